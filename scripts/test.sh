@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# The whole test run: installs what is missing, builds the dev and the sanitizer builds and
+# runs the suite in both. Usage: scripts/test.sh [dev|asan]... (default: both)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+
+presets=("$@")
+[ ${#presets[@]} -gt 0 ] || presets=(dev asan)
+jobs=$(nproc)
+
+for preset in "${presets[@]}"; do
+  echo "== $preset: configure and build"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  echo "== $preset: tests"
+  ctest --preset "$preset" -j "$jobs"
+done
