@@ -1,0 +1,65 @@
+#pragma once
+// Process-wide settings with built-in defaults. The entry behaviour overwrites a few of them at
+// start-up; the scripts read and write all of them; the services read them when they need a
+// server address, a port, a cache size or the debug and development switches. Main thread only.
+
+#include <cstdint>
+#include <string>
+
+namespace shell {
+
+struct AppConfig {
+  static inline bool UpdateSuffixEnabled = true;
+  static inline bool DebugMode = true;
+  static inline bool SwitchA = true;
+  static inline bool SwitchB = false;
+  static inline bool SwitchC = false;
+  static inline bool DevelopmentMode = false;
+  static inline std::string TextA;
+  static inline std::string TextB = "default";
+  static inline std::int32_t NumberA = 80;
+  static inline std::int32_t ServerPort = 10000;
+  static inline std::string ServerHost;
+  static inline std::int32_t NumberB = 80;
+  static inline std::string AvatarServiceUrl;
+  static inline std::string ContentServerUrl;
+  static inline std::string ContentPath = "/content";
+  static inline std::string TextC = "desktop";
+  static inline std::string DeviceId;
+  static inline std::string EntryText;
+  static inline std::int32_t CacheCapacity = 1000;
+
+  // Limits the shell adds for safety (settings, readable and writable like the others).
+  // Largest TCP frame body accepted from a game server; a larger declared length closes the
+  // connection.
+  static inline std::int64_t MaxFrameLength = 16 * 1024 * 1024;
+  // How often one content file download is tried before the update fails.
+  static inline std::int32_t DownloadRetryLimit = 5;
+
+  // The engine's data path joined with the fixed project folders (editor use).
+  static std::string ProjectRoot();
+  static std::string ProjectRootB();
+
+  // Text constants, exported to Lua as read-only values; shared with the scripts and the content
+  // build.
+  static constexpr const char* AssetFolderPrefix = "assets/res/";
+  static constexpr const char* ConstantA = "res";
+  static constexpr const char* BundlePrefixB = "scenes/";
+  static constexpr const char* BundlePrefixA = "sub_";
+  static constexpr const char* ConstantB = "ui";
+  static constexpr const char* ConstantC = "audio";
+  static constexpr const char* ConstantD = "effect";
+  static constexpr const char* AppFolderName = "GameShell";
+  static constexpr const char* KitScriptPrefix = "lua/";
+  static constexpr const char* ConstantE = "config";
+  static constexpr const char* BundleExtension = ".unity3d";
+  static constexpr const char* ManifestBundleName = "manifest";
+  static constexpr const char* ConstantF = "font";
+  static constexpr const char* ConstantG = "atlas";
+  static constexpr const char* ConstantH = "data";
+
+  // Back to the built-in defaults (tests).
+  static void ResetToDefaults();
+};
+
+}  // namespace shell
