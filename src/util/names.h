@@ -1,0 +1,35 @@
+#pragma once
+// Fixed texts of the utilities: the Base64 alphabet, log texts of the codec and the crypto
+// helpers, the hexadecimal form and the two sound switches in player preferences.
+// One constant per text; every place that uses a text uses its constant.
+
+namespace shell::names {
+
+// Base64: the alphabet (character i stands for the 6-bit value i) and the pad character.
+inline constexpr const char* kBase64Alphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+inline constexpr char kBase64Pad = '=';
+// Logged before the input's text when a Base64 text's length is not a multiple of 4.
+inline constexpr const char* kBase64BadLength = "Base64Codec: input length is not a multiple of 4: ";
+// Logged before the input's text when it holds a character outside the alphabet.
+inline constexpr const char* kBase64BadCharacter = "Base64Codec: character outside the alphabet in: ";
+
+// Crypto helpers.
+inline constexpr const char* kCryptoZeroKey = "CryptoHelper: key exchange input value is 0";
+inline constexpr const char* kCryptoZeroHashInput = "CryptoHelper: keyed hash input value is 0";
+inline constexpr const char* kCryptoBadValueLength = "CryptoHelper: a 64-bit value must be 8 bytes";
+inline constexpr const char* kCryptoShortValue = "CryptoHelper: fewer than 8 bytes where 8 are needed";
+inline constexpr const char* kCryptoDesBadLength =
+    "CryptoHelper: DES data length is 0 or not a multiple of 8";
+inline constexpr const char* kCryptoDesBadPadding = "CryptoHelper: DES padding is invalid";
+// Hexadecimal form: the digits (lower case) and the text that ends every hexadecimal form.
+inline constexpr const char* kHexDigits = "0123456789abcdef";
+inline constexpr const char* kHexSuffix = "";
+// Replacement for bytes above 127 in the ASCII decoding.
+inline constexpr char kAsciiReplacement = '?';
+
+// Sound switches (integers in player preferences, 1 = on, absent = on).
+inline constexpr const char* kMusicSwitchKey = "MusicEnabled";
+inline constexpr const char* kEffectsSwitchKey = "EffectsEnabled";
+
+}  // namespace shell::names
