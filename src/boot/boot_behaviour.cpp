@@ -1,0 +1,37 @@
+#include "src/boot/boot_behaviour.h"
+
+#include "host/engine/application.h"
+#include "host/engine/log.h"
+#include "host/engine/system_info.h"
+#include "host/engine/type_registry.h"
+#include "src/boot/boot_components.h"
+#include "src/framework/app_config.h"
+#include "src/framework/component_hub.h"
+
+namespace shell {
+
+ENGINE_REGISTER_COMPONENT(BootBehaviour, "BootBehaviour", engine::MonoBehaviour) {
+  t.Field("entryText", &BootBehaviour::entryText)
+      .Field("developmentSetting", &BootBehaviour::developmentSetting)
+      .Field("debugSetting", &BootBehaviour::debugSetting)
+      .Field("modeSetting", &BootBehaviour::modeSetting);
+}
+
+void BootBehaviour::Awake() {
+  if (!entryText.empty()) AppConfig::EntryText = entryText;
+  AppConfig::UpdateSuffixEnabled = false;
+  // Errors only from here on (the engine's error log type is 0).
+  engine::Logger::Instance().setFilterLogType(engine::LogType::Error);
+  AppConfig::DeviceId = engine::SystemInfo::deviceUniqueIdentifier();
+  AppConfig::SwitchA = modeSetting != 1;
+  AppConfig::SwitchB = modeSetting == 2;
+  AppConfig::DebugMode = debugSetting == 0;
+  AppConfig::DevelopmentMode = engine::Application::isEditor() && developmentSetting == 0;
+}
+
+void BootBehaviour::Start() {
+  InstallBootPlan();
+  GameHub::Instance().Boot();
+}
+
+}  // namespace shell

@@ -1,0 +1,77 @@
+#pragma once
+// The shell's static helpers: the writable data root and the other content roots, MD5 digests of
+// texts and files, calls into Lua by dotted name (through the script service registered in the
+// hub), logging, clock and conversion helpers, device and network queries. Main thread only.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "host/engine/clock.h"
+
+namespace shell {
+
+class AppUtil {
+ public:
+  // --- paths and files ---
+  // Mobile: persistent data path + "/" + lower-cased app folder + "/". Other platforms: the
+  // desktop root + app folder + "/"; the macOS editor: the data path up to its last '/' + app
+  // folder + "/". Computed once and cached.
+  static const std::string& WritableRoot();
+  static std::string StreamingRoot();
+  static std::string GetStreamingAssetsUrl();
+  static std::string GetWritableRootUrl();
+  static bool ExistsUnderWritableRoot(const std::string& relativePath);
+  // The whole file as text (a UTF-8 byte-order mark is dropped). Throws std::runtime_error.
+  static std::string ReadAllText(const std::string& path);
+  // 32 lower-case hex digits. FileMd5 streams the file and throws std::runtime_error whose
+  // message is the fixed prefix followed by the reason.
+  static std::string FileMd5(const std::string& path);
+  static std::string TextMd5(std::string_view text);
+  // 0 outside the editor; in the editor -1 / -2 when the content / project folders are missing.
+  static int CheckProjectFolders();
+
+  // --- logging ---
+  static void Log(std::string_view text);
+  static void LogWarning(std::string_view text);
+  static void LogError(std::string_view text);
+
+  // --- clock and conversions (on the engine's injectable clock) ---
+  // Milliseconds since 1970-01-01 00:00 UTC, truncated toward zero.
+  static std::int64_t GetUnixTime();
+  // Seconds since 1970 with a fraction, and the same truncated toward zero.
+  static double GetTimeSeconds();
+  static double GetTimeWholeSeconds();
+  // 1970-01-01 00:00 in local time (the zone's offset then) plus the seconds.
+  static engine::DateTime FromUnixSeconds(std::int64_t seconds);
+  static std::int32_t ToInt(double value);
+  static std::int32_t ToInt(std::string_view text);
+  static std::int64_t ToLong(double value);
+  static std::int64_t ToLong(std::string_view text);
+  // To a float, then rounded to 2 decimals with ties to even (0.125 -> 0.12).
+  static float ToFloat(double value);
+  static float ToFloat(std::string_view text);
+  static float RandomRange(float minimum, float maximum);
+  static std::string SuffixAfterUnderscore(const std::string& text);
+
+  // --- device and network ---
+  static bool HasNetwork();
+  static bool OnLocalNetwork();
+  static std::string GetLocalIpAddress();
+  static std::string GetDeviceModel();
+  static std::string GetOperatingSystem();
+  static std::string GetDeviceUniqueId();
+  static std::string GetDeviceIdentifier();
+  static std::string GetAdvertisingId();
+  static std::string GetSystemText();
+  static std::string GetEmptyText() { return {}; }
+  static void Vibrate();
+  static bool CanBoot() { return true; }
+
+  // Forgets the cached writable root (tests, and the player when it changes folders).
+  static void ResetCaches();
+};
+
+}  // namespace shell

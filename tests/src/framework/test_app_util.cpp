@@ -1,0 +1,144 @@
+#include "src/framework/app_util.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "host/engine/application.h"
+#include "host/engine/clock.h"
+#include "host/engine/settings.h"
+#include "src/framework/app_config.h"
+
+namespace shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(AppUtilTest, TextMd5) {
+  EXPECT_EQ(AppUtil::TextMd5(""), "d41d8cd98f00b204e9800998ecf8427e");
+  EXPECT_EQ(AppUtil::TextMd5("The quick brown fox jumps over the lazy dog"), "9e107d9d372bb6826bd81d3542a419d6");
+  EXPECT_EQ(AppUtil::TextMd5("\xE4\xBD\xA0\xE5\xA5\xBD"), "7eca689f0d3389d9dea66ae112e5cfd7");  // UTF-8 bytes
+}
+
+TEST(AppUtilTest, FileMd5MatchesMd5sumOnALargeFileAndReportsFailures) {
+  fs::path path = fs::temp_directory_path() / ("appmd5_" + std::to_string(::getpid()) + ".bin");
+  {
+    std::ofstream out(path, std::ios::binary);
+    std::string block(1 << 20, '\0');
+    for (int i = 0; i < 100; ++i) {
+      for (std::size_t j = 0; j < block.size(); j += 4096) block[j] = static_cast<char>(i + j / 4096);
+      out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+  }
+  std::string command = "md5sum '" + path.string() + "'";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), &pclose);
+  ASSERT_TRUE(pipe);
+  char buffer[33] = {};
+  ASSERT_EQ(std::fread(buffer, 1, 32, pipe.get()), 32u);
+  EXPECT_EQ(AppUtil::FileMd5(path.string()), std::string(buffer, 32));
+  fs::remove(path);
+  try {
+    AppUtil::FileMd5(path.string());
+    FAIL() << "missing file must fail";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("FileMd5 failed: ", 0), 0u) << e.what();
+  }
+}
+
+TEST(AppUtilTest, ConversionTable) {
+  struct {
+    double in;
+    float out;
+  } floats[] = {{0.125, 0.12f}, {0.135, 0.14f}, {1.005, 1.0f}, {2.5, 2.5f}, {-0.125, -0.12f}, {3.14159, 3.14f}};
+  for (const auto& c : floats) EXPECT_FLOAT_EQ(AppUtil::ToFloat(c.in), c.out) << c.in;
+  EXPECT_FLOAT_EQ(AppUtil::ToFloat(" 0.125 "), 0.12f);
+  EXPECT_THROW(AppUtil::ToFloat("abc"), std::invalid_argument);
+  EXPECT_EQ(AppUtil::ToInt(2.5), 2);  // ties to even
+  EXPECT_EQ(AppUtil::ToInt(3.5), 4);
+  EXPECT_EQ(AppUtil::ToInt("42"), 42);
+  EXPECT_THROW(AppUtil::ToInt("4e"), std::invalid_argument);
+  EXPECT_THROW(AppUtil::ToInt(3e10), std::overflow_error);
+  EXPECT_EQ(AppUtil::ToLong("9007199254740993"), 9007199254740993LL);
+  EXPECT_EQ(AppUtil::SuffixAfterUnderscore("a_b_c"), "c");
+  EXPECT_EQ(AppUtil::SuffixAfterUnderscore("plain"), "plain");
+  EXPECT_EQ(AppUtil::SuffixAfterUnderscore("end_"), "");
+}
+
+TEST(AppUtilTest, TimeHelpersOnAnInjectedClock) {
+  // 2021-03-04 05:06:07.891 UTC, local zone +08:00.
+  auto clock = std::make_shared<engine::ManualClock>(engine::kUnixEpochTicks + 1614834367891LL * engine::kTicksPerMillisecond + 2345,
+                                                     8 * engine::kTicksPerHour);
+  engine::SetClock(clock);
+  EXPECT_EQ(AppUtil::GetUnixTime(), 1614834367891LL);
+  EXPECT_DOUBLE_EQ(AppUtil::GetTimeSeconds(), 1614834367.8912345);
+  EXPECT_DOUBLE_EQ(AppUtil::GetTimeWholeSeconds(), 1614834367.0);
+  auto when = AppUtil::FromUnixSeconds(60);
+  EXPECT_EQ(when.ticks, engine::kUnixEpochTicks + 8 * engine::kTicksPerHour + 60 * engine::kTicksPerSecond);
+  EXPECT_EQ(when.kind, engine::DateTimeKind::Local);
+  engine::SetClock(nullptr);
+}
+
+TEST(AppUtilTest, WritableRootPerPlatformIsCached) {
+  engine::Application::setPersistentDataPath("/data/user");
+  engine::Application::setDataPath("/Applications/Game/Assets");
+  engine::Settings::Set("shell.desktop_root", "/home/player/");
+  struct {
+    engine::RuntimePlatform platform;
+    const char* root;
+  } cases[] = {
+      {engine::RuntimePlatform::IPhonePlayer, "/data/user/gameshell/"},
+      {engine::RuntimePlatform::Android, "/data/user/gameshell/"},
+      {engine::RuntimePlatform::OSXEditor, "/Applications/Game/gameshell/"},
+      {engine::RuntimePlatform::LinuxPlayer, "/home/player/gameshell/"},
+  };
+  for (const auto& c : cases) {
+    engine::Application::setPlatform(c.platform);
+    AppUtil::ResetCaches();
+    EXPECT_EQ(AppUtil::WritableRoot(), c.root);
+  }
+  engine::Application::setPlatform(engine::RuntimePlatform::IPhonePlayer);
+  AppUtil::ResetCaches();
+  std::string first = AppUtil::WritableRoot();
+  engine::Application::setPersistentDataPath("/elsewhere");
+  EXPECT_EQ(AppUtil::WritableRoot(), first);
+  EXPECT_EQ(AppUtil::GetWritableRootUrl(), "file://" + first);
+  AppUtil::ResetCaches();
+  engine::Application::Reset();
+  engine::Settings::Remove("shell.desktop_root");
+}
+
+TEST(AppUtilTest, NetworkReachabilityAndFixedAnswers) {
+  using R = engine::NetworkReachability;
+  struct {
+    R r;
+    bool has, local;
+  } cases[] = {{R::NotReachable, false, false}, {R::ReachableViaCarrierDataNetwork, true, false}, {R::ReachableViaLocalAreaNetwork, true, true}};
+  for (const auto& c : cases) {
+    engine::Application::setInternetReachability(c.r);
+    EXPECT_EQ(AppUtil::HasNetwork(), c.has);
+    EXPECT_EQ(AppUtil::OnLocalNetwork(), c.local);
+  }
+  engine::Application::Reset();
+  EXPECT_TRUE(AppUtil::CanBoot());
+  EXPECT_EQ(AppUtil::GetEmptyText(), "");
+  EXPECT_EQ(AppUtil::CheckProjectFolders(), 0);  // outside the editor
+}
+
+TEST(AppConfigTest, Defaults) {
+  AppConfig::ResetToDefaults();
+  EXPECT_TRUE(AppConfig::UpdateSuffixEnabled);
+  EXPECT_TRUE(AppConfig::DebugMode);
+  EXPECT_FALSE(AppConfig::DevelopmentMode);
+  EXPECT_EQ(AppConfig::ServerPort, 10000);
+  EXPECT_EQ(AppConfig::CacheCapacity, 1000);
+  EXPECT_EQ(AppConfig::NumberA, 80);
+  EXPECT_TRUE(AppConfig::ServerHost.empty());
+  EXPECT_EQ(AppConfig::MaxFrameLength, 16 * 1024 * 1024);
+}
+
+}  // namespace
+}  // namespace shell
