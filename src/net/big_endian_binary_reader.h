@@ -41,10 +41,10 @@ class BigEndianBinaryReader {
   }
   template <typename T>
   T Get() {
-    std::uint8_t b[sizeof(T)];
-    if (stream_->Read(b, sizeof(T)) != sizeof(T)) throw EndOfStreamError();
+    const std::uint8_t* p = stream_->ReadSpan(sizeof(T));
+    if (!p) throw EndOfStreamError();
     T v;
-    std::memcpy(&v, b, sizeof(T));
+    std::memcpy(&v, p, sizeof(T));
     return v;
   }
 

@@ -39,9 +39,7 @@ class BigEndianBinaryWriter {
   }
   template <typename T>
   void Put(T v) {
-    std::uint8_t b[sizeof(T)];
-    std::memcpy(b, &v, sizeof(T));
-    stream_->Write(b, sizeof(T));
+    std::memcpy(stream_->WriteSpan(sizeof(T)), &v, sizeof(T));
   }
 
   MemoryStream* stream_;

@@ -69,6 +69,33 @@ class MemoryStream {
     position_ = end;
   }
 
+  // The next n bytes in place, advancing past them; nullptr (and the position at the end) when
+  // fewer remain.
+  const std::uint8_t* ReadSpan(std::size_t n) {
+    Check();
+    if (n > length_ - position_) {
+      position_ = length_;
+      return nullptr;
+    }
+    const std::uint8_t* p = data_ + position_;
+    position_ += n;
+    return p;
+  }
+
+  // Room for the next n bytes, advancing past them; a fixed-size stream that is too short throws
+  // and keeps its position.
+  std::uint8_t* WriteSpan(std::size_t n) {
+    Check();
+    const std::size_t end = position_ + n;
+    if (end > length_) {
+      if (!growable_) throw StreamError(names::kStreamNotExpandable);
+      Grow(end);
+    }
+    std::uint8_t* p = data_ + position_;
+    position_ = end;
+    return p;
+  }
+
   // A copy of the whole contents, from byte 0 to the length.
   Bytes ToArray() const {
     Check();

@@ -5,17 +5,14 @@
 
 namespace shell {
 
-PacketBuffer::PacketBuffer() : PacketBuffer(std::make_unique<MemoryStream>()) {}
+PacketBuffer::PacketBuffer() = default;
 
-PacketBuffer::PacketBuffer(Bytes bytes) : PacketBuffer(std::make_unique<MemoryStream>(std::move(bytes))) {}
+PacketBuffer::PacketBuffer(Bytes bytes) : stream_(std::move(bytes)) {}
 
-PacketBuffer::PacketBuffer(std::unique_ptr<MemoryStream> stream)
-    : stream_(std::move(stream)),
-      writer_(std::make_unique<BigEndianBinaryWriter>(*stream_)),
-      reader_(std::make_unique<BigEndianBinaryReader>(*stream_)) {}
+PacketBuffer::PacketBuffer(std::span<std::uint8_t> external) : stream_(external) {}
 
 std::unique_ptr<PacketBuffer> PacketBuffer::InPlace(std::span<std::uint8_t> bytes) {
-  return std::unique_ptr<PacketBuffer>(new PacketBuffer(std::make_unique<MemoryStream>(bytes)));
+  return std::unique_ptr<PacketBuffer>(new PacketBuffer(bytes));
 }
 
 PacketBuffer::~PacketBuffer() = default;
@@ -26,7 +23,7 @@ void PacketBuffer::WriteCounted(std::span<const std::uint8_t> bytes) {
   BigEndianBinaryWriter& writer = Writer();
   if (bytes.size() > kMaxCounted) throw PacketBufferError(names::kPacketCountTooLarge);
   // Checked up front so that a fixed-size buffer never keeps a count without its bytes.
-  if (!stream_->CanGrow() && stream_->Remaining() < 2 + bytes.size())
+  if (!stream_.CanGrow() && stream_.Remaining() < 2 + bytes.size())
     throw StreamError(names::kStreamNotExpandable);
   writer.WriteUInt16(static_cast<std::uint16_t>(bytes.size()));
   writer.WriteBytes(bytes);
@@ -34,10 +31,10 @@ void PacketBuffer::WriteCounted(std::span<const std::uint8_t> bytes) {
 
 Bytes PacketBuffer::ReadCounted() {
   BigEndianBinaryReader& reader = Reader();
-  const std::size_t start = stream_->Position();
+  const std::size_t start = stream_.Position();
   const std::uint16_t count = reader.ReadUInt16();
-  if (count > stream_->Remaining()) {
-    stream_->SetPosition(start);
+  if (count > stream_.Remaining()) {
+    stream_.SetPosition(start);
     throw PacketBufferError(names::kPacketCountPastEnd);
   }
   return reader.ReadBytes(count);
@@ -67,26 +64,24 @@ Bytes PacketBuffer::ReadBytes() { return ReadCounted(); }
 
 Bytes PacketBuffer::ReadRemaining() {
   BigEndianBinaryReader& reader = Reader();
-  return reader.ReadBytes(stream_->Remaining());
+  return reader.ReadBytes(stream_.Remaining());
 }
 
 Bytes PacketBuffer::ReadBase64() { return Base64Codec::Instance().Decode(ReadCounted()); }
 
 Bytes PacketBuffer::ToBytes() {
   Writer().Flush();
-  return stream_->ToArray();
+  return stream_.ToArray();
 }
 
 void PacketBuffer::Flush() { Writer().Flush(); }
 
 void PacketBuffer::Close() {
-  if (!stream_) return;  // closing again changes nothing
-  writer_->Close();
-  reader_->Close();
-  stream_->Close();
-  writer_.reset();
-  reader_.reset();
-  stream_.reset();
+  if (closed_) return;  // closing again changes nothing
+  closed_ = true;
+  writer_.Close();
+  reader_.Close();
+  stream_.Close();
 }
 
 std::string PacketBuffer::BytesToText(std::span<const std::uint8_t> bytes) {

@@ -54,10 +54,9 @@ class PacketBuffer {
   // must outlive the buffer).
   static std::unique_ptr<PacketBuffer> InPlace(std::span<std::uint8_t> bytes);
 
+  // Writer and reader refer to the stream: a buffer stays where it was made.
   PacketBuffer(const PacketBuffer&) = delete;
   PacketBuffer& operator=(const PacketBuffer&) = delete;
-  PacketBuffer(PacketBuffer&&) noexcept = default;
-  PacketBuffer& operator=(PacketBuffer&&) noexcept = default;
   ~PacketBuffer();
 
   void WriteByte(std::uint8_t v) { Writer().WriteByte(v); }
@@ -90,29 +89,30 @@ class PacketBuffer {
   void Flush();
   // Releases writer, reader and stream; every later operation (but Close) throws.
   void Close();
-  bool IsClosed() const { return !stream_; }
+  bool IsClosed() const { return closed_; }
 
   // Every byte as two upper-case hexadecimal digits, concatenated.
   static std::string BytesToText(std::span<const std::uint8_t> bytes);
 
  private:
-  explicit PacketBuffer(std::unique_ptr<MemoryStream> stream);
+  explicit PacketBuffer(std::span<std::uint8_t> external);
   BigEndianBinaryWriter& Writer() {
-    if (!writer_) ThrowClosed();
-    return *writer_;
+    if (closed_) ThrowClosed();
+    return writer_;
   }
   BigEndianBinaryReader& Reader() {
-    if (!reader_) ThrowClosed();
-    return *reader_;
+    if (closed_) ThrowClosed();
+    return reader_;
   }
   [[noreturn]] static void ThrowClosed();
   // The counted bytes: count, then exactly that many bytes.
   Bytes ReadCounted();
   void WriteCounted(std::span<const std::uint8_t> bytes);
 
-  std::unique_ptr<MemoryStream> stream_;
-  std::unique_ptr<BigEndianBinaryWriter> writer_;
-  std::unique_ptr<BigEndianBinaryReader> reader_;
+  MemoryStream stream_;
+  BigEndianBinaryWriter writer_{stream_};
+  BigEndianBinaryReader reader_{stream_};
+  bool closed_ = false;
 };
 
 }  // namespace shell
