@@ -28,6 +28,9 @@ inline constexpr const char* kHexSuffix = "";
 // Replacement for bytes above 127 in the ASCII decoding.
 inline constexpr char kAsciiReplacement = '?';
 
+// Geometry helpers.
+inline constexpr const char* kGeometryTooFewPoints = "GeometryUtil: the convex outline needs at least two points";
+
 // Sound switches (integers in player preferences, 1 = on, absent = on).
 inline constexpr const char* kMusicSwitchKey = "MusicEnabled";
 inline constexpr const char* kEffectsSwitchKey = "EffectsEnabled";
