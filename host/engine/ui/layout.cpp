@@ -1,0 +1,128 @@
+#include "host/engine/ui/layout.h"
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+#include <map>
+
+#include "host/engine/behaviour.h"
+#include "host/engine/game_object.h"
+
+namespace engine {
+
+namespace {
+
+bool ActiveComponent(Component* c) {
+  if (!c || c->destroyed()) return false;
+  if (auto* b = dynamic_cast<Behaviour*>(c)) return b->isActiveAndEnabled();
+  return c->gameObject() && c->gameObject()->activeInHierarchy();
+}
+
+template <class I>
+std::vector<I*> Active(GameObject* go) {
+  std::vector<I*> out;
+  if (!go) return out;
+  for (Component* c : go->components())
+    if (I* i = dynamic_cast<I*>(c))
+      if (ActiveComponent(c)) out.push_back(i);
+  return out;
+}
+
+bool HasGroup(RectTransform* rt) { return rt && !Active<ILayoutGroup>(rt->gameObject()).empty(); }
+
+class RebuildElement;
+std::map<RectTransform*, RebuildElement*>& Pending();
+
+// One queued rebuild of a layout root.
+class RebuildElement : public ICanvasElement {
+ public:
+  explicit RebuildElement(RectTransform* root) : root_(root) {}
+  void Rebuild(CanvasUpdate executing) override {
+    if (executing == CanvasUpdate::Layout && root_) LayoutRebuilder::ForceRebuildLayoutImmediate(root_.get());
+  }
+  Transform* elementTransform() const override { return root_.get(); }
+  void LayoutComplete() override {
+    Pending().erase(key_);
+    delete this;
+  }
+  bool IsElementDestroyed() const override { return !root_; }
+  RectTransform* key_ = nullptr;
+
+ private:
+  Ref<RectTransform> root_;
+};
+
+std::map<RectTransform*, RebuildElement*>& Pending() {
+  static std::map<RectTransform*, RebuildElement*> pending;
+  return pending;
+}
+
+void ForEachElement(RectTransform* rt, const std::function<void(RectTransform*)>& fn, bool childrenFirst) {
+  if (!rt || !rt->gameObject() || !rt->gameObject()->activeInHierarchy()) return;
+  if (!childrenFirst) fn(rt);
+  std::vector<Ref<Transform>> kids(rt->children().begin(), rt->children().end());
+  for (auto& k : kids)
+    if (auto* c = dynamic_cast<RectTransform*>(k.get())) ForEachElement(c, fn, childrenFirst);
+  if (childrenFirst) fn(rt);
+}
+
+float Get(RectTransform* rect, float (ILayoutElement::*prop)() const, float fallback) {
+  if (!rect) return fallback;
+  float result = fallback;
+  int priority = std::numeric_limits<int>::min();
+  for (ILayoutElement* e : Active<ILayoutElement>(rect->gameObject())) {
+    float v = (e->*prop)();
+    if (v < 0) continue;
+    int p = e->layoutPriority();
+    if (p > priority) {
+      priority = p;
+      result = v;
+    } else if (p == priority && v > result) {
+      result = v;
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rect) {
+  if (!rect || rect->destroyed()) return;
+  // The topmost rect of an unbroken chain of layout groups above the rect.
+  RectTransform* root = rect;
+  for (RectTransform* p = rect->parentRect(); p && HasGroup(p); p = p->parentRect()) root = p;
+  if (Pending().count(root)) return;
+  auto* e = new RebuildElement(root);
+  e->key_ = root;
+  if (CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(e)) Pending()[root] = e;
+  else delete e;
+}
+
+void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* root) {
+  if (!root) return;
+  ForEachElement(root, [](RectTransform* rt) {
+    for (ILayoutElement* e : Active<ILayoutElement>(rt->gameObject())) e->CalculateLayoutInputHorizontal();
+  }, true);
+  ForEachElement(root, [](RectTransform* rt) {
+    for (ILayoutController* c : Active<ILayoutController>(rt->gameObject())) c->SetLayoutHorizontal();
+  }, false);
+  ForEachElement(root, [](RectTransform* rt) {
+    for (ILayoutElement* e : Active<ILayoutElement>(rt->gameObject())) e->CalculateLayoutInputVertical();
+  }, true);
+  ForEachElement(root, [](RectTransform* rt) {
+    for (ILayoutController* c : Active<ILayoutController>(rt->gameObject())) c->SetLayoutVertical();
+  }, false);
+}
+
+float LayoutUtility::GetMinWidth(RectTransform* r) { return Get(r, &ILayoutElement::minWidth, 0); }
+float LayoutUtility::GetPreferredWidth(RectTransform* r) {
+  return std::max(GetMinWidth(r), Get(r, &ILayoutElement::preferredWidth, 0));
+}
+float LayoutUtility::GetFlexibleWidth(RectTransform* r) { return Get(r, &ILayoutElement::flexibleWidth, 0); }
+float LayoutUtility::GetMinHeight(RectTransform* r) { return Get(r, &ILayoutElement::minHeight, 0); }
+float LayoutUtility::GetPreferredHeight(RectTransform* r) {
+  return std::max(GetMinHeight(r), Get(r, &ILayoutElement::preferredHeight, 0));
+}
+float LayoutUtility::GetFlexibleHeight(RectTransform* r) { return Get(r, &ILayoutElement::flexibleHeight, 0); }
+
+}  // namespace engine

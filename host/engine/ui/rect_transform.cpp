@@ -1,0 +1,269 @@
+#include "host/engine/ui/rect_transform.h"
+
+#include <cmath>
+
+#include "host/engine/game_object.h"
+#include "host/engine/log.h"
+#include "host/engine/matrix4x4.h"
+#include "host/engine/ui/ui_behaviour.h"
+
+namespace engine {
+
+RectTransform::RectTransform() { lastRect_ = rect(); }
+
+RectTransform* RectTransform::parentRect() const { return dynamic_cast<RectTransform*>(parent()); }
+
+Vector2 RectTransform::ParentSize() const {
+  RectTransform* p = parentRect();
+  return p ? p->rect().size() : Vector2();
+}
+
+Rect RectTransform::rect() const {
+  Vector2 size = (anchorMax_ - anchorMin_) * ParentSize() + sizeDelta_;
+  return Rect(-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y);
+}
+
+Vector2 RectTransform::offsetMin() const { return anchoredPosition_ - sizeDelta_ * pivot_; }
+Vector2 RectTransform::offsetMax() const { return anchoredPosition_ + sizeDelta_ * (Vector2(1, 1) - pivot_); }
+
+bool RectTransform::Finite(Vector2 v, const char* what) const {
+  if (std::isfinite(v.x) && std::isfinite(v.y)) return true;
+  Debug::LogError(std::string("RectTransform ") + what + " of \"" + name() + "\" must be finite; got " +
+                  v.ToString() + " (ignored)");
+  return false;
+}
+
+void RectTransform::setAnchorMin(Vector2 v) {
+  if (!Finite(v, "anchorMin")) return;
+  anchorMin_ = v;
+  Apply();
+}
+void RectTransform::setAnchorMax(Vector2 v) {
+  if (!Finite(v, "anchorMax")) return;
+  anchorMax_ = v;
+  Apply();
+}
+void RectTransform::setPivot(Vector2 v) {
+  if (!Finite(v, "pivot")) return;
+  pivot_ = v;
+  Apply();
+}
+void RectTransform::setAnchoredPosition(Vector2 v) {
+  if (!Finite(v, "anchoredPosition")) return;
+  anchoredPosition_ = v;
+  Apply();
+}
+void RectTransform::setAnchoredPosition3D(Vector3 v) {
+  if (!Finite(Vector2(v.x, v.y), "anchoredPosition3D") || !std::isfinite(v.z)) return;
+  anchoredPosition_ = Vector2(v.x, v.y);
+  Vector3 lp = localPosition();
+  applying_ = true;
+  setLocalPosition(Vector3(lp.x, lp.y, v.z));
+  applying_ = false;
+  Apply();
+}
+void RectTransform::setSizeDelta(Vector2 v) {
+  if (!Finite(v, "sizeDelta")) return;
+  sizeDelta_ = v;
+  Apply();
+}
+void RectTransform::setOffsetMin(Vector2 v) {
+  if (!Finite(v, "offsetMin")) return;
+  Vector2 offset = v - offsetMin();
+  sizeDelta_ -= offset;
+  anchoredPosition_ += offset * (Vector2(1, 1) - pivot_);
+  Apply();
+}
+void RectTransform::setOffsetMax(Vector2 v) {
+  if (!Finite(v, "offsetMax")) return;
+  Vector2 offset = v - offsetMax();
+  sizeDelta_ += offset;
+  anchoredPosition_ += offset * pivot_;
+  Apply();
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+  if (!std::isfinite(size)) {
+    Debug::LogError("RectTransform size of \"" + name() + "\" must be finite (ignored)");
+    return;
+  }
+  int i = static_cast<int>(axis) == 1 ? 1 : 0;
+  Vector2 parent = ParentSize();
+  sizeDelta_[i] = size - parent[i] * (anchorMax_[i] - anchorMin_[i]);
+  Apply();
+}
+
+void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {
+  if (!std::isfinite(inset) || !std::isfinite(size)) {
+    Debug::LogError("RectTransform inset and size of \"" + name() + "\" must be finite (ignored)");
+    return;
+  }
+  int axis = (edge == Edge::Top || edge == Edge::Bottom) ? 1 : 0;
+  bool end = edge == Edge::Top || edge == Edge::Right;
+  float anchor = end ? 1.0f : 0.0f;
+  anchorMin_[axis] = anchor;
+  anchorMax_[axis] = anchor;
+  sizeDelta_[axis] = size;
+  anchoredPosition_[axis] = end ? -inset - size * (1 - pivot_[axis]) : inset + size * pivot_[axis];
+  Apply();
+}
+
+void RectTransform::GetLocalCorners(Vector3 corners[4]) const {
+  Rect r = rect();
+  corners[0] = Vector3(r.xMin(), r.yMin(), 0);
+  corners[1] = Vector3(r.xMin(), r.yMax(), 0);
+  corners[2] = Vector3(r.xMax(), r.yMax(), 0);
+  corners[3] = Vector3(r.xMax(), r.yMin(), 0);
+}
+
+void RectTransform::GetWorldCorners(Vector3 corners[4]) const {
+  GetLocalCorners(corners);
+  Matrix4x4 m = localToWorldMatrix();
+  for (int i = 0; i < 4; ++i) corners[i] = m.MultiplyPoint(corners[i]);
+}
+
+std::vector<Vector3> RectTransform::GetLocalCorners() const {
+  Vector3 c[4];
+  GetLocalCorners(c);
+  return {c[0], c[1], c[2], c[3]};
+}
+
+std::vector<Vector3> RectTransform::GetWorldCorners() const {
+  Vector3 c[4];
+  GetWorldCorners(c);
+  return {c[0], c[1], c[2], c[3]};
+}
+
+void RectTransform::UpdatePlacement() { Apply(); }
+
+void RectTransform::Apply(bool notifyChildren) {
+  Vector2 parentSize = ParentSize();
+  RectTransform* p = parentRect();
+  Vector2 parentMin = p ? p->rect().min() : Vector2();
+  Vector2 ref = parentMin + parentSize * (anchorMin_ + (anchorMax_ - anchorMin_) * pivot_);
+  Vector3 lp = localPosition();
+  Vector3 want(ref.x + anchoredPosition_.x, ref.y + anchoredPosition_.y, lp.z);
+  bool moved = !(want.x == lp.x && want.y == lp.y);
+  if (moved) {
+    applying_ = true;
+    setLocalPosition(want);
+    applying_ = false;
+  }
+  Rect now = rect();
+  bool resized = now != lastRect_;
+  lastRect_ = now;
+  if (resized && notifyChildren) {
+    std::vector<Ref<Transform>> children(this->children().begin(), this->children().end());
+    for (auto& c : children)
+      if (auto* rt = dynamic_cast<RectTransform*>(c.get())) rt->Apply();
+  }
+  if (resized || moved) DimensionsChanged();
+}
+
+void RectTransform::DimensionsChanged() {
+  if (!gameObject()) return;
+  detail::NotifyUi(gameObject(), &UIBehaviour::OnRectTransformDimensionsChange, false);
+  auto listeners = listeners_;
+  for (auto& [id, fn] : listeners) fn(this);
+}
+
+void RectTransform::OnLocalPlacementChanged() {
+  if (applying_) return;
+  // Someone wrote localPosition (or rotation/scale): the anchored position follows it.
+  Vector2 parentSize = ParentSize();
+  RectTransform* p = parentRect();
+  Vector2 parentMin = p ? p->rect().min() : Vector2();
+  Vector2 ref = parentMin + parentSize * (anchorMin_ + (anchorMax_ - anchorMin_) * pivot_);
+  Vector3 lp = localPosition();
+  Vector2 ap(lp.x - ref.x, lp.y - ref.y);
+  if (ap != anchoredPosition_ || !(ap.x == anchoredPosition_.x && ap.y == anchoredPosition_.y)) {
+    anchoredPosition_ = ap;
+    DimensionsChanged();
+  }
+}
+
+void RectTransform::OnTransformParentChanged() {
+  // The local position was kept or recomputed by the transform; it stays, the anchored
+  // position is re-derived against the new parent rect and the rect may change size.
+  OnLocalPlacementChanged();
+  Rect now = rect();
+  if (now != lastRect_) {
+    lastRect_ = now;
+    std::vector<Ref<Transform>> children(this->children().begin(), this->children().end());
+    for (auto& c : children)
+      if (auto* rt = dynamic_cast<RectTransform*>(c.get())) rt->Apply();
+    DimensionsChanged();
+  }
+  if (gameObject()) detail::NotifyUi(gameObject(), &UIBehaviour::OnTransformParentChanged, true);
+}
+
+void RectTransform::CopyPlacementFrom(const Transform& other) {
+  Transform::CopyPlacementFrom(other);
+  if (auto* o = dynamic_cast<const RectTransform*>(&other)) {
+    anchorMin_ = o->anchorMin_;
+    anchorMax_ = o->anchorMax_;
+    pivot_ = o->pivot_;
+    anchoredPosition_ = o->anchoredPosition_;
+    sizeDelta_ = o->sizeDelta_;
+    lastRect_ = rect();
+  } else {
+    OnLocalPlacementChanged();
+  }
+}
+
+int RectTransform::AddRectChangedListener(std::function<void(RectTransform*)> listener) {
+  listeners_.emplace_back(++nextListener_, std::move(listener));
+  return nextListener_;
+}
+
+void RectTransform::RemoveRectChangedListener(int id) {
+  for (auto it = listeners_.begin(); it != listeners_.end(); ++it)
+    if (it->first == id) {
+      listeners_.erase(it);
+      return;
+    }
+}
+
+// --- RectTransformUtility ---
+
+bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform* rect, Vector2 screenPoint,
+                                                              const Camera*, Vector3& worldPoint) {
+  worldPoint = Vector3(screenPoint.x, screenPoint.y, 0);
+  if (!rect) return false;
+  // Ray from the screen point straight into the screen (+Z) against the rect's plane.
+  Vector3 normal = rect->rotation() * Vector3(0, 0, -1);
+  Vector3 origin(screenPoint.x, screenPoint.y, -1e6f);
+  Vector3 dir(0, 0, 1);
+  float denom = Vector3::Dot(normal, dir);
+  if (std::fabs(denom) < 1e-6f) return false;
+  float t = Vector3::Dot(rect->position() - origin, normal) / denom;
+  worldPoint = origin + dir * t;
+  return true;
+}
+
+bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 screenPoint,
+                                                              const Camera* camera, Vector2& localPoint) {
+  localPoint = Vector2();
+  Vector3 world;
+  if (!ScreenPointToWorldPointInRectangle(rect, screenPoint, camera, world)) return false;
+  Vector3 local = rect->InverseTransformPoint(world);
+  localPoint = Vector2(local.x, local.y);
+  return true;
+}
+
+bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform* rect, Vector2 screenPoint,
+                                                        const Camera* camera) {
+  Vector2 local;
+  if (!ScreenPointToLocalPointInRectangle(rect, screenPoint, camera, local)) return false;
+  Rect r = rect->rect();
+  // Edges included, as the engine does.
+  return local.x >= r.xMin() && local.x <= r.xMax() && local.y >= r.yMin() && local.y <= r.yMax();
+}
+
+Vector2 RectTransformUtility::WorldToScreenPoint(const Camera*, Vector3 worldPoint) {
+  return Vector2(worldPoint.x, worldPoint.y);
+}
+
+Vector2 RectTransformUtility::PixelAdjustPoint(Vector2 point, const Transform*, const Canvas*) { return point; }
+
+}  // namespace engine

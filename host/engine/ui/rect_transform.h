@@ -1,0 +1,110 @@
+#pragma once
+// RectTransform: a Transform with a rectangle, placed relative to its parent's rectangle by
+// anchors, a pivot, an anchored position and a size delta.
+//
+//   parent size P (zero without a parent RectTransform: the rect is then sizeDelta alone)
+//   rect size   S = (anchorMax - anchorMin) * P + sizeDelta
+//   rect        (-pivot * S, S)                     (in this transform's local space)
+//   localPosition.xy = parentRect.min + P * (anchorMin + (anchorMax - anchorMin) * pivot)
+//                      + anchoredPosition
+//   offsetMin = anchoredPosition - sizeDelta * pivot, offsetMax = anchoredPosition + sizeDelta * (1 - pivot)
+//
+// Every write keeps all values consistent at once, children included. Writing localPosition
+// moves anchoredPosition. NaN or infinite values are refused with an error log.
+
+#include <functional>
+#include <vector>
+
+#include "host/engine/rect.h"
+#include "host/engine/transform.h"
+#include "host/engine/vector2.h"
+#include "host/engine/vector3.h"
+
+namespace engine {
+
+class RectTransform : public Transform {
+ public:
+  enum class Edge { Left = 0, Right = 1, Top = 2, Bottom = 3 };
+  enum class Axis { Horizontal = 0, Vertical = 1 };
+
+  RectTransform();
+
+  Vector2 anchorMin() const { return anchorMin_; }
+  Vector2 anchorMax() const { return anchorMax_; }
+  Vector2 pivot() const { return pivot_; }
+  Vector2 anchoredPosition() const { return anchoredPosition_; }
+  Vector3 anchoredPosition3D() const { return {anchoredPosition_.x, anchoredPosition_.y, localPosition().z}; }
+  Vector2 sizeDelta() const { return sizeDelta_; }
+  Vector2 offsetMin() const;
+  Vector2 offsetMax() const;
+  Rect rect() const;
+
+  void setAnchorMin(Vector2 v);
+  void setAnchorMax(Vector2 v);
+  void setPivot(Vector2 v);
+  void setAnchoredPosition(Vector2 v);
+  void setAnchoredPosition3D(Vector3 v);
+  void setSizeDelta(Vector2 v);
+  void setOffsetMin(Vector2 v);
+  void setOffsetMax(Vector2 v);
+
+  void SetSizeWithCurrentAnchors(Axis axis, float size);
+  void SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
+
+  // Corners in the order bottom-left, top-left, top-right, bottom-right.
+  void GetLocalCorners(Vector3 corners[4]) const;
+  void GetWorldCorners(Vector3 corners[4]) const;
+  std::vector<Vector3> GetLocalCorners() const;
+  std::vector<Vector3> GetWorldCorners() const;
+
+  // The parent's RectTransform, or null.
+  RectTransform* parentRect() const;
+  // Re-applies the placement (after the parent's rect changed). Called automatically.
+  void UpdatePlacement();
+
+  // Registered listeners hear about changes of this rect's size or position in its parent
+  // (after the change). Returns an id for RemoveRectChangedListener.
+  int AddRectChangedListener(std::function<void(RectTransform*)> listener);
+  void RemoveRectChangedListener(int id);
+
+ protected:
+  void OnTransformParentChanged() override;
+  void OnLocalPlacementChanged() override;
+  void CopyPlacementFrom(const Transform& other) override;
+
+ private:
+  bool Finite(Vector2 v, const char* what) const;
+  void Apply(bool notifyChildren = true);
+  void DimensionsChanged();
+  Vector2 ParentSize() const;
+
+  Vector2 anchorMin_{0.5f, 0.5f};
+  Vector2 anchorMax_{0.5f, 0.5f};
+  Vector2 pivot_{0.5f, 0.5f};
+  Vector2 anchoredPosition_{0, 0};
+  Vector2 sizeDelta_{100, 100};
+  bool applying_ = false;
+  Rect lastRect_;
+  std::vector<std::pair<int, std::function<void(RectTransform*)>>> listeners_;
+  int nextListener_ = 0;
+};
+
+class Camera;
+
+// Screen-space helpers. A null camera (overlay canvases) maps screen coordinates to world
+// coordinates one to one; a camera that is given is used through the same mapping here (this
+// engine renders no cameras for UI).
+struct RectTransformUtility {
+  // The screen point as a point in the rect's local plane; false when the plane cannot be hit
+  // (the rect is edge-on). `localPoint` is written in both cases.
+  static bool ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 screenPoint,
+                                                 const Camera* camera, Vector2& localPoint);
+  static bool ScreenPointToWorldPointInRectangle(const RectTransform* rect, Vector2 screenPoint,
+                                                 const Camera* camera, Vector3& worldPoint);
+  static bool RectangleContainsScreenPoint(const RectTransform* rect, Vector2 screenPoint,
+                                           const Camera* camera = nullptr);
+  static Vector2 WorldToScreenPoint(const Camera* camera, Vector3 worldPoint);
+  static Vector2 PixelAdjustPoint(Vector2 point, const Transform* elementTransform, const class Canvas* canvas);
+};
+
+}  // namespace engine

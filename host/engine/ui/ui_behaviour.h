@@ -1,0 +1,37 @@
+#pragma once
+// UIBehaviour: base of the UI components, with the UI notifications the rect transforms and
+// canvases send to the components of their objects.
+
+#include "host/engine/behaviour.h"
+#include "host/engine/game_object.h"
+
+namespace engine {
+
+class RectTransform;
+
+class UIBehaviour : public MonoBehaviour {
+ public:
+  // Active and enabled (the engine's IsActive of UI components).
+  virtual bool IsActive() const { return isActiveAndEnabled(); }
+  bool IsDestroyed() const { return destroyed(); }
+  RectTransform* rectTransform() const;
+
+  // The rect's size changed (or its position in the parent's rect).
+  virtual void OnRectTransformDimensionsChange() {}
+  // This object or one of its ancestors got a new parent.
+  virtual void OnTransformParentChanged() {}
+  // The canvases above changed (a canvas was added, removed, enabled or disabled).
+  virtual void OnCanvasHierarchyChanged() {}
+  // A CanvasGroup above changed.
+  virtual void OnCanvasGroupChanged() {}
+
+ protected:
+  UIBehaviour() = default;
+};
+
+namespace detail {
+// Sends a notification to every UIBehaviour of the object (and of its descendants when deep).
+void NotifyUi(GameObject* go, void (UIBehaviour::*fn)(), bool deep);
+}  // namespace detail
+
+}  // namespace engine
