@@ -1,0 +1,514 @@
+#pragma once
+// The binder: exposing C++ functions, classes and values to Lua.
+//
+// Functions are bound at compile time (the function is a template argument), so each binding
+// is a plain lua_CFunction with no look-up on the call path. Every bound function checks its
+// arguments ("bad argument #1 to 'engine.Debug.Log' (string expected, got nil)") and turns a
+// C++ exception into a Lua error carrying what(); the state stays usable.
+//
+//   luakit::Module m(L, "engine");                       // global table engine (created on demand)
+//   m.Function<&Add>("Add")                              // engine.Add(1, 2)
+//    .Function<&PickInt, &PickString>("Pick")            // overloads, picked by count and types
+//    .Function("Hello", [] { return std::string("hi"); })  // runtime callable (slower path)
+//    .Constant("Version", 3)
+//    .Enum<engine::LogType>("LogType", {{"Error", engine::LogType::Error}, ...});
+//
+//   m.Class<engine::Vector3>("Vector3")                  // a value type: passed by copy
+//    .Constructor<luakit::Ctor<>, luakit::Ctor<float, float, float>>()   // Vector3(1,2,3) / .New
+//    .Property<&engine::Vector3::x>("x")                 // data member: read and write
+//    .Property<&V::magnitude>("magnitude")               // getter only (read-only)
+//    .Method<&engine::Vector3::Normalize>("Normalize")   // v:Normalize()
+//    .Static<&engine::Vector3::Dot>("Dot")               // Vector3.Dot(a, b)
+//    .StaticProperty<&GetZero>("zero")                   // Vector3.zero
+//    .Meta<&AddV>("__add");                              // a + b
+//
+//   m.Class<engine::Transform, engine::Component>("Transform")   // with its (registered) base
+//    .Property<&engine::Transform::position, &engine::Transform::setPosition>("position")
+//    .Event<&Widget::onClick>("onClick");                // luakit::Event<...> member
+//
+// Methods may also be free functions whose first parameter is the object (T&, const T&, T*).
+// Getters: data member, `R (T::*)() const`, or `R (*)(const T&)`; setters: `void (T::*)(V)` or
+// `void (*)(T&, V)`. Static getters `R (*)()`, static setters `void (*)(V)`.
+// Objects: pointers/references to engine objects are userdata with identity and read as
+// destroyed once the object is gone (calls raise "attempt to use a destroyed ..."; IsNull(o) is
+// true). Returning T& / T* passes a pointer; returning T by value passes a copy.
+// Bases must be bound before derived classes in the same state.
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+#include "host/luakit/stack.h"
+#include "host/luakit/stack_guard.h"
+
+namespace luakit {
+
+template <class... A>
+struct Ctor {};
+
+namespace detail {
+
+template <class F>
+struct FnTraits;
+template <class R, class... A>
+struct FnTraits<R (*)(A...)> {
+  using Ret = R;
+  using Class = void;
+  using Args = std::tuple<A...>;
+  static constexpr bool kMember = false;
+};
+template <class R, class... A>
+struct FnTraits<R (*)(A...) noexcept> : FnTraits<R (*)(A...)> {};
+template <class R, class C, class... A>
+struct FnTraits<R (C::*)(A...)> {
+  using Ret = R;
+  using Class = C;
+  using Args = std::tuple<A...>;
+  static constexpr bool kMember = true;
+};
+template <class R, class C, class... A>
+struct FnTraits<R (C::*)(A...) const> : FnTraits<R (C::*)(A...)> {};
+template <class R, class C, class... A>
+struct FnTraits<R (C::*)(A...) noexcept> : FnTraits<R (C::*)(A...)> {};
+template <class R, class C, class... A>
+struct FnTraits<R (C::*)(A...) const noexcept> : FnTraits<R (C::*)(A...)> {};
+
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T>
+struct IsTuple : std::false_type {};
+template <class... T>
+struct IsTuple<std::tuple<T...>> : std::true_type {};
+template <class A, class B>
+struct IsTuple<std::pair<A, B>> : std::true_type {};
+
+template <class P>
+struct Param {
+  using D = std::remove_cvref_t<P>;
+  static constexpr bool kRefToBound = std::is_reference_v<P> && kIsBoundClass<D>;
+  static constexpr bool kOptional = IsOptional<D>::value;
+  static bool Is(lua_State* L, int i) {
+    if constexpr (kRefToBound)
+      return IsObject<D>(L, i, false);
+    else
+      return Stack<D>::Is(L, i);
+  }
+  static decltype(auto) Read(lua_State* L, int i) {
+    if constexpr (kRefToBound)
+      return static_cast<D&>(*CheckObject<D>(L, i, false));
+    else
+      return CheckArg<D>(L, i);
+  }
+};
+
+template <class R>
+int PushReturn(lua_State* L, R&& v) {
+  using D = std::remove_cvref_t<R>;
+  if constexpr (std::is_lvalue_reference_v<R> && kIsBoundClass<D>) {
+    PushPointer<D>(L, const_cast<D*>(&v));
+    return 1;
+  } else if constexpr (IsTuple<D>::value) {
+    std::apply([L](auto&&... e) { (PushOne(L, e), ...); }, v);
+    return static_cast<int>(std::tuple_size<D>::value);
+  } else {
+    PushOne(L, std::forward<R>(v));
+    return 1;
+  }
+}
+
+[[noreturn]] void RaiseCppError(lua_State* L, const char* what);
+[[noreturn]] void NoOverloadError(lua_State* L);
+
+// Runs a bound body; a C++ exception becomes a Lua error with its message.
+template <class Body>
+inline int Guarded(lua_State* L, Body&& body) {
+  char msg[480];
+  try {
+    return body();
+  } catch (const std::exception& e) {
+    std::strncpy(msg, e.what(), sizeof msg - 1);
+    msg[sizeof msg - 1] = 0;
+  }
+  RaiseCppError(L, msg);
+}
+
+template <class F, class R, class Args, int First>
+struct Invoker;
+template <class F, class R, class... A, int First>
+struct Invoker<F, R, std::tuple<A...>, First> {
+  template <class Fn, std::size_t... I>
+  static int Run(lua_State* L, Fn&& fn, std::index_sequence<I...>) {
+    if constexpr (std::is_void_v<R>) {
+      fn(Param<A>::Read(L, First + static_cast<int>(I))...);
+      return 0;
+    } else {
+      return PushReturn<R>(L, fn(Param<A>::Read(L, First + static_cast<int>(I))...));
+    }
+  }
+  static bool Matches(lua_State* L, int first) {
+    const int n = lua_gettop(L) - first + 1;
+    constexpr int kMax = sizeof...(A);
+    constexpr int kMin = MinArity();
+    if (n < kMin || n > kMax) return false;
+    return MatchAll(L, first, n, std::index_sequence_for<A...>{});
+  }
+  template <std::size_t... I>
+  static bool MatchAll(lua_State* L, int first, int n, std::index_sequence<I...>) {
+    return ((static_cast<int>(I) >= n || Param<A>::Is(L, first + static_cast<int>(I))) && ...);
+  }
+  static constexpr int MinArity() {
+    constexpr bool opt[] = {Param<A>::kOptional..., false};
+    int m = static_cast<int>(sizeof...(A));
+    while (m > 0 && opt[m - 1]) --m;
+    return m;
+  }
+};
+
+// A function (free or member) as a Lua-callable body.
+template <auto F>
+struct Thunk {
+  using T = FnTraits<decltype(F)>;
+  using Args = typename T::Args;
+  static constexpr std::size_t N = std::tuple_size_v<Args>;
+  static int Call(lua_State* L) {
+    return Guarded(L, [L] { return Body(L); });
+  }
+  static int Body(lua_State* L) {
+    if constexpr (T::kMember) {
+      using C = typename T::Class;
+      C* self = CheckObject<C>(L, 1, false);
+      return Invoker<decltype(F), typename T::Ret, Args, 2>::Run(
+          L, [self](auto&&... a) -> decltype(auto) { return (self->*F)(std::forward<decltype(a)>(a)...); },
+          std::make_index_sequence<N>{});
+    } else {
+      return Invoker<decltype(F), typename T::Ret, Args, 1>::Run(
+          L, [](auto&&... a) -> decltype(auto) { return F(std::forward<decltype(a)>(a)...); },
+          std::make_index_sequence<N>{});
+    }
+  }
+  static bool Matches(lua_State* L) {
+    if constexpr (T::kMember) {
+      if (!IsObject<typename T::Class>(L, 1, false)) return false;
+      return Invoker<decltype(F), typename T::Ret, Args, 2>::Matches(L, 2);
+    } else {
+      return Invoker<decltype(F), typename T::Ret, Args, 1>::Matches(L, 1);
+    }
+  }
+};
+
+template <auto... Fs>
+int OverloadCall(lua_State* L) {
+  int r = 0;
+  if (((Thunk<Fs>::Matches(L) && ((r = Thunk<Fs>::Call(L)), true)) || ...)) return r;
+  NoOverloadError(L);
+}
+
+template <auto... Fs>
+constexpr lua_CFunction CFunctionOf() {
+  if constexpr (sizeof...(Fs) == 1)
+    return (&Thunk<Fs>::Call, ...);
+  else
+    return &OverloadCall<Fs...>;
+}
+
+// Runtime callables (std::function-like, capturing lambdas): kept in a userdata upvalue.
+template <class Sig>
+struct CallableTraits;
+template <class R, class... A>
+struct CallableTraits<std::function<R(A...)>> {
+  using Ret = R;
+  using Args = std::tuple<A...>;
+  using Fn = std::function<R(A...)>;
+  static int Call(lua_State* L) {
+    return Guarded(L, [L] {
+      Box* b = static_cast<Box*>(lua_touserdata(L, lua_upvalueindex(3)));
+      Fn& f = *static_cast<Fn*>(b->ptr);
+      if (!f) RaiseError(L, "call of an empty delegate");
+      return Invoker<Fn, R, Args, 1>::Run(L, f, std::index_sequence_for<A...>{});
+    });
+  }
+};
+template <class F>
+auto ToStdFunction(F&& f) {
+  return std::function(std::forward<F>(f));
+}
+
+// Pushes a C function with the kit's upvalues: 1 the full name (messages), 2 whether it is a
+// method (argument numbering), plus `extra` values already on the stack.
+void PushBound(lua_State* L, lua_CFunction f, const std::string& name, bool method, int extra = 0);
+
+template <class Fn>
+void PushCallable(lua_State* L, Fn fn, const std::string& name) {
+  using Traits = CallableTraits<Fn>;
+  PushCopy<Fn>(L, std::move(fn));
+  PushBound(L, &Traits::Call, name, false, 1);
+}
+
+// Getters and setters from the accepted forms.
+template <auto G>
+struct Getter {
+  using P = decltype(G);
+  static int Call(lua_State* L) {
+    return Guarded(L, [L] {
+      if constexpr (std::is_member_object_pointer_v<P>) {
+        using C = typename MemberClass<P>::type;
+        C* self = CheckObject<C>(L, 1, false);
+        PushOne(L, self->*G);
+        return 1;
+      } else {
+        return Thunk<G>::Body(L);
+      }
+    });
+  }
+  template <class M>
+  struct MemberClass;
+  template <class C, class V>
+  struct MemberClass<V C::*> {
+    using type = C;
+    using value = V;
+  };
+};
+template <auto S>
+struct Setter {
+  using P = decltype(S);
+  static int Call(lua_State* L) {
+    return Guarded(L, [L] {
+      if constexpr (std::is_member_object_pointer_v<P>) {
+        using M = typename Getter<S>::template MemberClass<P>;
+        typename M::type* self = CheckObject<typename M::type>(L, 1, false);
+        self->*S = Param<const typename M::value&>::Read(L, 2);
+        return 0;
+      } else {
+        return Thunk<S>::Body(L);
+      }
+    });
+  }
+};
+
+template <class T, class... A>
+struct CtorThunk {
+  static bool Matches(lua_State* L) { return Invoker<void, void, std::tuple<A...>, 1>::Matches(L, 1); }
+  static int Call(lua_State* L) {
+    return Guarded(L, [L] {
+      return Invoker<void, T, std::tuple<A...>, 1>::Run(
+          L, [](auto&&... a) { return T(std::forward<decltype(a)>(a)...); }, std::index_sequence_for<A...>{});
+    });
+  }
+};
+template <class T, class C>
+struct CtorOf;
+template <class T, class... A>
+struct CtorOf<T, Ctor<A...>> : CtorThunk<T, A...> {};
+
+template <class T, class... Cs>
+int CtorCall(lua_State* L) {
+  int r = 0;
+  if (((CtorOf<T, Cs>::Matches(L) && ((r = CtorOf<T, Cs>::Call(L)), true)) || ...)) return r;
+  NoOverloadError(L);
+}
+
+// Class registration steps (non-template parts). The builder keeps its tables in the registry.
+struct ClassTables {
+  int mt = LUA_NOREF, methods = LUA_NOREF, getters = LUA_NOREF, setters = LUA_NOREF;
+  int cls = LUA_NOREF, sgetters = LUA_NOREF, ssetters = LUA_NOREF;
+};
+ClassTables BeginClass(lua_State* L, int moduleRef, const std::string& modulePath, const std::string& name,
+                       ClassInfo* info);
+void EndClass(lua_State* L, const ClassTables& t, ClassInfo* info);
+void SetInTable(lua_State* L, int tableRef, const char* key);  // pops the value on top into t[key]
+
+template <class T>
+bool EqualsOf(const void* a, const void* b) {
+  return *static_cast<const T*>(a) == *static_cast<const T*>(b);
+}
+template <class T>
+std::string ToStringOf(const void* a) {
+  return static_cast<const T*>(a)->ToString();
+}
+
+}  // namespace detail
+
+// Extra per-class behaviour used by the generic metamethods.
+struct ClassHooks {
+  bool (*equals)(const void*, const void*) = nullptr;
+  std::string (*toString)(const void*) = nullptr;
+  bool gc = true;           // boxes need __gc (false for plain value types)
+  bool hasGetters = false;  // the class or a base has properties
+};
+namespace detail {
+ClassHooks& HooksOf(const ClassInfo* c);
+}
+
+template <class T>
+class ClassBuilder {
+ public:
+  ClassBuilder(lua_State* L, detail::ClassTables t) : L_(L), t_(t) {}
+  ClassBuilder(ClassBuilder&& o) noexcept : L_(o.L_), t_(o.t_) { o.L_ = nullptr; }
+  ClassBuilder(const ClassBuilder&) = delete;
+  ~ClassBuilder() {
+    if (L_) detail::EndClass(L_, t_, &ClassOf<T>());
+  }
+
+  template <class... Cs>
+  ClassBuilder& Constructor() {
+    detail::PushBound(L_, &detail::CtorCall<T, Cs...>, Full("New"), false);
+    detail::SetInTable(L_, t_.cls, "New");
+    return *this;
+  }
+  template <auto... Fs>
+  ClassBuilder& Method(const char* name) {
+    detail::PushBound(L_, detail::CFunctionOf<Fs...>(), Full(name), true);
+    detail::SetInTable(L_, t_.methods, name);
+    return *this;
+  }
+  template <auto... Fs>
+  ClassBuilder& Static(const char* name) {
+    detail::PushBound(L_, detail::CFunctionOf<Fs...>(), Full(name), false);
+    detail::SetInTable(L_, t_.cls, name);
+    return *this;
+  }
+  template <class Fn>
+  ClassBuilder& Static(const char* name, Fn fn) {
+    detail::PushCallable(L_, detail::ToStdFunction(std::move(fn)), Full(name));
+    detail::SetInTable(L_, t_.cls, name);
+    return *this;
+  }
+  template <auto G, auto S = nullptr>
+  ClassBuilder& Property(const char* name) {
+    detail::PushBound(L_, &detail::Getter<G>::Call, Full(name), true);
+    detail::SetInTable(L_, t_.getters, name);
+    if constexpr (std::is_member_object_pointer_v<decltype(G)> && std::is_same_v<decltype(S), std::nullptr_t>) {
+      detail::PushBound(L_, &detail::Setter<G>::Call, Full(name), true);
+      detail::SetInTable(L_, t_.setters, name);
+    } else if constexpr (!std::is_same_v<decltype(S), std::nullptr_t>) {
+      detail::PushBound(L_, &detail::Setter<S>::Call, Full(name), true);
+      detail::SetInTable(L_, t_.setters, name);
+    }
+    return *this;
+  }
+  // A data member exposed read-only.
+  template <auto G>
+  ClassBuilder& ReadOnly(const char* name) {
+    detail::PushBound(L_, &detail::Getter<G>::Call, Full(name), true);
+    detail::SetInTable(L_, t_.getters, name);
+    return *this;
+  }
+  template <auto G, auto S = nullptr>
+  ClassBuilder& StaticProperty(const char* name) {
+    detail::PushBound(L_, &detail::Thunk<G>::Call, Full(name), false);
+    detail::SetInTable(L_, t_.sgetters, name);
+    if constexpr (!std::is_same_v<decltype(S), std::nullptr_t>) {
+      detail::PushBound(L_, &detail::Thunk<S>::Call, Full(name), false);
+      detail::SetInTable(L_, t_.ssetters, name);
+    }
+    return *this;
+  }
+  template <class V>
+  ClassBuilder& Constant(const char* name, const V& value) {
+    detail::PushOne(L_, value);
+    detail::SetInTable(L_, t_.cls, name);
+    return *this;
+  }
+  // A metamethod ("__add", "__mul", "__unm", "__lt", "__le", "__len", "__call", "__concat").
+  template <auto... Fs>
+  ClassBuilder& Meta(const char* name) {
+    detail::PushBound(L_, detail::CFunctionOf<Fs...>(), Full(name), false);
+    detail::SetInTable(L_, t_.mt, name);
+    return *this;
+  }
+  // A luakit::Event<...> data member: Lua sees an event with AddListener / RemoveListener /
+  // RemoveAllListeners / Invoke (and `obj.e = obj.e + fn` / `- fn`).
+  template <auto E>
+  ClassBuilder& Event(const char* name);
+
+ private:
+  std::string Full(const char* n) const { return ClassOf<T>().luaName + "." + n; }
+  lua_State* L_;
+  detail::ClassTables t_;
+};
+
+class Module {
+ public:
+  // The global table at `path` ("engine", "engine.ui"), created when missing.
+  Module(lua_State* L, std::string path);
+  ~Module();
+  Module(const Module&) = delete;
+  Module& operator=(const Module&) = delete;
+
+  const std::string& path() const { return path_; }
+  lua_State* state() const { return L_; }
+
+  template <auto... Fs>
+  Module& Function(const char* name) {
+    detail::PushBound(L_, detail::CFunctionOf<Fs...>(), Full(name), false);
+    detail::SetInTable(L_, ref_, name);
+    return *this;
+  }
+  // A runtime callable (lambda with captures, std::function): one extra indirection per call.
+  template <class Fn>
+  Module& Function(const char* name, Fn fn) {
+    detail::PushCallable(L_, detail::ToStdFunction(std::move(fn)), Full(name));
+    detail::SetInTable(L_, ref_, name);
+    return *this;
+  }
+  // A raw lua_CFunction (for functions that work on the stack themselves).
+  Module& RawFunction(const char* name, lua_CFunction f) {
+    detail::PushBound(L_, f, Full(name), false);
+    detail::SetInTable(L_, ref_, name);
+    return *this;
+  }
+  template <class V>
+  Module& Constant(const char* name, const V& value) {
+    detail::PushOne(L_, value);
+    detail::SetInTable(L_, ref_, name);
+    return *this;
+  }
+  // A table of named integer constants: module.Name.Member.
+  template <class E>
+  Module& Enum(const char* name, std::initializer_list<std::pair<const char*, E>> members) {
+    lua_createtable(L_, 0, static_cast<int>(members.size()));
+    for (const auto& [k, v] : members) {
+      Stack<E>::Push(L_, v);
+      lua_setfield(L_, -2, k);
+    }
+    detail::SetInTable(L_, ref_, name);
+    return *this;
+  }
+  // Binds class T (with registered base Base) as module.Name.
+  template <class T, class Base = void>
+  ClassBuilder<T> Class(const char* name) {
+    ClassInfo* info = &ClassOf<T>();
+    if constexpr (!std::is_void_v<Base>) {
+      static_assert(std::is_base_of_v<Base, T>);
+      info->base = &ClassOf<Base>();
+      info->toBase = [](void* p) -> void* { return static_cast<Base*>(static_cast<T*>(p)); };
+    }
+    if constexpr (std::is_base_of_v<engine::Object, T>) {
+      info->fromObject = [](engine::Object* o) -> void* { return dynamic_cast<T*>(o); };
+      detail::NoteEngineClass(info);
+    } else if constexpr (std::is_polymorphic_v<T>) {
+      detail::RegisterDynamicClass(typeid(T), info);
+    }
+    ClassHooks& hooks = detail::HooksOf(info);
+    if constexpr (requires(const T& a, const T& b) { bool(a == b); }) hooks.equals = &detail::EqualsOf<T>;
+    if constexpr (requires(const T& a) { std::string(a.ToString()); }) hooks.toString = &detail::ToStringOf<T>;
+    if constexpr (ValueTraits<T>::kValue) {
+      static_assert(std::is_trivially_destructible_v<T> && !std::is_polymorphic_v<T>,
+                    "value types are plain data");
+      hooks.gc = false;
+    }
+    return ClassBuilder<T>(L_, detail::BeginClass(L_, ref_, path_, name, info));
+  }
+  Module Sub(const char* name) { return Module(L_, path_ + "." + name); }
+
+ private:
+  std::string Full(const char* n) const { return path_ + "." + n; }
+  lua_State* L_;
+  std::string path_;
+  int ref_;
+};
+
+}  // namespace luakit

@@ -1,0 +1,225 @@
+#pragma once
+// Delegates and multicast events.
+//
+// A parameter of type std::function<R(A...)> accepts a Lua function (or nil for an empty
+// delegate); calling it calls the Lua function (a Lua error is thrown as LuaError to the C++
+// caller). A std::function returned or pushed to Lua becomes a callable Lua function.
+//
+// luakit::Event<A...> is a multicast event. Bound with ClassBuilder::Event<&T::member>("name"),
+// Lua sees `obj.name` with AddListener(fn), RemoveListener(fn), RemoveAllListeners(), Invoke(...),
+// and the delegate idiom `obj.name = obj.name + fn` / `obj.name - fn`; assigning a function
+// replaces every listener, assigning nil clears them.
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "host/luakit/binder.h"
+
+namespace luakit {
+
+template <class R, class... A>
+struct Stack<std::function<R(A...)>> {
+  using Fn = std::function<R(A...)>;
+  static void Push(lua_State* L, const Fn& f) {
+    if (!f)
+      lua_pushnil(L);
+    else
+      detail::PushCallable(L, f, "delegate");
+  }
+  static bool Is(lua_State* L, int idx) { return lua_isfunction(L, idx) || lua_isnoneornil(L, idx); }
+  static Fn Get(lua_State* L, int idx) {
+    if (lua_isnoneornil(L, idx)) return Fn();
+    LuaFunctionRef ref(LuaRef::FromStack(L, idx));
+    return [ref](A... a) -> R { return ref.template Call<R>(std::forward<A>(a)...); };
+  }
+  static const char* Name() { return "function"; }
+};
+
+template <class... A>
+class Event {
+ public:
+  using Handler = std::function<void(A...)>;
+
+  // Adds a listener; `key` identifies it for RemoveListener (Lua uses the function's identity).
+  int AddListener(Handler h, const void* key = nullptr) {
+    int id = ++nextId_;
+    listeners_.push_back({id, key, std::move(h)});
+    return id;
+  }
+  // Removes the most recently added listener with this key; false when there is none.
+  bool RemoveListener(const void* key) {
+    for (auto it = listeners_.rbegin(); it != listeners_.rend(); ++it)
+      if (it->key == key) {
+        listeners_.erase(std::next(it).base());
+        return true;
+      }
+    return false;
+  }
+  bool RemoveById(int id) {
+    auto it = std::find_if(listeners_.begin(), listeners_.end(), [id](const L& l) { return l.id == id; });
+    if (it == listeners_.end()) return false;
+    listeners_.erase(it);
+    return true;
+  }
+  void RemoveAllListeners() { listeners_.clear(); }
+  std::size_t size() const { return listeners_.size(); }
+  bool empty() const { return listeners_.empty(); }
+  // Calls every listener in the order added (listeners added during the call run next time).
+  void Invoke(A... args) const {
+    auto copy = listeners_;
+    for (auto& l : copy) l.fn(args...);
+  }
+  void operator()(A... args) const { Invoke(args...); }
+
+ private:
+  struct L {
+    int id;
+    const void* key;
+    Handler fn;
+  };
+  std::vector<L> listeners_;
+  int nextId_ = 0;
+};
+
+namespace detail {
+
+std::string NextEventClassName();
+
+template <class... A>
+struct EventProxy {
+  luakit::Event<A...>* ev;
+  LuaRef owner;  // keeps the owning userdata alive; its object must still live
+};
+
+template <class... A>
+struct EventBinding {
+  using Ev = luakit::Event<A...>;
+  using Proxy = EventProxy<A...>;
+
+  static Ev* Target(lua_State* L) {
+    Proxy* p = CheckObject<Proxy>(L, 1, false);
+    p->owner.Push(L);
+    Box* b = ToBox(L, -1);
+    if (b && !BoxObject(b)) DestroyedError(L, -1, b);
+    lua_pop(L, 1);
+    return p->ev;
+  }
+  static void Add(lua_State* L, Ev* ev, int fnIdx) {
+    if (!lua_isfunction(L, fnIdx)) ArgError(L, fnIdx, "function");
+    ev->AddListener(Stack<std::function<void(A...)>>::Get(L, fnIdx), lua_topointer(L, fnIdx));
+  }
+  static int AddListener(lua_State* L) {
+    Add(L, Target(L), 2);
+    return 0;
+  }
+  static int RemoveListener(lua_State* L) {
+    Ev* ev = Target(L);
+    lua_pushboolean(L, ev->RemoveListener(lua_topointer(L, 2)));
+    return 1;
+  }
+  static int RemoveAll(lua_State* L) {
+    Target(L)->RemoveAllListeners();
+    return 0;
+  }
+  static int Invoke(lua_State* L) {
+    Ev* ev = Target(L);
+    return Guarded(L, [&] {
+      Invoker<void, void, std::tuple<A...>, 2>::Run(
+          L, [ev](auto&&... a) { ev->Invoke(std::forward<decltype(a)>(a)...); }, std::index_sequence_for<A...>{});
+      return 0;
+    });
+  }
+  static int Count(lua_State* L) {
+    lua_pushnumber(L, static_cast<lua_Number>(Target(L)->size()));
+    return 1;
+  }
+  static int AddOp(lua_State* L) {
+    Add(L, Target(L), 2);
+    lua_settop(L, 1);
+    return 1;
+  }
+  static int SubOp(lua_State* L) {
+    Target(L)->RemoveListener(lua_topointer(L, 2));
+    lua_settop(L, 1);
+    return 1;
+  }
+  static void EnsureClass(lua_State* L) {
+    static std::string name = NextEventClassName();
+    PushMetatable(L, &ClassOf<Proxy>());
+    lua_getfield(L, -1, "__methods");
+    bool bound = !lua_isnil(L, -1);
+    lua_pop(L, 2);
+    if (bound) return;
+    {
+      Module m(L, "luakit.events");
+      m.Class<Proxy>(name.c_str());
+    }
+    PushMetatable(L, &ClassOf<Proxy>());
+    lua_getfield(L, -1, "__methods");
+    const std::pair<const char*, lua_CFunction> methods[] = {{"AddListener", &AddListener},
+                                                             {"RemoveListener", &RemoveListener},
+                                                             {"RemoveAllListeners", &RemoveAll},
+                                                             {"Invoke", &Invoke},
+                                                             {"GetListenerCount", &Count}};
+    for (auto& [n, f] : methods) {
+      PushBound(L, f, name + "." + n, true);
+      lua_setfield(L, -2, n);
+    }
+    lua_pop(L, 1);
+    PushBound(L, &AddOp, name + ".__add", true);
+    lua_setfield(L, -2, "__add");
+    PushBound(L, &SubOp, name + ".__sub", true);
+    lua_setfield(L, -2, "__sub");
+    lua_pop(L, 1);
+  }
+
+  template <auto E>
+  static int Get(lua_State* L) {
+    using M = typename Getter<E>::template MemberClass<decltype(E)>;
+    using C = typename M::type;
+    C* self = CheckObject<C>(L, 1, false);
+    EnsureClass(L);
+    PushCopy<Proxy>(L, Proxy{&(self->*E), LuaRef::FromStack(L, 1)});
+    return 1;
+  }
+  template <auto E>
+  static int Set(lua_State* L) {
+    using M = typename Getter<E>::template MemberClass<decltype(E)>;
+    using C = typename M::type;
+    C* self = CheckObject<C>(L, 1, false);
+    Ev& ev = self->*E;
+    if (lua_isnoneornil(L, 2)) {
+      ev.RemoveAllListeners();
+    } else if (lua_isfunction(L, 2)) {
+      ev.RemoveAllListeners();
+      Add(L, &ev, 2);
+    } else {
+      Proxy* p = CheckObject<Proxy>(L, 2, false);
+      if (p->ev != &ev) RaiseError(L, "an event can only be assigned from itself (use AddListener)");
+    }
+    return 0;
+  }
+};
+
+template <class T>
+struct EventOf;
+template <class C, class... A>
+struct EventOf<luakit::Event<A...> C::*> {
+  using Binding = EventBinding<A...>;
+};
+
+}  // namespace detail
+
+template <class T>
+template <auto E>
+ClassBuilder<T>& ClassBuilder<T>::Event(const char* name) {
+  using B = typename detail::EventOf<decltype(E)>::Binding;
+  detail::PushBound(L_, &B::template Get<E>, Full(name), true);
+  detail::SetInTable(L_, t_.getters, name);
+  detail::PushBound(L_, &B::template Set<E>, Full(name), true);
+  detail::SetInTable(L_, t_.setters, name);
+  return *this;
+}
+
+}  // namespace luakit

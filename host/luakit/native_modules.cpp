@@ -1,0 +1,29 @@
+#include "host/luakit/native_modules.h"
+
+#include "host/luakit/stack.h"
+
+namespace luakit {
+
+void OpenLibrary(lua_State* L, lua_CFunction opener, const char* name) {
+  const int top = lua_gettop(L);
+  lua_pushcfunction(L, opener);
+  lua_pushstring(L, name);
+  detail::ProtectedCall(L, 1, 1);
+  lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
+  lua_pushvalue(L, -2);
+  lua_setfield(L, -2, name);
+  lua_settop(L, top);
+}
+
+void OpenJsonLibraries(lua_State* L, const char* jsonName, const char* safeName) {
+  OpenLibrary(L, &luaopen_cjson, jsonName);
+  OpenLibrary(L, &luaopen_cjson_safe, safeName);
+}
+
+void OpenNativeModules(lua_State* L) {
+  OpenLibrary(L, &luaopen_lpeg, "lpeg");
+  OpenLibrary(L, &luaopen_bit, "bit");
+  OpenJsonLibraries(L);
+}
+
+}  // namespace luakit
