@@ -31,6 +31,12 @@ inline constexpr char kAsciiReplacement = '?';
 // Geometry helpers.
 inline constexpr const char* kGeometryTooFewPoints = "GeometryUtil: the convex outline needs at least two points";
 
+// Timer scheduler: registered type name, the tick method invoked by name, log texts.
+inline constexpr const char* kTimerSchedulerType = "TimerScheduler";
+inline constexpr const char* kTimerTickMethod = "Tick";
+inline constexpr const char* kTimerNoTarget = "TimerScheduler: a timer entry has no target";
+inline constexpr const char* kTimerTargetFailed = "TimerScheduler: a timer target failed: ";
+
 // Sound switches (integers in player preferences, 1 = on, absent = on).
 inline constexpr const char* kMusicSwitchKey = "MusicEnabled";
 inline constexpr const char* kEffectsSwitchKey = "EffectsEnabled";
