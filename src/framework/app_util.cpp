@@ -15,11 +15,15 @@
 #include <stdexcept>
 
 #include "host/engine/application.h"
+#include "host/engine/gc.h"
 #include "host/engine/log.h"
 #include "host/engine/random.h"
 #include "host/engine/settings.h"
 #include "host/engine/system_info.h"
 #include "src/framework/app_config.h"
+#include "src/framework/component_hub.h"
+#include "src/framework/names.h"
+#include "src/framework/script_service.h"
 #include "src/framework/md5.h"
 #include "src/ios/device_helpers.h"
 
@@ -139,6 +143,37 @@ int AppUtil::CheckProjectFolders() {
   if (!FolderHasFiles(content) || !std::filesystem::exists(content / kContentFileList, ec)) return -1;
   if (!FolderHasFiles(AppConfig::ProjectRoot())) return -2;
   return 0;
+}
+
+namespace {
+IScriptService* LiveScriptService() {
+  engine::Object* host = ComponentHub::FindComponent<engine::Object>(names::kScriptHostKey);
+  return host ? dynamic_cast<IScriptService*>(host) : nullptr;
+}
+}  // namespace
+
+std::optional<std::vector<luakit::LuaValue>> AppUtil::CallLuaFunction(const std::string& moduleName,
+                                                                      const std::string& functionName,
+                                                                      const std::vector<luakit::LuaValue>& args) {
+  IScriptService* service = LiveScriptService();
+  if (!service) return std::nullopt;
+  return service->CallGlobalFunction(moduleName + "." + functionName, args);
+}
+
+luakit::LuaFunctionRef AppUtil::GetTableFunction(const std::string& tableName, const std::string& key) {
+  IScriptService* service = LiveScriptService();
+  if (!service) return {};
+  return service->GetTableFunction(tableName, key);
+}
+
+void AppUtil::CollectAllGarbage() {
+  engine::GC::Collect();
+  if (IScriptService* service = LiveScriptService()) service->CollectGarbage();
+}
+
+int AppUtil::GetLuaObjectCount() {
+  IScriptService* service = LiveScriptService();
+  return service ? static_cast<int>(service->LuaObjectCount()) : 0;
 }
 
 void AppUtil::Log(std::string_view text) { engine::Debug::Log(text); }

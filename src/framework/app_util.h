@@ -6,10 +6,13 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <vector>
 #include <string>
 #include <string_view>
 
 #include "host/engine/clock.h"
+#include "host/luakit/luakit.h"
 
 namespace shell {
 
@@ -32,6 +35,17 @@ class AppUtil {
   static std::string TextMd5(std::string_view text);
   // 0 outside the editor; in the editor -1 / -2 when the content / project folders are missing.
   static int CheckProjectFolders();
+
+  // --- calling Lua (through the script host registered in the hub) ---
+  // Every result of module.function, or nothing when there is no live script host (silently) or
+  // no such function (the kit logs the miss). A Lua error propagates as luakit::LuaError.
+  static std::optional<std::vector<luakit::LuaValue>> CallLuaFunction(const std::string& moduleName,
+                                                                      const std::string& functionName,
+                                                                      const std::vector<luakit::LuaValue>& args = {});
+  static luakit::LuaFunctionRef GetTableFunction(const std::string& tableName, const std::string& key);
+  // The engine's collection, then a full Lua collection when a script host is alive.
+  static void CollectAllGarbage();
+  static int GetLuaObjectCount();
 
   // --- logging ---
   static void Log(std::string_view text);
