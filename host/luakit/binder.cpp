@@ -49,7 +49,7 @@ int BoxGc(lua_State* L) {
     b->destroy(b);
     b->destroy = nullptr;
   }
-  if (b->kind != BoxKind::Value)
+  if (b->kind != BoxKind::Value && b->kind != BoxKind::Internal)
     if (StateCore* c = CoreOf(L); c && c->boundObjects > 0) --c->boundObjects;
   b->ptr = nullptr;
   return 0;
@@ -299,7 +299,7 @@ Box* NewBox(lua_State* L, const ClassInfo* cls, BoxKind kind, std::size_t extra)
   b->destroy = nullptr;
   PushMetatable(L, cls);
   lua_setmetatable(L, -2);
-  if (kind != BoxKind::Value && HooksOf(cls).gc)
+  if (kind != BoxKind::Value && kind != BoxKind::Internal && HooksOf(cls).gc)
     if (StateCore* c = CoreOf(L)) ++c->boundObjects;
   return b;
 }

@@ -243,7 +243,7 @@ void PushBound(lua_State* L, lua_CFunction f, const std::string& name, bool meth
 template <class Fn>
 void PushCallable(lua_State* L, Fn fn, const std::string& name) {
   using Traits = CallableTraits<Fn>;
-  PushCopy<Fn>(L, std::move(fn));
+  PushCopy<Fn>(L, std::move(fn), true);
   PushBound(L, &Traits::Call, name, false, 1);
 }
 

@@ -180,7 +180,7 @@ struct EventBinding {
     using C = typename M::type;
     C* self = CheckObject<C>(L, 1, false);
     EnsureClass(L);
-    PushCopy<Proxy>(L, Proxy{&(self->*E), LuaRef::FromStack(L, 1)});
+    PushCopy<Proxy>(L, Proxy{&(self->*E), LuaRef::FromStack(L, 1)}, true);
     return 1;
   }
   template <auto E>

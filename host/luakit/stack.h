@@ -93,7 +93,8 @@ ClassInfo& ClassOf() {
   return info;
 }
 
-enum class BoxKind : std::uint8_t { Borrowed, Engine, Owned, Shared, Value };
+// Value and Internal (kit helpers: callables, event views) boxes are not counted as bound objects.
+enum class BoxKind : std::uint8_t { Borrowed, Engine, Owned, Shared, Value, Internal };
 
 inline constexpr std::uint32_t kBoxMagic = 0x4C4B4258;  // "LKBX"
 
@@ -222,10 +223,11 @@ void DestroyInline(Box* b) {
 }
 
 template <class T, class V>
-void PushCopy(lua_State* L, V&& v) {
+void PushCopy(lua_State* L, V&& v, bool internal = false) {
   static_assert(alignof(T) <= 8, "bound value types must not need more than 8-byte alignment");
   constexpr bool trivial = std::is_trivially_destructible_v<T>;
-  Box* b = NewBox(L, &ClassOf<T>(), trivial ? BoxKind::Value : BoxKind::Owned, sizeof(T));
+  Box* b = NewBox(L, &ClassOf<T>(), internal ? BoxKind::Internal : trivial ? BoxKind::Value : BoxKind::Owned,
+                  sizeof(T));
   b->ptr = new (b->storage()) T(std::forward<V>(v));
   if constexpr (!trivial) b->destroy = &DestroyInline<T>;
 }

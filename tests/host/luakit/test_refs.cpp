@@ -1,0 +1,79 @@
+// References: calls, comparison, table access, and release of references dropped on other threads.
+#include <thread>
+
+#include "tests/host/luakit/kit_test_util.h"
+
+using namespace luakit;
+
+namespace {
+
+// True while the table tagged `name` is still alive (a weak table sees it).
+bool Alive(LuaState& s, const char* name) {
+  s.Collect();
+  return s.DoString(std::string("return Weak['") + name + "'] ~= nil")[0].asBool();
+}
+
+TEST(Refs, DroppedOnAnotherThreadReleasedOnNextFrameNotBefore) {
+  LuaState state;
+  state.DoString("Weak = setmetatable({}, { __mode = 'v' })");
+  auto make = [&](const char* name) {
+    return state.DoString(std::string("local t = {} Weak['") + name + "'] = t return t")[0].table();
+  };
+  LuaTableRef a = make("a");
+  LuaTableRef b = make("b");
+  ASSERT_TRUE(Alive(state, "a"));
+
+  std::thread([r = std::move(a)]() mutable { r.Dispose(); }).join();
+  EXPECT_EQ(state.PendingRefCount(), 1u);
+  EXPECT_TRUE(Alive(state, "a"));  // still held until the main thread drains
+  state.ReleasePendingRefs();      // the per-frame drain
+  EXPECT_EQ(state.PendingRefCount(), 0u);
+  EXPECT_FALSE(Alive(state, "a"));
+
+  // Dropped on the main thread: released at once.
+  b.Dispose();
+  EXPECT_FALSE(Alive(state, "b"));
+
+  // Copies share one hold.
+  LuaTableRef c = make("c");
+  LuaTableRef c2 = c;
+  c.Dispose();
+  EXPECT_TRUE(Alive(state, "c"));
+  c2.Dispose();
+  EXPECT_FALSE(Alive(state, "c"));
+
+  // Dropping after the state is gone is harmless, from any thread.
+  LuaTableRef d = make("d");
+  state.Dispose();
+  std::thread([r = std::move(d)]() mutable { r.Dispose(); }).join();
+}
+
+TEST(Refs, CallsCompareAndTables) {
+  LuaState state;
+  state.DoString(R"(
+    Cfg = { n = 3, list = {1, 2, 3, 4}, f = function(a, b) return a .. b end }
+    setmetatable(Cfg, { __index = function(t, k) return 'dyn:' .. k end })
+  )");
+  LuaTableRef cfg = state.GetTable("Cfg");
+  EXPECT_EQ(cfg.Get<int>("n"), 3);
+  EXPECT_EQ(cfg.Get<std::string>("zzz"), "dyn:zzz");
+  EXPECT_EQ(cfg.RawGet<std::string>("zzz"), "");
+  EXPECT_EQ(cfg.Get<LuaTableRef>("list").Length(), 4u);
+  EXPECT_EQ(cfg.GetFunction("f").Call<std::string>("a", 1), "a1");
+  cfg.Set("m", 9);
+  EXPECT_EQ(state.DoString("return Cfg.m")[0].asNumber(), 9);
+  EXPECT_THROW(cfg.Get<int>("list"), LuaError);
+
+  LuaFunctionRef f1 = cfg.GetFunction("f");
+  LuaFunctionRef f2 = state.DoString("return Cfg.f")[0].function();
+  LuaFunctionRef other = state.DoString("return print")[0].function();
+  EXPECT_TRUE(f1 == f2);
+  EXPECT_FALSE(f1 == other);
+  EXPECT_TRUE(LuaFunctionRef() == LuaFunctionRef());
+  auto all = f1.CallV({LuaValue("x"), LuaValue("y")});
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].asString(), "xy");
+  EXPECT_THROW(LuaFunctionRef().Call(), LuaError);
+}
+
+}  // namespace
