@@ -107,6 +107,7 @@ class MonoBehaviour : public Behaviour {
  private:
   friend struct ObjectAccess;
   friend struct LifecycleAccess;
+  Coroutine StartNamed(Routine routine, std::string_view methodName);
   bool awoken_ = false;
   bool started_ = false;
   bool enabledActive_ = false;  // OnEnable ran and OnDisable did not since

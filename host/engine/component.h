@@ -2,6 +2,7 @@
 // Component: a part of a GameObject. Component < Behaviour (enabled) < MonoBehaviour (lifecycle).
 
 #include <any>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,13 +47,26 @@ class Component : public Object {
     SendMessage(methodName, std::any{}, options);
   }
 
+ public:
+  using ObjectRemap = std::function<Object*(const Object*)>;
+
  protected:
   Component() = default;
   bool isAsset() const override;
 
+  // Instantiate: called on the copy after its registered fields were copied from `source` (an
+  // object of the same type), before the copy's Awake. `remap` maps an object of the copied
+  // hierarchy to its copy (others to themselves). Override to copy state that is not a
+  // registered field; the default does nothing.
+  virtual void CopyFrom(const Component& source, const ObjectRemap& remap) {
+    (void)source;
+    (void)remap;
+  }
+
  private:
   friend class GameObject;
   friend struct ObjectAccess;
+  friend struct CloneAccess;
   GameObject* gameObject_ = nullptr;
 };
 

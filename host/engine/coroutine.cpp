@@ -213,7 +213,9 @@ bool Coroutine::Awaiter::await_suspend(Routine::Handle h) {
 
 // -------------------------------------------------------------------- MonoBehaviour side
 
-Coroutine MonoBehaviour::StartCoroutine(Routine routine) {
+Coroutine MonoBehaviour::StartCoroutine(Routine routine) { return StartNamed(std::move(routine), {}); }
+
+Coroutine MonoBehaviour::StartNamed(Routine routine, std::string_view methodName) {
   if (!routine.valid() || routine.done()) return {};
   if (destroyed() || ObjectAccess::Dying(this) || !gameObject() || !gameObject()->activeInHierarchy()) {
     Debug::LogError("Coroutine couldn't be started because the the game object '" +
@@ -222,6 +224,7 @@ Coroutine MonoBehaviour::StartCoroutine(Routine routine) {
   }
   auto task = std::make_shared<detail::CoroutineTask>();
   task->owner = this;
+  task->methodName = std::string(methodName);  // set before the body runs: StopCoroutine(name) from inside works
   task->root = std::move(routine);
   task->root.handle().promise().task = task.get();
   task->leaf = task->root.handle();
@@ -245,11 +248,7 @@ Coroutine MonoBehaviour::StartCoroutine(std::string_view methodName, const std::
                     typeName());
     return {};
   }
-  // Name the task before the body runs, so StopCoroutine(name) works from inside it.
-  if (!r->valid() || r->done()) return {};
-  Coroutine c = StartCoroutine(std::move(*r));
-  if (auto t = c.task().lock()) t->methodName = std::string(methodName);
-  return c;
+  return StartNamed(std::move(*r), methodName);
 }
 
 void MonoBehaviour::StopCoroutine(const Coroutine& coroutine) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <exception>
 
 #include "host/engine/log.h"
@@ -125,55 +126,71 @@ void RunDeferredDestroys() {
 
 using namespace detail;
 
+namespace {
+struct FrameScope {
+  FrameScope() {
+    ++Loop().depth;
+    GetWorld().inFrame = true;
+  }
+  ~FrameScope() {
+    auto& w = GetWorld();
+    w.inFrame = false;
+    ++w.frameIndex;
+    --Loop().depth;
+  }
+};
+bool g_resetRequested = false;
+}  // namespace
+
 void Engine::Step(float dt) {
-  auto& w = GetWorld();
   auto& l = Loop();
   if (l.depth > 0) {
     Debug::LogError("Engine::Step called from inside a frame");
     return;
   }
-  ++l.depth;
-  w.inFrame = true;
-  AdvanceClock(dt);
-  auto& ts = GetTimeState();
+  {
+    FrameScope scope;
+    AdvanceClock(dt);
+    auto& ts = GetTimeState();
 
-  // 2. posted work and log callbacks for other threads' messages
-  l.queue.Drain();
-  Logger::Instance().DispatchMainThread();
-  // 3. input
-  RunHooks(Phase::Input);
-  // 4. fixed steps
-  RunStarts();
-  ts.fixedAccumulator += ts.deltaTime;
-  int maxSteps = std::max(1, static_cast<int>(std::ceil(ts.maximumDeltaTime / ts.fixedDeltaTime)));
-  for (int i = 0; i < maxSteps && ts.fixedAccumulator + 1e-9 >= ts.fixedDeltaTime; ++i) {
-    ts.fixedAccumulator -= ts.fixedDeltaTime;
-    ts.fixedTime += ts.fixedDeltaTime;
-    ts.inFixedStep = true;
-    RunUpdates("FixedUpdate", [](MonoBehaviour* m) { m->FixedUpdate(); });
-    ts.inFixedStep = false;
+    // 2. posted work and log callbacks for other threads' messages
+    l.queue.Drain();
+    Logger::Instance().DispatchMainThread();
+    // 3. input
+    RunHooks(Phase::Input);
+    // 4. fixed steps
+    RunStarts();
+    ts.fixedAccumulator += ts.deltaTime;
+    int maxSteps = std::max(1, static_cast<int>(std::ceil(ts.maximumDeltaTime / ts.fixedDeltaTime)));
+    for (int i = 0; i < maxSteps && ts.fixedAccumulator + 1e-9 >= ts.fixedDeltaTime; ++i) {
+      ts.fixedAccumulator -= ts.fixedDeltaTime;
+      ts.fixedTime += ts.fixedDeltaTime;
+      ts.inFixedStep = true;
+      RunUpdates("FixedUpdate", [](MonoBehaviour* m) { m->FixedUpdate(); });
+      ts.inFixedStep = false;
+    }
+    if (ts.fixedAccumulator > ts.fixedDeltaTime) ts.fixedAccumulator = 0.0;  // dropped steps
+    // 5. update
+    RunStarts();
+    RunUpdates("Update", [](MonoBehaviour* m) { m->Update(); });
+    // 6. invokes and coroutines
+    RunInvokes();
+    RunCoroutinePass();
+    // 7. late update
+    RunUpdates("LateUpdate", [](MonoBehaviour* m) { m->LateUpdate(); });
+    // 8, 9. modules
+    RunHooks(Phase::AfterLateUpdate);
+    RunHooks(Phase::OnGUI);
+    // 10. end of frame
+    RunEndOfFramePass();
+    RunHooks(Phase::EndOfFrame);
+    // 11. destroys
+    RunDeferredDestroys();
   }
-  if (ts.fixedAccumulator > ts.fixedDeltaTime) ts.fixedAccumulator = 0.0;  // dropped steps
-  // 5. update
-  RunStarts();
-  RunUpdates("Update", [](MonoBehaviour* m) { m->Update(); });
-  // 6. invokes and coroutines
-  RunInvokes();
-  RunCoroutinePass();
-  // 7. late update
-  RunUpdates("LateUpdate", [](MonoBehaviour* m) { m->LateUpdate(); });
-  // 8, 9. modules
-  RunHooks(Phase::AfterLateUpdate);
-  RunHooks(Phase::OnGUI);
-  // 10. end of frame
-  RunEndOfFramePass();
-  RunHooks(Phase::EndOfFrame);
-  // 11. destroys
-  RunDeferredDestroys();
-
-  w.inFrame = false;
-  ++w.frameIndex;
-  --l.depth;
+  if (g_resetRequested) {
+    g_resetRequested = false;
+    Reset();
+  }
   FlushGraveyard();
 }
 
@@ -266,6 +283,10 @@ void Engine::DestroySceneObjects(int sceneHandle) {
 void Engine::Reset() {
   auto& w = GetWorld();
   auto& l = Loop();
+  if (l.depth > 0) {
+    g_resetRequested = true;  // carried out when the frame is over
+    return;
+  }
   l.queue.Clear();
   // Scene objects first (with callbacks), then templates.
   for (int round = 0; round < 8 && (!w.roots.empty() || !w.templateRoots.empty()); ++round) {

@@ -79,7 +79,7 @@ class Engine {
 
   // Destroys every object (templates included), drops coroutines, invokes, the queue and
   // pending destroys, and resets Time (simulated mode). Phase hooks stay. For tests and
-  // restarts.
+  // restarts. Called during a frame, it is carried out when that frame is over.
   static void Reset();
 };
 

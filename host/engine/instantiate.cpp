@@ -10,6 +10,12 @@
 
 namespace engine {
 
+struct CloneAccess {
+  static void CopyFrom(Component& clone, const Component& source, const Component::ObjectRemap& remap) {
+    clone.CopyFrom(source, remap);
+  }
+};
+
 namespace {
 
 using Remap = std::unordered_map<const Object*, Object*>;
@@ -88,17 +94,25 @@ static GameObject* InstantiateImpl(const GameObject* original, Transform* parent
     auto it = remap.find(o);
     return it == remap.end() ? o : it->second;
   };
+  Component::ObjectRemap remapFn = [&remap](const Object* o) -> Object* {
+    auto it = remap.find(o);
+    return it == remap.end() ? const_cast<Object*>(o) : it->second;
+  };
+  const TypeInfo* transformInfo = TypeRegistry::Instance().Find<Transform>();
   for (auto& p : pairs) {
-    if (dynamic_cast<const Transform*>(p.source)) continue;  // placement is copied above
     const TypeInfo* info = TypeRegistry::Instance().TypeOf(*p.source);
-    if (!info) continue;
-    for (const FieldInfo* f : info->AllFields()) {
-      try {
-        f->read(*p.clone, f->write(*p.source, ctx), ctx);
-      } catch (const std::exception& e) {
-        Debug::LogError("Instantiate: cannot copy " + info->name + "." + f->name + ": " + e.what());
+    if (info) {
+      for (const FieldInfo* f : info->AllFields()) {
+        // Transform placement is copied above (CopyPlacementFrom).
+        if (transformInfo && transformInfo->FindField(f->name) == f) continue;
+        try {
+          f->read(*p.clone, f->write(*p.source, ctx), ctx);
+        } catch (const std::exception& e) {
+          Debug::LogError("Instantiate: cannot copy " + info->name + "." + f->name + ": " + e.what());
+        }
       }
     }
+    detail::SafeCall("CopyFrom", p.clone, [&] { CloneAccess::CopyFrom(*p.clone, *p.source, remapFn); });
   }
 
   // Placement of the root.
@@ -131,7 +145,6 @@ static GameObject* InstantiateImpl(const GameObject* original, Transform* parent
   Ref<GameObject> ref(root);
   root->SetActive(original->activeSelf());
   if (!ref) return nullptr;
-  if (!original->activeSelf()) detail::RefreshActive(root);
   return root;
 }
 

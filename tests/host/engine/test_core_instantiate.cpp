@@ -31,6 +31,21 @@ ENGINE_REGISTER_COMPONENT(Part, "InstTestPart", MonoBehaviour) {
 }
 ENGINE_REGISTER_COMPONENT(Special, "InstTestSpecial", Part) {}
 
+// State that is not a registered field, copied by the CopyFrom hook.
+class Custom : public MonoBehaviour {
+ public:
+  int secret = 0;
+  Object* link = nullptr;
+
+ protected:
+  void CopyFrom(const Component& source, const ObjectRemap& remap) override {
+    const auto& s = static_cast<const Custom&>(source);
+    secret = s.secret;
+    link = remap(s.link);
+  }
+};
+ENGINE_REGISTER_COMPONENT(Custom, "InstTestCustom", MonoBehaviour) {}
+
 class InstantiateTest : public testing::CoreTest {
  protected:
   void SetUp() override {
@@ -79,6 +94,14 @@ TEST_F(InstantiateTest, DeepCopyRemapsInnerReferencesKeepsOuterOnes) {
   EXPECT_EQ(cchild->position(), Vector3(3, 1, 0));
   // The original is untouched.
   EXPECT_EQ(rp->target.get(), child->transform());
+
+  auto* custom = root->AddComponent<Custom>();
+  custom->secret = 99;
+  custom->link = child;
+  GameObject* clone2 = GameObject::Instantiate(root);
+  auto* cc = clone2->GetComponent<Custom>();
+  EXPECT_EQ(cc->secret, 99);
+  EXPECT_EQ(cc->link, clone2->transform()->Find("child")->gameObject());
 }
 
 TEST_F(InstantiateTest, TemplatesRunNothingAndInactiveTemplatesGiveInactiveClones) {
