@@ -148,9 +148,14 @@ inline constexpr int kNoScene = -2;
 // Scene handle of the don't-destroy-on-load set.
 inline constexpr int kDontDestroyOnLoadScene = -1;
 
-// Clones a component's game object and returns the clone's matching component.
+// Clones a game object (or a component's game object, returning the clone's matching
+// component), with the same overloads as GameObject::Instantiate.
 template <class T>
 T* Instantiate(const T* original);
+template <class T>
+T* Instantiate(const T* original, Transform* parent, bool worldPositionStays = false);
+template <class T>
+T* Instantiate(const T* original, const Vector3& position, const Quaternion& rotation, Transform* parent = nullptr);
 
 // ---------------------------------------------------------------------------------------------
 // Template implementations.
@@ -237,22 +242,40 @@ std::vector<T*> GameObject::FindObjectsOfType() {
   return out;
 }
 
-template <class T>
-T* Instantiate(const T* original) {
+namespace detail {
+template <class T, class Clone>
+T* InstantiateAs(const T* original, Clone&& clone) {
   if (!original) return nullptr;
   if constexpr (std::is_same_v<T, GameObject>) {
-    return GameObject::Instantiate(original);
+    return clone(original);
   } else {
     const GameObject* go = original->gameObject();
+    if (!go) return nullptr;
     auto comps = go->template GetComponents<Component>();
     size_t index = 0;
     for (; index < comps.size(); ++index)
       if (comps[index] == original) break;
-    GameObject* clone = GameObject::Instantiate(go);
-    if (!clone) return nullptr;
-    auto cloneComps = clone->template GetComponents<Component>();
-    return index < cloneComps.size() ? dynamic_cast<T*>(cloneComps[index]) : nullptr;
+    GameObject* copy = clone(go);
+    if (!copy) return nullptr;
+    auto copyComps = copy->template GetComponents<Component>();
+    return index < copyComps.size() ? dynamic_cast<T*>(copyComps[index]) : nullptr;
   }
+}
+}  // namespace detail
+
+template <class T>
+T* Instantiate(const T* original) {
+  return detail::InstantiateAs(original, [](const GameObject* g) { return GameObject::Instantiate(g); });
+}
+template <class T>
+T* Instantiate(const T* original, Transform* parent, bool worldPositionStays) {
+  return detail::InstantiateAs(
+      original, [&](const GameObject* g) { return GameObject::Instantiate(g, parent, worldPositionStays); });
+}
+template <class T>
+T* Instantiate(const T* original, const Vector3& position, const Quaternion& rotation, Transform* parent) {
+  return detail::InstantiateAs(
+      original, [&](const GameObject* g) { return GameObject::Instantiate(g, position, rotation, parent); });
 }
 
 // Component forwarding templates.

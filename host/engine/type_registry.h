@@ -15,7 +15,9 @@
 //
 // or explicitly: engine::TypeRegistry::Instance().Register<Spinner, engine::MonoBehaviour>("Spinner")...
 // Method arguments arrive as std::any; Arg is taken with any_cast (std::string also accepts
-// const char*, float also accepts double and int, int also accepts long).
+// const char* and string_view, float also accepts double and int, int also accepts long and
+// an integral double, an engine object pointer also accepts an Object* of that type). Any
+// other type throws std::invalid_argument, which the caller logs.
 
 #include <any>
 #include <functional>
@@ -106,8 +108,16 @@ A AnyArg(const std::any& v) {
     if (auto p = std::any_cast<int>(&v)) return static_cast<D>(*p);
     if (auto p = std::any_cast<long>(&v)) return static_cast<D>(*p);
     if (auto p = std::any_cast<long long>(&v)) return static_cast<D>(*p);
+    if (auto p = std::any_cast<double>(&v); p && *p == static_cast<double>(static_cast<long long>(*p)))
+      return static_cast<D>(*p);  // script numbers with an integral value
   } else if constexpr (std::is_pointer_v<D>) {
     if (!v.has_value()) return nullptr;
+    if constexpr (std::is_base_of_v<Object, std::remove_cv_t<std::remove_pointer_t<D>>>) {
+      if (auto p = std::any_cast<Object*>(&v)) {
+        if (!*p) return nullptr;
+        if (auto d = dynamic_cast<D>(*p)) return d;
+      }
+    }
   }
   throw std::invalid_argument("message argument has the wrong type (" + std::string(v.type().name()) + ")");
 }

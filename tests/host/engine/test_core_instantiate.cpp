@@ -141,6 +141,8 @@ TEST_F(InstantiateTest, TemplatesRunNothingAndInactiveTemplatesGiveInactiveClone
   Special* s = Instantiate(a->GetComponent<Special>());
   ASSERT_NE(s, nullptr);
   EXPECT_NE(s->gameObject(), a);
+  Special* s2 = Instantiate(a->GetComponent<Special>(), parent, false);
+  EXPECT_EQ(s2->transform()->parent(), parent);
   EXPECT_EQ(Instantiate<GameObject>(nullptr), nullptr);
 }
 
