@@ -26,7 +26,11 @@ std::vector<std::function<void()>>& BootHooks() {
   return *v;
 }
 
-void OnSigint(int) { g_stop = 1; }
+// The first interrupt ends the loop after the frame; a second one ends the process.
+void OnSigint(int) {
+  g_stop = 1;
+  std::signal(SIGINT, SIG_DFL);
+}
 
 bool ParseInt64(const std::string& s, std::int64_t& out) {
   if (s.empty()) return false;

@@ -7,6 +7,7 @@
 #include "host/engine/scene_loader.h"
 #include "host/engine/scene_manager.h"
 #include "host/engine/transform.h"
+#include "host/engine/type_registry.h"
 #include "scene_test_types.h"
 
 using namespace engine;
@@ -15,12 +16,29 @@ using scene_test::TempFolder;
 
 namespace {
 
+// Loads another scene from inside its own Update (once).
+class Switcher : public engine::MonoBehaviour {
+ public:
+  std::string to;
+  void Update() override {
+    if (to.empty()) return;
+    std::string target = to;
+    to.clear();
+    SceneManager::LoadScene(target);
+  }
+};
+
 class SceneTest : public engine::testing::CoreTest {
  protected:
   TempFolder app{"app"};
   void SetUp() override {
     CoreTest::SetUp();
     scene_test::RegisterTypes();
+    static bool registered = [] {
+      TypeRegistry::Instance().Register<Switcher, MonoBehaviour>("Switcher").Field("to", &Switcher::to);
+      return true;
+    }();
+    (void)registered;
     SceneManager::Reset();
     Application::Reset();
     Application::setDataPath(app.path.string());
@@ -191,4 +209,22 @@ TEST_F(SceneTest, BadSceneListIsReported) {
   EXPECT_FALSE(SceneManager::LoadBuildSettings(app.path.string()));
   ASSERT_EQ(Count(LogType::Error), 1u);
   EXPECT_NE(Logs(LogType::Error)[0].message.find("/scenes/1"), std::string::npos);
+}
+
+TEST_F(SceneTest, LoadFromInsideUpdateReplacesTheCallersScene) {
+  app.Write("scenes/Switch.json", R"({"objects": [
+    {"name": "S", "components": [{"type": "Switcher", "to": "Second"}, {"type": "Probe"}]},
+    {"name": "Later", "components": [{"type": "Probe"}]}
+  ]})");
+  SceneManager::SetBuildScenes({"scenes/Switch.json", "scenes/Second.json"});
+  ASSERT_TRUE(SceneManager::LoadScene(0));
+  EXPECT_EQ(SceneManager::GetActiveScene().name, "Switch");
+  Ref<GameObject> s(GameObject::Find("S"));
+  Frames(3);
+  EXPECT_FALSE(s);
+  EXPECT_EQ(SceneManager::GetActiveScene().name, "Second");
+  EXPECT_NE(GameObject::Find("Fresh"), nullptr);
+  EXPECT_EQ(GameObject::Find("Later"), nullptr);
+  EXPECT_EQ(Count(LogType::Exception), 0u);
+  EXPECT_EQ(Count(LogType::Error), 0u);
 }
