@@ -37,7 +37,9 @@ inline constexpr const char* kTimerTickMethod = "Tick";
 inline constexpr const char* kTimerNoTarget = "TimerScheduler: a timer entry has no target";
 inline constexpr const char* kTimerTargetFailed = "TimerScheduler: a timer target failed: ";
 
-// Sound switches (integers in player preferences, 1 = on, absent = on).
+// Sound player: registered type name; the two switches (integers in player preferences,
+// 1 = on, absent = on).
+inline constexpr const char* kSoundPlayerType = "SoundPlayer";
 inline constexpr const char* kMusicSwitchKey = "MusicEnabled";
 inline constexpr const char* kEffectsSwitchKey = "EffectsEnabled";
 
