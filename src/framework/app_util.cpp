@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
@@ -292,6 +293,47 @@ std::string AppUtil::GetSystemText() {
     }
   }
   return out;
+}
+
+namespace {
+constexpr const char* kOriginalHostHeader = "Host";
+std::map<std::string, std::string>& RequestHeaders() {
+  static auto* headers = new std::map<std::string, std::string>();
+  return *headers;
+}
+}  // namespace
+
+std::string AppUtil::ReplaceHost(const std::string& address, const std::string& replacementHost, std::string* originalHost) {
+  auto scheme = address.find("://");
+  if (scheme == std::string::npos) {
+    if (originalHost) originalHost->clear();
+    return address;
+  }
+  std::size_t start = scheme + 3;
+  std::size_t end = address.find('/', start);
+  if (end == std::string::npos) end = address.size();
+  if (originalHost) *originalHost = address.substr(start, end - start);
+  return address.substr(0, start) + replacementHost + address.substr(end);
+}
+
+engine::WebRequest AppUtil::RequestViaAddress(const std::string& address, const std::string& replacementHost) {
+  std::string host;
+  std::string target = ReplaceHost(address, replacementHost, &host);
+  engine::WebRequest request = engine::WebRequest::Get(target);
+  request.SetRequestHeader(kOriginalHostHeader, host);
+  request.SendWebRequest();
+  return request;
+}
+
+void AppUtil::ClearRequestHeaders() { RequestHeaders().clear(); }
+
+void AppUtil::AddRequestHeader(const std::string& name, const std::string& value) {
+  if (RequestHeaders().count(name)) throw std::invalid_argument("An item with the same key has already been added: " + name);
+  RequestHeaders().emplace(name, value);
+}
+
+std::shared_ptr<engine::WWW> AppUtil::PostText(const std::string& address, const std::string& text) {
+  return std::make_shared<engine::WWW>(address, text, RequestHeaders());
 }
 
 void AppUtil::Vibrate() { engine::Debug::Log("Handheld.Vibrate"); }

@@ -6,12 +6,15 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 #include <string>
 #include <string_view>
 
 #include "host/engine/clock.h"
+#include "host/engine/web_request.h"
+#include "host/engine/www.h"
 #include "host/luakit/luakit.h"
 
 namespace shell {
@@ -83,6 +86,18 @@ class AppUtil {
   static std::string GetEmptyText() { return {}; }
   static void Vibrate();
   static bool CanBoot() { return true; }
+
+  // --- web requests ---
+  // A GET on the address with its host part (the text after "://" up to the next '/') replaced
+  // by the replacement host, carrying the original host in the Host header.
+  static engine::WebRequest RequestViaAddress(const std::string& address, const std::string& replacementHost);
+  // The address with only its host part replaced (the rest of the address is kept as it is).
+  static std::string ReplaceHost(const std::string& address, const std::string& replacementHost, std::string* originalHost = nullptr);
+  static void ClearRequestHeaders();
+  // A name already present throws std::invalid_argument and changes nothing.
+  static void AddRequestHeader(const std::string& name, const std::string& value);
+  // A POST of the text's UTF-8 bytes with the added request headers (the older request object).
+  static std::shared_ptr<engine::WWW> PostText(const std::string& address, const std::string& text);
 
   // Forgets the cached writable root (tests, and the player when it changes folders).
   static void ResetCaches();

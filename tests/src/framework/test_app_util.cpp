@@ -142,3 +142,36 @@ TEST(AppConfigTest, Defaults) {
 
 }  // namespace
 }  // namespace shell
+
+namespace shell {
+namespace {
+
+TEST(AppUtilTest, ReplaceHostTouchesOnlyTheHostPart) {
+  struct {
+    const char* address;
+    const char* replaced;
+    const char* host;
+  } cases[] = {
+      {"http://game.example/game.example/list?h=game.example", "http://10.0.0.1/game.example/list?h=game.example", "game.example"},
+      {"https://a.b:8443/x", "https://10.0.0.1/x", "a.b:8443"},
+      {"http://host", "http://10.0.0.1", "host"},
+      {"no-scheme/path", "no-scheme/path", ""},
+  };
+  for (const auto& c : cases) {
+    std::string host;
+    EXPECT_EQ(AppUtil::ReplaceHost(c.address, "10.0.0.1", &host), c.replaced);
+    EXPECT_EQ(host, c.host);
+  }
+}
+
+TEST(AppUtilTest, DuplicateRequestHeaderFails) {
+  AppUtil::ClearRequestHeaders();
+  AppUtil::AddRequestHeader("X-A", "1");
+  EXPECT_THROW(AppUtil::AddRequestHeader("X-A", "2"), std::invalid_argument);
+  AppUtil::ClearRequestHeaders();
+  AppUtil::AddRequestHeader("X-A", "2");
+  AppUtil::ClearRequestHeaders();
+}
+
+}  // namespace
+}  // namespace shell
