@@ -1,5 +1,7 @@
 #include "host/engine/mathf.h"
 
+#include "host/engine/time.h"
+
 #include <cfenv>
 #include <cmath>
 
@@ -108,6 +110,10 @@ float Mathf::SmoothDamp(float current, float target, float& currentVelocity, flo
     currentVelocity = (output - originalTo) / deltaTime;
   }
   return output;
+}
+
+float Mathf::SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed) {
+  return SmoothDamp(current, target, currentVelocity, smoothTime, maxSpeed, Time::deltaTime());
 }
 
 bool Mathf::Approximately(float a, float b) {

@@ -58,6 +58,9 @@ struct Mathf {
   // The engine's critically damped spring; deltaTime must be given (the frame's Time.deltaTime).
   static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
                           float maxSpeed, float deltaTime);
+  // The same with this frame's Time::deltaTime (and no speed limit unless given).
+  static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
+                          float maxSpeed = Infinity);
   static float Repeat(float t, float length);
   static float PingPong(float t, float length);
   // |b - a| < max(1e-6 * max(|a|, |b|), Epsilon * 8)

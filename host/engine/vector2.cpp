@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "host/engine/time.h"
+
 namespace engine {
 
 Vector2 Vector2::MoveTowards(Vector2 current, Vector2 target, float maxDistanceDelta) {
@@ -56,6 +58,10 @@ Vector2 Vector2::SmoothDamp(Vector2 current, Vector2 target, Vector2& currentVel
     currentVelocity = (output - originalTo) / deltaTime;
   }
   return output;
+}
+
+Vector2 Vector2::SmoothDamp(Vector2 current, Vector2 target, Vector2& currentVelocity, float smoothTime, float maxSpeed) {
+  return SmoothDamp(current, target, currentVelocity, smoothTime, maxSpeed, Time::deltaTime());
 }
 
 std::string Vector2::ToString() const {

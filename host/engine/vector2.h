@@ -57,6 +57,9 @@ struct Vector2 {
   static Vector2 Perpendicular(Vector2 v) { return {-v.y, v.x}; }
   static Vector2 SmoothDamp(Vector2 current, Vector2 target, Vector2& currentVelocity, float smoothTime,
                             float maxSpeed, float deltaTime);
+  // The same with this frame's Time::deltaTime.
+  static Vector2 SmoothDamp(Vector2 current, Vector2 target, Vector2& currentVelocity, float smoothTime,
+                            float maxSpeed = Mathf::Infinity);
 
   operator Vector3() const;
   std::string ToString() const;

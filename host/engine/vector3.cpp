@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "host/engine/time.h"
+
 namespace engine {
 
 Vector3 Vector3::MoveTowards(Vector3 current, Vector3 target, float maxDistanceDelta) {
@@ -66,6 +68,10 @@ Vector3 Vector3::SmoothDamp(Vector3 current, Vector3 target, Vector3& currentVel
     currentVelocity = (output - originalTo) / deltaTime;
   }
   return output;
+}
+
+Vector3 Vector3::SmoothDamp(Vector3 current, Vector3 target, Vector3& currentVelocity, float smoothTime, float maxSpeed) {
+  return SmoothDamp(current, target, currentVelocity, smoothTime, maxSpeed, Time::deltaTime());
 }
 
 std::string Vector3::ToString() const {

@@ -68,6 +68,9 @@ struct Vector3 {
   static Vector3 Reflect(Vector3 inDirection, Vector3 inNormal);
   static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& currentVelocity, float smoothTime,
                             float maxSpeed, float deltaTime);
+  // The same with this frame's Time::deltaTime.
+  static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& currentVelocity, float smoothTime,
+                            float maxSpeed = Mathf::Infinity);
 
   operator Vector2() const { return {x, y}; }
   std::string ToString() const;

@@ -76,6 +76,16 @@ TEST(Mathf, ScalarTable) {
       {"Atan2", Mathf::Atan2(1.0f, 1.0f), 0.7853982f},
   };
   for (const auto& c : cases) EXPECT_NEAR(c.got, c.want, 1e-4f) << c.what;
+  // Along one axis the vector form matches the scalar one.
+  Vector3 v3vel;
+  Vector3 v3 = Vector3::SmoothDamp({0, 0, 0}, {10, 0, 0}, v3vel, 1.0f, Mathf::Infinity, 0.1f);
+  EXPECT_NEAR(v3.x, 0.172634f, 1e-4f);
+  EXPECT_NEAR(v3vel.x, 3.275788f, 1e-4f);
+  // Reaching the target never overshoots it.
+  float ov = 0.0f;
+  float near = Mathf::SmoothDamp(9.99f, 10.0f, ov, 0.01f, Mathf::Infinity, 1.0f);
+  EXPECT_LE(near, 10.0f);
+  EXPECT_NEAR(near, 10.0f, 1e-5f);
   EXPECT_EQ(Mathf::Epsilon, std::numeric_limits<float>::denorm_min());
   EXPECT_EQ(Mathf::Epsilon, 1.401298e-45f);
   EXPECT_TRUE(Mathf::IsPowerOfTwo(64));
