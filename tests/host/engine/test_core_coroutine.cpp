@@ -222,6 +222,22 @@ TEST_F(CoroutineTest, StopFromInsideTheRoutineAndStopAll) {
   EXPECT_EQ(after, 0);
 }
 
+TEST_F(CoroutineTest, RoutineDestroyingItsOwnObjectEndsCleanly) {
+  int after = 0;
+  auto body = [](GameObject* self, int& after) -> Routine {
+    co_await nullptr;
+    Object::DestroyImmediate(self);
+    ++after;  // the current run goes on to its next suspension
+    co_await nullptr;
+    ++after;
+  };
+  Ref<GameObject> ref(go_);
+  host_->StartCoroutine(body(go_, after));
+  Frames(3);
+  EXPECT_TRUE(ref == nullptr);
+  EXPECT_EQ(after, 1);
+}
+
 TEST_F(CoroutineTest, WaitForAStartedCoroutine) {
   std::vector<int> frames;
   auto slow = []() -> Routine { co_await WaitForSeconds(0.3f); };

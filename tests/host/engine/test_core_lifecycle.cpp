@@ -223,5 +223,25 @@ TEST_F(LifecycleTest, PhaseHooksRunInFrameOrder) {
                                              "end"}));
 }
 
+TEST_F(LifecycleTest, ResetOrStepFromInsideAFrameIsSafe) {
+  struct Restarter : MonoBehaviour {
+    void Update() override {
+      Engine::Step(0.1f);  // refused
+      Engine::Reset();     // carried out after the frame
+      GameObject::Create("made in update");
+    }
+  };
+  Ref<GameObject> go(GameObject::Create("r"));
+  go->AddComponent<Restarter>();
+  go->AddComponent<Recorder>();
+  Engine::Step(0.01f);
+  EXPECT_EQ(Count(LogType::Error), 1u);
+  EXPECT_TRUE(go == nullptr);
+  EXPECT_TRUE(Engine::RootObjects(Engine::activeScene()).empty());
+  EXPECT_EQ(Time::frameCount(), 0);
+  Engine::Step(0.01f);
+  EXPECT_EQ(Time::frameCount(), 1);
+}
+
 }  // namespace
 }  // namespace engine
