@@ -101,8 +101,8 @@ bool Logger::IsLogTypeAllowed(LogType type) const {
 }
 
 void Logger::Write(LogType type, std::string_view message, std::string_view stack) {
+  if (IsErrorType(type)) impl_->errors.fetch_add(1);  // counted even when filtered out
   if (!IsLogTypeAllowed(type)) return;
-  if (IsErrorType(type)) impl_->errors.fetch_add(1);
 
   std::shared_ptr<const CallbackList> threaded, mainCbs;
   std::shared_ptr<const LogCallback> sink;

@@ -2,10 +2,11 @@
 // Engine log: Debug::Log* front-end and the process-wide Logger.
 //
 // Every message goes through Logger::Instance():
-//   1. dropped when logEnabled is false or when its type is more verbose than filterLogType
+//   1. counted: errors, asserts and exceptions raise ErrorCount() (also when dropped next, so
+//      the player's exit code sees errors even while the scripts keep the log quiet);
+//   2. dropped when logEnabled is false or when its type is more verbose than filterLogType
 //      (verbosity order: Error/Exception (0) < Assert (1) < Warning (2) < Log (3));
-//      a dropped message reaches no sink and no callback and is not counted;
-//   2. counted (errors, asserts and exceptions raise ErrorCount());
+//      a dropped message reaches no sink and no callback;
 //   3. written to the sink (none by default; the player installs StderrSink());
 //   4. handed to every threaded callback, on the logging thread, inside the call;
 //   5. handed to every main-thread callback: immediately when logged on the main thread,
@@ -57,7 +58,7 @@ class Logger {
   void SetSink(LogCallback sink);
   static LogCallback StderrSink();  // "[Error] msg\n<stack>" style lines on stderr
 
-  // Messages of type Error, Assert or Exception that passed the filter since the last reset.
+  // Messages of type Error, Assert or Exception since the last reset (filtered ones included).
   std::uint64_t ErrorCount() const;
   void ResetErrorCount();
 

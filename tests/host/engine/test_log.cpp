@@ -44,7 +44,7 @@ TEST_F(LogTest, EightThreadsTenThousandLinesEachAllReachThreadedCallback) {
   }
 }
 
-TEST_F(LogTest, FilterDropsFromSinkCallbacksAndCounter) {
+TEST_F(LogTest, FilterDropsFromSinkAndCallbacksButErrorsAreCounted) {
   struct Case {
     bool enabled;
     LogType filter;
@@ -78,7 +78,7 @@ TEST_F(LogTest, FilterDropsFromSinkCallbacksAndCounter) {
     EXPECT_EQ(threaded, expect);
     EXPECT_EQ(main, expect);
     bool isError = c.type == LogType::Error || c.type == LogType::Exception || c.type == LogType::Assert;
-    EXPECT_EQ(Logger::Instance().ErrorCount(), (c.passes && isError) ? 1u : 0u);
+    EXPECT_EQ(Logger::Instance().ErrorCount(), isError ? 1u : 0u);
   }
 }
 
