@@ -1,0 +1,562 @@
+#include "src/tools/xcodeproj/project_editor.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <regex>
+
+#include "host/engine/application.h"
+#include "host/engine/log.h"
+#include "src/tools/xcodeproj/mod_spec.h"
+#include "src/tools/xcodeproj/names.h"
+#include "src/tools/xcodeproj/plist_codec.h"
+#include "src/tools/xcodeproj/text_files.h"
+
+namespace shell::xcodeproj {
+
+using engine::Debug;
+namespace fs = std::filesystem;
+
+namespace {
+
+bool EndsWith(std::string_view s, std::string_view suffix) {
+  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::string TrimTrailingSlashes(std::string s) {
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
+std::string LastSegment(const std::string& path) {
+  std::string p = TrimTrailingSlashes(path);
+  auto slash = p.find_last_of('/');
+  return slash == std::string::npos ? p : p.substr(slash + 1);
+}
+
+// Sorted listings keep the output reproducible whatever order the file system returns.
+std::vector<fs::path> ListFolder(const fs::path& folder, bool directories) {
+  std::vector<fs::path> out;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code e2;
+    bool isDir = it->is_directory(e2);
+    if (directories ? isDir : (!isDir && it->is_regular_file(e2))) out.push_back(it->path());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The path of `absolute` relative to `base`, with parent-folder segments where it lies outside.
+std::string RelativeTo(const std::string& absolute, const std::string& base) {
+  fs::path a = fs::path(TrimTrailingSlashes(absolute)).lexically_normal();
+  fs::path b = fs::path(TrimTrailingSlashes(base)).lexically_normal();
+  std::string rel = a.lexically_relative(b).generic_string();
+  return rel.empty() ? a.generic_string() : rel;
+}
+
+}  // namespace
+
+XcodeProjectEditor::XcodeProjectEditor() : dataPath_(engine::Application::dataPath()) {}
+
+XcodeProjectEditor::XcodeProjectEditor(const std::string& path) : XcodeProjectEditor() { Open(path); }
+
+XcodeProjectEditor::~XcodeProjectEditor() = default;
+
+void XcodeProjectEditor::Open(const std::string& rawPath) {
+  std::string path = TrimTrailingSlashes(rawPath);
+  std::error_code ec;
+  if (!fs::is_directory(path, ec)) {
+    Debug::LogWarning("Xcode project: not a folder: " + path);
+    return;
+  }
+  if (EndsWith(path, names::kProjectBundleSuffix)) {
+    Debug::Log("Xcode project: opening bundle " + path);
+    projectRootFolder_ = fs::path(path).parent_path().string();
+    bundlePath_ = path;
+  } else {
+    Debug::Log("Xcode project: looking for a bundle in " + path);
+    std::vector<fs::path> bundles;
+    for (const auto& sub : ListFolder(path, true))
+      if (EndsWith(sub.filename().string(), names::kProjectBundleSuffix)) bundles.push_back(sub);
+    if (bundles.empty()) {
+      Debug::LogWarning("Xcode project: no project bundle in " + path);
+      return;
+    }
+    projectRootFolder_ = path;
+    if (!fs::path(path).is_absolute()) {
+      std::string data = dataPath_;
+      for (size_t pos; (pos = data.find(names::kDataFolderStrip)) != std::string::npos;)
+        data.erase(pos, std::char_traits<char>::length(names::kDataFolderStrip));
+      projectRootFolder_ = JoinPath(data, path);
+    }
+    bundlePath_ = bundles.front().string();
+  }
+  projectFile_ = (fs::path(bundlePath_) / names::kProjectFileName).string();
+  std::string text = ReadTextFile(projectFile_);
+  XcodeProjectCodec codec;
+  root_ = codec.Decode(text);
+  if (!root_) throw XcodeProjectError("Xcode project: cannot decode the project file in " + path);
+  const Value* objects = root_->Find(names::kObjectsKey);
+  if (!objects) {
+    Debug::Log("Xcode project: no objects in the project file; entries: " + std::to_string(root_->Count()));
+    return;
+  }
+  objects_ = AsDict(*objects);
+  if (!objects_) throw XcodeProjectError("Xcode project: the objects entry is not a dictionary");
+  modified_ = false;
+  const std::string* rootId = AsText(root_->Get(names::kRootObjectKey));
+  if (!rootId) throw XcodeProjectError("Xcode project: the root object entry is not a text");
+  rootObjectId_ = *rootId;
+  if (rootObjectId_.empty()) {
+    Debug::LogWarning("Xcode project: the root object identifier is empty");
+    return;
+  }
+  for (const auto& [id, v] : *objects_) usedIds_.insert(id);
+  DictPtr projectDict = AsDict(objects_->Get(rootObjectId_));
+  if (!projectDict) throw XcodeProjectError("Xcode project: the root object is not a dictionary");
+  auto project = std::make_shared<ProjectRecord>(rootObjectId_, projectDict);
+  const std::string mainGroupId = project->MainGroupId();
+  DictPtr mainGroup = AsDict(objects_->Get(mainGroupId));
+  if (!mainGroup) throw XcodeProjectError("Xcode project: the main group is not a dictionary");
+  // The root group shares the stored main group's child list.
+  if (!mainGroup->ContainsKey(names::kChildrenKey)) mainGroup->Add(names::kChildrenKey, std::make_shared<RecordList>());
+  rootGroup_ = std::make_shared<GroupRecord>(mainGroupId, mainGroup);
+  projectRecord_ = project;
+}
+
+namespace {
+const RecordDictionary* gEmptyObjects() {
+  static RecordDictionary empty;
+  return &empty;
+}
+}  // namespace
+
+#define SHELL_XCODE_VIEW_GETTER(Type, Getter, member)             \
+  Type& XcodeProjectEditor::Getter() {                            \
+    if (!member) member.emplace(objects_ ? *objects_ : *gEmptyObjects()); \
+    return *member;                                               \
+  }
+
+SHELL_XCODE_VIEW_GETTER(SortedTypedSectionDictionary<BuildFileRecord>, BuildFiles, buildFiles_)
+SHELL_XCODE_VIEW_GETTER(SortedTypedSectionDictionary<GroupRecord>, Groups, groups_)
+SHELL_XCODE_VIEW_GETTER(SortedTypedSectionDictionary<FileReferenceRecord>, FileReferences, fileReferences_)
+SHELL_XCODE_VIEW_GETTER(TypedSectionDictionary<OtherRecordA>, OtherRecordsA, otherRecordsA_)
+SHELL_XCODE_VIEW_GETTER(TypedSectionDictionary<LinkPhaseRecord>, LinkPhases, linkPhases_)
+SHELL_XCODE_VIEW_GETTER(TypedSectionDictionary<ResourcePhaseRecord>, ResourcePhases, resourcePhases_)
+SHELL_XCODE_VIEW_GETTER(TypedSectionDictionary<OtherPhaseRecordA>, OtherPhasesA, otherPhasesA_)
+SHELL_XCODE_VIEW_GETTER(TypedSectionDictionary<CompilePhaseRecord>, CompilePhases, compilePhases_)
+SHELL_XCODE_VIEW_GETTER(TypedSectionDictionary<OtherPhaseRecordB>, OtherPhasesB, otherPhasesB_)
+SHELL_XCODE_VIEW_GETTER(TypedSectionDictionary<BuildConfigurationRecord>, BuildConfigurations, buildConfigurations_)
+SHELL_XCODE_VIEW_GETTER(SortedTypedSectionDictionary<OtherRecordB>, OtherRecordsB, otherRecordsB_)
+#undef SHELL_XCODE_VIEW_GETTER
+
+std::vector<RecordPtr>& XcodeProjectEditor::OtherObjects() {
+  if (otherObjects_) return *otherObjects_;
+  otherObjects_.emplace();
+  if (!objects_) return *otherObjects_;
+  static const char* const kModelled[] = {
+      BuildFileRecord::kKindName,   GroupRecord::kKindName,       FileReferenceRecord::kKindName,
+      OtherRecordA::kKindName,      LinkPhaseRecord::kKindName,   ResourcePhaseRecord::kKindName,
+      OtherPhaseRecordA::kKindName, CompilePhaseRecord::kKindName, OtherPhaseRecordB::kKindName,
+      BuildConfigurationRecord::kKindName, OtherRecordB::kKindName};
+  for (const auto& [id, value] : *objects_) {
+    if (id == rootObjectId_) continue;
+    if (RecordPtr r = AsRecord(value)) {
+      if (dynamic_cast<GenericRecord*>(r.get())) otherObjects_->push_back(r);
+      continue;
+    }
+    DictPtr dict = AsDict(value);
+    if (!dict) throw XcodeProjectError("Xcode project: object " + id + " is not a dictionary");
+    const Value* kind = dict->Find(names::kKindKey);
+    const std::string* kindText = kind ? AsText(*kind) : nullptr;
+    if (!kindText) throw XcodeProjectError("Xcode project: object " + id + " has no kind");
+    bool modelled = false;
+    for (const char* k : kModelled) modelled = modelled || *kindText == k;
+    if (modelled) continue;
+    auto record = std::make_shared<GenericRecord>(id, dict);
+    if (record->Id() != id) throw XcodeProjectError("Xcode project: object identifier is not valid: " + id);
+    otherObjects_->push_back(record);
+  }
+  return *otherObjects_;
+}
+
+template <class T>
+void XcodeProjectEditor::Register(const std::shared_ptr<T>& record) {
+  while (usedIds_.count(record->Id())) record->RenewId();
+  usedIds_.insert(record->Id());
+}
+
+const Value& XcodeProjectEditor::GetObject(const std::string& id) const {
+  if (!objects_) throw XcodeProjectError("Xcode project: no objects");
+  return objects_->Get(id);
+}
+
+DictPtr XcodeProjectEditor::AddFile(const std::optional<std::string>& filePathIn, std::shared_ptr<GroupRecord> parent,
+                                    const std::string& location, bool createBuildFiles, bool weak) {
+  if (!filePathIn) {
+    Debug::LogError("Xcode project: AddFile without a path");
+    return std::make_shared<RecordDictionary>();
+  }
+  const std::string sdk = SourceTreeLocation(SourceTreeKind::SDKROOT);
+  const std::string projectRoot = SourceTreeLocation(SourceTreeKind::SOURCE_ROOT);
+  std::string filePath = TrimTrailingSlashes(*filePathIn);
+  std::string absolute;
+  if (!filePath.empty() && filePath[0] == '/')
+    absolute = filePath;
+  else if (location != sdk)
+    absolute = JoinPath(dataPath_, filePath);
+  std::error_code ec;
+  if (location != sdk && !fs::exists(absolute, ec)) {
+    Debug::Log("Xcode project: no such file, skipped: " + filePath);
+    return std::make_shared<RecordDictionary>();
+  }
+  if (location == projectRoot) {
+    if (!fs::path(projectRootFolder_).is_absolute())
+      throw XcodeProjectError("Xcode project: the project root folder is not absolute: " + projectRootFolder_);
+    filePath = RelativeTo(absolute, projectRootFolder_);
+  }
+  if (!parent) parent = rootGroup_;
+  if (!parent) throw XcodeProjectError("Xcode project: no project is open");
+  const std::string fileName = LastSegment(filePath);
+  for (const auto& [id, ref] : FileReferences()) {
+    std::optional<std::string> name = ref->Name();
+    if (!name) {
+      if (auto p = ref->Path()) name = LastSegment(*p);
+    }
+    if (name && *name == fileName) {
+      Debug::Log("Xcode project: already in the project: " + filePath);
+      return nullptr;
+    }
+  }
+  auto kind = SourceTreeFromName(location);
+  if (!kind) throw XcodeProjectError("Xcode project: unknown location " + location);
+  auto ref = std::make_shared<FileReferenceRecord>(filePath, *kind);
+  Register(ref);
+  parent->AddChild(ref.get());
+  FileReferences().Add(ref);
+  auto result = std::make_shared<RecordDictionary>();
+  result->Add(ref->Id(), RecordPtr(ref));
+  modified_ = true;
+  const auto& category = ref->BuildPhaseCategory();
+  if (!category || !createBuildFiles) return result;
+  auto addToPhases = [&](auto& view) {
+    for (const auto& [id, phase] : view) {
+      auto buildFile = std::make_shared<BuildFileRecord>(*ref, weak);
+      Register(buildFile);
+      BuildFiles().Add(buildFile);
+      phase->AddBuildFile(*buildFile);
+    }
+  };
+  if (*category == LinkPhaseRecord::kKindName) {
+    addToPhases(LinkPhases());
+    if (!absolute.empty() && location == projectRoot) {
+      std::string folder = fs::path(filePath).parent_path().generic_string();
+      std::string searchPath = folder.empty() ? std::string(names::kProjectRootReference)
+                                              : std::string(names::kProjectRootReference) + "/" + folder;
+      if (fs::is_regular_file(absolute, ec))
+        AddLibrarySearchPaths(searchPath);
+      else
+        AddFrameworkSearchPaths(searchPath);
+    }
+  } else if (*category == ResourcePhaseRecord::kKindName) {
+    addToPhases(ResourcePhases());
+  } else if (*category == CompilePhaseRecord::kKindName) {
+    addToPhases(CompilePhases());
+  } else if (*category == OtherPhaseRecordA::kKindName) {
+    addToPhases(OtherPhasesA());
+  } else if (*category == OtherPhaseRecordB::kKindName) {
+    addToPhases(OtherPhasesB());
+  } else {
+    Debug::LogWarning("Xcode project: no build phase for category " + *category);
+    return nullptr;
+  }
+  return result;
+}
+
+bool XcodeProjectEditor::AddFolder(const std::string& folderPathIn, std::shared_ptr<GroupRecord> parent,
+                                   const std::vector<std::string>* exclusions, bool recursive, bool createBuildFiles) {
+  std::string folderPath = TrimTrailingSlashes(folderPathIn);
+  std::error_code ec;
+  if (!fs::is_directory(folderPath, ec)) return false;
+  std::vector<std::string> excl = exclusions ? *exclusions : std::vector<std::string>{};
+  if (!parent) parent = rootGroup_;
+  if (!parent) throw XcodeProjectError("Xcode project: no project is open");
+  auto group = GetGroup(LastSegment(folderPath), {}, parent);
+  const std::string projectRoot = SourceTreeLocation(SourceTreeKind::SOURCE_ROOT);
+  // A folder reached again through a link is not walked a second time.
+  static thread_local std::vector<fs::path> walking;
+  fs::path canonical = fs::weakly_canonical(folderPath, ec);
+  if (std::find(walking.begin(), walking.end(), canonical) != walking.end()) {
+    Debug::LogWarning("Xcode project: folder loop, not walked again: " + folderPath);
+    return true;
+  }
+  walking.push_back(canonical);
+  struct Pop {
+    ~Pop() { walking.pop_back(); }
+  } pop;
+  for (const auto& sub : ListFolder(folderPath, true)) {
+    std::string subPath = sub.string();
+    Debug::Log("Xcode project: folder " + subPath);
+    if (EndsWith(subPath, names::kResourceBundleSuffix)) {
+      Debug::LogWarning("Xcode project: bundle added as one item: " + subPath);
+      AddFile(subPath, group, projectRoot, createBuildFiles, false);
+    } else if (recursive) {
+      Debug::Log("Xcode project: adding subfolder");
+      AddFolder(subPath, group, &excl, recursive, createBuildFiles);
+    }
+  }
+  std::optional<std::regex> exclusion;
+  if (!excl.empty()) {
+    std::string pattern = names::kExclusionPrefix;
+    for (size_t i = 0; i < excl.size(); ++i) pattern += (i ? names::kExclusionSeparator : "") + excl[i];
+    pattern += names::kExclusionSuffix;
+    try {
+      exclusion.emplace(pattern);
+    } catch (const std::regex_error& e) {
+      throw XcodeProjectError("Xcode project: bad exclusion pattern " + pattern + ": " + e.what());
+    }
+  }
+  for (const auto& file : ListFolder(folderPath, false)) {
+    std::string filePath = file.string();
+    if (exclusion && std::regex_search(filePath, *exclusion)) continue;
+    AddFile(filePath, group, projectRoot, createBuildFiles, false);
+  }
+  modified_ = true;
+  return true;
+}
+
+std::shared_ptr<GroupRecord> XcodeProjectEditor::GetGroup(const std::string& name, const std::string& path,
+                                                          std::shared_ptr<GroupRecord> parent) {
+  if (name.empty()) return nullptr;
+  if (!parent) parent = rootGroup_;
+  if (!parent) throw XcodeProjectError("Xcode project: no project is open");
+  for (const auto& [id, group] : Groups()) {
+    auto groupName = group->Name();
+    bool match = (!groupName || groupName->empty()) ? group->Path() == name : *groupName == name;
+    if (match && parent->HasChild(id)) return group;
+  }
+  auto group = std::make_shared<GroupRecord>(name, path, SourceTreeLocation(SourceTreeKind::SOURCE_ROOT));
+  Register(group);
+  Groups().Add(group);
+  parent->AddChild(group.get());
+  modified_ = true;
+  return group;
+}
+
+void XcodeProjectEditor::ApplyToConfigurations(bool (BuildConfigurationRecord::*op)(const RecordList&),
+                                               const RecordList& values) {
+  for (const auto& [id, config] : BuildConfigurations()) ((*config).*op)(values);
+  modified_ = true;
+}
+
+bool XcodeProjectEditor::AddSearchPaths(const RecordList& paths) {
+  Debug::Log("Xcode project: adding search paths " + paths.DebugText());
+  ApplyToConfigurations(&BuildConfigurationRecord::AddSearchPaths, paths);
+  return true;
+}
+
+bool XcodeProjectEditor::AddLibrarySearchPaths(const RecordList& paths) {
+  Debug::Log("Xcode project: adding library search paths " + paths.DebugText());
+  ApplyToConfigurations(&BuildConfigurationRecord::AddLibrarySearchPaths, paths);
+  return true;
+}
+
+bool XcodeProjectEditor::AddFrameworkSearchPaths(const RecordList& paths) {
+  ApplyToConfigurations(&BuildConfigurationRecord::AddFrameworkSearchPaths, paths);
+  return true;
+}
+
+bool XcodeProjectEditor::AddFlagsA(const RecordList& flags) {
+  bool (BuildConfigurationRecord::*op)(const RecordList&) = &BuildConfigurationRecord::AddFlagsA;
+  ApplyToConfigurations(op, flags);
+  return true;
+}
+
+bool XcodeProjectEditor::AddFlagsB(const RecordList& flags) {
+  bool (BuildConfigurationRecord::*op)(const RecordList&) = &BuildConfigurationRecord::AddFlagsB;
+  ApplyToConfigurations(op, flags);
+  return true;
+}
+
+bool XcodeProjectEditor::AddSettingValue(const std::string& key, const std::string& value,
+                                         const std::string& configurationName) {
+  Debug::Log("Xcode project: setting value " + key + " | " + value + " | " + configurationName);
+  for (const auto& [id, config] : BuildConfigurations()) {
+    auto name = config->Name();
+    if (!name) throw XcodeProjectError("Xcode project: build configuration without a name: " + id);
+    if (*name == configurationName || *name == names::kFixedConfigurationName) {
+      config->AddSettingValue(key, value);
+      modified_ = true;
+    }
+  }
+  return modified_;
+}
+
+void XcodeProjectEditor::ApplyMod(const std::string& specFilePath) { ApplyMod(ProjectModSpec(specFilePath)); }
+
+void XcodeProjectEditor::ApplyMod(const ProjectModSpec& spec) {
+  if (!IsOpened()) throw XcodeProjectError("Xcode project: no project is open");
+  Debug::Log("Xcode project: applying mod " + spec.DebugText());
+  auto texts = [&](const JsonListPtr& list, const char* what) {
+    std::vector<std::string> out;
+    if (!list) return out;
+    for (const JsonValue& v : *list) {
+      auto t = std::get_if<std::string>(&v);
+      if (!t) throw XcodeProjectError("Mod spec " + spec.Name() + ": an item of " + what + " is not a text");
+      out.push_back(*t);
+    }
+    return out;
+  };
+  // Every entry is read (and checked) before anything changes.
+  const std::string groupName = spec.Group();
+  const auto libs = texts(spec.Libs(), names::kSpecLibsKey);
+  const auto frameworks = texts(spec.Frameworks(), names::kSpecFrameworksKey);
+  const auto files = texts(spec.Files(), names::kSpecFilesKey);
+  const auto folders = texts(spec.Folders(), names::kSpecFoldersKey);
+  const auto excludes = texts(spec.Excludes(), names::kSpecExcludesKey);
+  const auto headerPaths = texts(spec.HeaderPaths(), names::kSpecHeaderPathsKey);
+  const auto compilerFlags = texts(spec.CompilerFlags(), names::kSpecCompilerFlagsKey);
+  const auto linkerFlags = texts(spec.LinkerFlags(), names::kSpecLinkerFlagsKey);
+
+  std::shared_ptr<GroupRecord> specGroup = GetGroup(groupName, {}, rootGroup_);
+  std::shared_ptr<GroupRecord> sdkGroup = GetGroup(names::kSdkGroupName, {}, rootGroup_);
+  const std::string sdk = SourceTreeLocation(SourceTreeKind::SDKROOT);
+  const std::string projectRoot = SourceTreeLocation(SourceTreeKind::SOURCE_ROOT);
+
+  Debug::Log("Xcode project: adding SDK libraries");
+  for (const auto& item : libs) {
+    std::string path = JoinPath(names::kSdkLibsFolder, item.substr(0, item.find(':')));
+    Debug::Log("Xcode project: SDK item " + path);
+    AddFile(path, sdkGroup, sdk, true, item.find(':') != std::string::npos);
+  }
+  Debug::Log("Xcode project: adding SDK frameworks");
+  for (const auto& item : frameworks) {
+    std::string path = JoinPath(names::kSdkFrameworksFolder, item.substr(0, item.find(':')));
+    AddFile(path, sdkGroup, sdk, true, item.find(':') != std::string::npos);
+  }
+  Debug::Log("Xcode project: adding files");
+  for (const auto& item : files) AddFile(JoinPath(spec.Folder(), item), specGroup, projectRoot, true, false);
+  Debug::Log("Xcode project: adding folders");
+  for (const auto& item : folders) {
+    std::string path = JoinPath(spec.Folder(), item);
+    Debug::Log("Xcode project: folder " + path);
+    AddFolder(path, specGroup, &excludes, true, true);
+  }
+  Debug::Log("Xcode project: adding search paths");
+  for (const auto& item : headerPaths) {
+    if (item.find(names::kSearchPathKeepMarker) != std::string::npos) {
+      Debug::Log("Xcode project: search path kept as it is: " + item);
+      AddSearchPaths(item);
+    } else {
+      AddSearchPaths(JoinPath(spec.Folder(), item));
+    }
+  }
+  Debug::Log("Xcode project: adding compiler flags");
+  for (const auto& flag : compilerFlags) AddFlagsA(flag);
+  Debug::Log("Xcode project: adding linker flags");
+  for (const auto& flag : linkerFlags) AddFlagsB(flag);
+  RebuildObjects();
+}
+
+void XcodeProjectEditor::RebuildObjects() {
+  if (!IsOpened()) throw XcodeProjectError("Xcode project: no project is open");
+  // Every view and the unmodelled objects are taken from the current objects first.
+  BuildFiles(); OtherPhasesB(); FileReferences(); LinkPhases(); Groups(); OtherRecordsA();
+  ResourcePhases(); OtherPhasesA(); CompilePhases(); BuildConfigurations(); OtherRecordsB();
+  auto& others = OtherObjects();
+
+  auto dict = std::make_shared<RecordDictionary>();
+  struct Section {
+    const char* kind;
+    std::function<void()> append;
+  };
+  const Section sections[] = {
+      {BuildFileRecord::kKindName, [&] { AppendView(*dict, *buildFiles_); }},
+      {OtherPhaseRecordB::kKindName, [&] { AppendView(*dict, *otherPhasesB_); }},
+      {FileReferenceRecord::kKindName, [&] { AppendView(*dict, *fileReferences_); }},
+      {LinkPhaseRecord::kKindName, [&] { AppendView(*dict, *linkPhases_); }},
+      {GroupRecord::kKindName, [&] { AppendView(*dict, *groups_); }},
+      {OtherRecordA::kKindName, [&] { AppendView(*dict, *otherRecordsA_); }},
+      {names::kPlainDictionarySection, [&] { dict->Add(rootObjectId_, projectRecord_->DataPtr()); }},
+      {ResourcePhaseRecord::kKindName, [&] { AppendView(*dict, *resourcePhases_); }},
+      {OtherPhaseRecordA::kKindName, [&] { AppendView(*dict, *otherPhasesA_); }},
+      {CompilePhaseRecord::kKindName, [&] { AppendView(*dict, *compilePhases_); }},
+      {BuildConfigurationRecord::kKindName, [&] { AppendView(*dict, *buildConfigurations_); }},
+      {OtherRecordB::kKindName, [&] { AppendView(*dict, *otherRecordsB_); }},
+  };
+  // Unmodelled kinds join at their place in the kind-name order of the sections, in file order.
+  std::map<std::string, std::vector<RecordPtr>> byKind;
+  for (const auto& r : others) byKind[r->KindName()].push_back(r);
+  auto it = byKind.begin();
+  auto emitWhile = [&](auto pred) {
+    for (; it != byKind.end() && pred(it->first); ++it)
+      for (const auto& r : it->second) dict->Add(r->Id(), r);
+  };
+  for (const auto& s : sections) {
+    emitWhile([&](const std::string& k) { return k < s.kind; });
+    s.append();
+    emitWhile([&](const std::string& k) { return k == s.kind; });
+  }
+  emitWhile([](const std::string&) { return true; });
+  objects_ = dict;
+  root_->Set(names::kObjectsKey, dict);
+}
+
+DictPtr XcodeProjectEditor::BuildSaveDictionary() {
+  RebuildObjects();
+  auto d = std::make_shared<RecordDictionary>();
+  auto keep = [&](const char* key, Value fallback) {
+    const Value* v = root_->Find(key);
+    d->Add(key, v ? *v : std::move(fallback));
+  };
+  keep(names::kArchiveVersionKey, int32_t{names::kDefaultArchiveVersion});
+  keep(names::kClassesKey, std::make_shared<RecordDictionary>());
+  keep(names::kObjectVersionKey, int32_t{names::kDefaultObjectVersion});
+  for (const auto& [k, v] : *root_) {
+    if (k == names::kArchiveVersionKey || k == names::kClassesKey || k == names::kObjectVersionKey ||
+        k == names::kObjectsKey || k == names::kRootObjectKey)
+      continue;
+    d->Add(k, v);
+  }
+  d->Add(names::kObjectsKey, objects_);
+  d->Add(names::kRootObjectKey, rootObjectId_);
+  return d;
+}
+
+std::string XcodeProjectEditor::EncodeProject() {
+  DictPtr d = BuildSaveDictionary();
+  XcodeProjectCodec codec;
+  auto text = codec.Encode(*d, true);
+  if (!text) throw XcodeProjectError("Xcode project: the project cannot be encoded");
+  return std::move(*text);
+}
+
+void XcodeProjectEditor::Save() { SaveTo(projectFile_); }
+
+void XcodeProjectEditor::SaveTo(const std::string& path) {
+  std::string text = EncodeProject();
+  WriteTextFile(path, text);
+}
+
+void XcodeProjectEditor::BackupProjectFile() {
+  std::string backup = (fs::path(bundlePath_) / names::kBackupFileName).string();
+  DeleteFileIfExists(backup);
+  std::error_code ec;
+  fs::copy_file(projectFile_, backup, ec);
+  if (ec) throw XcodeProjectError("Xcode project: cannot back up " + projectFile_ + ": " + ec.message());
+}
+
+void XcodeProjectEditor::DeleteFileIfExists(const std::string& path) {
+  std::error_code ec;
+  if (fs::is_regular_file(path, ec)) fs::remove(path, ec);
+}
+
+void XcodeProjectEditor::WriteProjectFile(const RecordDictionary& dict, const std::string& path) {
+  XcodeProjectCodec codec;
+  auto text = codec.Encode(dict, true);
+  if (!text) throw XcodeProjectError("Xcode project: the project cannot be encoded; " + path + " is unchanged");
+  WriteTextFile(path, *text);
+}
+
+}  // namespace shell::xcodeproj

@@ -1,0 +1,220 @@
+#pragma once
+// Opens an exported Xcode project, adds files, folders, groups, search paths, flags and build
+// settings through typed views over its objects, and writes the project file back.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "src/tools/xcodeproj/project_records.h"
+#include "src/tools/xcodeproj/record_containers.h"
+
+namespace shell::xcodeproj {
+
+class ProjectModSpec;
+
+// Identifier -> record of kind T, iterated in insertion order.
+template <class T>
+class TypedSectionDictionary {
+ public:
+  using Entry = std::pair<std::string, std::shared_ptr<T>>;
+  TypedSectionDictionary() = default;
+  explicit TypedSectionDictionary(const RecordDictionary& objects) {
+    for (const auto& [id, value] : objects) Consider(id, value);
+  }
+  explicit TypedSectionDictionary(const SortedRecordDictionary& objects) {
+    for (const auto& [id, value] : objects) Consider(id, value);
+  }
+  void Add(const std::shared_ptr<T>& record) { Put(record->Id(), record); }
+  template <class Map>
+  void Append(const Map& map) {
+    for (const auto& [id, record] : map) Put(id, record);
+  }
+  std::shared_ptr<T> Find(std::string_view id) const {
+    auto it = index_.find(id);
+    return it == index_.end() ? nullptr : entries_[it->second].second;
+  }
+  size_t size() const { return entries_.size(); }
+  typename std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
+  typename std::vector<Entry>::const_iterator end() const { return entries_.end(); }
+
+ private:
+  void Consider(const std::string& id, const Value& value);
+  void Put(const std::string& id, const std::shared_ptr<T>& record) {
+    if (index_.count(id)) throw XcodeProjectError("duplicate identifier " + id + " among " + T::kKindName);
+    index_.emplace(id, entries_.size());
+    entries_.emplace_back(id, record);
+  }
+  std::vector<Entry> entries_;
+  std::unordered_map<std::string, size_t, TextHash, std::equal_to<>> index_;
+};
+
+// The same map iterated in ascending identifier order.
+template <class T>
+class SortedTypedSectionDictionary {
+ public:
+  SortedTypedSectionDictionary() = default;
+  explicit SortedTypedSectionDictionary(const RecordDictionary& objects) {
+    TypedSectionDictionary<T> plain(objects);
+    Append(plain);
+  }
+  void Add(const std::shared_ptr<T>& record) { Put(record->Id(), record); }
+  template <class Map>
+  void Append(const Map& map) {
+    for (const auto& [id, record] : map) Put(id, record);
+  }
+  std::shared_ptr<T> Find(std::string_view id) const {
+    auto it = map_.find(id);
+    return it == map_.end() ? nullptr : it->second;
+  }
+  size_t size() const { return map_.size(); }
+  auto begin() const { return map_.begin(); }
+  auto end() const { return map_.end(); }
+
+ private:
+  void Put(const std::string& id, const std::shared_ptr<T>& record) {
+    if (map_.count(id)) throw XcodeProjectError("duplicate identifier " + id + " among " + T::kKindName);
+    map_.emplace(id, record);
+  }
+  std::map<std::string, std::shared_ptr<T>, std::less<>> map_;
+};
+
+// Adds every (identifier, record) of a view to a record dictionary, in the view's order.
+template <class View>
+void AppendView(RecordDictionary& dict, const View& view) {
+  for (const auto& [id, record] : view) dict.Add(id, RecordPtr(record));
+}
+
+class XcodeProjectEditor {
+ public:
+  XcodeProjectEditor();
+  // Opens a project bundle, or the first one inside a folder. Raises XcodeProjectError when the
+  // project file cannot be read or decoded; logs and stays unopened for a missing folder/bundle.
+  explicit XcodeProjectEditor(const std::string& path);
+  ~XcodeProjectEditor();
+
+  bool IsOpened() const { return projectRecord_ != nullptr; }
+  std::shared_ptr<ProjectRecord> Project() const { return projectRecord_; }
+  std::shared_ptr<GroupRecord> RootGroup() const { return rootGroup_; }
+  const std::string& ProjectRootFolder() const { return projectRootFolder_; }
+  void SetProjectRootFolder(std::string folder) { projectRootFolder_ = std::move(folder); }
+  const std::string& ProjectBundlePath() const { return bundlePath_; }
+  void SetProjectBundlePath(std::string path) { bundlePath_ = std::move(path); }
+  const std::string& ProjectFilePath() const { return projectFile_; }
+  bool Modified() const { return modified_; }
+
+  SortedTypedSectionDictionary<BuildFileRecord>& BuildFiles();
+  SortedTypedSectionDictionary<GroupRecord>& Groups();
+  SortedTypedSectionDictionary<FileReferenceRecord>& FileReferences();
+  TypedSectionDictionary<OtherRecordA>& OtherRecordsA();
+  TypedSectionDictionary<LinkPhaseRecord>& LinkPhases();
+  TypedSectionDictionary<ResourcePhaseRecord>& ResourcePhases();
+  TypedSectionDictionary<OtherPhaseRecordA>& OtherPhasesA();
+  TypedSectionDictionary<CompilePhaseRecord>& CompilePhases();
+  TypedSectionDictionary<OtherPhaseRecordB>& OtherPhasesB();
+  TypedSectionDictionary<BuildConfigurationRecord>& BuildConfigurations();
+  SortedTypedSectionDictionary<OtherRecordB>& OtherRecordsB();
+
+  const Value& GetObject(const std::string& id) const;
+
+  // The new file reference under its identifier; an empty dictionary when nothing was added;
+  // null when the file is already in the project or its category names no phase.
+  DictPtr AddFile(const std::optional<std::string>& filePath, std::shared_ptr<GroupRecord> parent,
+                  const std::string& location, bool createBuildFiles = true, bool weak = false);
+  bool AddFolder(const std::string& folderPath, std::shared_ptr<GroupRecord> parent,
+                 const std::vector<std::string>* exclusions, bool recursive = true, bool createBuildFiles = true);
+  std::shared_ptr<GroupRecord> GetGroup(const std::string& name, const std::string& path = {},
+                                        std::shared_ptr<GroupRecord> parent = nullptr);
+
+  bool AddSearchPaths(const RecordList& paths);
+  bool AddSearchPaths(const std::string& path) { return AddSearchPaths(RecordList(Value(path))); }
+  bool AddLibrarySearchPaths(const RecordList& paths);
+  bool AddLibrarySearchPaths(const std::string& path) { return AddLibrarySearchPaths(RecordList(Value(path))); }
+  bool AddFrameworkSearchPaths(const RecordList& paths);
+  bool AddFrameworkSearchPaths(const std::string& path) { return AddFrameworkSearchPaths(RecordList(Value(path))); }
+  bool AddFlagsA(const RecordList& flags);
+  bool AddFlagsA(const std::string& flag) { return AddFlagsA(RecordList(Value(flag))); }
+  bool AddFlagsB(const RecordList& flags);
+  bool AddFlagsB(const std::string& flag) { return AddFlagsB(RecordList(Value(flag))); }
+  bool AddSettingValue(const std::string& key, const std::string& value, const std::string& configurationName);
+
+  void ApplyMod(const std::string& specFilePath);
+  void ApplyMod(const ProjectModSpec& spec);
+
+  void RebuildObjects();
+  // The root dictionary that Save writes (rebuilds the objects first).
+  DictPtr BuildSaveDictionary();
+  // Encodes the project; raises XcodeProjectError when it cannot be encoded.
+  std::string EncodeProject();
+  // Writes the project file (or `path`); the old file stays intact when encoding or writing fails.
+  void Save();
+  void SaveTo(const std::string& path);
+  void BackupProjectFile();
+
+  static void DeleteFileIfExists(const std::string& path);
+  // Encodes first, then replaces the file; raises XcodeProjectError on failure.
+  static void WriteProjectFile(const RecordDictionary& dict, const std::string& path);
+
+  // The engine's data folder, used for relative paths (defaults to engine::Application::dataPath()).
+  const std::string& DataPath() const { return dataPath_; }
+  void SetDataPath(std::string path) { dataPath_ = std::move(path); }
+
+  // Stubs kept for callers of the original interface.
+  bool ConsolidateBuildPhases() { return false; }
+  void Backup() {}
+
+ private:
+  void Open(const std::string& path);
+  std::vector<RecordPtr>& OtherObjects();
+  template <class T>
+  void Register(const std::shared_ptr<T>& record);
+  void ApplyToConfigurations(bool (BuildConfigurationRecord::*op)(const RecordList&), const RecordList& values);
+
+  DictPtr root_;
+  DictPtr objects_;
+  std::shared_ptr<GroupRecord> rootGroup_;
+  std::string rootObjectId_;
+  std::string projectRootFolder_;
+  std::string projectFile_;
+  std::string bundlePath_;
+  std::string dataPath_;
+  bool modified_ = false;
+
+  std::optional<SortedTypedSectionDictionary<BuildFileRecord>> buildFiles_;
+  std::optional<SortedTypedSectionDictionary<GroupRecord>> groups_;
+  std::optional<SortedTypedSectionDictionary<FileReferenceRecord>> fileReferences_;
+  std::optional<TypedSectionDictionary<OtherRecordA>> otherRecordsA_;
+  std::optional<TypedSectionDictionary<LinkPhaseRecord>> linkPhases_;
+  std::optional<TypedSectionDictionary<ResourcePhaseRecord>> resourcePhases_;
+  std::optional<TypedSectionDictionary<OtherPhaseRecordA>> otherPhasesA_;
+  std::optional<TypedSectionDictionary<CompilePhaseRecord>> compilePhases_;
+  std::optional<TypedSectionDictionary<OtherPhaseRecordB>> otherPhasesB_;
+  std::optional<TypedSectionDictionary<BuildConfigurationRecord>> buildConfigurations_;
+  std::optional<SortedTypedSectionDictionary<OtherRecordB>> otherRecordsB_;
+  // Objects of kinds without a view, in file order; they are written back unchanged.
+  std::optional<std::vector<RecordPtr>> otherObjects_;
+
+  std::shared_ptr<ProjectRecord> projectRecord_;
+  std::unordered_set<std::string> usedIds_;
+};
+
+template <class T>
+void TypedSectionDictionary<T>::Consider(const std::string& id, const Value& value) {
+  DictPtr dict = AsDict(value);
+  if (!dict) {
+    if (RecordPtr r = AsRecord(value)) dict = r->DataPtr();
+  }
+  if (!dict) throw XcodeProjectError("object " + id + " is not a dictionary");
+  const Value* kind = dict->Find(names::kKindKey);
+  const std::string* kindText = kind ? AsText(*kind) : nullptr;
+  if (!kindText) throw XcodeProjectError("object " + id + " has no kind");
+  if (*kindText != T::kKindName) return;
+  Put(id, std::make_shared<T>(id, dict));
+}
+
+}  // namespace shell::xcodeproj
