@@ -138,11 +138,12 @@ Object* Resources::Load(std::string_view path, AssetKind kind) {
     }
   };
   if (kind == AssetKind::Any) {
+    // The same object as a load that names its kind.
     for (AssetKind k : {AssetKind::GameObject, AssetKind::Texture2D, AssetKind::AudioClip, AssetKind::TextAsset})
-      if ((made = tryKind(k))) break;
-  } else {
-    made = tryKind(kind);
+      if ((made = Load(path, k))) return made;
+    return nullptr;
   }
+  made = tryKind(kind);
   if (made) Cache()[key] = Ref<Object>(made);
   return made;
 }
