@@ -86,6 +86,14 @@ Object* Object::FindObjectFromInstanceID(int instanceID) {
 
 void Object::Destroy(Object* object, float delay) {
   if (IsNull(object) || object->dying_) return;
+  const GameObject* owner = dynamic_cast<const GameObject*>(object);
+  if (!owner)
+    if (auto* c = dynamic_cast<const Component*>(object)) owner = c->gameObject();
+  if (owner && owner->isTemplate()) {
+    Debug::LogError("Destroying assets is not permitted to avoid data loss (" + object->ToString() +
+                    "); use DestroyImmediate with allowDestroyingAssets for templates");
+    return;
+  }
   auto& w = detail::GetWorld();
   object->destroyPending_ = true;
   double at = detail::GetTimeState().time + (delay > 0.0f ? delay : 0.0f);

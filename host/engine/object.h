@@ -73,7 +73,8 @@ class Object {
 
   // Deferred destruction (end of frame; after `delay` seconds of scaled time when > 0).
   // Game objects take their children and components with them; a component may be destroyed
-  // alone (except a Transform). Null or already destroyed objects are ignored.
+  // alone (except a Transform). Null or already destroyed objects are ignored; templates are
+  // refused (error log). Other assets may be destroyed.
   static void Destroy(Object* object, float delay = 0.0f);
   // Destroys at once. Templates (prefab roots) and other assets need allowDestroyingAssets.
   static void DestroyImmediate(Object* object, bool allowDestroyingAssets = false);

@@ -121,8 +121,10 @@ TEST_F(DestroyTest, TemplatesNeedAllowDestroyingAssets) {
   GameObject* t = GameObject::CreateTemplate("prefab");
   Ref<GameObject> rt(t);
   Object::DestroyImmediate(t);
+  Object::Destroy(t);
+  Frames(1);
   EXPECT_TRUE(rt != nullptr);
-  EXPECT_EQ(Count(LogType::Error), 1u);
+  EXPECT_EQ(Count(LogType::Error), 2u);
   Object::DestroyImmediate(t, true);
   EXPECT_TRUE(rt == nullptr);
 }
