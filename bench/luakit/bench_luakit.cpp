@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
+#include <vector>
 #include <string>
 
 #include "host/luakit/luakit.h"
@@ -40,6 +42,12 @@ const char kRawUnit[] = "RawUnit";
 Unit* RawCheckUnit(lua_State* L) { return *static_cast<Unit**>(luaL_checkudata(L, 1, kRawUnit)); }
 int RawHit(lua_State* L) {
   Unit* u = RawCheckUnit(L);
+  lua_pushinteger(L, u->Hit(static_cast<int>(luaL_checkinteger(L, 2))));
+  return 1;
+}
+const char kRawUnitM[] = "RawUnitM";
+int RawHitM(lua_State* L) {
+  Unit* u = *static_cast<Unit**>(luaL_checkudata(L, 1, kRawUnitM));
   lua_pushinteger(L, u->Hit(static_cast<int>(luaL_checkinteger(L, 2))));
   return 1;
 }
@@ -83,13 +91,22 @@ struct Fixture {
     lua_setfield(L, -2, "__index");
     lua_setmetatable(L, -2);
     lua_setglobal(L, "rawUnit");
+    // Method calls: the usual raw form, __index = methods table (no properties).
+    *static_cast<Unit**>(lua_newuserdata(L, sizeof(Unit*))) = &unit;
+    luaL_newmetatable(L, kRawUnitM);
+    lua_newtable(L);
+    lua_pushcfunction(L, &RawHitM);
+    lua_setfield(L, -2, "Hit");
+    lua_setfield(L, -2, "__index");
+    lua_setmetatable(L, -2);
+    lua_setglobal(L, "rawUnitM");
 
     auto loops = state.DoString(R"(
-      local kitAdd, rawAdd, ku, ru = kit.Add, RawAdd, kitUnit, rawUnit
+      local kitAdd, rawAdd, ku, ru, rum = kit.Add, RawAdd, kitUnit, rawUnit, rawUnitM
       local function f1(n) local s = 0 for i = 1, n do s = kitAdd(s, 1) end return s end
       local function r1(n) local s = 0 for i = 1, n do s = rawAdd(s, 1) end return s end
       local function f2(n) local s = 0 for i = 1, n do s = s + ku:Hit(1) end return s end
-      local function r2(n) local s = 0 for i = 1, n do s = s + ru:Hit(1) end return s end
+      local function r2(n) local s = 0 for i = 1, n do s = s + rum:Hit(1) end return s end
       local function f3(n) local s = 0 for i = 1, n do s = s + ku.health end return s end
       local function r3(n) local s = 0 for i = 1, n do s = s + ru.health end return s end
       Game = { Ui = { Add = function(a, b) return a + b end } }
@@ -152,6 +169,26 @@ void CallRef_raw(benchmark::State& st) {
   benchmark::DoNotOptimize(s);
 }
 
+// Same as CallRef_raw with a message handler (what a traceback costs).
+void CallRefHandler_raw(benchmark::State& st) {
+  Fixture& f = F();
+  lua_State* L = f.L;
+  lua_pushcfunction(L, &luakit::detail::TracebackHandler);
+  int h = luaL_ref(L, LUA_REGISTRYINDEX);
+  double s = 0;
+  for (auto _ : st) {
+    int top = lua_gettop(L);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, h);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, f.rawAddRef);
+    lua_pushnumber(L, s);
+    lua_pushnumber(L, 1.0);
+    if (lua_pcall(L, 2, 1, top + 1) != 0) std::abort();
+    s = lua_tonumber(L, -1);
+    lua_settop(L, top);
+  }
+  benchmark::DoNotOptimize(s);
+}
+
 void CallByName_kit(benchmark::State& st) {
   Fixture& f = F();
   double s = 0;
@@ -183,6 +220,7 @@ BENCHMARK(PropertyGet_raw);
 BENCHMARK(PropertyGet_kit);
 BENCHMARK(CallRef_raw);
 BENCHMARK(CallRef_kit);
+BENCHMARK(CallRefHandler_raw);
 BENCHMARK(CallByName_raw);
 BENCHMARK(CallByName_kit);
 
@@ -190,8 +228,18 @@ BENCHMARK(CallByName_kit);
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs)
-      if (!r.error_occurred) times_[r.benchmark_name()] = r.GetAdjustedCPUTime();
+    for (const auto& r : runs) {
+      if (r.error_occurred) continue;
+      const std::string& fn = r.run_name.function_name;
+      if (r.run_type == Run::RT_Aggregate) {
+        if (r.aggregate_name == "median") {
+          times_[fn] = r.GetAdjustedCPUTime();
+          medians_.insert(fn);
+        }
+      } else if (!medians_.count(fn)) {
+        times_[fn] = r.GetAdjustedCPUTime();
+      }
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
@@ -214,11 +262,22 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, double> times_;
+  std::set<std::string> medians_;
 };
 
 }  // namespace
 
+// Without arguments: 5 repetitions each, ratios of the medians (the machine may be shared).
 int main(int argc, char** argv) {
+  std::vector<char*> args(argv, argv + argc);
+  char reps[] = "--benchmark_repetitions=5";
+  char aggOnly[] = "--benchmark_report_aggregates_only=true";
+  if (argc == 1) {
+    args.push_back(reps);
+    args.push_back(aggOnly);
+  }
+  argc = static_cast<int>(args.size());
+  argv = args.data();
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -273,6 +273,8 @@ void InstallKit(lua_State* L, StateCore* core) {
 
   lua_pushcfunction(L, &IsNullFn);
   lua_setglobal(L, "IsNull");
+  lua_pushcfunction(L, &TracebackHandler);
+  core->tracebackRef = luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
 void PushMetatable(lua_State* L, const ClassInfo* cls) {
@@ -425,6 +427,19 @@ void RaiseError(lua_State* L, const char* message) {
 
 void RaiseCppError(lua_State* L, const char* what) { RaiseError(L, what); }
 
+namespace {
+thread_local std::string t_pendingError;
+}
+void StorePendingError(const char* what) { t_pendingError = what ? what : "C++ exception"; }
+void RaisePendingError(lua_State* L) {
+  luaL_where(L, 1);
+  lua_pushlstring(L, t_pendingError.data(), t_pendingError.size());
+  std::string().swap(t_pendingError);
+  lua_concat(L, 2);
+  lua_error(L);
+  std::abort();
+}
+
 void NoOverloadError(lua_State* L) {
   std::string types;
   int n = lua_gettop(L);
@@ -516,10 +531,8 @@ int Int64Kind(lua_State* L, int idx) {
   return k;
 }
 
-lua_State* LiveState(const LuaRef& r, const char* what) {
-  lua_State* L = r.state();
-  if (!L) throw LuaError(std::string(what) + ": the reference is empty or its Lua state is gone");
-  return L;
+void ThrowDeadRef(const char* what) {
+  throw LuaError(std::string(what) + ": the reference is empty or its Lua state is gone");
 }
 
 void PushBound(lua_State* L, lua_CFunction f, const std::string& name, bool method, int extra) {
@@ -725,7 +738,7 @@ bool operator==(const LuaRef& a, const LuaRef& b) {
 std::vector<LuaValue> LuaFunctionRef::CallV(const std::vector<LuaValue>& args) const {
   lua_State* L = detail::LiveState(*this, "call of a Lua function");
   const int top = lua_gettop(L);
-  lua_pushcfunction(L, &detail::TracebackHandler);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, h_->core->tracebackRef);
   lua_rawgeti(L, LUA_REGISTRYINDEX, h_->ref);
   for (const auto& a : args) a.Push(L);
   if (lua_pcall(L, static_cast<int>(args.size()), LUA_MULTRET, top + 1) != 0) detail::ThrowCallError(L, top);

@@ -120,19 +120,20 @@ int PushReturn(lua_State* L, R&& v) {
 }
 
 [[noreturn]] void RaiseCppError(lua_State* L, const char* what);
+// Keeps the message of a caught exception until it is raised (outside the handler).
+void StorePendingError(const char* what);
+[[noreturn]] void RaisePendingError(lua_State* L);
 [[noreturn]] void NoOverloadError(lua_State* L);
 
 // Runs a bound body; a C++ exception becomes a Lua error with its message.
 template <class Body>
 inline int Guarded(lua_State* L, Body&& body) {
-  char msg[480];
   try {
     return body();
   } catch (const std::exception& e) {
-    std::strncpy(msg, e.what(), sizeof msg - 1);
-    msg[sizeof msg - 1] = 0;
+    StorePendingError(e.what());
   }
-  RaiseCppError(L, msg);
+  RaisePendingError(L);
 }
 
 template <class F, class R, class Args, int First>

@@ -33,6 +33,7 @@ struct StateCore : std::enable_shared_from_this<StateCore> {
   std::mutex mutex;  // guards L against off-thread readers and `pending`
   std::vector<int> pending;
   std::size_t boundObjects = 0;
+  int tracebackRef = LUA_NOREF;  // the message handler of protected calls
 };
 
 // The control block of the state that owns L (any thread of it); null when L is not a kit state.

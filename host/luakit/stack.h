@@ -165,17 +165,20 @@ int Int64Kind(lua_State* L, int idx);
 
 template <class T>
 T CheckArg(lua_State* L, int idx) {
+  if constexpr (requires { Stack<T>::Check(L, idx); }) return Stack<T>::Check(L, idx);
   if (!Stack<T>::Is(L, idx)) ArgError(L, idx, Stack<T>::Name());
   return Stack<T>::Get(L, idx);
 }
 // Reading a value in C++ code (results, table fields): throws LuaError instead of raising.
 template <class T>
 T ReadValue(lua_State* L, int idx, const char* what) {
-  if (Box* b = ToBox(L, idx); b && !BoxObject(b)) {  // destroyed object: null for handles
-    if constexpr (std::is_pointer_v<T> || std::is_default_constructible_v<T>) {
-      if (Stack<T>::Is(L, idx)) return T{};
+  if constexpr (!std::is_arithmetic_v<T> && !std::is_enum_v<T>) {
+    if (Box* b = ToBox(L, idx); b && !BoxObject(b)) {  // destroyed object: null for handles
+      if constexpr (std::is_pointer_v<T> || std::is_default_constructible_v<T>) {
+        if (Stack<T>::Is(L, idx)) return T{};
+      }
+      throw LuaError(std::string(what) + ": the object has been destroyed");
     }
-    throw LuaError(std::string(what) + ": the object has been destroyed");
   }
   if (!Stack<T>::Is(L, idx))
     throw LuaError(std::string(what) + ": " + Stack<T>::Name() + " expected, got " + TypeNameAt(L, idx));
@@ -278,6 +281,12 @@ struct Stack<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
   static void Push(lua_State* L, T v) { lua_pushnumber(L, static_cast<lua_Number>(v)); }
   static bool Is(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TNUMBER; }
   static T Get(lua_State* L, int idx) { return static_cast<T>(lua_tointeger(L, idx)); }
+  // Argument fast path (like luaL_checkinteger: numeric strings are converted).
+  static T Check(lua_State* L, int idx) {
+    lua_Integer v = lua_tointeger(L, idx);
+    if (v == 0 && !lua_isnumber(L, idx)) detail::ArgError(L, idx, "number");
+    return static_cast<T>(v);
+  }
   static const char* Name() { return "number"; }
 };
 
@@ -319,6 +328,11 @@ struct Stack<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static void Push(lua_State* L, T v) { lua_pushnumber(L, static_cast<lua_Number>(v)); }
   static bool Is(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TNUMBER; }
   static T Get(lua_State* L, int idx) { return static_cast<T>(lua_tonumber(L, idx)); }
+  static T Check(lua_State* L, int idx) {
+    lua_Number v = lua_tonumber(L, idx);
+    if (v == 0 && !lua_isnumber(L, idx)) detail::ArgError(L, idx, "number");
+    return static_cast<T>(v);
+  }
   static const char* Name() { return "number"; }
 };
 
@@ -646,7 +660,13 @@ struct Results<std::tuple<T...>> {
 };
 
 // The main lua_State of a live reference, or throws LuaError.
-lua_State* LiveState(const LuaRef& r, const char* what);
+[[noreturn]] void ThrowDeadRef(const char* what);
+inline lua_State* LiveState(const LuaRef& r, const char* what) {
+  lua_State* L = r.state();
+  if (!L) [[unlikely]]
+    ThrowDeadRef(what);
+  return L;
+}
 
 }  // namespace detail
 
@@ -654,7 +674,7 @@ template <class R, class... A>
 R LuaFunctionRef::Call(A&&... args) const {
   lua_State* L = detail::LiveState(*this, "call of a Lua function");
   const int top = lua_gettop(L);
-  lua_pushcfunction(L, &detail::TracebackHandler);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, h_->core->tracebackRef);
   lua_rawgeti(L, LUA_REGISTRYINDEX, h_->ref);
   (detail::PushOne(L, std::forward<A>(args)), ...);
   constexpr int kResults = detail::Results<R>::kCount;
