@@ -343,7 +343,7 @@ bool TextGenerator::Populate(std::string_view textView, const TextGenerationSett
 
   const float sf = SanitizeScale(settings.scaleFactor);
   const float spacing = std::isfinite(settings.lineSpacing) ? settings.lineSpacing : 1.0f;
-  const float extW = Finite(settings.generationExtents.x), extH = Finite(settings.generationExtents.y);
+  const float extW = Finite(settings.generationExtents.x) * sf, extH = Finite(settings.generationExtents.y) * sf;
   const bool wrap = settings.horizontalOverflow == HorizontalWrapMode::Wrap;
   const float limit = wrap ? extW : std::numeric_limits<float>::infinity();
   const std::u32string text = DecodeUtf8(textView);
@@ -458,7 +458,7 @@ float TextGenerator::GetPreferredHeight(std::string_view text, const TextGenerat
   const float sf = SanitizeScale(s.scaleFactor);
   const float spacing = std::isfinite(s.lineSpacing) ? s.lineSpacing : 1.0f;
   const bool wrap = s.horizontalOverflow == HorizontalWrapMode::Wrap;
-  const float limit = wrap ? Finite(s.generationExtents.x) : std::numeric_limits<float>::infinity();
+  const float limit = wrap ? Finite(s.generationExtents.x) * sf : std::numeric_limits<float>::infinity();
   std::vector<Glyph> glyphs = Shape(DecodeUtf8(text), s, PixelSize(s.fontSize, sf), sf);
   std::vector<Line> lines = Layout(glyphs, limit, static_cast<float>(PixelSize(s.fontSize, sf)));
   float h = 0;

@@ -10,7 +10,7 @@
 // Rich text: <b> <i> <size=N> <color=#RRGGBB[AA]|name> <material=N> with their closing tags, and
 // <quad .../>. A tag that does not parse, or a closing tag with nothing open, is plain text.
 // Wrapping breaks after spaces and around CJK characters; a word longer than the line is cut
-// between characters. Positions are in pixels: unit sizes × scaleFactor.
+// between characters. Positions are in pixels: unit sizes and extents × scaleFactor.
 
 #include <string>
 #include <string_view>

@@ -1,0 +1,170 @@
+#include <cmath>
+
+#include "host/engine/quaternion.h"
+#include "tests/host/engine/ui/ui_fixture.h"
+
+namespace engine::testing {
+namespace {
+
+void ExpectV2(Vector2 a, Vector2 b, const std::string& what) {
+  EXPECT_NEAR(a.x, b.x, 1e-4) << what;
+  EXPECT_NEAR(a.y, b.y, 1e-4) << what;
+}
+void ExpectV3(Vector3 a, Vector3 b, const std::string& what) {
+  EXPECT_NEAR(a.x, b.x, 1e-3) << what;
+  EXPECT_NEAR(a.y, b.y, 1e-3) << what;
+  EXPECT_NEAR(a.z, b.z, 1e-3) << what;
+}
+
+using RectTransformTest = UiTest;
+
+TEST_F(RectTransformTest, FormulasAgainstHandComputedTable) {
+  // Parent: 200 x 100, pivot at the centre: its rect is (-100, -50, 200, 100).
+  RectTransform* parent = Rect("parent", nullptr, {200, 100});
+  struct Case {
+    const char* name;
+    Vector2 anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition;
+    ::engine::Rect rect;
+    Vector2 localPosition, offsetMin, offsetMax;
+  } cases[] = {
+      {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {50, 20}, {10, 5},
+       {-25, -10, 50, 20}, {10, 5}, {-15, -5}, {35, 15}},
+      {"stretched", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-20, -10}, {0, 0},
+       {-90, -45, 180, 90}, {0, 0}, {10, 5}, {-10, -5}},
+      {"top-left", {0, 1}, {0, 1}, {0, 1}, {30, 40}, {5, -6},
+       {0, -40, 30, 40}, {-95, 44}, {5, -46}, {35, -6}},
+      {"x-stretched, pivot bottom-right", {0, 0.5f}, {1, 0.5f}, {1, 0}, {-40, 10}, {0, 0},
+       {-160, 0, 160, 10}, {100, 0}, {40, 0}, {0, 10}},
+  };
+  for (const auto& c : cases) {
+    RectTransform* rt = Rect(c.name, parent);
+    rt->setAnchorMin(c.anchorMin);
+    rt->setAnchorMax(c.anchorMax);
+    rt->setPivot(c.pivot);
+    rt->setSizeDelta(c.sizeDelta);
+    rt->setAnchoredPosition(c.anchoredPosition);
+    EXPECT_EQ(rt->rect(), c.rect) << c.name;
+    ExpectV2(Vector2(rt->localPosition().x, rt->localPosition().y), c.localPosition, c.name);
+    ExpectV2(rt->offsetMin(), c.offsetMin, c.name);
+    ExpectV2(rt->offsetMax(), c.offsetMax, c.name);
+    Vector3 corners[4];
+    rt->GetLocalCorners(corners);
+    ExpectV3(corners[0], {c.rect.xMin(), c.rect.yMin(), 0}, c.name);
+    ExpectV3(corners[1], {c.rect.xMin(), c.rect.yMax(), 0}, c.name);
+    ExpectV3(corners[2], {c.rect.xMax(), c.rect.yMax(), 0}, c.name);
+    ExpectV3(corners[3], {c.rect.xMax(), c.rect.yMin(), 0}, c.name);
+  }
+}
+
+TEST_F(RectTransformTest, WritesStayConsistent) {
+  RectTransform* parent = Rect("parent", nullptr, {200, 100});
+  RectTransform* rt = Rect("child", parent, {50, 20});
+
+  rt->setOffsetMin({-40, -20});  // moves the bottom-left corner only
+  EXPECT_EQ(rt->rect().size(), Vector2(65, 30));
+  ExpectV2(rt->offsetMax(), {25, 10}, "offsetMax kept");
+  rt->setOffsetMax({40, 20});
+  ExpectV2(rt->offsetMin(), {-40, -20}, "offsetMin kept");
+  EXPECT_EQ(rt->rect().size(), Vector2(80, 40));
+
+  rt->SetInsetAndSizeFromParentEdge(RectTransform::Edge::Left, 10, 50);
+  rt->SetInsetAndSizeFromParentEdge(RectTransform::Edge::Top, 5, 20);
+  Vector3 c[4];
+  rt->GetLocalCorners(c);
+  Vector3 bl = rt->localPosition() + c[0], tr = rt->localPosition() + c[2];
+  ExpectV3(bl, {-90, 25, 0}, "inset from left and top");
+  ExpectV3(tr, {-40, 45, 0}, "inset from left and top");
+
+  rt->setAnchorMin({0, 0});
+  rt->setAnchorMax({1, 1});
+  rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, 120);
+  EXPECT_FLOAT_EQ(rt->sizeDelta().x, -80);
+  EXPECT_FLOAT_EQ(rt->rect().width, 120);
+
+  // Writing localPosition moves the anchored position.
+  rt->setLocalPosition({7, 8, 3});
+  Vector3 ap3 = rt->anchoredPosition3D();
+  ExpectV3(ap3, {7 - (-100 + 200 * 0.5f), 8 - (-50 + 100 * 0.5f), 3}, "anchoredPosition3D");
+
+  // The parent's size changes: stretched children follow at once.
+  rt->setAnchoredPosition({0, 0});
+  rt->setSizeDelta({-20, -10});
+  parent->setSizeDelta({300, 200});
+  EXPECT_EQ(rt->rect(), ::engine::Rect(-140, -95, 280, 190));
+}
+
+TEST_F(RectTransformTest, NestedWorldCornersUnderScaleAndRotation) {
+  RectTransform* parent = Rect("parent", nullptr, {200, 100});
+  parent->setPosition({300, 200, 0});
+  parent->setLocalScale({2, 2, 1});
+  RectTransform* child = Rect("child", parent);
+  child->setAnchorMin({0, 0});
+  child->setAnchorMax({1, 1});
+  child->setSizeDelta({-20, -10});  // 180 x 90
+  RectTransform* grand = Rect("grand", child, {10, 10});
+  grand->setAnchorMin({1, 1});
+  grand->setAnchorMax({1, 1});
+  grand->setPivot({1, 1});
+  grand->setAnchoredPosition({0, 0});
+  // Grand's top-right corner sits at the child's top-right (90, 45).
+  Vector3 w[4];
+  grand->GetWorldCorners(w);
+  ExpectV3(w[0], {460, 270, 0}, "BL");
+  ExpectV3(w[1], {460, 290, 0}, "TL");
+  ExpectV3(w[2], {480, 290, 0}, "TR");
+  ExpectV3(w[3], {480, 270, 0}, "BR");
+
+  // Rotating the parent by 90 degrees about z maps (x, y) to (-y, x).
+  parent->setLocalRotation(Quaternion::Euler(0, 0, 90));
+  grand->GetWorldCorners(w);
+  ExpectV3(w[0], {300 - 70, 200 + 160, 0}, "BL rotated");
+  ExpectV3(w[2], {300 - 90, 200 + 180, 0}, "TR rotated");
+}
+
+TEST_F(RectTransformTest, BadInputIsDefinedAndLogged) {
+  RectTransform* root = Rect("root", nullptr, {40, 30});
+  // Without a parent rect the rect is the size delta around the pivot.
+  EXPECT_EQ(root->rect(), ::engine::Rect(-20, -15, 40, 30));
+  root->setSizeDelta({NAN, 5});
+  root->setAnchoredPosition({INFINITY, 0});
+  root->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, NAN);
+  EXPECT_EQ(root->rect(), ::engine::Rect(-20, -15, 40, 30));
+  EXPECT_EQ(logs.size(), 3u);
+  // A rect transform under a plain transform behaves as a root.
+  GameObject* plain = GameObject::Create("plain");
+  RectTransform* under = Rect("under", plain->transform(), {10, 10});
+  EXPECT_EQ(under->parentRect(), nullptr);
+  EXPECT_EQ(under->rect(), ::engine::Rect(-5, -5, 10, 10));
+}
+
+TEST_F(RectTransformTest, ScreenPointsOnOverlayCanvas) {
+  Canvas* canvas = MakeCanvas("canvas");
+  RectTransform* crt = canvas->rectTransform();
+  // The overlay canvas covers the screen: world = screen.
+  EXPECT_EQ(crt->rect().size(), Vector2(800, 600));
+  Vector3 w[4];
+  crt->GetWorldCorners(w);
+  ExpectV3(w[0], {0, 0, 0}, "canvas BL");
+  ExpectV3(w[2], {800, 600, 0}, "canvas TR");
+
+  RectTransform* box = Rect("box", crt);
+  Place(box, {100, 50}, {200, 100});
+  Vector2 local;
+  EXPECT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(box, {150, 60}, nullptr, local));
+  ExpectV2(local, {50, 10}, "local point");
+  EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(box, {300, 150}));
+  EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(box, {301, 150}));
+  ExpectV2(RectTransformUtility::WorldToScreenPoint(nullptr, box->position()), {100, 50}, "world to screen");
+
+  // A scaler that halves the canvas keeps world = screen.
+  auto* scaler = canvas->gameObject()->AddComponent<CanvasScaler>();
+  scaler->setUiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);
+  scaler->setReferenceResolution({1600, 1200});
+  EXPECT_FLOAT_EQ(canvas->scaleFactor(), 0.5f);
+  EXPECT_EQ(crt->rect().size(), Vector2(1600, 1200));
+  crt->GetWorldCorners(w);
+  ExpectV3(w[2], {800, 600, 0}, "scaled canvas TR");
+}
+
+}  // namespace
+}  // namespace engine::testing
