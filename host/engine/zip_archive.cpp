@@ -164,7 +164,7 @@ std::string ZipWriter::Build() const {
       fail("cannot add '" + name + "'");
     }
     auto i = static_cast<zip_uint64_t>(index);
-    if (zip_file_set_mtime(archive, i, static_cast<time_t>(kFixedTime), 0) != 0 ||
+    if (zip_file_set_dostime(archive, i, kFixedDosTime, kFixedDosDate, 0) != 0 ||
         zip_set_file_compression(archive, i, ZIP_CM_DEFLATE, 9) != 0 ||
         zip_file_set_external_attributes(archive, i, 0, ZIP_OPSYS_UNIX, 0100644u << 16) != 0)
       fail("cannot set attributes of '" + name + "'");

@@ -46,8 +46,10 @@ class ZipReader {
 
 class ZipWriter {
  public:
-  // Fixed modification time of every entry (1 January 2000, 00:00 local DOS time).
-  static constexpr std::int64_t kFixedTime = 946684800;
+  // Fixed modification time of every entry, 1 January 2000 00:00, written as DOS date and time
+  // directly so that the bytes do not depend on the time zone.
+  static constexpr std::uint16_t kFixedDosDate = (20 << 9) | (1 << 5) | 1;
+  static constexpr std::uint16_t kFixedDosTime = 0;
 
   // Adds or replaces an entry.
   void Add(const std::string& name, std::string bytes);

@@ -2,6 +2,9 @@
 // out, loaded back through the engine.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+
 #include "apps/contentpack/contentpack.h"
 #include "host/engine/asset_bundle_manifest.h"
 #include "host/engine/audio_clip.h"
@@ -135,6 +138,8 @@ TEST_F(ContentPackTest, BuildsBundlesThatLoadBack) {
   ASSERT_NE(battle, nullptr);
   EXPECT_TRUE(battle->isStreamedSceneAssetBundle());
   EXPECT_TRUE(SceneManager::HasScene("Battle"));
+  ASSERT_TRUE(SceneManager::LoadScene("Battle"));
+  EXPECT_NE(GameObject::Find("Arena"), nullptr);
   battle->Unload(true);
   EXPECT_FALSE(SceneManager::HasScene("Battle"));
 
@@ -179,7 +184,14 @@ TEST_F(ContentPackTest, FileListDescribesEveryShippedFile) {
 TEST_F(ContentPackTest, SecondRunIsByteIdentical) {
   fs::path second = webtest::TempDir("content_out2");
   cp::Build(src_.string(), out_.string());
+  // Another time zone and later file times give the same bytes.
+  setenv("TZ", "Asia/Tokyo", 1);
+  tzset();
+  for (auto& e : fs::recursive_directory_iterator(src_))
+    if (e.is_regular_file()) fs::last_write_time(e.path(), fs::file_time_type::clock::now());
   cp::Build(src_.string(), second.string());
+  unsetenv("TZ");
+  tzset();
   cp::Build(src_.string(), out_.string());  // rebuilding over an earlier output changes nothing either
   std::vector<fs::path> a, b;
   for (auto& e : fs::recursive_directory_iterator(out_))
