@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+#include "host/engine/log.h"
+#include "src/tools/xcodeproj/object_table.h"
+#include "src/tools/xcodeproj/plist_codec.h"
+#include "src/tools/xcodeproj/project_records.h"
+
+using namespace shell::xcodeproj;
+
+namespace {
+
+const std::string kHeader = "// !$*UTF8*$!\n";
+
+DictPtr DecodeBody(const std::string& body) {
+  XcodeProjectCodec codec;
+  return codec.Decode(kHeader + body);
+}
+
+std::string Text(const DictPtr& d, const std::string& key) {
+  const Value* v = d->Find(key);
+  if (!v) return "<missing>";
+  if (auto t = AsText(*v)) return *t;
+  if (auto i = std::get_if<int32_t>(v)) return "int:" + std::to_string(*i);
+  return "<" + ValueTypeName(*v) + ">";
+}
+
+// A root that the encoder accepts: the given objects plus a root object identifier.
+RecordDictionary RootWith(DictPtr objects, const std::string& rootId = "000000000000000000000001") {
+  RecordDictionary root;
+  root.Add("objects", objects);
+  root.Add("rootObject", rootId);
+  return root;
+}
+
+}  // namespace
+
+TEST(XcodeProjectCodec, DecodesEntriesListsAndTokens) {
+  // Reading starts after the header line; the first of repeated keys wins; semicolons and
+  // commas are optional separators.
+  DictPtr d = DecodeBody(
+      "{ a = 1; a = 2; b = x c = y; list = (x, y, , z,); n = 0920; big = 12345678901; neg = -7; plus = +5;"
+      " id = 000000000000000000000123; q = \"a\\\"b\"; e = \"\"; }");
+  ASSERT_TRUE(d);
+  EXPECT_EQ(Text(d, "a"), "int:1");
+  EXPECT_EQ(Text(d, "b"), "x");
+  EXPECT_EQ(Text(d, "c"), "y");
+  ListPtr list = AsList(d->Get("list"));
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->Count(), 3u);
+  EXPECT_EQ(*AsText(list->At(2)), "z");
+  // Numbers keep their text unless they are a 32-bit integer in its own decimal form.
+  EXPECT_EQ(Text(d, "n"), "0920");
+  EXPECT_EQ(Text(d, "big"), "12345678901");
+  EXPECT_EQ(Text(d, "neg"), "int:-7");
+  EXPECT_EQ(Text(d, "plus"), "+5");
+  EXPECT_EQ(Text(d, "id"), "000000000000000000000123");
+  // Escapes stay in the text.
+  EXPECT_EQ(Text(d, "q"), "a\\\"b");
+  EXPECT_EQ(Text(d, "e"), "");
+}
+
+TEST(XcodeProjectCodec, CommentsAreSkippedWhereWhitespaceIs) {
+  DictPtr d = DecodeBody("{ /*/ a = /* c */ 1 /* x */; // line\n b // to the end\n = (/**/ p /* q */, );\n}");
+  ASSERT_TRUE(d);
+  EXPECT_EQ(Text(d, "a"), "int:1");
+  ASSERT_TRUE(AsList(d->Get("b")));
+  EXPECT_EQ(AsList(d->Get("b"))->Count(), 1u);
+}
+
+TEST(XcodeProjectCodec, MalformedInputFailsQuickly) {
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"stray comma in a dictionary", kHeader + "{ a = 1; , b = 2; }"},
+      {"stray semicolon in a list", kHeader + "{ a = (x; y); }"},
+      {"unterminated string", kHeader + "{ a = \"abc"},
+      {"unterminated dictionary", kHeader + "{ a = 1; "},
+      {"unterminated list", kHeader + "{ a = (x, y"},
+      {"unterminated block comment", kHeader + "{ /* a = 1; }"},
+      {"line comment without end", kHeader + "{ a = 1; // x"},
+      {"token reaching the end", kHeader + "abc"},
+      {"root that is a list", kHeader + "(a, b)"},
+      {"key that is a list", kHeader + "{ (a) = 1; }"},
+      {"deep nesting", kHeader + std::string(100000, '(')},
+  };
+  for (const auto& c : cases) {
+    XcodeProjectCodec codec;
+    EXPECT_THROW(codec.Decode(c.text), XcodeProjectError) << c.name;
+  }
+  // A wrong header is no project file: no result, no error.
+  XcodeProjectCodec codec;
+  EXPECT_EQ(codec.Decode("{ a = 1; }"), nullptr);
+  EXPECT_EQ(codec.Decode("// !$*UTF8*$?\n{ }"), nullptr);
+}
+
+TEST(XcodeProjectCodec, EndMarkerEndsWhatIsBeingRead) {
+  DictPtr d = DecodeBody("{ a = \x1a; }");
+  ASSERT_TRUE(d);
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(d->Get("a")));
+  DictPtr cut = DecodeBody("{ a = 1; \x1a b = 2; }");
+  ASSERT_TRUE(cut);
+  EXPECT_EQ(cut->Count(), 1u);
+  XcodeProjectCodec codec;
+  EXPECT_EQ(codec.Decode(kHeader + "\x1a"), nullptr);
+}
+
+TEST(XcodeProjectCodec, WritesTextsSoTheyReadBackTheSame) {
+  struct Case {
+    std::string text;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"plain.txt", "plain.txt"},
+      {"", "\"\""},
+      {"with space", "\"with space\""},
+      {"Unity-iPhone", "\"Unity-iPhone\""},
+      {"$(SRCROOT)/Libs", "\"$(SRCROOT)/Libs\""},
+      {"a\\\"b", "\"a\\\"b\""},        // an escape already in the text stays as it is
+      {"say \"hi\"", "\"say \\\"hi\\\"\""},  // a lone quote is escaped
+      {"ends\\", "\"ends\\\\\""},       // a trailing backslash is doubled
+      {"two\nlines\r", "\"two\\nlines\\r\""},
+      {"//not a comment", "\"//not a comment\""},
+      {"/*x*/", "\"/*x*/\""},
+      {"42", "\"42\""},                 // a text that would read back as a number
+      {"0920", "0920"},
+      {"+5", "\"+5\""},
+  };
+  for (const auto& c : cases) {
+    auto objects = std::make_shared<RecordDictionary>();
+    auto root = RootWith(objects);
+    root.Add("value", c.text);
+    XcodeProjectCodec codec;
+    auto out = codec.Encode(root, true);
+    ASSERT_TRUE(out);
+    std::string line = "\tvalue = " + c.written + ";\n";
+    EXPECT_NE(out->find(line), std::string::npos) << c.text << "\n" << *out;
+    DictPtr back = XcodeProjectCodec().Decode(*out);
+    ASSERT_TRUE(back) << c.text;
+    std::string read = Text(back, "value");
+    // Raw line breaks come back as their escapes; everything else reads back unchanged.
+    std::string expected = c.text;
+    if (c.text == "two\nlines\r") expected = "two\\nlines\\r";
+    if (c.text == "say \"hi\"") expected = "say \\\"hi\\\"";
+    if (c.text == "ends\\") expected = "ends\\\\";
+    EXPECT_EQ(read, expected) << c.text;
+  }
+}
+
+TEST(XcodeProjectCodec, LayoutOfSectionsCommentsAndCompactRecords) {
+  auto objects = std::make_shared<RecordDictionary>();
+  auto phaseDict = std::make_shared<RecordDictionary>();
+  phaseDict->Add("isa", std::string("PBXSourcesBuildPhase"));
+  auto refDict = std::make_shared<RecordDictionary>();
+  refDict->Add("isa", std::string("PBXFileReference"));
+  refDict->Add("path", std::string("main.m"));
+  auto ref = std::make_shared<FileReferenceRecord>("AAAAAAAAAAAAAAAAAAAAAAA2", refDict);
+  auto buildDict = std::make_shared<RecordDictionary>();
+  buildDict->Add("isa", std::string("PBXBuildFile"));
+  buildDict->Add("fileRef", std::string("AAAAAAAAAAAAAAAAAAAAAAA2"));
+  auto build = std::make_shared<BuildFileRecord>("AAAAAAAAAAAAAAAAAAAAAAA1", buildDict);
+  auto lonelyDict = std::make_shared<RecordDictionary>(*buildDict);
+  auto lonely = std::make_shared<BuildFileRecord>("AAAAAAAAAAAAAAAAAAAAAAA4", lonelyDict);
+  phaseDict->Add("files", std::make_shared<RecordList>(Value(std::string("AAAAAAAAAAAAAAAAAAAAAAA1"))));
+  auto phase = std::make_shared<CompilePhaseRecord>("AAAAAAAAAAAAAAAAAAAAAAA3", phaseDict);
+  auto emptyPhaseDict = std::make_shared<RecordDictionary>();
+  emptyPhaseDict->Add("isa", std::string("PBXSourcesBuildPhase"));
+  auto emptyPhase = std::make_shared<CompilePhaseRecord>("AAAAAAAAAAAAAAAAAAAAAAA5", emptyPhaseDict);
+  objects->Add("AAAAAAAAAAAAAAAAAAAAAAA1", RecordPtr(build));
+  objects->Add("AAAAAAAAAAAAAAAAAAAAAAA4", RecordPtr(lonely));
+  objects->Add("AAAAAAAAAAAAAAAAAAAAAAA2", RecordPtr(ref));
+  objects->Add("AAAAAAAAAAAAAAAAAAAAAAA3", RecordPtr(phase));
+  objects->Add("AAAAAAAAAAAAAAAAAAAAAAA5", RecordPtr(emptyPhase));
+  auto project = std::make_shared<RecordDictionary>();
+  project->Add("isa", std::string("PBXProject"));
+  project->Add("flag", true);
+  objects->Add("AAAAAAAAAAAAAAAAAAAAAAA0", project);
+  RecordDictionary root;
+  root.Add("archiveVersion", int32_t{1});
+  root.Add("classes", std::make_shared<RecordDictionary>());
+  root.Add("objects", objects);
+  root.Add("rootObject", std::string("AAAAAAAAAAAAAAAAAAAAAAA0"));
+  XcodeProjectCodec codec;
+  auto out = codec.Encode(root, true);
+  ASSERT_TRUE(out);
+  const std::string expected =
+      "// !$*UTF8*$!\n"
+      "{\n"
+      "\tarchiveVersion = 1;\n"
+      "\tclasses = {\n"
+      "\t};\n"
+      "\tobjects = {\n"
+      "\n/* Begin PBXBuildFile section */\n"
+      "\t\tAAAAAAAAAAAAAAAAAAAAAAA1 /* main.m in Sources */ = {isa = PBXBuildFile; fileRef = AAAAAAAAAAAAAAAAAAAAAAA2 /* main.m */; };\n"
+      "\t\tAAAAAAAAAAAAAAAAAAAAAAA4 /* main.m */ = {isa = PBXBuildFile; fileRef = AAAAAAAAAAAAAAAAAAAAAAA2 /* main.m */; };\n"
+      "/* End PBXBuildFile section */\n"
+      "\n/* Begin PBXFileReference section */\n"
+      "\t\tAAAAAAAAAAAAAAAAAAAAAAA2 /* main.m */ = {isa = PBXFileReference; path = main.m; };\n"
+      "/* End PBXFileReference section */\n"
+      "\n/* Begin PBXSourcesBuildPhase section */\n"
+      "\t\tAAAAAAAAAAAAAAAAAAAAAAA3 /* Sources */ = {\n"
+      "\t\t\tisa = PBXSourcesBuildPhase;\n"
+      "\t\t\tfiles = (\n"
+      "\t\t\t\tAAAAAAAAAAAAAAAAAAAAAAA1 /* main.m in Sources */,\n"
+      "\t\t\t);\n"
+      "\t\t};\n"
+      "\t\tAAAAAAAAAAAAAAAAAAAAAAA5 /* Sources */ = {\n"
+      "\t\t\tisa = PBXSourcesBuildPhase;\n"
+      "\t\t\tfiles = (\n"
+      "\t\t\t);\n"
+      "\t\t};\n"
+      "/* End PBXSourcesBuildPhase section */\n"
+      "\n/* Begin PBXProject section */\n"
+      "\t\tAAAAAAAAAAAAAAAAAAAAAAA0 /* Project object */ = {\n"
+      "\t\t\tisa = PBXProject;\n"
+      "\t\t\tflag = 1;\n"
+      "\t\t};\n"
+      "/* End PBXProject section */\n"
+      "\t};\n"
+      "\trootObject = AAAAAAAAAAAAAAAAAAAAAAA0 /* Project object */;\n"
+      "}\n";
+  EXPECT_EQ(*out, expected);
+  // Compact form: one line, a blank after every separator.
+  auto compactRoot = RootWith(std::make_shared<RecordDictionary>());
+  auto l = std::make_shared<RecordList>(Value(std::string("a")));
+  l->Append(std::string("b"));
+  compactRoot.Add("l", l);
+  auto compact = XcodeProjectCodec().Encode(compactRoot, false);
+  ASSERT_TRUE(compact);
+  EXPECT_EQ(*compact, "// !$*UTF8*$!\n{objects = {}; rootObject = 000000000000000000000001 /*  */; l = (a, b, ); }\n")
+      << *compact;
+}
+
+TEST(XcodeProjectCodec, UnsupportedValueFailsTheEncode) {
+  auto root = RootWith(std::make_shared<RecordDictionary>());
+  root.Add("bad", UnsupportedValue{"Widget"});
+  XcodeProjectCodec codec;
+  EXPECT_FALSE(codec.Encode(root, true));
+  RecordDictionary noObjects;
+  noObjects.Add("rootObject", std::string("x"));
+  EXPECT_THROW(XcodeProjectCodec().Encode(noObjects, true), XcodeProjectError);
+}
+
+TEST(XcodeProjectCodec, PlainTreeRoundTripsAfterTheFirstWrite) {
+  DictPtr first = XcodeProjectCodec().Decode(xcodeproj_test::FixtureProjectText());
+  ASSERT_TRUE(first);
+  auto a = XcodeProjectCodec().Encode(*first, true);
+  ASSERT_TRUE(a);
+  DictPtr second = XcodeProjectCodec().Decode(*a);
+  ASSERT_TRUE(second);
+  auto b = XcodeProjectCodec().Encode(*second, true);
+  ASSERT_TRUE(b);
+  EXPECT_EQ(*a, *b);
+  EXPECT_EQ(first->DebugText(), second->DebugText());
+}
