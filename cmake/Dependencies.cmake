@@ -18,14 +18,16 @@ add_library(lua_native_modules INTERFACE)
 target_link_libraries(lua_native_modules INTERFACE ${LUA_CJSON_LIB} ${LUA_LPEG_LIB} PkgConfig::LUAJIT)
 target_include_directories(lua_native_modules INTERFACE /usr/include/lua5.1)
 
-# Header-only: asio (standalone), cpp-httplib, stb.
+# Header-only: asio (standalone), stb; cpp-httplib (headers and its shared library).
 add_library(asio_headers INTERFACE)
 target_compile_definitions(asio_headers INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
 target_link_libraries(asio_headers INTERFACE Threads::Threads)
 
+# Debian builds cpp-httplib's implementation into a shared library; the target brings it along.
+find_library(CPP_HTTPLIB_LIBRARY NAMES cpp-httplib REQUIRED)
 add_library(httplib_headers INTERFACE)
 target_compile_definitions(httplib_headers INTERFACE CPPHTTPLIB_OPENSSL_SUPPORT)
-target_link_libraries(httplib_headers INTERFACE OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
+target_link_libraries(httplib_headers INTERFACE ${CPP_HTTPLIB_LIBRARY} OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
 
 add_library(stb_headers INTERFACE)
 target_include_directories(stb_headers INTERFACE /usr/include/stb)
