@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "src/tools/xcodeproj/json_codec.h"
+
+using namespace shell::xcodeproj;
+
+namespace {
+JsonTablePtr Table(const JsonValue& v) {
+  auto p = std::get_if<JsonTablePtr>(&v);
+  return p ? *p : nullptr;
+}
+JsonListPtr List(const JsonValue& v) {
+  auto p = std::get_if<JsonListPtr>(&v);
+  return p ? *p : nullptr;
+}
+}  // namespace
+
+TEST(IndexedJsonCodec, LenientReading) {
+  for (const char* text : {"12", "12.0", " 1.2e1 "}) {
+    JsonValue v = IndexedJsonCodec::Decode(text);
+    ASSERT_TRUE(std::holds_alternative<double>(v)) << text;
+    EXPECT_EQ(std::get<double>(v), 12.0) << text;
+  }
+  for (const char* text : {R"({"a":1 "b":2})", R"({,"a":1,"b":2,,})"}) {
+    auto t = Table(IndexedJsonCodec::Decode(text));
+    ASSERT_TRUE(t) << text;
+    EXPECT_EQ(t->Count(), 2u) << text;
+    EXPECT_EQ(std::get<double>(*t->Find("b")), 2.0) << text;
+    EXPECT_TRUE(IndexedJsonCodec::DecodeSucceeded());
+  }
+  // A repeated key: the last value wins.
+  auto dup = Table(IndexedJsonCodec::Decode(R"({"a":1,"a":2})"));
+  EXPECT_EQ(std::get<double>(*dup->Find("a")), 2.0);
+
+  EXPECT_TRUE(std::holds_alternative<std::nullptr_t>(IndexedJsonCodec::Decode(R"(["abc)")));
+  EXPECT_EQ(IndexedJsonCodec::ErrorIndex(), -1);
+
+  const std::string longText = "]0123456789abcdefghij";
+  EXPECT_TRUE(std::holds_alternative<std::nullptr_t>(IndexedJsonCodec::Decode(longText)));
+  EXPECT_EQ(IndexedJsonCodec::ErrorIndex(), 0);
+  EXPECT_FALSE(IndexedJsonCodec::DecodeSucceeded());
+  EXPECT_EQ(IndexedJsonCodec::ErrorSnippet(), longText.substr(0, 16));
+  IndexedJsonCodec::Decode("]ab");
+  EXPECT_EQ(IndexedJsonCodec::ErrorSnippet(), "]ab");
+
+  JsonValue u = IndexedJsonCodec::Decode(R"("x\u00e9y\q\n")");
+  EXPECT_EQ(std::get<std::string>(u), "x\\u00e9y\n");
+
+  EXPECT_TRUE(std::holds_alternative<std::nullptr_t>(IndexedJsonCodec::Decode("nullxyz")));
+  EXPECT_TRUE(IndexedJsonCodec::DecodeSucceeded());
+  auto words = List(IndexedJsonCodec::Decode("[true,false,null]"));
+  ASSERT_TRUE(words);
+  EXPECT_EQ(words->Count(), 3u);
+
+  EXPECT_THROW(IndexedJsonCodec::Decode("[1-2]"), JsonDecodeError);
+  EXPECT_TRUE(std::holds_alternative<std::nullptr_t>(IndexedJsonCodec::Decode(std::nullopt)));
+}
+
+TEST(IndexedJsonCodec, Writing) {
+  EXPECT_EQ(*IndexedJsonCodec::Encode(std::string("caf\xC3\xA9 \"q\"\\/\t")), "\"caf\\u00e9 \\\"q\\\"\\\\/\\t\"");
+  EXPECT_EQ(*IndexedJsonCodec::Encode(3.0), "3");
+  EXPECT_EQ(*IndexedJsonCodec::Encode(0.1), "0.1");
+  EXPECT_EQ(*IndexedJsonCodec::Encode(1e300), "1e+300");
+  auto table = std::make_shared<JsonTable>();
+  table->Set("a", std::make_shared<JsonList>());
+  table->Set("b", true);
+  table->Set("c", nullptr);
+  EXPECT_EQ(*IndexedJsonCodec::Encode(table), R"({"a":[],"b":true,"c":null})");
+  auto map = std::make_shared<JsonTextMap>(JsonTextMap{{"k", "v"}, {"a", "b"}});
+  EXPECT_EQ(*IndexedJsonCodec::Encode(map), R"({"k":"v","a":"b"})");
+  table->Set("bad", JsonOpaque{"Widget"});
+  EXPECT_FALSE(IndexedJsonCodec::Encode(table));
+  EXPECT_FALSE(TableToJson(table));
+  std::string out;
+  EXPECT_FALSE(IndexedJsonCodec::SerializeContainer(std::string("x"), out));
+  EXPECT_TRUE(out.empty());
+  EXPECT_TRUE(ListFromJson("[1]"));
+  EXPECT_FALSE(ListFromJson("{}"));
+  EXPECT_TRUE(TableFromJson("{}"));
+}
+
+TEST(JsonIndenter, ExactOutput) {
+  EXPECT_EQ(JsonIndenter::Indent(R"({"a":[1,2]})"), "{\n\t\"a\" : \n\t[\n\t\t1,\n\t\t2\n\t]\n}");
+  EXPECT_EQ(JsonIndenter::Indent("{\"a b\" : 'c: d',\t\"x\":1}"), "{\n\t\"a b\" : 'c: d',\n\t\t\"x\" : 1\n}");
+  EXPECT_THROW(JsonIndenter::Indent("[]]"), shell::xcodeproj::XcodeProjectError);
+  EXPECT_THROW(JsonIndenter::Indent(std::nullopt), shell::xcodeproj::XcodeProjectError);
+}
+
+TEST(FloatFieldComparer, Truncates) {
+  FloatField a{1.9f}, b{1.0f}, c{2.0f};
+  EXPECT_EQ(FloatFieldComparer::Compare(&a, &b), 0);
+  EXPECT_EQ(FloatFieldComparer::Compare(&c, &b), 1);
+  EXPECT_EQ(FloatFieldComparer::Compare(&b, &c), -1);
+  EXPECT_THROW(FloatFieldComparer::Compare(nullptr, &b), shell::xcodeproj::XcodeProjectError);
+}
