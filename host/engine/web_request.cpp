@@ -7,6 +7,7 @@
 #include "host/engine/object.h"
 #include "host/engine/settings.h"
 #include "host/engine/texture2d.h"
+#include "host/engine/time.h"
 #include "host/engine/web_transport.h"
 
 namespace engine {
@@ -25,8 +26,13 @@ void EnsurePollHook() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  // First in the frame's input phase: replies are in before any behaviour looks.
-  Engine::AddPhaseHook(Phase::Input, [] { WebTransport::Poll(); }, -1000);
+  // First in the frame's input phase: replies are in before any behaviour looks. In simulated
+  // time frames may follow each other without pause; a frame then gives a pending request a
+  // short while ("web.simulatedFrameWaitMs", default 20) so that loopback fetches keep pace.
+  Engine::AddPhaseHook(
+      Phase::Input,
+      [] { WebTransport::Poll(Time::realTimeMode() ? 0 : Settings::GetInt("web.simulatedFrameWaitMs", 20)); },
+      -1000);
 }
 }  // namespace
 

@@ -6,6 +6,9 @@
 // that frame's Update. URLs: http, https (the server's certificate is verified against the
 // system's authorities, or against the bundle named by the setting "web.caBundle" or
 // SetCaBundle), file://. Every request ends: failures are error text, never an exception.
+// In simulated time (Time::realTimeMode() false) a frame with a request pending waits up to
+// "web.simulatedFrameWaitMs" (default 20) for a reply, so frames stepped back to back do not
+// outrun a local fetch; real time never waits.
 //
 //   WebRequest request = WebRequest::Get(url);
 //   request.SetRequestHeader("X-Key", "v");

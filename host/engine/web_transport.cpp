@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -55,6 +57,7 @@ std::string TransportErrorText(CURLcode code, const char* detail) {
 
 struct WebTransportWorker {
   std::mutex mutex;
+  std::condition_variable ended;  // signalled when transfers join `done`
   std::thread thread;
   CURLM* multi = nullptr;
   bool stop = false;
@@ -276,6 +279,7 @@ struct WebTransportWorker {
         t->workerDone_ = true;
         done.push_back(std::move(t));
       }
+      if (!ended.empty()) this->ended.notify_all();
       if (stop) break;
       if (!toAdd.empty()) continue;
       lock.unlock();
@@ -323,11 +327,13 @@ std::shared_ptr<WebTransfer> WebTransport::Start(WebTransferOptions options) {
   return transfer;
 }
 
-int WebTransport::Poll() {
+int WebTransport::Poll(int waitMs) {
   auto& worker = WebTransportWorker::Instance();
   std::vector<std::shared_ptr<WebTransfer>> ready;
   {
-    std::lock_guard lock(worker.mutex);
+    std::unique_lock lock(worker.mutex);
+    if (waitMs > 0 && worker.pending > 0 && worker.done.empty())
+      worker.ended.wait_for(lock, std::chrono::milliseconds(waitMs), [&] { return !worker.done.empty(); });
     ready.swap(worker.done);
     worker.pending -= ready.size();
   }

@@ -86,8 +86,10 @@ class WebTransport {
  public:
   static std::shared_ptr<WebTransfer> Start(WebTransferOptions options);
   // Publishes the transfers that ended since the last call and runs their onFinished (main
-  // thread). Returns how many were published.
-  static int Poll();
+  // thread). Returns how many were published. With `waitMs` > 0 and transfers pending but none
+  // ended yet, waits up to that long for the first one to end (simulated time uses this so that
+  // frames stepped back to back do not outrun a fetch).
+  static int Poll(int waitMs = 0);
   // Transfers started and not yet published.
   static std::size_t pendingCount();
 

@@ -48,6 +48,19 @@ TEST_F(WebRequestTest, AwaitedGetResumesOnALaterFrame) {
   EXPECT_FALSE(request.isHttpError());
 }
 
+TEST_F(WebRequestTest, SimulatedFramesDoNotOutrunALocalFetch) {
+  webtest::TestServer server(false);
+  auto request = WebRequest::Get(server.url("/big?n=100000"));
+  request.SendWebRequest();
+  int frames = 0;
+  while (!request.isDone() && frames < 100) {
+    Engine::Step(0.016f);  // back to back, no pause
+    ++frames;
+  }
+  EXPECT_TRUE(request.isDone());
+  EXPECT_EQ(request.bytes().size(), 100000u);
+}
+
 TEST_F(WebRequestTest, MultipartFormWithABinaryField) {
   webtest::TestServer server(false);
   std::string image = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(5000, '\0') + "--tail";
@@ -200,8 +213,9 @@ TEST_F(WebRequestTest, OlderRequestGivesABundleFromAFileUrl) {
   Frames(1);
   std::int64_t started = Engine::frameIndex();
   runner->StartCoroutine(LoadBundleThroughWww("file://" + (dir / "b.unity3d").string(), bundle, doneFrame));
+  EXPECT_EQ(doneFrame, -1);  // never inside the call
   StepUntil([&] { return doneFrame >= 0; });
-  EXPECT_GT(doneFrame, started);
+  EXPECT_GE(doneFrame, started);
   ASSERT_NE(bundle, nullptr);
   auto* text = bundle->LoadAsset<TextAsset>("hello.txt");
   ASSERT_NE(text, nullptr);
