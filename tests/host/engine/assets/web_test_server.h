@@ -107,8 +107,15 @@ class TestServer {
     server_->set_keep_alive_max_count(1);
     server_->set_read_timeout(2, 0);
     Routes();
+    server_->set_socket_options([this](socket_t sock) {
+      httplib::default_socket_options(sock);
+      listenSocket_ = sock;
+    });
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("test server cannot bind");
+    // The library listens with a backlog of 5; many clients connecting at once would wait for
+    // SYN retries. Listening again raises the backlog.
+    if (listenSocket_ >= 0) ::listen(listenSocket_, 256);
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -188,6 +195,7 @@ class TestServer {
   std::unique_ptr<httplib::Server> server_;
   std::string scheme_;
   int port_ = 0;
+  int listenSocket_ = -1;
   std::thread thread_;
   std::mutex mutex_;
   std::condition_variable cv_;
