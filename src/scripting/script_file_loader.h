@@ -1,0 +1,23 @@
+#pragma once
+// The shell's script loader: plain files over search paths in the editor's debug mode, script
+// bundles (asset bundles holding the scripts as text assets) everywhere else.
+
+#include <memory>
+#include <string>
+
+#include "host/luakit/lua_loader.h"
+
+namespace shell {
+
+class ScriptFileLoader : public luakit::LuaFileLoader {
+ public:
+  // Becomes the kit's current loader; bundle mode is on unless AppConfig::DebugMode is set and
+  // the program runs inside the editor.
+  ScriptFileLoader();
+
+  // Loads the file as an asset bundle and registers it under the name; a missing file or one
+  // that is not a bundle is skipped silently.
+  void AddBundle(const std::string& bundleName, const std::string& filePath);
+};
+
+}  // namespace shell

@@ -1,0 +1,189 @@
+#include "src/scripting/script_host.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "host/luakit/lua_looper.h"
+#include "src/framework/framework_lua.h"
+#include "src/scripting/lua_bindings.h"
+
+#include "src/scripting/lua_services.h"
+#include "src/scripting/names.h"
+#include "src/scripting/script_file_loader.h"
+#include "tests/src/scripting/script_fixture.h"
+
+namespace shell {
+namespace {
+
+using testing::ScriptFixture;
+using testing::WriteScriptBundle;
+namespace fs = std::filesystem;
+
+class ScriptHostTest : public ScriptFixture {
+ protected:
+  void SetUp() override {
+    ScriptFixture::SetUp();
+    LuaBindings::Add("framework", [](lua_State* L) { BindFrameworkLua(L, "shell"); });
+  }
+  ScriptHost* Attach() {
+    GameHub::Instance().AttachComponent<ScriptHost>(names::kScriptHostKey);
+    return ComponentHub::FindComponent<ScriptHost>(names::kScriptHostKey);
+  }
+  void WriteMain(const std::string& code, const std::string& folder = scripting::kBundleFolder64) {
+    fs::create_directories(root + folder);
+    WriteScriptBundle(root + folder, "lua", {{"main", code}});
+  }
+};
+
+TEST_F(ScriptHostTest, BundleLocationTable) {
+  ScriptFileLoader loader;
+  EXPECT_TRUE(loader.bundleMode());  // on a device
+  struct {
+    const char* name;
+    const char* key;
+    const char* asset;
+  } cases[] = {
+      {"ui/main/login", "lua_ui_main", "login.lua.bytes"},
+      {"main", "lua", "main.lua.bytes"},
+      {"net.lua", "lua", "net.lua.bytes"},
+      {"UI/Main/Login.lua", "lua_ui_main", "Login.lua.bytes"},
+      {"a/b", "lua_a", "b.lua.bytes"},
+  };
+  for (const auto& c : cases) {
+    auto [key, asset] = loader.BundleLocation(c.name);
+    EXPECT_EQ(key, c.key) << c.name;
+    EXPECT_EQ(asset, c.asset) << c.name;
+  }
+}
+
+TEST_F(ScriptHostTest, BundleFolderChoice) {
+  EXPECT_EQ(ScriptHost::ChooseBundleFolder(8), root + scripting::kBundleFolderFallback);  // 64-bit one missing
+  fs::create_directories(root + scripting::kBundleFolder64);
+  fs::create_directories(root + scripting::kBundleFolder32);
+  EXPECT_EQ(ScriptHost::ChooseBundleFolder(8), root + scripting::kBundleFolder64);
+  EXPECT_EQ(ScriptHost::ChooseBundleFolder(4), root + scripting::kBundleFolder32);
+}
+
+TEST_F(ScriptHostTest, AwakeRunsNoScriptAndOpensNativeModules) {
+  WriteMain("error('must not run in Awake')");
+  ScriptHost* sh = Attach();
+  ASSERT_NE(sh, nullptr);
+  ASSERT_NE(sh->luaState(), nullptr);
+  auto r = sh->luaState()->DoString(R"(
+    local cjson, safe, lpeg, bit, pb = require "cjson", require "cjson.safe", require "lpeg", require "bit", require "pb"
+    assert(cjson.decode('{"a": 1}').a == 1)
+    local v, err = safe.decode("{bad")
+    assert(v == nil and type(err) == "string")
+    assert(lpeg.match(lpeg.P"ab", "abc") == 3)
+    assert(bit.band(6, 3) == 2)
+    assert(type(pb.encode) == "function")
+    return "ok"
+  )");
+  ASSERT_EQ(r.size(), 1u);
+
+  // pb encodes and decodes a message of a schema made by protoc.
+  std::ofstream(base + "/m.proto") << "syntax = \"proto3\"; package t; message Login { string user = 1; int32 id = 2; }";
+  std::string cmd = "protoc --proto_path=" + base + " --descriptor_set_out=" + base + "/m.pb " + base + "/m.proto";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  auto pbr = sh->luaState()->DoString("local pb = require 'pb'; assert(pb.loadfile('" + base + "/m.pb'))\n"
+                                       "local bytes = pb.encode('.t.Login', {user = 'ann', id = 7})\n"
+                                       "local back = pb.decode('.t.Login', bytes)\n"
+                                       "return #bytes, back.user, back.id");
+  ASSERT_EQ(pbr.size(), 3u);
+  EXPECT_EQ(pbr[0].asNumber(), 7);
+  EXPECT_EQ(pbr[1].asString(), "ann");
+  EXPECT_EQ(pbr[2].asNumber(), 7);
+}
+
+TEST_F(ScriptHostTest, StartScriptsRunsMainFromABundleAndTheLooperTicks) {
+  WriteMain(R"(
+    Main = {}
+    calls = {}
+    local function beat(tag) return setmetatable({}, {__call = function(self, ...) calls[#calls + 1] = tag end}) end
+    UpdateBeat, LateUpdateBeat, FixedUpdateBeat = beat("update"), beat("late"), beat("fixed")
+    function Main.Start() started = true end
+    function Main.Shutdown() shell.AppUtil.Log("shutdown hook ran") end
+  )");
+  ScriptHost* sh = Attach();
+  sh->StartScripts();
+  ASSERT_NE(sh->looper(), nullptr);
+  EXPECT_TRUE(sh->luaState()->DoString("return started")[0].asBool());
+  EXPECT_EQ(sh->luaState()->DoString("return #calls")[0].asNumber(), 0);
+  Step(2);
+  // Each frame: fixed step(s), update, late update.
+  auto order = sh->luaState()->DoString("return table.concat(calls, ',')")[0].asString();
+  EXPECT_NE(order.find("update,late"), std::string::npos) << order;
+  EXPECT_EQ(order.rfind("late"), order.size() - 4) << order;
+  double before = sh->luaState()->DoString("return #calls")[0].asNumber();
+
+  // Restart: the shutdown hook runs in the old state; the new one has not run main yet.
+  EXPECT_GT(before, 2);
+  sh->luaState()->DoString("marker = 'old state'");
+  sh->Restart();
+  ASSERT_NE(sh->luaState(), nullptr);
+  EXPECT_TRUE(sh->luaState()->DoString("return Main == nil and marker == nil")[0].asBool());
+  Step(1);  // the looper forgot the old state: nothing runs
+  sh->StartScripts();
+  EXPECT_TRUE(sh->luaState()->DoString("return started")[0].asBool());
+  Step(1);
+  EXPECT_GE(sh->luaState()->DoString("return #calls")[0].asNumber(), 2);
+  EXPECT_NE(logs.find("shutdown hook ran"), std::string::npos) << logs;
+  EXPECT_EQ(host->GetComponents<luakit::LuaLooper>().size(), 1u);  // the looper was reused
+}
+
+TEST_F(ScriptHostTest, MissingEntryFunctionFailsAndNoLooperIsAttached) {
+  WriteMain("Main = {}");
+  ScriptHost* sh = Attach();
+  EXPECT_THROW(sh->StartScripts(), std::exception);
+  EXPECT_EQ(sh->looper(), nullptr);
+}
+
+TEST_F(ScriptHostTest, SyntaxErrorNamesTheScriptAndLine) {
+  WriteMain("Main = {}\nlocal x = = 1\n");
+  ScriptHost* sh = Attach();
+  try {
+    sh->StartScripts();
+    FAIL() << "a syntax error must fail";
+  } catch (const luakit::LuaError& e) {
+    std::string what = e.what();
+    EXPECT_NE(what.find("main"), std::string::npos) << what;
+    EXPECT_NE(what.find(":2:"), std::string::npos) << what;
+  }
+}
+
+TEST_F(ScriptHostTest, NotABundleIsSkippedSilently) {
+  fs::create_directories(root + scripting::kBundleFolder64);
+  std::ofstream(root + scripting::kBundleFolder64 + "/junk" + AppConfig::BundleExtension) << "not a zip";
+  WriteMain("Main = {} function Main.Start() end");
+  ScriptHost* sh = Attach();
+  logs.clear();
+  sh->StartScripts();
+  EXPECT_EQ(logs.find("Error"), std::string::npos) << logs;
+  EXPECT_EQ(sh->loader()->bundleCount(), 1u);
+}
+
+TEST_F(ScriptHostTest, CallGlobalFunctionMissingIsLoggedAndNull) {
+  WriteMain("Main = {} function Main.Start() end M = { add = function(a, b) return a + b, 'x' end }");
+  ScriptHost* sh = Attach();
+  sh->StartScripts();
+  logs.clear();
+  EXPECT_FALSE(sh->CallGlobalFunction("M.missing", {}).has_value());
+  EXPECT_NE(logs.find("M.missing"), std::string::npos) << logs;
+  auto r = AppUtil::CallLuaFunction("M", "add", {1, 2});
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(r->size(), 2u);
+  EXPECT_THROW(sh->CallGlobalFunction("M.add", {luakit::LuaValue("x")}), luakit::LuaError);
+}
+
+TEST_F(ScriptHostTest, ServiceGettersNullBeforeAttachAndAfterShutdownStateErrors) {
+  EXPECT_EQ(LuaServices::Get<ScriptHost>(names::kScriptHostKey), nullptr);
+  ScriptHost* sh = Attach();
+  EXPECT_EQ(LuaServices::Get<ScriptHost>(names::kScriptHostKey), sh);
+  sh->Shutdown();
+  EXPECT_EQ(sh->luaState(), nullptr);
+  EXPECT_THROW(sh->CallGlobalFunction("M.f", {}), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace shell
