@@ -149,6 +149,7 @@ void RectTransform::Apply(bool notifyChildren) {
     setLocalPosition(want);
     applying_ = false;
   }
+  lastLocal_ = localPosition();
   Rect now = rect();
   bool resized = now != lastRect_;
   lastRect_ = now;
@@ -176,16 +177,20 @@ void RectTransform::OnLocalPlacementChanged() {
   Vector2 ref = parentMin + parentSize * (anchorMin_ + (anchorMax_ - anchorMin_) * pivot_);
   Vector3 lp = localPosition();
   Vector2 ap(lp.x - ref.x, lp.y - ref.y);
-  if (ap != anchoredPosition_ || !(ap.x == anchoredPosition_.x && ap.y == anchoredPosition_.y)) {
+  lastLocal_ = lp;
+  if (!(ap.x == anchoredPosition_.x && ap.y == anchoredPosition_.y)) {
     anchoredPosition_ = ap;
     DimensionsChanged();
   }
 }
 
 void RectTransform::OnTransformParentChanged() {
-  // The local position was kept or recomputed by the transform; it stays, the anchored
-  // position is re-derived against the new parent rect and the rect may change size.
-  OnLocalPlacementChanged();
+  // Re-parenting that kept the local values keeps the anchored layout (anchors, anchored
+  // position, size delta) under the new parent; re-parenting that kept the world placement
+  // moved the local position, and the anchored position follows it.
+  Vector3 lp = localPosition();
+  if (lp.x == lastLocal_.x && lp.y == lastLocal_.y && lp.z == lastLocal_.z) Apply(false);
+  else OnLocalPlacementChanged();
   Rect now = rect();
   if (now != lastRect_) {
     lastRect_ = now;

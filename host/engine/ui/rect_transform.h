@@ -10,7 +10,9 @@
 //   offsetMin = anchoredPosition - sizeDelta * pivot, offsetMax = anchoredPosition + sizeDelta * (1 - pivot)
 //
 // Every write keeps all values consistent at once, children included. Writing localPosition
-// moves anchoredPosition. NaN or infinite values are refused with an error log.
+// moves anchoredPosition. SetParent(p, false) keeps the anchored layout; SetParent(p, true) keeps
+// the world position (the anchored position follows). NaN or infinite values are refused with
+// an error log.
 
 #include <functional>
 #include <vector>
@@ -85,6 +87,7 @@ class RectTransform : public Transform {
   Vector2 sizeDelta_{100, 100};
   bool applying_ = false;
   Rect lastRect_;
+  Vector3 lastLocal_{0, 0, 0};
   std::vector<std::pair<int, std::function<void(RectTransform*)>>> listeners_;
   int nextListener_ = 0;
 };

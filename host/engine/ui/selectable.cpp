@@ -477,9 +477,10 @@ void Scrollbar::OnBeginDrag(PointerEventData& d) {
   if (!IsActive() || !IsInteractable() || !Left(d)) return;
   offset_ = Vector2();
   RectTransform* h = handleRect_.get();
-  if (h && RectTransformUtility::RectangleContainsScreenPoint(h, d.position, nullptr)) {
+  // Where the press grabbed the handle (relative to its centre) is kept while dragging.
+  if (h && RectTransformUtility::RectangleContainsScreenPoint(h, d.pressPosition, nullptr)) {
     Vector2 local;
-    if (RectTransformUtility::ScreenPointToLocalPointInRectangle(h, d.position, nullptr, local))
+    if (RectTransformUtility::ScreenPointToLocalPointInRectangle(h, d.pressPosition, nullptr, local))
       offset_ = local - h->rect().center();
   }
 }
