@@ -2,7 +2,11 @@
 
 #include "src/framework/boot_command.h"
 #include "src/framework/component_hub.h"
+#include "src/framework/framework_lua.h"
 #include "src/framework/names.h"
+#include "src/scripting/lua_bindings.h"
+#include "src/scripting/names.h"
+#include "src/scripting/script_host.h"
 
 namespace shell {
 
@@ -11,13 +15,20 @@ template <class T>
 BootPlan::Component Attach(const char* key) {
   return {key, [](const std::string& k) { GameHub::Instance().AttachComponent<T>(k); }};
 }
+
+void InstallLuaBindings() {
+  // Every Lua state gets these, in this order (bases before the classes that derive from them).
+  LuaBindings::Add("framework", [](lua_State* L) { BindFrameworkLua(L, scripting::kShellModule); });
+}
 }  // namespace
 
 void InstallBootPlan() {
+  InstallLuaBindings();
   BootPlan plan;
   // One line per component, in the boot order: ScriptHost, PanelHost, SoundPlayer,
   // TimerScheduler, NetService, BundleStore, LaunchManager, AvatarBridge, SdkManager,
   // LocalNotificationScheduler. Components join the list as they are built.
+  plan.components.push_back(Attach<ScriptHost>(names::kScriptHostKey));
   BootCommand::SetPlan(std::move(plan));
 }
 
