@@ -137,7 +137,20 @@ std::string BuildResult::Describe() const {
   return out;
 }
 
+namespace {
+BuildResult BuildChecked(const std::string& sourceDir, const std::string& outDir);
+}  // namespace
+
 BuildResult Build(const std::string& sourceDir, const std::string& outDir) {
+  try {
+    return BuildChecked(sourceDir, outDir);
+  } catch (const nlohmann::json::exception& e) {
+    throw ContentError(std::string(kContentFile) + " or a JSON file it names has a value of the wrong kind: " + e.what());
+  }
+}
+
+namespace {
+BuildResult BuildChecked(const std::string& sourceDir, const std::string& outDir) {
   fs::path src(sourceDir), out(outDir);
   fs::path contentPath = src / kContentFile;
   json doc = json::parse(ReadAll(contentPath), nullptr, false);
@@ -369,5 +382,6 @@ BuildResult Build(const std::string& sourceDir, const std::string& outDir) {
   }
   return result;
 }
+}  // namespace
 
 }  // namespace shell::contentpack

@@ -108,8 +108,7 @@ AssetBundle* AssetBundle::Open(ZipReader zip, const std::string& sourceName) {
     Debug::LogError("Asset bundle '" + sourceName + "': " + kIndexEntry + " is not a JSON object");
     return nullptr;
   }
-  std::string name = doc.value("name", sourceName);
-  if (!doc["name"].is_string()) name = sourceName;
+  std::string name = doc.contains("name") && doc["name"].is_string() ? doc["name"].get<std::string>() : sourceName;
   for (AssetBundle* b : Loaded())
     if (b->bundleName_ == name) {
       Debug::LogError("The AssetBundle '" + sourceName +

@@ -104,15 +104,16 @@ Object* Resources::Load(std::string_view path, AssetKind kind) {
         std::string meta;
         if (ReadAll(f->string() + ".sprite.json", meta)) {
           auto doc = nlohmann::json::parse(meta, nullptr, false);
-          if (doc.is_object()) {
+          try {
+            if (!doc.is_object()) throw std::invalid_argument("not a JSON object");
             if (doc.contains("rect") && doc["rect"].is_array() && doc["rect"].size() == 4)
               rect = Rect(doc["rect"][0].get<float>(), doc["rect"][1].get<float>(), doc["rect"][2].get<float>(),
                           doc["rect"][3].get<float>());
             if (doc.contains("pivot") && doc["pivot"].is_array() && doc["pivot"].size() == 2)
               pivot = Vector2(doc["pivot"][0].get<float>(), doc["pivot"][1].get<float>());
             ppu = doc.value("pixelsPerUnit", 100.0f);
-          } else {
-            Debug::LogError("Resources: bad sprite settings '" + f->string() + ".sprite.json'");
+          } catch (const std::exception& e) {
+            Debug::LogError("Resources: bad sprite settings '" + f->string() + ".sprite.json': " + e.what());
           }
         }
         auto* sprite = Sprite::Create(texture, rect, pivot, ppu);

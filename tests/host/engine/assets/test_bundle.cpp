@@ -110,6 +110,8 @@ TEST_F(BundleTest, BadArchivesAreErrorsNotCrashes) {
   noIndex.Add("assets/x.txt", "x");
   ZipWriter badIndex;
   badIndex.Add("bundle.json", "{ not json");
+  ZipWriter numberName;
+  numberName.Add("bundle.json", R"({"name": 5, "assets": [{"name": 1}]})");
   ZipWriter missingEntry;
   missingEntry.Add("bundle.json", R"({"name": "m", "assets": [{"name": "gone.txt", "type": "TextAsset"}]})");
   std::string flipped = good;
@@ -122,6 +124,7 @@ TEST_F(BundleTest, BadArchivesAreErrorsNotCrashes) {
       {"truncated", good.substr(0, good.size() / 2)},
       {"no index", noIndex.Build()},
       {"bad index", badIndex.Build()},
+      {"wrong kinds", numberName.Build()},
   };
   for (const auto& c : cases) {
     assettest::WriteFile(dir_ / (c.name + ".unity3d"), c.bytes);

@@ -218,6 +218,7 @@ TEST_F(ContentPackTest, BadSourcesAreClearErrors) {
       {R"({"bundles": [{"name": "a", "source": "missing"}]})", "missing folder"},
       {R"({"scenes": ["scenes/Nope.json"]})", "cannot read"},
       {"{not json", "is not a JSON object"},
+      {R"({"bundles": [{"name": "a", "source": "bundles/base", "dependencies": [3]}]})", "wrong kind"},
   };
   for (const auto& c : cases) {
     WriteFile(src_ / "content.json", c.content);
