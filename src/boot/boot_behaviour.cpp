@@ -2,6 +2,7 @@
 
 #include "host/engine/application.h"
 #include "host/engine/log.h"
+#include "host/engine/settings.h"
 #include "host/engine/system_info.h"
 #include "host/engine/type_registry.h"
 #include "src/boot/boot_components.h"
@@ -9,6 +10,10 @@
 #include "src/framework/component_hub.h"
 
 namespace shell {
+
+namespace {
+constexpr const char* kLogLevelSetting = "shell.log_level";
+}  // namespace
 
 ENGINE_REGISTER_COMPONENT(BootBehaviour, "BootBehaviour", engine::MonoBehaviour) {
   t.Field("entryText", &BootBehaviour::entryText)
@@ -20,8 +25,11 @@ ENGINE_REGISTER_COMPONENT(BootBehaviour, "BootBehaviour", engine::MonoBehaviour)
 void BootBehaviour::Awake() {
   if (!entryText.empty()) AppConfig::EntryText = entryText;
   AppConfig::UpdateSuffixEnabled = false;
-  // Errors only from here on (the engine's error log type is 0).
-  engine::Logger::Instance().setFilterLogType(engine::LogType::Error);
+  // Errors only from here on (the engine's error log type is 0). A desktop run that wants to read
+  // the whole log says so with the setting shell.log_level=log.
+  if (engine::Settings::Get(kLogLevelSetting, "error") != "log") {
+    engine::Logger::Instance().setFilterLogType(engine::LogType::Error);
+  }
   AppConfig::DeviceId = engine::SystemInfo::deviceUniqueIdentifier();
   AppConfig::SwitchA = modeSetting != 1;
   AppConfig::SwitchB = modeSetting == 2;

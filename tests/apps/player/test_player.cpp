@@ -169,3 +169,14 @@ TEST_F(PlayerTest, RealTimeLimitAndInterrupt) {
   RunResult interrupted = Start(PLAYER_BIN, {"--app", App("basic"), "--data", data.string()}, 300);
   EXPECT_EQ(interrupted.exitCode, 0) << interrupted.output;
 }
+
+TEST_F(PlayerTest, BootsTheShellFromTheEntryBehaviour) {
+  RunResult r = Start(PLAYER_BIN, {"--app", App("boot"), "--data", data.string(), "--fixed-step", "0.02", "--frames", "5",
+                                   "--set", "shell.log_level=log"});
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("Boot: attaching ScriptHost"), std::string::npos) << r.output;
+  // By default the entry behaviour restricts the log to errors.
+  RunResult quiet = Start(PLAYER_BIN, {"--app", App("boot"), "--data", data.string(), "--fixed-step", "0.02", "--frames", "5"});
+  EXPECT_EQ(quiet.exitCode, 0) << quiet.output;
+  EXPECT_EQ(quiet.output.find("Boot: attaching"), std::string::npos) << quiet.output;
+}
