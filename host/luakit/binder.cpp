@@ -173,10 +173,11 @@ local function sindex(SG, base)
     return nil
   end
 end
-local function snewindex(SS)
+local function snewindex(SS, SG, name)
   return function(t, k, v)
     local s = SS[k]
     if s ~= nil then return s(v) end
+    if SG[k] ~= nil then error("cannot set read-only '" .. tostring(k) .. "' of " .. name, 2) end
     rawset(t, k, v)
   end
 end
@@ -609,7 +610,9 @@ ClassTables BeginClass(lua_State* L, int moduleRef, const std::string& modulePat
   lua_setfield(L, ctm, "__index");
   lua_getfield(L, makers, "snewindex");
   lua_rawgeti(L, LUA_REGISTRYINDEX, t.ssetters);
-  lua_call(L, 1, 1);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, t.sgetters);
+  lua_pushstring(L, info->name());
+  lua_call(L, 3, 1);
   lua_setfield(L, ctm, "__newindex");
   lua_getfield(L, makers, "call");
   lua_setfield(L, ctm, "__call");
