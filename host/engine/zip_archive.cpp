@@ -102,6 +102,8 @@ std::optional<std::string> ZipReader::Read(const std::string& name) const {
   if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
       !(stat.valid & ZIP_STAT_SIZE))
     throw ZipError("cannot read entry '" + name + "': " + zip_strerror(archive));
+  if (stat.size > kMaxEntrySize)
+    throw ZipError("entry '" + name + "' is too large (" + std::to_string(stat.size) + " bytes)");
   zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
   if (!file) throw ZipError("cannot read entry '" + name + "': " + zip_strerror(archive));
   std::string out(static_cast<std::size_t>(stat.size), '\0');

@@ -33,8 +33,11 @@ class ZipReader {
   // Entry names in archive order (directories excluded).
   std::vector<std::string> names() const;
   bool contains(const std::string& name) const;
+  // Largest entry Read accepts (a damaged or hostile size field must not exhaust memory).
+  static constexpr std::uint64_t kMaxEntrySize = 512ull * 1024 * 1024;
+
   // The whole entry; nullopt when missing. Throws ZipError when the entry cannot be read
-  // (damaged data, bad checksum).
+  // (damaged data, bad checksum, larger than kMaxEntrySize).
   std::optional<std::string> Read(const std::string& name) const;
 
  private:

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "host/engine/asset_bundle_manifest.h"
+#include "host/engine/caching.h"
 #include "host/engine/coroutine.h"
 #include "host/engine/game_object.h"
 #include "host/engine/image_codec.h"
@@ -114,6 +115,13 @@ TEST_F(BundleTest, BadArchivesAreErrorsNotCrashes) {
   numberName.Add("bundle.json", R"({"name": 5, "assets": [{"name": 1}]})");
   ZipWriter missingEntry;
   missingEntry.Add("bundle.json", R"({"name": "m", "assets": [{"name": "gone.txt", "type": "TextAsset"}]})");
+  // The index entry claims to be 4 GB: refused, not allocated.
+  ZipWriter small;
+  small.Add("bundle.json", R"({"name": "s"})");
+  std::string huge = small.Build();
+  auto central = huge.find(std::string("PK\x01\x02", 4));
+  ASSERT_NE(central, std::string::npos);
+  for (int i = 0; i < 4; ++i) huge[central + 24 + i] = '\xF0';
   std::string flipped = good;
   flipped[flipped.size() / 3] ^= 0x5a;  // damages compressed data
   struct Case {
@@ -125,6 +133,7 @@ TEST_F(BundleTest, BadArchivesAreErrorsNotCrashes) {
       {"no index", noIndex.Build()},
       {"bad index", badIndex.Build()},
       {"wrong kinds", numberName.Build()},
+      {"huge entry", huge},
   };
   for (const auto& c : cases) {
     assettest::WriteFile(dir_ / (c.name + ".unity3d"), c.bytes);
@@ -229,6 +238,14 @@ TEST_F(BundleTest, ResourcesLoadByPathAndKind) {
   Frames(1);
   EXPECT_TRUE(op.isDone());
   EXPECT_NE(Resources::Load<TextAsset>("config/table"), nullptr);  // loads afresh
+}
+
+TEST_F(BundleTest, ClearCacheEmptiesTheCacheFolder) {
+  Application::setTemporaryCachePath((dir_ / "tmp").string());
+  EXPECT_TRUE(Caching::ClearCache());  // nothing there yet
+  assettest::WriteFile(fs::path(Caching::cachePath()) / "x/y.bin", "cached");
+  EXPECT_TRUE(Caching::ClearCache());
+  EXPECT_FALSE(fs::exists(Caching::cachePath()));
 }
 
 }  // namespace
