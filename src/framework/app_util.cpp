@@ -21,6 +21,7 @@
 #include "host/engine/random.h"
 #include "host/engine/settings.h"
 #include "host/engine/system_info.h"
+#include "host/engine/ui/rect_transform.h"
 #include "src/framework/app_config.h"
 #include "src/framework/component_hub.h"
 #include "src/framework/names.h"
@@ -244,6 +245,25 @@ float AppUtil::RandomRange(float minimum, float maximum) { return engine::Random
 std::string AppUtil::SuffixAfterUnderscore(const std::string& text) {
   auto pos = text.rfind('_');
   return pos == std::string::npos ? text : text.substr(pos + 1);
+}
+
+namespace {
+bool InsideCorners(const engine::Vector3 corners[4], const engine::Vector3& p) {
+  // Corners: bottom-left, top-left, top-right, bottom-right.
+  return corners[0].x <= p.x && p.x <= corners[3].x && corners[0].y <= p.y && p.y <= corners[1].y;
+}
+}  // namespace
+
+bool AppUtil::ContainsWorldPoint(const engine::RectTransform& rect, const engine::Vector3& point) {
+  engine::Vector3 corners[4];
+  rect.GetWorldCorners(corners);
+  return InsideCorners(corners, point);
+}
+
+bool AppUtil::ContainsPointLocal(const engine::RectTransform& rect, const engine::Vector3& point) {
+  engine::Vector3 corners[4];
+  rect.GetLocalCorners(corners);
+  return InsideCorners(corners, rect.InverseTransformPoint(point));
 }
 
 bool AppUtil::HasNetwork() {

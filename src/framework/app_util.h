@@ -17,6 +17,11 @@
 #include "host/engine/www.h"
 #include "host/luakit/luakit.h"
 
+namespace engine {
+class RectTransform;
+struct Vector3;
+}  // namespace engine
+
 namespace shell {
 
 class AppUtil {
@@ -72,6 +77,12 @@ class AppUtil {
   static float ToFloat(std::string_view text);
   static float RandomRange(float minimum, float maximum);
   static std::string SuffixAfterUnderscore(const std::string& text);
+
+  // --- geometry on the UI ---
+  // Inside the rectangle's world corners (edges included); the third coordinate is ignored.
+  static bool ContainsWorldPoint(const engine::RectTransform& rect, const engine::Vector3& point);
+  // The same test in the rectangle's local space, for a world-space point.
+  static bool ContainsPointLocal(const engine::RectTransform& rect, const engine::Vector3& point);
 
   // --- device and network ---
   static bool HasNetwork();

@@ -175,3 +175,30 @@ TEST(AppUtilTest, DuplicateRequestHeaderFails) {
 
 }  // namespace
 }  // namespace shell
+
+#include "host/engine/engine.h"
+#include "host/engine/game_object.h"
+#include "host/engine/ui/rect_transform.h"
+
+namespace shell {
+namespace {
+
+TEST(AppUtilTest, ContainsPointOnTheRectangleIncludingEdges) {
+  engine::Engine::Reset();
+  auto* go = engine::GameObject::Create("rect");
+  auto* rect = go->AddComponent<engine::RectTransform>();
+  rect->setSizeDelta({100, 50});
+  rect->setPosition({10, 20, 0});
+  struct {
+    engine::Vector3 p;
+    bool inside;
+  } cases[] = {{{10, 20, 5}, true}, {{-40, -5, 0}, true}, {{60, 45, 0}, true}, {{60.5f, 20, 0}, false}, {{10, 45.5f, 0}, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(AppUtil::ContainsWorldPoint(*rect, c.p), c.inside) << c.p.x << "," << c.p.y;
+    EXPECT_EQ(AppUtil::ContainsPointLocal(*rect, c.p), c.inside) << c.p.x << "," << c.p.y;
+  }
+  engine::Engine::Reset();
+}
+
+}  // namespace
+}  // namespace shell
