@@ -97,8 +97,9 @@ XcodeProjectObject::XcodeProjectObject(std::string kindName)
 }
 
 XcodeProjectObject::XcodeProjectObject(std::string kindName, std::string_view id)
-    : XcodeProjectObject(std::move(kindName)) {
-  if (IsValidObjectId(id)) id_ = std::string(id);
+    : kindName_(std::move(kindName)), data_(std::make_shared<RecordDictionary>()) {
+  data_->Add(names::kKindKey, kindName_);
+  id_ = IsValidObjectId(id) ? std::string(id) : GenerateObjectId();
 }
 
 XcodeProjectObject::XcodeProjectObject(std::string kindName, std::string_view id, const DictPtr& dict)

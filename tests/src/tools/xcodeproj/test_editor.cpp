@@ -207,8 +207,10 @@ TEST(XcodeProjectEditor, NewIdentifiersAreUniqueInTheProject) {
   WriteFile(dir.path / "P.xcodeproj" / "project.pbxproj", text);
   XcodeProjectEditor e(dir.path.string());
   ASSERT_TRUE(e.IsOpened());
+  e.Groups();
   XcodeProjectObject::SeedObjectIds(99);
   auto g = e.GetGroup("Fresh");
+  EXPECT_TRUE(IsObjectIdentifier(g->Id()));
   EXPECT_NE(g->Id(), taken);
 }
 
