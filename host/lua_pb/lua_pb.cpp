@@ -88,14 +88,16 @@ struct Type {
   std::string basename;  // "Msg"
   bool proto3 = false;
   std::vector<Field> fields;  // in number order
+  std::vector<int> defaultFields;  // idx of the fields that take a default value
   std::vector<int> dense;     // field number -> idx (0: none), when numbers are small
   std::unordered_map<int32_t, int> sparse;
-  std::vector<std::pair<const char*, int>> keySlots;  // interned name pointer -> idx
+  std::vector<std::pair<const void*, int>> keySlots;  // name string identity -> idx
   int keyShift = 64;
   std::vector<std::pair<std::string, int32_t>> values;  // enums, in declaration order
   int namesRef = LUA_NOREF;     // message: array idx -> name string; enum: name <-> number
   int defaultsRef = LUA_NOREF;  // defaults table (generated or set by the script)
   bool userDefaults = false;
+  bool exposed = false;         // the generated defaults table was handed to the script
   int metaRef = LUA_NOREF;      // {__index = defaults}
 
   const Field* ByNumber(int32_t n) const {
@@ -109,11 +111,11 @@ struct Type {
     }
     return nullptr;
   }
-  static size_t Hash(const char* p, int shift) {
+  static size_t Hash(const void* p, int shift) {
     return static_cast<size_t>((reinterpret_cast<uintptr_t>(p) >> 3) * 0x9E3779B97F4A7C15ull >> shift);
   }
-  // `key` is the data pointer of an interned Lua string.
-  const Field* ByKey(const char* key) const {
+  // `key` identifies an interned Lua string (see KeyOf).
+  const Field* ByKey(const void* key) const {
     if (keySlots.empty()) return nullptr;
     size_t mask = keySlots.size() - 1;
     for (size_t h = Hash(key, keyShift);; h = (h + 1) & mask) {
@@ -158,6 +160,7 @@ struct State {
   std::vector<std::unique_ptr<Type>> retired;  // cleared types still referenced by others
   std::set<std::string> cleared;
   int indexRef = LUA_NOREF;  // name -> lightuserdata(Type*)
+  bool ptrKeys = false;      // lua_topointer identifies strings (LuaJIT does)
   char* buf = nullptr;
   size_t len = 0;
   size_t cap = 0;
@@ -256,9 +259,14 @@ struct Enc {
   State* S;
 };
 
-inline void Reserve(Enc& e, size_t more) {
+void Grow(Enc& e, size_t more);
+
+__attribute__((always_inline)) inline void Reserve(Enc& e, size_t more) {
+  if (e.S->len + more > e.S->cap) Grow(e, more);
+}
+
+void Grow(Enc& e, size_t more) {
   State* S = e.S;
-  if (S->len + more <= S->cap) return;
   size_t cap = S->cap ? S->cap : 256;
   while (cap < S->len + more) cap *= 2;
   char* p = static_cast<char*>(std::realloc(S->buf, cap));
@@ -267,7 +275,7 @@ inline void Reserve(Enc& e, size_t more) {
   S->cap = cap;
 }
 
-inline void PutVarint(Enc& e, uint64_t v) {
+__attribute__((always_inline)) inline void PutVarint(Enc& e, uint64_t v) {
   Reserve(e, 10);
   char* q = e.S->buf + e.S->len;
   while (v >= 0x80) {
@@ -332,7 +340,23 @@ inline void EndLength(Enc& e, size_t mark) {
 
 // Integer value of the Lua value at idx as a 64-bit pattern; 32-bit fields accept
 // [-2^31, 2^32) and keep the low 32 bits.
-uint64_t ToInteger(Enc& e, const Type* t, const Field* f, int idx, bool wide) {
+uint64_t ToIntegerSlow(Enc& e, const Type* t, const Field* f, int idx, bool wide);
+
+inline uint64_t ToInteger(Enc& e, const Type* t, const Field* f, int idx, bool wide) {
+  // Fast path: a number (or numeric string) that is integral and in range.
+  double d = lua_tonumber(e.L, idx);
+  if (d != 0) {
+    if (wide ? (d > -9223372036854775808.0 && d < 9223372036854775808.0) : (d >= -2147483648.0 && d <= 4294967295.0)) {
+      int64_t i = static_cast<int64_t>(d);
+      if (static_cast<double>(i) == d) return static_cast<uint64_t>(i);
+    }
+  } else if (lua_type(e.L, idx) == LUA_TNUMBER) {
+    return 0;
+  }
+  return ToIntegerSlow(e, t, f, idx, wide);
+}
+
+uint64_t ToIntegerSlow(Enc& e, const Type* t, const Field* f, int idx, bool wide) {
   lua_State* L = e.L;
   double d;
   int lt = lua_type(L, idx);
@@ -440,15 +464,15 @@ void EncodeValue(Enc& e, const Type* t, const Field* f, int idx, bool tag, bool 
       int lt = lua_type(L, idx);
       if (lt != LUA_TSTRING && lt != LUA_TNUMBER)
         FailField(L, "encode", t, f, "string expected, got %s", lua_typename(L, lt));
-      lua_pushvalue(L, idx);  // numbers are converted on a copy
+      if (lt == LUA_TNUMBER) idx = (lua_pushvalue(L, idx), lua_gettop(L));  // converted on a copy
       size_t n;
-      const char* s = lua_tolstring(L, -1, &n);
+      const char* s = lua_tolstring(L, idx, &n);
       if (!(skipZero && n == 0)) {
         if (tag) PutTag(e, f->number, 2);
         PutVarint(e, n);
         PutBytes(e, s, n);
       }
-      lua_pop(L, 1);
+      if (lt == LUA_TNUMBER) lua_pop(L, 1);
       return;
     }
     case kBool: {
@@ -617,6 +641,8 @@ void EncodeField(Enc& e, const Type* t, const Field* f, int idx, int depth) {
   EncodeValue(e, t, f, idx, true, f->skipZero && !e.S->opt.encodeDefaults, depth);
 }
 
+void EncodeMessagePtrKeys(Enc& e, const Type* t, int idx, int depth);
+
 void EncodeMessage(Enc& e, const Type* t, int idx, int depth) {
   lua_State* L = e.L;
   if (depth > kMaxDepth) Fail(L, "encode %s: message nesting too deep (cyclic table?)", t->name.c_str());
@@ -634,10 +660,28 @@ void EncodeMessage(Enc& e, const Type* t, int idx, int depth) {
     lua_pop(L, 1);
     return;
   }
+  if (e.S->ptrKeys) {
+    EncodeMessagePtrKeys(e, t, idx, depth);
+    return;
+  }
   lua_pushnil(L);
   while (lua_next(L, idx)) {
     if (lua_type(L, -2) == LUA_TSTRING) {
       const Field* f = t->ByKey(lua_tostring(L, -2));
+      if (f) EncodeField(e, t, f, lua_gettop(L), depth);
+    }
+    lua_pop(L, 1);
+  }
+}
+
+// With pointer keys one call both rejects non-string keys and identifies the string.
+void EncodeMessagePtrKeys(Enc& e, const Type* t, int idx, int depth) {
+  lua_State* L = e.L;
+  lua_pushnil(L);
+  while (lua_next(L, idx)) {
+    const void* key = lua_topointer(L, -2);
+    if (key) {
+      const Field* f = t->ByKey(key);
       if (f) EncodeField(e, t, f, lua_gettop(L), depth);
     }
     lua_pop(L, 1);
@@ -738,7 +782,7 @@ void PushDefault(Dec& d, const Field* f);
 void GetDefaults(lua_State* L, State* S, const Type* t);
 void GetMeta(lua_State* L, State* S, const Type* t);
 const uint8_t* DecodeMessage(Dec& d, const Type* t, const uint8_t* p, const uint8_t* e, int ti, int depth,
-                             int groupEnd);
+                             int groupEnd, bool fresh = true);
 
 // Skips one value of an unknown field.
 const uint8_t* SkipValue(Dec& d, const Type* t, const uint8_t* p, const uint8_t* e, int number, int wire,
@@ -811,7 +855,7 @@ void DecodeMapEntry(Dec& d, const Type* t, const Field* f, const uint8_t* p, con
       uint64_t len;
       if (!GetVarint(p, e, len) || len > static_cast<uint64_t>(e - p)) FailField(L, "decode", t, f, "truncated map value");
       if (lua_type(L, vs) != LUA_TTABLE) {
-        lua_newtable(L);
+        lua_createtable(L, 0, static_cast<int>(ef->sub->fields.size()));
         lua_replace(L, vs);
       }
       DecodeMessage(d, ef->sub, p, p + len, vs, depth + 1, 0);
@@ -852,12 +896,62 @@ void FetchTable(lua_State* L, int names, int ti, const Field* f) {
   lua_rawset(L, ti);
 }
 
-void ApplyDefaults(Dec& d, const Type* t, int ti, int names, int depth) {
+inline bool Seen(const uint64_t* seen, int idx) { return (seen[(idx - 1) >> 6] >> ((idx - 1) & 63)) & 1; }
+
+// `seen` marks the fields the wire had (null when not tracked); `fresh` says the table was
+// created by this decode, so fields not seen are known to be absent.
+void ApplyDefaults(Dec& d, const Type* t, int ti, int names, const uint64_t* seen, bool fresh) {
   lua_State* L = d.L;
   const Options& o = d.S->opt;
   DefaultMode mode = o.defaults;
   if (mode == kAutoDefaults) mode = t->proto3 ? kUseDefaults : kNoDefaults;
-  if (mode == kUseDefaults) {
+  if (mode == kUseDefaults && seen && !t->userDefaults && !t->exposed) {
+    // Nobody can have changed the generated defaults: push them directly.
+    for (int idx : t->defaultFields) {
+      if (Seen(seen, idx)) continue;
+      lua_rawgeti(L, names, idx);
+      if (!fresh) {
+        lua_pushvalue(L, -1);
+        lua_rawget(L, ti);
+        bool present = !lua_isnil(L, -1);
+        lua_pop(L, 1);
+        if (present) {
+          lua_pop(L, 1);
+          continue;
+        }
+      }
+      PushDefault(d, &t->fields[idx - 1]);
+      lua_rawset(L, ti);
+    }
+  } else if (mode == kUseDefaults && seen && !t->userDefaults) {
+    int dt = 0;
+    for (int idx : t->defaultFields) {
+      if (Seen(seen, idx)) continue;
+      lua_rawgeti(L, names, idx);
+      if (!fresh) {
+        lua_pushvalue(L, -1);
+        lua_rawget(L, ti);
+        bool present = !lua_isnil(L, -1);
+        lua_pop(L, 1);
+        if (present) {
+          lua_pop(L, 1);
+          continue;
+        }
+      }
+      if (!dt) {
+        GetDefaults(L, d.S, t);
+        lua_insert(L, -2);
+        dt = lua_gettop(L) - 1;
+      }
+      lua_pushvalue(L, -1);
+      lua_rawget(L, dt);
+      if (lua_isnil(L, -1))
+        lua_pop(L, 2);
+      else
+        lua_rawset(L, ti);
+    }
+    if (dt) lua_remove(L, dt);
+  } else if (mode == kUseDefaults) {
     GetDefaults(L, d.S, t);
     int dt = lua_gettop(L);
     lua_pushnil(L);
@@ -917,7 +1011,7 @@ void ApplyDefaults(Dec& d, const Type* t, int ti, int names, int depth) {
 // Decodes [p, e) into the table at ti. For groups, stops at the matching end tag and returns
 // the position after it.
 const uint8_t* DecodeMessage(Dec& d, const Type* t, const uint8_t* p, const uint8_t* e, int ti, int depth,
-                             int groupEnd) {
+                             int groupEnd, bool fresh) {
   lua_State* L = d.L;
   if (depth > kMaxDepth) Fail(L, "decode %s: message nesting too deep", t->name.c_str());
   if (!lua_checkstack(L, 16)) Fail(L, "decode %s: stack overflow", t->name.c_str());
@@ -928,6 +1022,8 @@ const uint8_t* DecodeMessage(Dec& d, const Type* t, const uint8_t* p, const uint
   int arrField = 0;
   int arrN = 0;
   bool ended = groupEnd == 0;
+  uint64_t seenBits[4] = {0, 0, 0, 0};
+  uint64_t* seen = t->fields.size() <= 256 ? seenBits : nullptr;
   while (p < e) {
     uint64_t tag;
     const uint8_t* at = p;
@@ -996,18 +1092,21 @@ const uint8_t* DecodeMessage(Dec& d, const Type* t, const uint8_t* p, const uint
       } else {
         se = e;
       }
+      bool subFresh = true;
       if (f->repeated) {
-        lua_newtable(L);
+        lua_createtable(L, 0, static_cast<int>(f->sub->fields.size()));
       } else {
         lua_pushvalue(L, -1);
         lua_rawget(L, ti);  // a message field seen twice is merged
         if (lua_type(L, -1) != LUA_TTABLE) {
           lua_pop(L, 1);
-          lua_newtable(L);
+          lua_createtable(L, 0, static_cast<int>(f->sub->fields.size()));
+        } else {
+          subFresh = false;
         }
       }
       const uint8_t* after = DecodeMessage(d, f->sub, p, se, lua_gettop(L), depth + 1,
-                                           f->type == kGroup ? f->number : 0);
+                                           f->type == kGroup ? f->number : 0, subFresh);
       p = f->type == kMessage ? se : after;
     } else if (wire == 2) {
       uint64_t len;
@@ -1019,13 +1118,15 @@ const uint8_t* DecodeMessage(Dec& d, const Type* t, const uint8_t* p, const uint
       if (!ReadScalarBits(p, e, wire, v)) FailField(L, "decode", t, f, "truncated value");
       PushScalar(d, f, v);
     }
-    if (f->repeated)
+    if (f->repeated) {
       lua_rawseti(L, arr, ++arrN);
-    else
+    } else {
       lua_rawset(L, ti);
+      if (seen) seen[(f->idx - 1) >> 6] |= 1ull << ((f->idx - 1) & 63);
+    }
   }
   if (!ended) Fail(L, "decode %s: unterminated group %d", t->name.c_str(), groupEnd);
-  ApplyDefaults(d, t, ti, names, depth);
+  ApplyDefaults(d, t, ti, names, seen, fresh);
   lua_settop(L, names - 1);
   return p;
 }
@@ -1075,6 +1176,7 @@ void GetMeta(lua_State* L, State* S, const Type* tc) {
   }
   lua_newtable(L);
   GetDefaults(L, S, t);
+  t->exposed = true;
   lua_setfield(L, -2, "__index");
   lua_pushvalue(L, -1);
   t->metaRef = luaL_ref(L, LUA_REGISTRYINDEX);
@@ -1091,6 +1193,7 @@ void DropGeneratedDefaults(lua_State* L, State* S) {
     Type* t = kv.second.get();
     if (!t->userDefaults) Unref(L, t->defaultsRef);
     Unref(L, t->metaRef);
+    t->exposed = false;
   }
 }
 
@@ -1160,7 +1263,7 @@ void CompileField(const gp::FieldDescriptor* fd, Field& f, std::map<std::string,
 }
 
 // Builds the Lua-side tables of a compiled type (names, key lookup).
-void FinishType(lua_State* L, Type* t) {
+void FinishType(lua_State* L, const State* S, Type* t) {
   lua_newtable(L);
   if (t->kind == Type::Enum) {
     for (const auto& v : t->values) {
@@ -1191,7 +1294,7 @@ void FinishType(lua_State* L, Type* t) {
   if (maxNumber < 4096) t->dense.assign(maxNumber + 1, 0);
   for (Field& f : t->fields) {
     lua_pushlstring(L, f.name.data(), f.name.size());
-    const char* key = lua_tostring(L, -1);
+    const void* key = S->ptrKeys ? lua_topointer(L, -1) : static_cast<const void*>(lua_tostring(L, -1));
     lua_rawseti(L, -2, f.idx);
     size_t mask = slots - 1;
     size_t h = Type::Hash(key, t->keyShift);
@@ -1324,6 +1427,7 @@ bool AddFiles(lua_State* L, State* S, std::vector<std::pair<gp::FileDescriptorPr
     for (size_t i = 0; i < fds.size(); ++i) {
       CompileField(fds[i], t->fields[i], types);
       t->fields[i].idx = static_cast<int>(i) + 1;
+      if (t->fields[i].takesDefault) t->defaultFields.push_back(t->fields[i].idx);
     }
   }
 
@@ -1337,7 +1441,7 @@ bool AddFiles(lua_State* L, State* S, std::vector<std::pair<gp::FileDescriptorPr
   }
   for (const std::string& name : fresh) S->cleared.erase(name);
   for (auto& kv : types) {
-    FinishType(L, kv.second.get());
+    FinishType(L, S, kv.second.get());
     auto old = S->types.find(kv.first);
     if (old != S->types.end() && old->second->userDefaults) {  // keep a script's defaults table
       kv.second->defaultsRef = old->second->defaultsRef;
@@ -1345,7 +1449,7 @@ bool AddFiles(lua_State* L, State* S, std::vector<std::pair<gp::FileDescriptorPr
       old->second->defaultsRef = LUA_NOREF;
     }
   }
-  for (auto& t : retired) FinishType(L, t.get());
+  for (auto& t : retired) FinishType(L, S, t.get());
   for (auto& kv : S->types) DestroyType(L, kv.second.get());
   for (auto& t : S->retired) DestroyType(L, t.get());
   S->types = std::move(types);
@@ -1510,16 +1614,17 @@ int l_decode(lua_State* L) {
   }
   size_t n;
   const char* s = luaL_checklstring(L, 2, &n);
-  if (!lua_isnoneornil(L, 3)) {
+  bool fresh = lua_isnoneornil(L, 3);
+  if (!fresh) {
     luaL_checktype(L, 3, LUA_TTABLE);
     lua_settop(L, 3);
   } else {
     lua_settop(L, 2);
-    lua_newtable(L);
+    lua_createtable(L, 0, static_cast<int>(t->fields.size()));
   }
   const uint8_t* p = reinterpret_cast<const uint8_t*>(s);
   Dec d{L, S, p};
-  DecodeMessage(d, t, p, p + n, 3, 0, 0);
+  DecodeMessage(d, t, p, p + n, 3, 0, 0, fresh);
   lua_settop(L, 3);
   return 1;
 }
@@ -1639,6 +1744,7 @@ int l_defaults(lua_State* L) {
   Type* t = CheckMessageType(L, S, 1, "defaults");
   if (lua_gettop(L) < 2) {
     GetDefaults(L, S, t);
+    t->exposed = true;
     return 1;
   }
   if (!lua_isnil(L, 2)) luaL_checktype(L, 2, LUA_TTABLE);
@@ -1747,6 +1853,9 @@ extern "C" int luaopen_pb(lua_State* L) {
     lua_setfield(L, LUA_REGISTRYINDEX, kStateKey);
   }
   int state = lua_gettop(L);
+  lua_pushliteral(L, "pb");
+  static_cast<State*>(lua_touserdata(L, state))->ptrKeys = lua_topointer(L, -1) != nullptr;
+  lua_pop(L, 1);
   static const luaL_Reg functions[] = {
       {"load", l_load},       {"loadfile", l_loadfile}, {"clear", l_clear},   {"encode", l_encode},
       {"decode", l_decode},   {"types", l_types},       {"type", l_type},     {"fields", l_fields},

@@ -133,6 +133,12 @@ TEST(PbApi, DefaultsTableGetSetClear) {
     check(d.i == 1 and d.extra == "yes" and d.s == nil)
     pb.defaults(D2, nil)
     check(pb.decode(D2, "").i == 42)
+    -- decoding into a table keeps the values it already has
+    local into = pb.decode(D2, "", {i = 9})
+    check(into.i == 9 and into.s == "hello")
+    -- the generated table, once handed out, is the one decoding reads
+    pb.defaults(D2).s = "changed"
+    check(pb.decode(D2, "").s == "changed")
   )"), "");
 }
 
