@@ -39,10 +39,10 @@ void Graphic::setColor(Color c) {
 
 Material* Graphic::defaultMaterial() const { return Material::defaultUIMaterial(); }
 Material* Graphic::material() const {
-  return (material_ && !material_->destroyed()) ? material_ : defaultMaterial();
+  return material_ ? material_.get() : defaultMaterial();
 }
 void Graphic::setMaterial(Material* m) {
-  if (m == material_) return;
+  if (m == material_.get()) return;
   material_ = m;
   SetMaterialDirty();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/engine/color.h"
+#include "host/engine/object.h"
 #include "host/engine/rect.h"
 #include "host/engine/ui/canvas_update_registry.h"
 #include "host/engine/ui/ui_behaviour.h"
@@ -107,7 +108,7 @@ class Graphic : public UIBehaviour, public ICanvasElement {
   virtual void UpdateMaterial() {}
 
   Color color_ = Color::white();
-  Material* material_ = nullptr;
+  Ref<Material> material_;
 
  private:
   using Callbacks = std::vector<std::pair<int, std::function<void()>>>;

@@ -9,10 +9,10 @@ namespace engine {
 Shader* Shader::Find(std::string_view name) {
   if (name.empty()) return nullptr;
   static std::mutex mutex;
-  static std::unordered_map<std::string, Shader*> shaders;
+  static std::unordered_map<std::string, Ref<Shader>> shaders;
   std::lock_guard lock(mutex);
   auto it = shaders.find(std::string(name));
-  if (it != shaders.end() && !it->second->destroyed()) return it->second;
+  if (it != shaders.end() && it->second) return it->second.get();
   Shader* s = AssetStore::Adopt(std::make_unique<Shader>(std::string(name)));
   shaders[std::string(name)] = s;
   return s;
@@ -38,16 +38,16 @@ Material* Material::Create(Shader* shader, std::string name) {
 Material* Material::Instantiate(const Material* original, std::string name) {
   if (!original) return nullptr;
   if (name.empty()) name = original->name() + " (Instance)";
-  Material* m = Create(original->shader_, std::move(name));
+  Material* m = Create(original->shader_.get(), std::move(name));
   m->CopyPropertiesFromMaterial(*original);
   m->renderQueue_ = original->renderQueue_;
   return m;
 }
 
 Material* Material::defaultUIMaterial() {
-  static Material* m = nullptr;
-  if (!m || m->destroyed()) m = Create(Shader::Find("UI/Default"), "Default UI Material");
-  return m;
+  static Ref<Material> m;
+  if (!m) m = Create(Shader::Find("UI/Default"), "Default UI Material");
+  return m.get();
 }
 
 float Material::GetFloat(std::string_view name) const {
@@ -64,7 +64,7 @@ Vector4 Material::GetVector(std::string_view name) const {
 }
 Texture2D* Material::GetTexture(std::string_view name) const {
   auto it = textures_.find(name);
-  return it == textures_.end() ? nullptr : it->second;
+  return it == textures_.end() ? nullptr : it->second.get();
 }
 bool Material::HasProperty(std::string_view name) const {
   return floats_.count(name) || colors_.count(name) || vectors_.count(name) || textures_.count(name);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "host/engine/asset.h"
+#include "host/engine/texture2d.h"
 #include "host/engine/color.h"
 #include "host/engine/vector4.h"
 
@@ -35,13 +36,13 @@ class Material : public Asset {
   // The UI's default material ("UI/Default").
   static Material* defaultUIMaterial();
 
-  Shader* shader() const { return shader_; }
+  Shader* shader() const { return shader_.get(); }
   void setShader(Shader* s) { shader_ = s; }
   Color color() const { return GetColor("_Color"); }
   void setColor(Color c) { SetColor("_Color", c); }
   Texture2D* mainTexture() const { return GetTexture("_MainTex"); }
   void setMainTexture(Texture2D* t) { SetTexture("_MainTex", t); }
-  int renderQueue() const { return renderQueue_ >= 0 ? renderQueue_ : (shader_ ? shader_->renderQueue() : 2000); }
+  int renderQueue() const { return renderQueue_ >= 0 ? renderQueue_ : (shader_ ? shader_.get()->renderQueue() : 2000); }
   void setRenderQueue(int q) { renderQueue_ = q; }
 
   void SetFloat(std::string_view name, float v) { floats_[std::string(name)] = v; }
@@ -63,12 +64,12 @@ class Material : public Asset {
   explicit Material(Shader* shader, std::string name = "");
 
  private:
-  Shader* shader_ = nullptr;
+  Ref<Shader> shader_;
   int renderQueue_ = -1;
   std::map<std::string, float, std::less<>> floats_;
   std::map<std::string, Color, std::less<>> colors_;
   std::map<std::string, Vector4, std::less<>> vectors_;
-  std::map<std::string, Texture2D*, std::less<>> textures_;
+  std::map<std::string, Ref<Texture2D>, std::less<>> textures_;
   std::map<std::string, bool, std::less<>> keywords_;
 };
 

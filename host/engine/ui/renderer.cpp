@@ -20,10 +20,22 @@ void Renderer::setSharedMaterial(Material* m) {
 Material* Renderer::material() {
   if (shared_.empty() || !shared_[0]) return nullptr;
   if (!ownsFirst_) {
-    shared_[0] = Material::Instantiate(shared_[0]);
+    shared_[0] = Material::Instantiate(shared_[0].get());
     ownsFirst_ = true;
   }
-  return shared_[0];
+  return shared_[0].get();
+}
+
+std::vector<Material*> Renderer::sharedMaterials() const {
+  std::vector<Material*> out;
+  for (const auto& m : shared_) out.push_back(m.get());
+  return out;
+}
+
+void Renderer::setSharedMaterials(const std::vector<Material*>& m) {
+  shared_.clear();
+  for (Material* x : m) shared_.emplace_back(x);
+  ownsFirst_ = false;
 }
 
 void SpriteRenderer::setSprite(Sprite* s) { sprite_ = s; }

@@ -27,13 +27,13 @@ class Renderer : public Behaviour {
   void setSortingLayerName(std::string_view name);
 
   // The shared material (may be null).
-  Material* sharedMaterial() const { return shared_.empty() ? nullptr : shared_[0]; }
+  Material* sharedMaterial() const { return shared_.empty() ? nullptr : shared_[0].get(); }
   void setSharedMaterial(Material* m);
   // This renderer's own copy of the shared material, made on first use.
   Material* material();
   void setMaterial(Material* m) { setSharedMaterial(m); }
-  const std::vector<Material*>& sharedMaterials() const { return shared_; }
-  void setSharedMaterials(std::vector<Material*> m) { shared_ = std::move(m); ownsFirst_ = false; }
+  std::vector<Material*> sharedMaterials() const;
+  void setSharedMaterials(const std::vector<Material*>& m);
   bool isVisible() const;
 
  protected:
@@ -42,7 +42,7 @@ class Renderer : public Behaviour {
  private:
   int sortingOrder_ = 0;
   int sortingLayerID_ = 0;
-  std::vector<Material*> shared_;
+  std::vector<Ref<Material>> shared_;
   bool ownsFirst_ = false;
 };
 

@@ -11,7 +11,7 @@ namespace engine {
 Text::Text() : font_(Font::GetDefault()) {}
 
 Text::~Text() {
-  if (listenedFont_ && !listenedFont_->destroyed()) listenedFont_->RemoveTextureRebuiltListener(fontListener_);
+  if (listenedFont_) listenedFont_->RemoveTextureRebuiltListener(fontListener_);
 }
 
 void Text::Changed() {
@@ -27,8 +27,8 @@ void Text::setText(std::string_view value) {
 }
 
 void Text::setFont(Font* f) {
-  if (f == font_) return;
-  if (listenedFont_ && !listenedFont_->destroyed()) listenedFont_->RemoveTextureRebuiltListener(fontListener_);
+  if (f == font_.get()) return;
+  if (listenedFont_) listenedFont_->RemoveTextureRebuiltListener(fontListener_);
   listenedFont_ = nullptr;
   font_ = f;
   if (font_ && isActiveAndEnabled()) {
@@ -116,7 +116,7 @@ Vector2 Text::GetTextAnchorPivot(TextAnchor anchor) {
 TextGenerationSettings Text::GetGenerationSettings(Vector2 extents) const {
   TextGenerationSettings s;
   s.generationExtents = extents;
-  s.font = font_;
+  s.font = font_.get();
   s.fontSize = fontSize_;
   s.fontStyle = fontStyle_;
   s.color = color_;
@@ -179,7 +179,7 @@ void Text::FontTextureChanged() {
 
 void Text::OnEnable() {
   generator_.Invalidate();
-  if (font_ && listenedFont_ != font_) {
+  if (font_ && listenedFont_.get() != font_.get()) {
     listenedFont_ = font_;
     fontListener_ = font_->AddTextureRebuiltListener([this](Font*) { FontTextureChanged(); });
   }
@@ -187,7 +187,7 @@ void Text::OnEnable() {
 }
 
 void Text::OnDisable() {
-  if (listenedFont_ && !listenedFont_->destroyed()) listenedFont_->RemoveTextureRebuiltListener(fontListener_);
+  if (listenedFont_) listenedFont_->RemoveTextureRebuiltListener(fontListener_);
   listenedFont_ = nullptr;
   MaskableGraphic::OnDisable();
 }

@@ -21,7 +21,7 @@ class Text : public MaskableGraphic, public ILayoutElement {
   virtual std::string text() const { return text_; }
   virtual void setText(std::string_view value);
 
-  Font* font() const { return font_; }
+  Font* font() const { return font_.get(); }
   void setFont(Font* f);
   int fontSize() const { return fontSize_; }
   void setFontSize(int v);
@@ -81,7 +81,7 @@ class Text : public MaskableGraphic, public ILayoutElement {
 
  private:
   void Changed();
-  Font* font_ = nullptr;
+  Ref<Font> font_;
   int fontSize_ = 14;
   FontStyle fontStyle_ = FontStyle::Normal;
   TextAnchor alignment_ = TextAnchor::UpperLeft;
@@ -95,7 +95,7 @@ class Text : public MaskableGraphic, public ILayoutElement {
   int maxSize_ = 40;
   mutable TextGenerator generator_;
   mutable TextGenerator layoutGenerator_;
-  Font* listenedFont_ = nullptr;
+  Ref<Font> listenedFont_;
   int fontListener_ = 0;
 };
 
