@@ -1221,7 +1221,20 @@ void CollectFile(const gp::FileDescriptor* fd, std::vector<const gp::Descriptor*
 
 std::string Dotted(const std::string& full) { return "." + full; }
 
-void CompileField(const gp::FieldDescriptor* fd, Field& f, std::map<std::string, std::unique_ptr<Type>>& types) {
+using TypeMap = std::map<std::string, std::unique_ptr<Type>>;
+
+// Looks a referenced type up among the types being compiled, then among those already loaded.
+Type* Lookup(const std::string& name, TypeMap& fresh, TypeMap* loaded) {
+  auto it = fresh.find(name);
+  if (it != fresh.end()) return it->second.get();
+  if (loaded) {
+    it = loaded->find(name);
+    if (it != loaded->end()) return it->second.get();
+  }
+  return nullptr;
+}
+
+void CompileField(const gp::FieldDescriptor* fd, Field& f, TypeMap& types, TypeMap* loaded = nullptr) {
   f.name = fd->name();
   f.number = fd->number();
   f.type = static_cast<uint8_t>(fd->type());
@@ -1238,8 +1251,8 @@ void CompileField(const gp::FieldDescriptor* fd, Field& f, std::map<std::string,
   bool proto3 = fd->file()->syntax() == gp::FileDescriptor::SYNTAX_PROTO3;
   f.skipZero = proto3 && !f.repeated && !message && !fd->has_presence();
   f.takesDefault = !f.repeated && !message && !oneof && !(proto3 && fd->has_presence());
-  if (fd->message_type()) f.sub = types[Dotted(fd->message_type()->full_name())].get();
-  if (fd->enum_type()) f.sub = types[Dotted(fd->enum_type()->full_name())].get();
+  if (fd->message_type()) f.sub = Lookup(Dotted(fd->message_type()->full_name()), types, loaded);
+  if (fd->enum_type()) f.sub = Lookup(Dotted(fd->enum_type()->full_name()), types, loaded);
   if (fd->has_default_value()) {
     gp::FieldDescriptorProto p;
     fd->CopyTo(&p);
@@ -1308,6 +1321,38 @@ void FinishType(lua_State* L, const State* S, Type* t) {
   t->namesRef = luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
+void CompileTypes(const std::vector<const gp::Descriptor*>& msgs, const std::vector<const gp::EnumDescriptor*>& enums,
+                  TypeMap& types, TypeMap* loaded) {
+  for (const gp::Descriptor* d : msgs) {
+    auto t = std::make_unique<Type>();
+    t->name = Dotted(d->full_name());
+    t->basename = d->name();
+    t->kind = d->options().map_entry() ? Type::Map : Type::Message;
+    t->proto3 = d->file()->syntax() == gp::FileDescriptor::SYNTAX_PROTO3;
+    types[t->name] = std::move(t);
+  }
+  for (const gp::EnumDescriptor* ed : enums) {
+    auto t = std::make_unique<Type>();
+    t->name = Dotted(ed->full_name());
+    t->basename = ed->name();
+    t->kind = Type::Enum;
+    for (int i = 0; i < ed->value_count(); ++i) t->values.emplace_back(ed->value(i)->name(), ed->value(i)->number());
+    types[t->name] = std::move(t);
+  }
+  for (const gp::Descriptor* d : msgs) {
+    Type* t = types[Dotted(d->full_name())].get();
+    std::vector<const gp::FieldDescriptor*> fds;
+    for (int i = 0; i < d->field_count(); ++i) fds.push_back(d->field(i));
+    std::sort(fds.begin(), fds.end(), [](auto* a, auto* c) { return a->number() < c->number(); });
+    t->fields.resize(fds.size());
+    for (size_t i = 0; i < fds.size(); ++i) {
+      CompileField(fds[i], t->fields[i], types, loaded);
+      t->fields[i].idx = static_cast<int>(i) + 1;
+      if (t->fields[i].takesDefault) t->defaultFields.push_back(t->fields[i].idx);
+    }
+  }
+}
+
 enum BuildStatus { kUnvisited, kBuilding, kBuilt, kPending, kBroken };
 
 struct Builder {
@@ -1354,10 +1399,85 @@ void RefillIndex(lua_State* L, State* S) {
   lua_pop(L, 1);
 }
 
+// Rebuilds the pool from the accepted files alone (after a refused incremental load).
+void RebuildPool(State* S) {
+  auto pool = std::make_unique<gp::DescriptorPool>();
+  Builder b;
+  b.pool = pool.get();
+  for (const auto& f : S->files) b.byName[f.name()] = &f;
+  for (const auto& f : S->files) b.Build(f.name());
+  S->pool = std::move(pool);
+}
+
+// Adds new files to the existing pool; only the types of files built now are compiled.
+bool AddFilesIncremental(lua_State* L, State* S, std::vector<std::pair<gp::FileDescriptorProto, size_t>*>& added,
+                         size_t* badOffset) {
+  if (added.empty()) return true;
+  if (!S->pool) S->pool = std::make_unique<gp::DescriptorPool>();
+  size_t oldCount = S->files.size();
+  for (auto* in : added) S->files.push_back(in->first);
+  Builder b;
+  b.pool = S->pool.get();
+  std::set<std::string> before;
+  for (const auto& f : S->files) {
+    b.byName[f.name()] = &f;
+    if (S->pool->FindFileByName(f.name())) {
+      b.status[f.name()] = kBuilt;
+      before.insert(f.name());
+    }
+  }
+  for (const auto& f : S->files) {
+    if (b.Build(f.name()) != kBroken) continue;
+    *badOffset = added.front()->second;
+    for (auto* in : added)
+      if (in->first.name() == f.name()) *badOffset = in->second;
+    S->files.resize(oldCount);
+    RebuildPool(S);
+    return false;
+  }
+  std::vector<const gp::Descriptor*> msgs;
+  std::vector<const gp::EnumDescriptor*> enums;
+  for (const auto& f : S->files) {
+    if (before.count(f.name()) || b.status[f.name()] != kBuilt) continue;
+    if (const gp::FileDescriptor* fd = S->pool->FindFileByName(f.name())) CollectFile(fd, msgs, enums);
+  }
+  TypeMap types;
+  CompileTypes(msgs, enums, types, &S->types);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, S->indexRef);
+  for (auto& kv : types) {
+    FinishType(L, S, kv.second.get());
+    lua_pushlstring(L, kv.first.data(), kv.first.size());
+    lua_pushlightuserdata(L, kv.second.get());
+    lua_rawset(L, -3);
+    S->types[kv.first] = std::move(kv.second);
+  }
+  lua_pop(L, 1);
+  return true;
+}
+
 // Adds the files to the schema. On failure the schema is unchanged and *badOffset names the
 // offending file's position in the input.
 bool AddFiles(lua_State* L, State* S, std::vector<std::pair<gp::FileDescriptorProto, size_t>>& incoming,
               size_t* badOffset) {
+  // Common case: only new files and nothing cleared one by one, so the pool just grows.
+  if (S->cleared.empty()) {
+    bool replaced = false;
+    std::vector<std::pair<gp::FileDescriptorProto, size_t>*> added;
+    std::set<std::string> names;
+    for (const auto& f : S->files) names.insert(f.name());
+    for (auto& in : incoming) {
+      auto same = std::find_if(S->files.begin(), S->files.end(),
+                               [&](const gp::FileDescriptorProto& f) { return f.name() == in.first.name(); });
+      if (same != S->files.end()) {
+        if (same->SerializeAsString() != in.first.SerializeAsString()) replaced = true;
+      } else if (!names.insert(in.first.name()).second) {
+        replaced = true;  // the same name twice in one set
+      } else {
+        added.push_back(&in);
+      }
+    }
+    if (!replaced) return AddFilesIncremental(L, S, added, badOffset);
+  }
   std::vector<gp::FileDescriptorProto> files = S->files;
   std::unordered_map<std::string, size_t> offsetOf;  // names of new or replaced files
   for (auto& in : incoming) {
@@ -1401,35 +1521,8 @@ bool AddFiles(lua_State* L, State* S, std::vector<std::pair<gp::FileDescriptorPr
       for (size_t i = e0; i < enums.size(); ++i) fresh.insert(Dotted(enums[i]->full_name()));
     }
   }
-  std::map<std::string, std::unique_ptr<Type>> types;
-  for (const gp::Descriptor* d : msgs) {
-    auto t = std::make_unique<Type>();
-    t->name = Dotted(d->full_name());
-    t->basename = d->name();
-    t->kind = d->options().map_entry() ? Type::Map : Type::Message;
-    t->proto3 = d->file()->syntax() == gp::FileDescriptor::SYNTAX_PROTO3;
-    types[t->name] = std::move(t);
-  }
-  for (const gp::EnumDescriptor* ed : enums) {
-    auto t = std::make_unique<Type>();
-    t->name = Dotted(ed->full_name());
-    t->basename = ed->name();
-    t->kind = Type::Enum;
-    for (int i = 0; i < ed->value_count(); ++i) t->values.emplace_back(ed->value(i)->name(), ed->value(i)->number());
-    types[t->name] = std::move(t);
-  }
-  for (const gp::Descriptor* d : msgs) {
-    Type* t = types[Dotted(d->full_name())].get();
-    std::vector<const gp::FieldDescriptor*> fds;
-    for (int i = 0; i < d->field_count(); ++i) fds.push_back(d->field(i));
-    std::sort(fds.begin(), fds.end(), [](auto* a, auto* c) { return a->number() < c->number(); });
-    t->fields.resize(fds.size());
-    for (size_t i = 0; i < fds.size(); ++i) {
-      CompileField(fds[i], t->fields[i], types);
-      t->fields[i].idx = static_cast<int>(i) + 1;
-      if (t->fields[i].takesDefault) t->defaultFields.push_back(t->fields[i].idx);
-    }
-  }
+  TypeMap types;
+  CompileTypes(msgs, enums, types, nullptr);
 
   // Commit.
   std::vector<std::unique_ptr<Type>> retired;

@@ -233,8 +233,10 @@ TEST(PbApi, CorruptSchemasAreRefused) {
     if (c.offset >= 0) {
       EXPECT_EQ(lua.Run("check(offset == " + std::to_string(c.offset) + ", 'offset ' .. offset)"), "");
     }
-    // Nothing of a refused set is loaded.
+    // Nothing of a refused set is loaded, and a good set still loads afterwards.
     EXPECT_EQ(lua.Run("check(pb.type('.bad.A') == nil and pb.type('.bad.C') == nil)"), "");
+    lua.SetString("good", good);
+    EXPECT_EQ(lua.Run("check(pb.load(good) and pb.type('.bad.A'))"), "");
   }
   // A file whose import is not loaded yet waits for it instead of failing.
   Lua lua(false);
@@ -243,7 +245,16 @@ TEST(PbApi, CorruptSchemasAreRefused) {
   EXPECT_EQ(lua.Run(R"(
     check(pb.load(b) and pb.type('.bad.B') == nil)
     check(pb.load(a) and pb.type('.bad.B') and pb.type('.bad.A'))
+    check(pb.decode('.bad.B', pb.encode('.bad.B', {v = {v = 3}})).v.v == 3)
   )"), "");
+  // A file loaded again with other contents replaces the old one, unless that breaks a file
+  // that imports it.
+  lua.SetString("a2", SetOf({SimpleFile("a.proto", "A2", "")}));
+  EXPECT_EQ(lua.Run("check(pb.load(a2) == false and pb.type('.bad.A') and pb.type('.bad.B'))"), "");
+  Lua other(false);
+  other.SetString("a", good);
+  other.SetString("a2", SetOf({SimpleFile("a.proto", "A2", "")}));
+  EXPECT_EQ(other.Run("check(pb.load(a) and pb.load(a2) and pb.type('.bad.A2') and pb.type('.bad.A') == nil)"), "");
 }
 
 TEST(PbApi, WrongValuesRaiseErrorsNamingTypeAndField) {
