@@ -694,6 +694,33 @@ Module::~Module() { luaL_unref(L_, LUA_REGISTRYINDEX, ref_); }
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+const char kDelegateLua[] = R"LUA(
+local name = ...
+local type, error = type, error
+return function(a, b)
+  if b == nil then
+    if type(a) ~= "function" then error("bad argument #1 to '" .. name .. "' (function expected, got " .. type(a) .. ")", 2) end
+    return a
+  end
+  if type(b) ~= "function" then error("bad argument #2 to '" .. name .. "' (function expected, got " .. type(b) .. ")", 2) end
+  return function(...) return b(a, ...) end
+end
+)LUA";
+}  // namespace
+
+void DelegateFactory::PushConstructor(lua_State* L, const std::string& name) {
+  if (luaL_loadbuffer(L, kDelegateLua, sizeof kDelegateLua - 1, "=luakit.delegate") != 0) lua_error(L);
+  lua_pushlstring(L, name.data(), name.size());
+  lua_call(L, 1, 1);
+}
+
+void DelegateFactory::Init(lua_State* L) {
+  Module m(L, "luakit");
+  PushConstructor(L, "luakit.Delegate");
+  detail::SetInTable(L, m.tableRef(), "Delegate");
+}
+
 namespace detail {
 RefHandle::~RefHandle() {
   if (ref == LUA_NOREF || ref == LUA_REFNIL) return;

@@ -142,6 +142,7 @@ template <class F, class R, class... A, int First>
 struct Invoker<F, R, std::tuple<A...>, First> {
   template <class Fn, std::size_t... I>
   static int Run(lua_State* L, Fn&& fn, std::index_sequence<I...>) {
+    (void)L;
     if constexpr (std::is_void_v<R>) {
       fn(Param<A>::Read(L, First + static_cast<int>(I))...);
       return 0;
@@ -158,6 +159,8 @@ struct Invoker<F, R, std::tuple<A...>, First> {
   }
   template <std::size_t... I>
   static bool MatchAll(lua_State* L, int first, int n, std::index_sequence<I...>) {
+    (void)L;
+    (void)first;
     return ((static_cast<int>(I) >= n || Param<A>::Is(L, first + static_cast<int>(I))) && ...);
   }
   static constexpr int MinArity() {
@@ -504,6 +507,8 @@ class Module {
     return ClassBuilder<T>(L_, detail::BeginClass(L_, ref_, path_, name, info));
   }
   Module Sub(const char* name) { return Module(L_, path_ + "." + name); }
+  // Registry reference of the module table (valid while the Module lives).
+  int tableRef() const { return ref_; }
 
  private:
   std::string Full(const char* n) const { return path_ + "." + n; }

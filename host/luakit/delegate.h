@@ -223,3 +223,55 @@ ClassBuilder<T>& ClassBuilder<T>::Event(const char* name) {
 }
 
 }  // namespace luakit
+
+namespace luakit {
+
+// A Lua function as a C++ delegate of signature Sig; with `self`, the function is called as a
+// method (self first). An empty reference gives an empty delegate.
+template <class Sig>
+std::function<Sig> ToDelegate(LuaFunctionRef fn, LuaRef self = {});
+template <class R, class... A>
+struct DelegateMaker {
+  static std::function<R(A...)> Make(LuaFunctionRef fn, LuaRef self) {
+    if (!fn.valid()) return {};
+    if (!self.valid()) return [fn](A... a) -> R { return fn.template Call<R>(std::forward<A>(a)...); };
+    return [fn, self](A... a) -> R { return fn.template Call<R>(self, std::forward<A>(a)...); };
+  }
+};
+template <class R, class... A>
+struct DelegateMaker<R(A...)> : DelegateMaker<R, A...> {};
+template <class Sig>
+std::function<Sig> ToDelegate(LuaFunctionRef fn, LuaRef self) {
+  return DelegateMaker<Sig>::Make(std::move(fn), std::move(self));
+}
+
+// Named delegate types for scripts.
+//   DelegateFactory::Init(L)                 luakit.Delegate(fn) / luakit.Delegate(target, fn)
+//   DelegateFactory::Register<void(engine::Vector2)>(L, "engine.ui.PointerHandler")
+//       -> Lua: local h = engine.ui.PointerHandler(self, self.OnDown)   (or (fn))
+// A delegate is a Lua function, so it can be passed wherever a std::function parameter is taken
+// and added to events (`e = e + h`). Register also checks in Lua that a function was given.
+class DelegateFactory {
+ public:
+  static void Init(lua_State* L);
+  template <class Sig>
+  static void Register(lua_State* L, const std::string& dottedName) {
+    auto dot = dottedName.rfind('.');
+    std::string path = dot == std::string::npos ? std::string("_G") : dottedName.substr(0, dot);
+    std::string name = dot == std::string::npos ? dottedName : dottedName.substr(dot + 1);
+    if (path == "_G") {
+      PushConstructor(L, dottedName);
+      lua_setglobal(L, name.c_str());
+      return;
+    }
+    Module m(L, path);
+    PushConstructor(L, dottedName);
+    detail::SetInTable(L, ModuleRef(m), name.c_str());
+  }
+
+ private:
+  static void PushConstructor(lua_State* L, const std::string& name);
+  static int ModuleRef(const Module& m) { return m.tableRef(); }
+};
+
+}  // namespace luakit

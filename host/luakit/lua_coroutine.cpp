@@ -63,32 +63,38 @@ void ResumeThread(const LuaRef& thread) {
   engine::Debug::LogException("Lua coroutine error: " + message, tb);
 }
 
-engine::Routine Wait(LuaRef thread, int kind, double value, engine::AsyncOperation op, LuaFunctionRef pred) {
-  switch (kind) {
-    case 1:
-      co_await engine::WaitForSeconds(static_cast<float>(value));
-      break;
-    case 2:
-      for (int i = 0; i < static_cast<int>(value); ++i) co_await nullptr;
-      break;
-    case 3:
-      co_await engine::WaitForEndOfFrame{};
-      break;
-    case 4:
-      co_await op;
-      break;
-    case 5:
-      co_await engine::WaitUntil([pred] { return pred.valid() && pred.Call<bool>(); });
-      break;
+struct WaitRequest {
+  LuaRef thread;
+  int kind = 0;
+  double value = 0;
+  engine::AsyncOperation op;
+  LuaFunctionRef pred;
+};
+
+bool PredicateReady(const std::shared_ptr<WaitRequest>& req) { return req->pred.valid() && req->pred.Call<bool>(); }
+
+// One shared request as the only parameter: the frame holds nothing else that needs care.
+engine::Routine Wait(std::shared_ptr<WaitRequest> req) {
+  if (req->kind == 1) {
+    co_await engine::WaitForSeconds(static_cast<float>(req->value));
+  } else if (req->kind == 2) {
+    for (int i = 0; i < static_cast<int>(req->value); ++i) co_await nullptr;
+  } else if (req->kind == 3) {
+    co_await engine::WaitForEndOfFrame{};
+  } else if (req->kind == 4) {
+    co_await req->op;
+  } else if (req->kind == 5) {
+    engine::WaitUntil until([req] { return PredicateReady(req); });
+    co_await until;
   }
   const void* key = nullptr;
-  if (lua_State* L = thread.state()) {
-    thread.Push(L);
+  if (lua_State* L = req->thread.state()) {
+    req->thread.Push(L);
     key = lua_topointer(L, -1);
     lua_pop(L, 1);
   }
   LiveWaits().erase(key);
-  ResumeThread(thread);
+  ResumeThread(req->thread);
 }
 
 engine::MonoBehaviour* Runner(lua_State* L) {
@@ -104,22 +110,21 @@ int Schedule(lua_State* L) {
   int kind = static_cast<int>(luaL_checkinteger(L, 2));
   engine::MonoBehaviour* runner = Runner(L);
   if (!runner) return luaL_error(L, "coroutine: the behaviour that runs coroutines is gone");
-  double value = 0;
-  engine::AsyncOperation op;
-  LuaFunctionRef pred;
+  auto req = std::make_shared<WaitRequest>();
+  req->kind = kind;
   if (kind == 1 || kind == 2) {
-    value = luaL_checknumber(L, 3);
+    req->value = luaL_checknumber(L, 3);
   } else if (kind == 4) {
-    op = *detail::CheckObject<engine::AsyncOperation>(L, 3, false);
+    req->op = *detail::CheckObject<engine::AsyncOperation>(L, 3, false);
   } else if (kind == 5) {
     if (!lua_isfunction(L, 3)) detail::ArgError(L, 3, "function");
-    pred = LuaFunctionRef(LuaRef::FromStack(L, 3));
+    req->pred = LuaFunctionRef(LuaRef::FromStack(L, 3));
   }
   const void* key = lua_topointer(L, 1);
-  LuaRef thread = LuaRef::FromStack(L, 1);
+  req->thread = LuaRef::FromStack(L, 1);
   engine::Coroutine c;
   try {
-    c = runner->StartCoroutine(Wait(thread, kind, value, op, pred));
+    c = runner->StartCoroutine(Wait(req));
   } catch (const std::exception& e) {
     return luaL_error(L, "coroutine: %s", e.what());
   }

@@ -298,3 +298,29 @@ TEST_F(BinderTest, DelegatesAndEvents) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(BinderTest, DelegateFactoryAndToDelegate) {
+  DelegateFactory::Init(L());
+  DelegateFactory::Register<void(int, const std::string&)>(L(), "t.HitHandler");
+  Thing thing("t");
+  SetGlobal<Thing*>("thing", &thing);
+  state.DoString(R"(
+    Owner = { hits = 0 }
+    function Owner:OnHit(d, s) self.hits = self.hits + d end
+    thing.onHit = thing.onHit + t.HitHandler(Owner, Owner.OnHit)
+    thing.onHit:AddListener(luakit.Delegate(function(d) Owner.last = d end))
+  )");
+  thing.onHit.Invoke(4, "");
+  thing.onHit.Invoke(5, "");
+  auto r = state.DoString("return Owner.hits, Owner.last");
+  EXPECT_EQ(r[0].asNumber(), 9);
+  EXPECT_EQ(r[1].asNumber(), 5);
+  EXPECT_NE(kittest::ErrorOf(state, "t.HitHandler(1)").find("bad argument #1 to 't.HitHandler'"), std::string::npos);
+
+  auto fn = state.DoString("return function(self, x) return self.k * x end")[0].function();
+  auto self = state.DoString("return { k = 3 }")[0].ref();
+  EXPECT_EQ(ToDelegate<int(int)>(fn, self)(5), 15);
+  EXPECT_FALSE(ToDelegate<void()>(LuaFunctionRef()));
+}
+}  // namespace
