@@ -151,7 +151,7 @@ SHELL_XCODE_VIEW_GETTER(TypedSectionDictionary<BuildConfigurationRecord>, BuildC
 SHELL_XCODE_VIEW_GETTER(SortedTypedSectionDictionary<OtherRecordB>, OtherRecordsB, otherRecordsB_)
 #undef SHELL_XCODE_VIEW_GETTER
 
-std::vector<RecordPtr>& XcodeProjectEditor::OtherObjects() {
+std::vector<std::pair<std::string, RecordPtr>>& XcodeProjectEditor::OtherObjects() {
   if (otherObjects_) return *otherObjects_;
   otherObjects_.emplace();
   if (!objects_) return *otherObjects_;
@@ -163,7 +163,7 @@ std::vector<RecordPtr>& XcodeProjectEditor::OtherObjects() {
   for (const auto& [id, value] : *objects_) {
     if (id == rootObjectId_) continue;
     if (RecordPtr r = AsRecord(value)) {
-      if (dynamic_cast<GenericRecord*>(r.get())) otherObjects_->push_back(r);
+      if (dynamic_cast<GenericRecord*>(r.get())) otherObjects_->emplace_back(id, r);
       continue;
     }
     DictPtr dict = AsDict(value);
@@ -174,9 +174,7 @@ std::vector<RecordPtr>& XcodeProjectEditor::OtherObjects() {
     bool modelled = false;
     for (const char* k : kModelled) modelled = modelled || *kindText == k;
     if (modelled) continue;
-    auto record = std::make_shared<GenericRecord>(id, dict);
-    if (record->Id() != id) throw XcodeProjectError("Xcode project: object identifier is not valid: " + id);
-    otherObjects_->push_back(record);
+    otherObjects_->emplace_back(id, std::make_shared<GenericRecord>(id, dict));
   }
   return *otherObjects_;
 }
@@ -486,12 +484,12 @@ void XcodeProjectEditor::RebuildObjects() {
       {OtherRecordB::kKindName, [&] { AppendView(*dict, *otherRecordsB_); }},
   };
   // Unmodelled kinds join at their place in the kind-name order of the sections, in file order.
-  std::map<std::string, std::vector<RecordPtr>> byKind;
-  for (const auto& r : others) byKind[r->KindName()].push_back(r);
+  std::map<std::string, std::vector<std::pair<std::string, RecordPtr>>> byKind;
+  for (const auto& entry : others) byKind[entry.second->KindName()].push_back(entry);
   auto it = byKind.begin();
   auto emitWhile = [&](auto pred) {
     for (; it != byKind.end() && pred(it->first); ++it)
-      for (const auto& r : it->second) dict->Add(r->Id(), r);
+      for (const auto& [id, r] : it->second) dict->Add(id, r);
   };
   for (const auto& s : sections) {
     emitWhile([&](const std::string& k) { return k < s.kind; });

@@ -170,7 +170,7 @@ class XcodeProjectEditor {
 
  private:
   void Open(const std::string& path);
-  std::vector<RecordPtr>& OtherObjects();
+  std::vector<std::pair<std::string, RecordPtr>>& OtherObjects();
   template <class T>
   void Register(const std::shared_ptr<T>& record);
   void ApplyToConfigurations(bool (BuildConfigurationRecord::*op)(const RecordList&), const RecordList& values);
@@ -197,7 +197,7 @@ class XcodeProjectEditor {
   std::optional<TypedSectionDictionary<BuildConfigurationRecord>> buildConfigurations_;
   std::optional<SortedTypedSectionDictionary<OtherRecordB>> otherRecordsB_;
   // Objects of kinds without a view, in file order; they are written back unchanged.
-  std::optional<std::vector<RecordPtr>> otherObjects_;
+  std::optional<std::vector<std::pair<std::string, RecordPtr>>> otherObjects_;
 
   std::shared_ptr<ProjectRecord> projectRecord_;
   std::unordered_set<std::string> usedIds_;
