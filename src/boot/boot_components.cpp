@@ -1,5 +1,7 @@
 #include "src/boot/boot_components.h"
 
+#include "host/engine/engine_lua.h"
+
 #include "src/framework/boot_command.h"
 #include "src/framework/component_hub.h"
 #include "src/framework/framework_lua.h"
@@ -7,6 +9,7 @@
 #include "src/scripting/lua_bindings.h"
 #include "src/scripting/names.h"
 #include "src/scripting/script_host.h"
+#include "src/scripting/scripting_lua.h"
 
 namespace shell {
 
@@ -18,7 +21,9 @@ BootPlan::Component Attach(const char* key) {
 
 void InstallLuaBindings() {
   // Every Lua state gets these, in this order (bases before the classes that derive from them).
+  LuaBindings::Add("engine", [](lua_State* L) { engine::lua::RegisterAll(L); });
   LuaBindings::Add("framework", [](lua_State* L) { BindFrameworkLua(L, scripting::kShellModule); });
+  LuaBindings::Add("scripting", [](lua_State* L) { BindScriptingLua(L, scripting::kShellModule); });
 }
 }  // namespace
 

@@ -7,6 +7,8 @@
 #include "host/luakit/lua_looper.h"
 #include "src/framework/framework_lua.h"
 #include "src/scripting/lua_bindings.h"
+#include "src/scripting/scripting_lua.h"
+#include "host/engine/engine_lua.h"
 
 #include "src/scripting/lua_services.h"
 #include "src/scripting/names.h"
@@ -24,7 +26,9 @@ class ScriptHostTest : public ScriptFixture {
  protected:
   void SetUp() override {
     ScriptFixture::SetUp();
+    LuaBindings::Add("engine", [](lua_State* L) { engine::lua::RegisterAll(L); });
     LuaBindings::Add("framework", [](lua_State* L) { BindFrameworkLua(L, "shell"); });
+    LuaBindings::Add("scripting", [](lua_State* L) { BindScriptingLua(L, "shell"); });
   }
   ScriptHost* Attach() {
     GameHub::Instance().AttachComponent<ScriptHost>(names::kScriptHostKey);
@@ -174,6 +178,21 @@ TEST_F(ScriptHostTest, CallGlobalFunctionMissingIsLoggedAndNull) {
   ASSERT_TRUE(r.has_value());
   EXPECT_EQ(r->size(), 2u);
   EXPECT_THROW(sh->CallGlobalFunction("M.add", {luakit::LuaValue("x")}), luakit::LuaError);
+}
+
+TEST_F(ScriptHostTest, ExportsReachTheScripts) {
+  WriteMain(R"(
+    Main = {}
+    function Main.Start()
+      shell.LuaServices.EchoText("hi", function(t) echoed = t end)
+      shell.LuaServices.EchoBuffer("abc")
+    end
+  )");
+  ScriptHost* sh = Attach();
+  sh->StartScripts();
+  EXPECT_EQ(sh->luaState()->DoString("return echoed")[0].asString(), "hi");
+  EXPECT_NE(logs.find("EchoText: hi length: 2"), std::string::npos) << logs;
+  EXPECT_NE(logs.find("EchoBuffer length: 3"), std::string::npos) << logs;
 }
 
 TEST_F(ScriptHostTest, ServiceGettersNullBeforeAttachAndAfterShutdownStateErrors) {

@@ -1,0 +1,12 @@
+#pragma once
+// Lua exports of the Lua host: ScriptHost and LuaServices under the shell's module. The later
+// layers add their own getters to LuaServices' table (LuaServices.GetPanelHost, ...) in their
+// bind functions, since only they know their component types.
+
+#include "host/luakit/lua_api.h"
+
+namespace shell {
+
+void BindScriptingLua(lua_State* L, const char* moduleName);
+
+}  // namespace shell
