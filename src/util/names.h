@@ -40,6 +40,7 @@ inline constexpr const char* kTimerTargetFailed = "TimerScheduler: a timer targe
 // Sound player: registered type name; the two switches (integers in player preferences,
 // 1 = on, absent = on).
 inline constexpr const char* kSoundPlayerType = "SoundPlayer";
+inline constexpr const char* kSoundNoAudioSource = "SoundPlayer: the host object has no audio source";
 inline constexpr const char* kMusicSwitchKey = "MusicEnabled";
 inline constexpr const char* kEffectsSwitchKey = "EffectsEnabled";
 

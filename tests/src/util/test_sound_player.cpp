@@ -8,10 +8,13 @@
 #include <string>
 
 #include "host/engine/application.h"
+#include "host/engine/audio_source.h"
 #include "host/engine/engine.h"
+#include "host/engine/gc.h"
 #include "host/engine/game_object.h"
 #include "host/engine/player_prefs.h"
 #include "host/engine/resources.h"
+#include "host/engine/transform.h"
 #include "src/util/names.h"
 
 namespace shell {
@@ -52,7 +55,9 @@ class SoundPlayerTest : public ::testing::Test {
     engine::Application::setDataPath(root.string());
     engine::Resources::Reset();
     engine::PlayerPrefs::DeleteAll();
-    player = engine::GameObject::Create("Hub")->AddComponent<SoundPlayer>();
+    engine::GameObject* hub = engine::GameObject::Create("Hub");
+    source = hub->AddComponent<engine::AudioSource>();
+    player = hub->AddComponent<SoundPlayer>();
   }
   void TearDown() override {
     engine::Engine::Reset();
@@ -63,6 +68,7 @@ class SoundPlayerTest : public ::testing::Test {
   }
 
   fs::path root;
+  engine::AudioSource* source = nullptr;
   SoundPlayer* player = nullptr;
 };
 
@@ -111,6 +117,70 @@ TEST_F(SoundPlayerTest, SwitchesReadFromPlayerPreferences) {
       EXPECT_EQ(player->EffectsEnabled(), music ? true : c.on) << c.what << " " << key;
     }
   }
+}
+
+TEST_F(SoundPlayerTest, PlayMusicKeepsStartsAndStops) {
+  WriteWav(root / "Resources" / "music" / "theme.wav", 8000);  // 1 s
+  WriteWav(root / "Resources" / "music" / "battle.wav", 8000);
+  ASSERT_EQ(player->audioSource(), source);
+
+  player->PlayMusic("music/theme", true);
+  ASSERT_NE(source->clip(), nullptr);
+  EXPECT_EQ(source->clip()->name(), "theme");
+  EXPECT_TRUE(source->loop());
+  EXPECT_TRUE(source->isPlaying());
+  engine::Engine::Step(0.25f);
+  const float position = source->time();
+  EXPECT_GT(position, 0.0f);
+
+  // The path contains the current clip's name: the music goes on, not restarted.
+  player->PlayMusic("other/theme_remix", true);
+  EXPECT_EQ(source->clip()->name(), "theme");
+  EXPECT_FLOAT_EQ(source->time(), position);
+
+  // Another clip replaces it and starts from the beginning.
+  player->PlayMusic("music/battle", true);
+  EXPECT_EQ(source->clip()->name(), "battle");
+  EXPECT_FLOAT_EQ(source->time(), 0.0f);
+
+  // Without play: stopped and cleared whatever the path, and garbage collected.
+  const int collections = engine::GC::CollectionCount();
+  player->PlayMusic("unrelated", false);
+  EXPECT_EQ(source->clip(), nullptr);
+  EXPECT_FALSE(source->isPlaying());
+  EXPECT_EQ(engine::GC::CollectionCount(), collections + 1);
+
+  // A missing resource: the source runs with no clip; nothing is cached.
+  player->PlayMusic("music/missing", true);
+  EXPECT_EQ(source->clip(), nullptr);
+  EXPECT_EQ(player->FindClip("music/missing"), nullptr);
+}
+
+TEST_F(SoundPlayerTest, PlayMusicWithoutAudioSourceRaises) {
+  SoundPlayer* bare = engine::GameObject::Create("Bare")->AddComponent<SoundPlayer>();
+  EXPECT_EQ(bare->audioSource(), nullptr);
+  EXPECT_THROW(bare->PlayMusic("music/theme", true), std::runtime_error);
+  EXPECT_THROW(bare->PlayMusic("music/theme", false), std::runtime_error);
+}
+
+TEST_F(SoundPlayerTest, EffectsFollowTheirSwitch) {
+  WriteWav(root / "Resources" / "sfx" / "hit.wav", 800);
+  engine::AudioClip* hit = player->GetClip("sfx/hit");
+  ASSERT_NE(hit, nullptr);
+  const char* kOneShot = "One shot audio";
+
+  engine::PlayerPrefs::SetInt(names::kEffectsSwitchKey, 0);
+  player->PlayClipAt(hit, {1, 2, 3});
+  EXPECT_EQ(engine::GameObject::Find(kOneShot), nullptr);
+
+  engine::PlayerPrefs::DeleteKey(names::kEffectsSwitchKey);  // absent: on
+  player->PlayClipAt(hit, {1, 2, 3});
+  engine::GameObject* shot = engine::GameObject::Find(kOneShot);
+  ASSERT_NE(shot, nullptr);
+  auto* shotSource = shot->GetComponent<engine::AudioSource>();
+  ASSERT_NE(shotSource, nullptr);
+  EXPECT_TRUE(shotSource->isPlaying());
+  EXPECT_EQ(shot->transform()->position(), engine::Vector3(1, 2, 3));
 }
 
 }  // namespace
