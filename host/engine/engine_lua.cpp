@@ -20,6 +20,7 @@ void RegisterAll(lua_State* L) {
   RegisterTime(L);
   RegisterObjects(L);
   RegisterApplication(L);
+  RegisterWebRequests(L);
   for (auto& r : Registrars()) r(L);
 }
 

@@ -76,6 +76,7 @@ void RegisterLog(lua_State* L);
 void RegisterTime(lua_State* L);
 void RegisterObjects(lua_State* L);
 void RegisterApplication(lua_State* L);
+void RegisterWebRequests(lua_State* L);
 
 // Registrars of other modules, run by RegisterAll after the engine's own (in the order added).
 void AddRegistrar(std::function<void(lua_State*)> registrar);

@@ -115,3 +115,34 @@ TEST_F(EngineExports, TimeApplicationLogAndErrors) {
 }
 
 }  // namespace
+
+#include <filesystem>
+#include <fstream>
+
+#include "host/luakit/lua_coroutine.h"
+
+namespace {
+class CoroutineRunner : public engine::MonoBehaviour {};
+
+TEST_F(EngineExports, CoroutineWaitsForAWebRequest) {
+  auto path = std::filesystem::temp_directory_path() / ("luakit_web_" + std::to_string(::getpid()) + ".txt");
+  std::ofstream(path) << "payload";
+  auto* runner = engine::GameObject::Create("runner")->AddComponent<CoroutineRunner>();
+  RegisterCoroutines(state, runner);
+  lua_pushstring(state.L(), ("file://" + path.string()).c_str());
+  lua_setglobal(state.L(), "url");
+  state.DoString(R"(
+    coroutine.start(function()
+      local req = engine.WebRequest.Get(url)
+      coroutine.waitFor(req:SendWebRequest())
+      result = { text = req.text, err = req.error, done = req.isDone }
+    end)
+  )");
+  for (int i = 0; i < 200 && state.DoString("return result == nil")[0].asBool(); ++i) engine::Engine::Step(0.02f);
+  std::filesystem::remove(path);
+  auto r = state.DoString("return result.text, result.err, result.done");
+  EXPECT_EQ(r[0].asString(), "payload");
+  EXPECT_EQ(r[1].asString(), "");
+  EXPECT_TRUE(r[2].asBool());
+}
+}  // namespace
