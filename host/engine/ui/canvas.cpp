@@ -174,13 +174,17 @@ void Canvas::UpdateRootRect() {
   if (!rt) return;
   float s = scaleFactor_;
   Vector2 screen(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
-  rt->setAnchorMin(Vector2(0, 0));
-  rt->setAnchorMax(Vector2(0, 0));
-  rt->setPivot(Vector2(0.5f, 0.5f));
-  rt->setSizeDelta(screen / s);
-  rt->setLocalScale(Vector3(s, s, s));
-  rt->setLocalRotation(Quaternion::identity());
-  rt->setPosition(Vector3(screen.x / 2, screen.y / 2, 0));
+  auto same2 = [](Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; };
+  auto same3 = [](Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+  if (!same2(rt->anchorMin(), Vector2(0, 0))) rt->setAnchorMin(Vector2(0, 0));
+  if (!same2(rt->anchorMax(), Vector2(0, 0))) rt->setAnchorMax(Vector2(0, 0));
+  if (!same2(rt->pivot(), Vector2(0.5f, 0.5f))) rt->setPivot(Vector2(0.5f, 0.5f));
+  if (!same2(rt->sizeDelta(), screen / s)) rt->setSizeDelta(screen / s);
+  if (!same3(rt->localScale(), Vector3(s, s, s))) rt->setLocalScale(Vector3(s, s, s));
+  Quaternion q = rt->localRotation();
+  if (!(q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1)) rt->setLocalRotation(Quaternion::identity());
+  Vector3 centre(screen.x / 2, screen.y / 2, 0);
+  if (!same3(rt->position(), centre)) rt->setPosition(centre);
 }
 
 void Canvas::OnEnable() {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 
 #include "host/engine/behaviour.h"
 #include "host/engine/game_object.h"
@@ -31,7 +32,7 @@ std::vector<I*> Active(GameObject* go) {
 bool HasGroup(RectTransform* rt) { return rt && !Active<ILayoutGroup>(rt->gameObject()).empty(); }
 
 class RebuildElement;
-std::map<RectTransform*, RebuildElement*>& Pending();
+std::map<RectTransform*, std::unique_ptr<RebuildElement>>& Pending();
 
 // One queued rebuild of a layout root.
 class RebuildElement : public ICanvasElement {
@@ -42,8 +43,8 @@ class RebuildElement : public ICanvasElement {
   }
   Transform* elementTransform() const override { return root_.get(); }
   void LayoutComplete() override {
+    // Destroys this element: nothing may touch it afterwards.
     Pending().erase(key_);
-    delete this;
   }
   bool IsElementDestroyed() const override { return !root_; }
   RectTransform* key_ = nullptr;
@@ -52,8 +53,8 @@ class RebuildElement : public ICanvasElement {
   Ref<RectTransform> root_;
 };
 
-std::map<RectTransform*, RebuildElement*>& Pending() {
-  static std::map<RectTransform*, RebuildElement*> pending;
+std::map<RectTransform*, std::unique_ptr<RebuildElement>>& Pending() {
+  static std::map<RectTransform*, std::unique_ptr<RebuildElement>> pending;
   return pending;
 }
 
@@ -91,11 +92,21 @@ void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rect) {
   // The topmost rect of an unbroken chain of layout groups above the rect.
   RectTransform* root = rect;
   for (RectTransform* p = rect->parentRect(); p && HasGroup(p); p = p->parentRect()) root = p;
-  if (Pending().count(root)) return;
-  auto* e = new RebuildElement(root);
+  // Queued rebuilds of destroyed roots are dropped.
+  auto& pending = Pending();
+  for (auto it = pending.begin(); it != pending.end();) {
+    // (Not while a layout pass runs: the pass still holds its elements.)
+    if (!CanvasUpdateRegistry::IsRebuildingLayout() && it->second->IsElementDestroyed()) {
+      CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(it->second.get());
+      it = pending.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (pending.count(root)) return;
+  auto e = std::make_unique<RebuildElement>(root);
   e->key_ = root;
-  if (CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(e)) Pending()[root] = e;
-  else delete e;
+  if (CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(e.get())) pending[root] = std::move(e);
 }
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* root) {

@@ -49,8 +49,9 @@ class Text : public MaskableGraphic, public ILayoutElement {
   // The canvas scale factor (1 without a canvas).
   float pixelsPerUnit() const;
 
-  TextGenerator& cachedTextGenerator() { return generator_; }
-  TextGenerator& cachedTextGeneratorForLayout() { return layoutGenerator_; }
+  // The generators are caches: usable from const members (preferred sizes) too.
+  TextGenerator& cachedTextGenerator() const { return generator_; }
+  TextGenerator& cachedTextGeneratorForLayout() const { return layoutGenerator_; }
   TextGenerationSettings GetGenerationSettings(Vector2 extents) const;
   static Vector2 GetTextAnchorPivot(TextAnchor anchor);
 

@@ -1,0 +1,19 @@
+#pragma once
+// HorizontalLayoutGroup: children left to right (see HorizontalOrVerticalLayoutGroup).
+
+#include "host/engine/ui/layout_group.h"
+
+namespace engine {
+
+class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
+ public:
+  void CalculateLayoutInputHorizontal() override {
+    LayoutGroup::CalculateLayoutInputHorizontal();
+    CalcAlongAxis(0, false);
+  }
+  void CalculateLayoutInputVertical() override { CalcAlongAxis(1, false); }
+  void SetLayoutHorizontal() override { SetChildrenAlongAxis(0, false); }
+  void SetLayoutVertical() override { SetChildrenAlongAxis(1, false); }
+};
+
+}  // namespace engine

@@ -1,0 +1,13 @@
+#include "host/engine/ui/layout_element.h"
+
+#include "host/engine/ui/rect_transform.h"
+
+namespace engine {
+
+void LayoutElement::SetDirty() {
+  // Also while being disabled: the parent's layout must drop (or re-add) this object.
+  if (destroyed() || !gameObject()) return;
+  LayoutRebuilder::MarkLayoutForRebuild(rectTransform());
+}
+
+}  // namespace engine

@@ -1,0 +1,148 @@
+#pragma once
+// LayoutGroup: base of the components that place and size their child rects (horizontal,
+// vertical and grid groups). A group is a layout element too: it reports the sizes its
+// children need (plus padding) to its own parent.
+//
+// The children laid out are the direct child rects that are active in the hierarchy and not
+// ignored (an ILayoutIgnorer on the child with ignoreLayout set skips it; a child with several
+// ignorers is kept when any of them does not ignore). Placed children are anchored to the
+// group's top-left corner: position `pos` along an axis is the inset from the left (x) or top
+// (y) edge, so for a child of size s and pivot p
+//   x: anchoredPosition.x = pos + s * p.x            y: anchoredPosition.y = -pos - s * (1 - p.y)
+// (with a scale factor, s is multiplied by it for the position while the size stays s).
+//
+// Changing a setting, enabling, disabling, a change of the set of laid-out children (seen at
+// the start of every UI update) and a size change of a root group mark the layout for rebuild.
+
+#include <vector>
+
+#include "host/engine/object.h"
+#include "host/engine/rect.h"
+#include "host/engine/ui/layout.h"
+#include "host/engine/ui/text_generator.h"
+#include "host/engine/ui/ui_behaviour.h"
+#include "host/engine/vector2.h"
+
+namespace engine {
+
+class LayoutGroup : public UIBehaviour, public ILayoutElement, public ILayoutGroup {
+ public:
+  ~LayoutGroup() override;
+
+  RectOffset padding() const { return padding_; }
+  void setPadding(RectOffset v) { SetProperty(padding_, v); }
+  TextAnchor childAlignment() const { return childAlignment_; }
+  void setChildAlignment(TextAnchor v) { SetProperty(childAlignment_, v); }
+
+  // ILayoutElement: the horizontal pass collects the children to lay out.
+  void CalculateLayoutInputHorizontal() override;
+  void CalculateLayoutInputVertical() override = 0;
+  float minWidth() const override { return totalMin_.x; }
+  float preferredWidth() const override { return totalPreferred_.x; }
+  float flexibleWidth() const override { return totalFlexible_.x; }
+  float minHeight() const override { return totalMin_.y; }
+  float preferredHeight() const override { return totalPreferred_.y; }
+  float flexibleHeight() const override { return totalFlexible_.y; }
+  int layoutPriority() const override { return 0; }
+
+  // The children collected by the last horizontal input pass (destroyed ones left out).
+  std::vector<RectTransform*> rectChildren() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnRectTransformDimensionsChange() override;
+  void OnTransformParentChanged() override { SetDirty(); }
+
+  // The children that would be laid out now (what CalculateLayoutInputHorizontal collects).
+  std::vector<RectTransform*> CollectChildren() const;
+
+ protected:
+  LayoutGroup() = default;
+
+  float GetTotalMinSize(int axis) const { return totalMin_[axis]; }
+  float GetTotalPreferredSize(int axis) const { return totalPreferred_[axis]; }
+  float GetTotalFlexibleSize(int axis) const { return totalFlexible_[axis]; }
+  // Start of a block of that size (padding excluded) in the group, by the child alignment.
+  float GetStartOffset(int axis, float requiredSpaceWithoutPadding) const;
+  // 0, 0.5 or 1: the child alignment along the axis (y counts from the top).
+  float GetAlignmentOnAxis(int axis) const;
+  void SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int axis);
+  // Places the child along the axis at inset `pos`, keeping its size.
+  void SetChildAlongAxis(RectTransform* rect, int axis, float pos) { SetChildAlongAxisWithScale(rect, axis, pos, 1.0f); }
+  void SetChildAlongAxisWithScale(RectTransform* rect, int axis, float pos, float scaleFactor);
+  // Places the child along the axis at inset `pos` and gives it that size.
+  void SetChildAlongAxis(RectTransform* rect, int axis, float pos, float size) {
+    SetChildAlongAxisWithScale(rect, axis, pos, size, 1.0f);
+  }
+  void SetChildAlongAxisWithScale(RectTransform* rect, int axis, float pos, float size, float scaleFactor);
+
+  // Whether the parent has no layout group (then size changes of this rect re-lay it out).
+  bool isRootLayoutGroup() const;
+  void SetDirty();
+  template <class T>
+  void SetProperty(T& current, const T& value) {
+    if (current == value) return;
+    current = value;
+    SetDirty();
+  }
+
+ private:
+  friend struct LayoutGroupWatch;
+  RectOffset padding_;
+  TextAnchor childAlignment_ = TextAnchor::UpperLeft;
+  Vector2 totalMin_, totalPreferred_, totalFlexible_;
+  std::vector<Ref<RectTransform>> rectChildren_;
+  std::vector<int> childIds_;
+  Vector2 lastSize_{-1, -1};
+};
+
+// Base of the horizontal and vertical groups: children one after another along the group's
+// axis, each sized across it.
+//
+// Along the axis (totals include the padding; spacing between children):
+//   child sizes: min, preferred, flexible from LayoutUtility when the group controls the size,
+//   else the child's current size (flexible 0); force-expand raises flexible to at least 1;
+//   child scale (when used) multiplies them.
+//   size >= preferred total: preferred sizes; the surplus goes to the flexible children in
+//   proportion, or, without any, moves the block by the child alignment.
+//   min <= size < preferred: each child lerps from min to preferred by
+//   (size - totalMin) / (totalPreferred - totalMin).
+// Across the axis each child takes clamp(inner size, min, flexible > 0 ? size : preferred),
+// placed by the alignment. A child whose size is not controlled keeps it and is aligned
+// inside its slot. reverseArrangement places the last child first.
+class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
+ public:
+  float spacing() const { return spacing_; }
+  void setSpacing(float v) { SetProperty(spacing_, v); }
+  bool childForceExpandWidth() const { return forceExpandWidth_; }
+  void setChildForceExpandWidth(bool v) { SetProperty(forceExpandWidth_, v); }
+  bool childForceExpandHeight() const { return forceExpandHeight_; }
+  void setChildForceExpandHeight(bool v) { SetProperty(forceExpandHeight_, v); }
+  bool childControlWidth() const { return controlWidth_; }
+  void setChildControlWidth(bool v) { SetProperty(controlWidth_, v); }
+  bool childControlHeight() const { return controlHeight_; }
+  void setChildControlHeight(bool v) { SetProperty(controlHeight_, v); }
+  bool childScaleWidth() const { return scaleWidth_; }
+  void setChildScaleWidth(bool v) { SetProperty(scaleWidth_, v); }
+  bool childScaleHeight() const { return scaleHeight_; }
+  void setChildScaleHeight(bool v) { SetProperty(scaleHeight_, v); }
+  bool reverseArrangement() const { return reverse_; }
+  void setReverseArrangement(bool v) { SetProperty(reverse_, v); }
+
+ protected:
+  HorizontalOrVerticalLayoutGroup() = default;
+  // Totals along one axis; isVertical tells which axis the children follow each other on.
+  void CalcAlongAxis(int axis, bool isVertical);
+  void SetChildrenAlongAxis(int axis, bool isVertical);
+
+ private:
+  void GetChildSizes(RectTransform* child, int axis, bool controlSize, bool forceExpand, float& min, float& preferred,
+                     float& flexible) const;
+  float spacing_ = 0;
+  bool forceExpandWidth_ = true, forceExpandHeight_ = true;
+  bool controlWidth_ = true, controlHeight_ = true;
+  bool scaleWidth_ = false, scaleHeight_ = false;
+  bool reverse_ = false;
+};
+
+}  // namespace engine
