@@ -230,6 +230,7 @@ Value XcodeProjectCodec::ParseToken() {
 
 std::optional<std::string> XcodeProjectCodec::Encode(const RecordDictionary& root, bool readable) {
   table_ = std::make_unique<XcodeObjectTable>(root);
+  comments_.clear();
   failed_ = false;
   section_.reset();
   out_.clear();
@@ -243,6 +244,7 @@ std::optional<std::string> XcodeProjectCodec::Encode(const RecordDictionary& roo
     throw;
   }
   table_.reset();
+  comments_.clear();
   out_ += names::kLineBreak;
   if (failed_) return std::nullopt;
   return std::move(out_);
@@ -387,6 +389,17 @@ void XcodeProjectCodec::WriteSectionMarker(const std::string* name) {
 }
 
 void XcodeProjectCodec::WriteObjectComment(const std::string& id) {
+  auto cached = comments_.find(id);
+  if (cached != comments_.end()) {
+    out_ += cached->second;
+    return;
+  }
+  size_t start = out_.size();
+  RenderObjectComment(id);
+  comments_.emplace(id, out_.substr(start));
+}
+
+void XcodeProjectCodec::RenderObjectComment(const std::string& id) {
   std::optional<std::string> comment = table_->GetComment(id);
   if (!comment) {
     Debug::Log("Xcode project: object " + id + " is written without a comment");

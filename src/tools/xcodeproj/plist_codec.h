@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "src/tools/xcodeproj/record_containers.h"
 
@@ -57,6 +58,7 @@ class XcodeProjectCodec {
   void WriteBreak(bool readable);
   void WriteSectionMarker(const std::string* name);
   void WriteObjectComment(const std::string& id);
+  void RenderObjectComment(const std::string& id);
 
   std::string_view data_;
   size_t cursor_ = 0;
@@ -64,6 +66,8 @@ class XcodeProjectCodec {
 
   std::unique_ptr<XcodeObjectTable> table_;
   std::optional<std::string> section_;
+  // Rendered comment per identifier for the encode in progress.
+  std::unordered_map<std::string, std::string> comments_;
   std::string out_;
   bool failed_ = false;
 };
