@@ -19,6 +19,18 @@ constexpr int kLoop = 1000;
 
 double Add(double a, double b) { return a + b; }
 
+struct V3 {
+  float x, y, z;
+};
+V3 Bump(const V3& v) { return {v.x + 1, v.y, v.z}; }
+V3 NewV3() { return {0, 0, 0}; }
+}  // namespace
+template <>
+struct luakit::ValueTraits<V3> {
+  static constexpr bool kValue = true;
+};
+namespace {
+
 class Unit : public engine::Object {
  public:
   Unit() : Object("unit") {}
@@ -45,6 +57,21 @@ int RawHit(lua_State* L) {
   lua_pushinteger(L, u->Hit(static_cast<int>(luaL_checkinteger(L, 2))));
   return 1;
 }
+const char kRawV3[] = "RawV3";
+int RawBump(lua_State* L) {
+  const V3* v = static_cast<const V3*>(luaL_checkudata(L, 1, kRawV3));
+  V3 r = Bump(*v);
+  *static_cast<V3*>(lua_newuserdata(L, sizeof(V3))) = r;
+  luaL_getmetatable(L, kRawV3);
+  lua_setmetatable(L, -2);
+  return 1;
+}
+int RawNewV3(lua_State* L) {
+  *static_cast<V3*>(lua_newuserdata(L, sizeof(V3))) = V3{0, 0, 0};
+  luaL_getmetatable(L, kRawV3);
+  lua_setmetatable(L, -2);
+  return 1;
+}
 const char kRawUnitM[] = "RawUnitM";
 int RawHitM(lua_State* L) {
   Unit* u = *static_cast<Unit**>(luaL_checkudata(L, 1, kRawUnitM));
@@ -68,13 +95,20 @@ struct Fixture {
   luakit::LuaState state;
   Unit unit;
   lua_State* L;
-  luakit::LuaFunctionRef kitLoop[3], rawLoop[3];  // free fn, method, property
+  luakit::LuaFunctionRef kitLoop[4], rawLoop[4];  // free fn, method, property, value type
   luakit::LuaFunctionRef luaAdd;
   int rawAddRef;
 
   Fixture() : L(state.L()) {
     luakit::Module m(L, "kit");
-    m.Function<&Add>("Add");
+    m.Function<&Add>("Add").Function<&Bump>("Bump");
+    m.Class<V3>("V3").Static<&NewV3>("New");
+    luaL_newmetatable(L, kRawV3);
+    lua_pop(L, 1);
+    lua_pushcfunction(L, &RawBump);
+    lua_setglobal(L, "RawBump");
+    lua_pushcfunction(L, &RawNewV3);
+    lua_setglobal(L, "RawNewV3");
     m.Class<Unit>("Unit").Method<&Unit::Hit>("Hit").Property<&Unit::health>("health");
     luakit::Stack<Unit*>::Push(L, &unit);
     lua_setglobal(L, "kitUnit");
@@ -109,14 +143,19 @@ struct Fixture {
       local function r2(n) local s = 0 for i = 1, n do s = s + rum:Hit(1) end return s end
       local function f3(n) local s = 0 for i = 1, n do s = s + ku.health end return s end
       local function r3(n) local s = 0 for i = 1, n do s = s + ru.health end return s end
+      local kb, rb = kit.Bump, RawBump
+      local function f4(n) local v = kit.V3.New() for i = 1, n do v = kb(v) end return 0 end
+      local function r4(n) local v = RawNewV3() for i = 1, n do v = rb(v) end return 0 end
       Game = { Ui = { Add = function(a, b) return a + b end } }
-      return f1, r1, f2, r2, f3, r3, Game.Ui.Add
+      return f1, r1, f2, r2, f3, r3, Game.Ui.Add, f4, r4
     )");
     for (int i = 0; i < 3; ++i) {
       kitLoop[i] = loops[2 * i].function();
       rawLoop[i] = loops[2 * i + 1].function();
     }
     luaAdd = loops[6].function();
+    kitLoop[3] = loops[7].function();
+    rawLoop[3] = loops[8].function();
     luaAdd.Push(L);
     rawAddRef = luaL_ref(L, LUA_REGISTRYINDEX);
   }
@@ -147,6 +186,9 @@ void MethodCall_kit(benchmark::State& st) { LoopCase(st, 1, true); }
 void MethodCall_raw(benchmark::State& st) { LoopCase(st, 1, false); }
 void PropertyGet_kit(benchmark::State& st) { LoopCase(st, 2, true); }
 void PropertyGet_raw(benchmark::State& st) { LoopCase(st, 2, false); }
+
+void ValueType_kit(benchmark::State& st) { LoopCase(st, 3, true); }
+void ValueType_raw(benchmark::State& st) { LoopCase(st, 3, false); }
 
 void CallRef_kit(benchmark::State& st) {
   Fixture& f = F();
@@ -218,6 +260,8 @@ BENCHMARK(MethodCall_raw);
 BENCHMARK(MethodCall_kit);
 BENCHMARK(PropertyGet_raw);
 BENCHMARK(PropertyGet_kit);
+BENCHMARK(ValueType_raw);
+BENCHMARK(ValueType_kit);
 BENCHMARK(CallRef_raw);
 BENCHMARK(CallRef_kit);
 BENCHMARK(CallRefHandler_raw);
@@ -245,7 +289,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void Finalize() override {
     ConsoleReporter::Finalize();
     const std::pair<const char*, double> goals[] = {{"FreeFunction", 1.3}, {"MethodCall", 1.5},
-                                                    {"PropertyGet", 1.5}, {"CallRef", 1.2},
+                                                    {"PropertyGet", 1.5}, {"ValueType", 0}, {"CallRef", 1.2},
                                                     {"CallByName", 0}};
     std::printf("\nkit / raw (same run):\n");
     for (const auto& [name, goal] : goals) {
@@ -257,6 +301,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
         std::printf("  %-14s %.2fx  (goal <= %.1fx) %s\n", name, ratio, goal, ratio <= goal ? "ok" : "MISSED");
       else
         std::printf("  %-14s %.2fx\n", name, ratio);
+      if (std::string(name) == "CallRef") {
+        auto h = times_.find("CallRefHandler_raw");
+        if (h != times_.end() && h->second > 0)
+          std::printf("  %-14s %.2fx  (against a raw call with the same traceback handler)\n", "CallRef", k->second / h->second);
+      }
     }
   }
 

@@ -47,6 +47,13 @@ int KitSearcher(lua_State* L) {
   return 1;
 }
 
+// An error outside any protected call (out of memory in the kit's own C API use): thrown as
+// LuaError instead of the default abort.
+int Panic(lua_State* L) {
+  const char* msg = lua_tostring(L, -1);
+  throw LuaError(std::string("unprotected Lua error: ") + (msg ? msg : "?"));
+}
+
 int ResolveDotted(lua_State* L) {
   size_t n = 0;
   const char* s = lua_tolstring(L, 1, &n);
@@ -76,6 +83,7 @@ LuaState::LuaState() : core_(std::make_shared<detail::StateCore>()) {
   core_->L = L;
   core_->owner = this;
   core_->mainThread = std::this_thread::get_id();
+  lua_atpanic(L, &Panic);
   luaL_openlibs(L);
   try {
     detail::InstallKit(L, core_.get());
@@ -170,7 +178,7 @@ LuaRef LuaState::Lookup(std::string_view dottedName, int wantType, const char* w
 }
 
 LuaFunctionRef LuaState::GetFunction(std::string_view dottedName) {
-  if (auto it = functions_.find(std::string(dottedName)); it != functions_.end() && it->second.valid())
+  if (auto it = functions_.find(dottedName); it != functions_.end() && it->second.valid())
     return it->second;
   LuaFunctionRef f(Lookup(dottedName, LUA_TFUNCTION, "function"));
   if (f.valid()) functions_[std::string(dottedName)] = f;
@@ -178,7 +186,7 @@ LuaFunctionRef LuaState::GetFunction(std::string_view dottedName) {
 }
 
 LuaTableRef LuaState::GetTable(std::string_view dottedName) {
-  if (auto it = tables_.find(std::string(dottedName)); it != tables_.end() && it->second.valid())
+  if (auto it = tables_.find(dottedName); it != tables_.end() && it->second.valid())
     return it->second;
   LuaTableRef t(Lookup(dottedName, LUA_TTABLE, "table"));
   if (t.valid()) tables_[std::string(dottedName)] = t;

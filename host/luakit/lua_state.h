@@ -73,8 +73,12 @@ class LuaState {
   LuaRef Lookup(std::string_view dottedName, int wantType, const char* what);
   std::shared_ptr<detail::StateCore> core_;
   bool started_ = false;
-  std::unordered_map<std::string, LuaFunctionRef> functions_;
-  std::unordered_map<std::string, LuaTableRef> tables_;
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  std::unordered_map<std::string, LuaFunctionRef, NameHash, std::equal_to<>> functions_;
+  std::unordered_map<std::string, LuaTableRef, NameHash, std::equal_to<>> tables_;
 };
 
 }  // namespace luakit
