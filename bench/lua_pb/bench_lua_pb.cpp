@@ -4,7 +4,10 @@
 
 #include <luajit-2.1/lua.hpp>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <vector>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -183,6 +186,41 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> ns;
 };
 
+double ThreadSeconds() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec + ts.tv_nsec * 1e-9;
+}
+
+// Alternates short rounds of both sides so that both see the same machine load; returns the
+// median of the per-round ratios (Lua decode+encode over C++ parse+serialize).
+double PairedRatio(int rounds, int perRound) {
+  LuaSide& lua = Lua();
+  lua_State* L = lua.L;
+  std::vector<double> ratios;
+  std::string out;
+  for (int r = 0; r < rounds; ++r) {
+    double t0 = ThreadSeconds();
+    for (int i = 0; i < perRound; ++i) {
+      bench::Role m;
+      m.ParseFromString(Bytes());
+      m.SerializeToString(&out);
+      benchmark::DoNotOptimize(out);
+    }
+    double t1 = ThreadSeconds();
+    for (int i = 0; i < perRound; ++i) {
+      lua.Decode();
+      int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+      benchmark::DoNotOptimize(lua.Encode(ref));
+      luaL_unref(L, LUA_REGISTRYINDEX, ref);
+    }
+    double t2 = ThreadSeconds();
+    ratios.push_back((t2 - t1) / (t1 - t0));
+  }
+  std::sort(ratios.begin(), ratios.end());
+  return ratios[ratios.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -203,6 +241,8 @@ int main(int argc, char** argv) {
     std::printf("ratio decode / C++ parse: %.2fx, encode / C++ serialize: %.2fx\n",
                 get("BM_Lua_Decode") / get("BM_Cpp_Parse"), get("BM_Lua_Encode") / get("BM_Cpp_Serialize"));
   }
+  std::printf("paired ratio decode+encode / C++ parse+serialize (median of 200 alternating rounds): %.2fx\n",
+              PairedRatio(200, 200));
   benchmark::Shutdown();
   return 0;
 }

@@ -80,6 +80,8 @@ struct Field {
   double defNum = 0;            // float / double default
   std::string defStr;           // string / bytes default
   int idx = 0;                  // 1-based position in Type::fields
+  uint8_t tag[5] = {};          // the varint tag for `wire`, precomputed
+  uint8_t tagLen = 0;
 };
 
 struct Type {
@@ -303,6 +305,14 @@ inline void PutTag(Enc& e, int32_t number, int wire) {
   PutVarint(e, (static_cast<uint64_t>(static_cast<uint32_t>(number)) << 3) | wire);
 }
 
+// Writes the field's own tag (its natural wire type).
+__attribute__((always_inline)) inline void PutFieldTag(Enc& e, const Field* f) {
+  Reserve(e, 5);
+  char* q = e.S->buf + e.S->len;
+  for (int i = 0; i < f->tagLen; ++i) q[i] = static_cast<char>(f->tag[i]);
+  e.S->len += f->tagLen;
+}
+
 inline int VarintSize(uint64_t v) {
   int n = 1;
   while (v >= 0x80) {
@@ -452,7 +462,7 @@ void EncodeValue(Enc& e, const Type* t, const Field* f, int idx, bool tag, bool 
         EncodeMessage(e, f->sub, idx, depth + 1);
         PutTag(e, f->number, 4);
       } else {
-        PutTag(e, f->number, 2);
+        PutFieldTag(e, f);
         size_t mark = BeginLength(e);
         EncodeMessage(e, f->sub, idx, depth + 1);
         EndLength(e, mark);
@@ -468,7 +478,7 @@ void EncodeValue(Enc& e, const Type* t, const Field* f, int idx, bool tag, bool 
       size_t n;
       const char* s = lua_tolstring(L, idx, &n);
       if (!(skipZero && n == 0)) {
-        if (tag) PutTag(e, f->number, 2);
+        if (tag) PutFieldTag(e, f);
         PutVarint(e, n);
         PutBytes(e, s, n);
       }
@@ -482,7 +492,7 @@ void EncodeValue(Enc& e, const Type* t, const Field* f, int idx, bool tag, bool 
       else if (lt == LUA_TNUMBER) b = lua_tonumber(L, idx) != 0;
       else FailField(L, "encode", t, f, "boolean expected, got %s", lua_typename(L, lt));
       if (skipZero && !b) return;
-      if (tag) PutTag(e, f->number, 0);
+      if (tag) PutFieldTag(e, f);
       PutVarint(e, b ? 1 : 0);
       return;
     }
@@ -494,13 +504,13 @@ void EncodeValue(Enc& e, const Type* t, const Field* f, int idx, bool tag, bool 
         uint32_t bits;
         std::memcpy(&bits, &fl, 4);
         if (skipZero && bits == 0) return;
-        if (tag) PutTag(e, f->number, 5);
+        if (tag) PutFieldTag(e, f);
         PutFixed(e, bits, 4);
       } else {
         uint64_t bits;
         std::memcpy(&bits, &d, 8);
         if (skipZero && bits == 0) return;
-        if (tag) PutTag(e, f->number, 1);
+        if (tag) PutFieldTag(e, f);
         PutFixed(e, bits, 8);
       }
       return;
@@ -508,7 +518,7 @@ void EncodeValue(Enc& e, const Type* t, const Field* f, int idx, bool tag, bool 
     case kEnum: {
       int32_t v = ToEnum(e, t, f, idx);
       if (skipZero && v == 0) return;
-      if (tag) PutTag(e, f->number, 0);
+      if (tag) PutFieldTag(e, f);
       PutVarint(e, static_cast<uint64_t>(static_cast<int64_t>(v)));
       return;
     }
@@ -520,7 +530,7 @@ void EncodeValue(Enc& e, const Type* t, const Field* f, int idx, bool tag, bool 
   uint64_t v = ToInteger(e, t, f, idx, wide);
   if (!wide) v &= 0xFFFFFFFFull;
   if (skipZero && v == 0) return;
-  if (tag) PutTag(e, f->number, f->wire);
+  if (tag) PutFieldTag(e, f);
   switch (f->type) {
     case kInt32: PutVarint(e, static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(v)))); break;
     case kUInt32: case kInt64: case kUInt64: PutVarint(e, v); break;
@@ -674,15 +684,61 @@ void EncodeMessage(Enc& e, const Type* t, int idx, int depth) {
   }
 }
 
+// The most common singular fields (varint integers, strings, booleans) without the general
+// path's checks; returns false to leave anything unusual (and every error) to EncodeField.
+__attribute__((always_inline)) inline bool EncodeCommon(Enc& e, const Field* f, int vi, bool skipZero) {
+  lua_State* L = e.L;
+  switch (f->type) {
+    case kInt32: case kUInt32: case kInt64: case kUInt64: {
+      double d = lua_tonumber(L, vi);
+      if (d == 0) {
+        if (lua_type(L, vi) != LUA_TNUMBER) return false;
+        if (skipZero) return true;
+      }
+      if (!(d >= -2147483648.0 && d <= 4294967295.0)) return false;
+      int64_t i = static_cast<int64_t>(d);
+      if (static_cast<double>(i) != d) return false;
+      uint64_t v = f->type == kInt32 ? static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(i))))
+                 : f->type == kUInt32 ? static_cast<uint32_t>(i)
+                 : static_cast<uint64_t>(i);
+      PutFieldTag(e, f);
+      PutVarint(e, v);
+      return true;
+    }
+    case kString: case kBytes: {
+      if (lua_type(L, vi) != LUA_TSTRING) return false;
+      size_t n;
+      const char* s = lua_tolstring(L, vi, &n);
+      if (skipZero && n == 0) return true;
+      PutFieldTag(e, f);
+      PutVarint(e, n);
+      PutBytes(e, s, n);
+      return true;
+    }
+    case kBool: {
+      if (lua_type(L, vi) != LUA_TBOOLEAN) return false;
+      bool b = lua_toboolean(L, vi);
+      if (skipZero && !b) return true;
+      PutFieldTag(e, f);
+      PutVarint(e, b ? 1 : 0);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
 // With pointer keys one call both rejects non-string keys and identifies the string.
 void EncodeMessagePtrKeys(Enc& e, const Type* t, int idx, int depth) {
   lua_State* L = e.L;
   lua_pushnil(L);
+  int value = lua_gettop(L) + 1;  // where lua_next leaves each value
   while (lua_next(L, idx)) {
     const void* key = lua_topointer(L, -2);
     if (key) {
       const Field* f = t->ByKey(key);
-      if (f) EncodeField(e, t, f, lua_gettop(L), depth);
+      if (f && !(!f->repeated && !f->map && EncodeCommon(e, f, value, f->skipZero && !e.S->opt.encodeDefaults)))
+        EncodeField(e, t, f, value, depth);
     }
     lua_pop(L, 1);
   }
@@ -835,6 +891,37 @@ void DecodeMapEntry(Dec& d, const Type* t, const Field* f, const uint8_t* p, con
   const Field* kf = EntryField(entry, 1);
   const Field* vf = EntryField(entry, 2);
   if (!kf || !vf) FailField(L, "decode", t, f, "malformed map entry type %s", entry->name.c_str());
+  // Usual layout: key then value, both scalars or strings.
+  if (vf->type != kMessage && vf->type != kGroup && kf->tagLen == 1 && vf->tagLen == 1) {
+    const uint8_t* q = p;
+    uint64_t kv, vv;
+    if (q < e && *q++ == kf->tag[0]) {
+      const uint8_t* ks = q;
+      bool ok = kf->wire == 2 ? (GetVarint(q, e, kv) && kv <= static_cast<uint64_t>(e - q) && (q += kv, true))
+                              : ReadScalarBits(q, e, kf->wire, kv);
+      if (ok && q < e && *q++ == vf->tag[0]) {
+        const uint8_t* vs = q;
+        ok = vf->wire == 2 ? (GetVarint(q, e, vv) && vv <= static_cast<uint64_t>(e - q) && (q += vv, true))
+                           : ReadScalarBits(q, e, vf->wire, vv);
+        if (ok && q == e) {
+          if (kf->wire == 2) {
+            GetVarint(ks, e, kv);
+            lua_pushlstring(L, reinterpret_cast<const char*>(ks), kv);
+          } else {
+            PushScalar(d, kf, kv);
+          }
+          if (vf->wire == 2) {
+            GetVarint(vs, e, vv);
+            lua_pushlstring(L, reinterpret_cast<const char*>(vs), vv);
+          } else {
+            PushScalar(d, vf, vv);
+          }
+          lua_rawset(L, mapIdx);
+          return;
+        }
+      }
+    }
+  }
   lua_pushnil(L);
   int ks = lua_gettop(L);
   lua_pushnil(L);
@@ -1239,6 +1326,10 @@ void CompileField(const gp::FieldDescriptor* fd, Field& f, TypeMap& types, TypeM
   f.number = fd->number();
   f.type = static_cast<uint8_t>(fd->type());
   f.wire = static_cast<uint8_t>(WireTypeOf(f.type));
+  for (uint64_t v = (static_cast<uint64_t>(f.number) << 3) | f.wire;; v >>= 7) {
+    f.tag[f.tagLen++] = static_cast<uint8_t>(v < 0x80 ? v : (v & 0x7F) | 0x80);
+    if (v < 0x80) break;
+  }
   f.repeated = fd->is_repeated();
   f.packed = fd->is_packed();
   f.map = fd->is_map();

@@ -56,6 +56,10 @@ TEST(PbApi, DecodeMergesIntoGivenTableAndGivesDefaults) {
     -- unknown fields are skipped; unknown table keys are ignored
     check(pb.decode(".shelltest.v3.Item", pb.encode(T, {uid = 5, stamp = 1, online = true})).id == 5)
     check(pb.encode(".shelltest.v3.Item", {junk = 1, [1] = 2}) == "")
+    -- map entries in any order, or with the key or the value missing
+    local m = pb.decode(T, "\58\5\16\5\10\1a" .. "\58\3\10\1b" .. "\58\2\16\7" .. "\66\2\8\3")
+    same(m.stats, {a = 5, b = 0, [""] = 7})
+    same(m.bag, {[3] = {id = 0, count = 0, name = ""}})
   )"), "");
 }
 
