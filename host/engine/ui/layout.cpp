@@ -67,6 +67,16 @@ void ForEachElement(RectTransform* rt, const std::function<void(RectTransform*)>
   if (childrenFirst) fn(rt);
 }
 
+// The controllers of one rect: those that size their own rect first (a fitter), then those that
+// place the children (groups), so a group lays out in its rect's fitted size.
+void ForEachController(RectTransform* rt, void (ILayoutController::*fn)()) {
+  std::vector<ILayoutController*> controllers = Active<ILayoutController>(rt->gameObject());
+  for (ILayoutController* c : controllers)
+    if (dynamic_cast<ILayoutSelfController*>(c)) (c->*fn)();
+  for (ILayoutController* c : controllers)
+    if (!dynamic_cast<ILayoutSelfController*>(c)) (c->*fn)();
+}
+
 float Get(RectTransform* rect, float (ILayoutElement::*prop)() const, float fallback) {
   if (!rect) return fallback;
   float result = fallback;
@@ -115,13 +125,13 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* root) {
     for (ILayoutElement* e : Active<ILayoutElement>(rt->gameObject())) e->CalculateLayoutInputHorizontal();
   }, true);
   ForEachElement(root, [](RectTransform* rt) {
-    for (ILayoutController* c : Active<ILayoutController>(rt->gameObject())) c->SetLayoutHorizontal();
+    ForEachController(rt, &ILayoutController::SetLayoutHorizontal);
   }, false);
   ForEachElement(root, [](RectTransform* rt) {
     for (ILayoutElement* e : Active<ILayoutElement>(rt->gameObject())) e->CalculateLayoutInputVertical();
   }, true);
   ForEachElement(root, [](RectTransform* rt) {
-    for (ILayoutController* c : Active<ILayoutController>(rt->gameObject())) c->SetLayoutVertical();
+    ForEachController(rt, &ILayoutController::SetLayoutVertical);
   }, false);
 }
 
