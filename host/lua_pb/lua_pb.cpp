@@ -1871,7 +1871,16 @@ int FieldsNext(lua_State* L) {
   State* S = GetState(L);
   Type* t = FindType(L, S, lua_upvalueindex(2));
   int i = static_cast<int>(lua_tonumber(L, lua_upvalueindex(3)));
-  if (!t || i >= static_cast<int>(t->fields.size())) return 0;
+  if (!t) return 0;
+  if (t->kind == Type::Enum) {  // enum values: name, number
+    if (i >= static_cast<int>(t->values.size())) return 0;
+    lua_pushnumber(L, i + 1);
+    lua_replace(L, lua_upvalueindex(3));
+    lua_pushstring(L, t->values[i].first.c_str());
+    lua_pushnumber(L, t->values[i].second);
+    return 2;
+  }
+  if (i >= static_cast<int>(t->fields.size())) return 0;
   lua_pushnumber(L, i + 1);
   lua_replace(L, lua_upvalueindex(3));
   return PushFieldInfo(L, S, t, t->fields[i]);
@@ -1879,7 +1888,7 @@ int FieldsNext(lua_State* L) {
 
 int l_fields(lua_State* L) {
   State* S = GetState(L);
-  Type* t = CheckMessageType(L, S, 1, "fields");
+  Type* t = CheckType(L, S, 1, "fields");
   lua_pushvalue(L, lua_upvalueindex(1));
   lua_pushstring(L, t->name.c_str());
   lua_pushnumber(L, 0);
@@ -1889,7 +1898,17 @@ int l_fields(lua_State* L) {
 
 int l_field(lua_State* L) {
   State* S = GetState(L);
-  Type* t = CheckMessageType(L, S, 1, "field");
+  Type* t = CheckType(L, S, 1, "field");
+  if (t->kind == Type::Enum) {  // an enum value: name, number
+    for (const auto& v : t->values) {
+      if (lua_type(L, 2) == LUA_TNUMBER ? v.second == lua_tonumber(L, 2) : v.first == luaL_checkstring(L, 2)) {
+        lua_pushstring(L, v.first.c_str());
+        lua_pushnumber(L, v.second);
+        return 2;
+      }
+    }
+    return 0;
+  }
   const Field* f = nullptr;
   if (lua_type(L, 2) == LUA_TNUMBER)
     f = t->ByNumber(static_cast<int32_t>(lua_tonumber(L, 2)));

@@ -34,6 +34,11 @@ TEST(PbApi, TypeAndFieldQueries) {
     same(numbers, {"id1", "count2", "name3"})
     check(pb.enum(".shelltest.Color", "DARK") == -1 and pb.enum(".shelltest.Color", 2) == "BLUE")
     check(pb.enum(".shelltest.Color", 99) == nil)
+    same({pb.field(".shelltest.Color", "BLUE")}, {"BLUE", 2})
+    same({pb.field(".shelltest.Color", -1)}, {"DARK", -1})
+    local values = {}
+    for name, number in pb.fields(".shelltest.Color") do values[#values + 1] = name .. number end
+    same(values, {"RED0", "GREEN1", "BLUE2", "DARK-1"})
     check(require("pb") == pb)
   )"), "");
 }
