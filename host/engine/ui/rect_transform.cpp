@@ -6,10 +6,14 @@
 #include "host/engine/log.h"
 #include "host/engine/matrix4x4.h"
 #include "host/engine/ui/ui_behaviour.h"
+#include "host/engine/ui/ui_types.h"
 
 namespace engine {
 
-RectTransform::RectTransform() { lastRect_ = rect(); }
+RectTransform::RectTransform() {
+  RegisterUiTypes();  // clones and prefabs find the UI types by name
+  lastRect_ = rect();
+}
 
 RectTransform* RectTransform::parentRect() const { return dynamic_cast<RectTransform*>(parent()); }
 

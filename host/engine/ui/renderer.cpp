@@ -4,8 +4,11 @@
 #include "host/engine/sprite.h"
 #include "host/engine/ui/canvas.h"
 #include "host/engine/ui/material.h"
+#include "host/engine/ui/ui_types.h"
 
 namespace engine {
+
+Renderer::Renderer() { RegisterUiTypes(); }
 
 void Renderer::setSortingLayerID(int id) { sortingLayerID_ = SortingLayer::IsValid(id) ? id : 0; }
 std::string Renderer::sortingLayerName() const { return SortingLayer::IDToName(sortingLayerID_); }

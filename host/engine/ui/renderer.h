@@ -37,7 +37,7 @@ class Renderer : public Behaviour {
   bool isVisible() const;
 
  protected:
-  Renderer() = default;
+  Renderer();
 
  private:
   int sortingOrder_ = 0;

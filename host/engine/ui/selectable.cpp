@@ -520,6 +520,11 @@ void Dropdown::Set(int v, bool send) {
   RefreshShownValue();
   if (send) onValueChanged_.Invoke(value_);
 }
+void Dropdown::setCaptionText(Text* t) {
+  captionText_ = t;
+  RefreshShownValue();
+}
+
 void Dropdown::RefreshShownValue() {
   Text* t = captionText_.get();
   if (!t) return;
@@ -586,6 +591,16 @@ void InputField::SetText(std::string_view v, bool send) {
   text_ = std::move(filtered);
   UpdateLabel();
   if (send) onValueChanged_.Invoke(text_);
+}
+
+void InputField::setTextComponent(Text* t) {
+  textComponent_ = t;
+  UpdateLabel();
+}
+
+void InputField::setPlaceholder(Graphic* g) {
+  placeholder_ = g;
+  UpdateLabel();
 }
 
 void InputField::UpdateLabel() {

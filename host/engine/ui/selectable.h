@@ -264,7 +264,7 @@ class Dropdown : public Selectable, public IPointerClickHandler, public ISubmitH
   void setValue(int v) { Set(v, true); }
   void SetValueWithoutNotify(int v) { Set(v, false); }
   Text* captionText() const { return captionText_.get(); }
-  void setCaptionText(Text* t) { captionText_ = t; RefreshShownValue(); }
+  void setCaptionText(Text* t);
   void RefreshShownValue();
   DropdownEvent& onValueChanged() { return onValueChanged_; }
   bool IsExpanded() const { return expanded_; }
@@ -312,9 +312,9 @@ class InputField : public Selectable,
   void setReadOnly(bool v) { readOnly_ = v; }
   bool isFocused() const { return focused_; }
   Text* textComponent() const { return textComponent_.get(); }
-  void setTextComponent(Text* t) { textComponent_ = t; UpdateLabel(); }
+  void setTextComponent(Text* t);
   Graphic* placeholder() const { return placeholder_.get(); }
-  void setPlaceholder(Graphic* g) { placeholder_ = g; UpdateLabel(); }
+  void setPlaceholder(Graphic* g);
   InputFieldOnChangeEvent& onValueChanged() { return onValueChanged_; }
   InputFieldSubmitEvent& onEndEdit() { return onEndEdit_; }
 

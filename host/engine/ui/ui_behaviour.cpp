@@ -2,8 +2,11 @@
 
 #include "host/engine/log.h"
 #include "host/engine/ui/rect_transform.h"
+#include "host/engine/ui/ui_types.h"
 
 namespace engine {
+
+UIBehaviour::UIBehaviour() { RegisterUiTypes(); }
 
 RectTransform* UIBehaviour::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
 

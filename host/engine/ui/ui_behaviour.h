@@ -26,7 +26,7 @@ class UIBehaviour : public MonoBehaviour {
   virtual void OnCanvasGroupChanged() {}
 
  protected:
-  UIBehaviour() = default;
+  UIBehaviour();
 };
 
 namespace detail {

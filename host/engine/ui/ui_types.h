@@ -1,7 +1,8 @@
 #pragma once
 // Registers the UI component types (with their serialized fields) in the TypeRegistry so that
 // scenes and prefabs can carry them and AddComponent(name) finds them. Idempotent; call it at
-// start-up before loading content (the registrations also run when this file is linked).
+// start-up before loading content by name (it also runs when the first UI component or rect
+// transform is made).
 
 namespace engine {
 void RegisterUiTypes();

@@ -168,3 +168,48 @@ TEST_F(RectTransformTest, ScreenPointsOnOverlayCanvas) {
 
 }  // namespace
 }  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+TEST_F(RectTransformTest, ClonesAndReparenting) {
+  RectTransform* parent = Rect("parent", nullptr, {200, 100});
+  RectTransform* rt = Rect("item", parent, {30, 20});
+  rt->setAnchorMin({0, 1});
+  rt->setAnchorMax({0, 1});
+  rt->setPivot({0, 1});
+  rt->setAnchoredPosition({5, -5});
+  RectTransform* child = Rect("child", rt, {10, 10});
+  child->setAnchoredPosition({1, 2});
+
+  GameObject* clone = GameObject::Instantiate(rt->gameObject(), parent, false);
+  auto* crt = dynamic_cast<RectTransform*>(clone->transform());
+  ASSERT_NE(crt, nullptr);
+  EXPECT_EQ(crt->anchoredPosition(), Vector2(5, -5));
+  EXPECT_EQ(crt->rect(), rt->rect());
+  EXPECT_EQ(crt->localPosition(), rt->localPosition());
+  ASSERT_EQ(crt->childCount(), 1);
+  auto* cchild = dynamic_cast<RectTransform*>(crt->GetChild(0));
+  ASSERT_NE(cchild, nullptr);
+  EXPECT_EQ(cchild->anchoredPosition(), Vector2(1, 2));
+
+  // Keeping the world position under a new parent moves the anchored position instead.
+  RectTransform* other = Rect("other", nullptr, {50, 50});
+  other->setPosition({1000, 0, 0});
+  Vector3 world = rt->position();
+  rt->SetParent(other, true);
+  EXPECT_NEAR(rt->position().x, world.x, 1e-3);
+  EXPECT_NEAR(rt->position().y, world.y, 1e-3);
+  // Without keeping it, the anchored layout is kept.
+  Vector2 apUnderOther = rt->anchoredPosition();
+  Vector2 sizeUnderOther = rt->sizeDelta();
+  rt->SetParent(parent, false);
+  EXPECT_EQ(rt->anchoredPosition(), apUnderOther);
+  EXPECT_EQ(rt->sizeDelta(), sizeUnderOther);
+  Vector3 c[4];
+  rt->GetWorldCorners(c);
+  EXPECT_NEAR(c[1].x, rt->position().x, 1e-3);  // pivot at the top-left corner
+}
+
+}  // namespace
+}  // namespace engine::testing
