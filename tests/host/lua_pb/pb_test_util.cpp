@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -41,6 +43,12 @@ const std::string& TempDir() {
   static std::string dir = [] {
     char tmpl[] = "/tmp/lua_pb_test_XXXXXX";
     if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
+    static char path[sizeof tmpl];  // outlives every static destructor
+    std::memcpy(path, tmpl, sizeof tmpl);
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    });
     return std::string(tmpl);
   }();
   return dir;
