@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -254,19 +255,15 @@ void CallByName_raw(benchmark::State& st) {
   benchmark::DoNotOptimize(s);
 }
 
-BENCHMARK(FreeFunction_raw);
-BENCHMARK(FreeFunction_kit);
-BENCHMARK(MethodCall_raw);
-BENCHMARK(MethodCall_kit);
-BENCHMARK(PropertyGet_raw);
-BENCHMARK(PropertyGet_kit);
-BENCHMARK(ValueType_raw);
-BENCHMARK(ValueType_kit);
-BENCHMARK(CallRef_raw);
-BENCHMARK(CallRef_kit);
-BENCHMARK(CallRefHandler_raw);
-BENCHMARK(CallByName_raw);
-BENCHMARK(CallByName_kit);
+const std::pair<const char*, void (*)(benchmark::State&)> kCases[] = {
+    {"FreeFunction_raw", &FreeFunction_raw}, {"FreeFunction_kit", &FreeFunction_kit},
+    {"MethodCall_raw", &MethodCall_raw},     {"MethodCall_kit", &MethodCall_kit},
+    {"PropertyGet_raw", &PropertyGet_raw},   {"PropertyGet_kit", &PropertyGet_kit},
+    {"ValueType_raw", &ValueType_raw},       {"ValueType_kit", &ValueType_kit},
+    {"CallRef_raw", &CallRef_raw},           {"CallRef_kit", &CallRef_kit},
+    {"CallRefHandler_raw", &CallRefHandler_raw}, {"CallByName_raw", &CallByName_raw},
+    {"CallByName_kit", &CallByName_kit},
+};
 
 // Console output plus the per-pair ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -327,6 +324,14 @@ int main(int argc, char** argv) {
   }
   argc = static_cast<int>(args.size());
   argv = args.data();
+  // LUAKIT_BENCH_ITERATIONS=N fixes the iteration count (for instruction counting under
+  // callgrind, which is independent of the machine's load).
+  long fixed = 0;
+  if (const char* it = std::getenv("LUAKIT_BENCH_ITERATIONS")) fixed = std::atol(it);
+  for (const auto& [name, fn] : kCases) {
+    auto* b = benchmark::RegisterBenchmark(name, fn);
+    if (fixed > 0) b->Iterations(fixed);
+  }
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

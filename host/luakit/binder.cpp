@@ -532,6 +532,11 @@ int Int64Kind(lua_State* L, int idx) {
   return k;
 }
 
+void ThrowReadError(lua_State* L, int idx, const char* what, const char* expected) {
+  throw LuaError(std::string(what) + ": " + expected + " expected, got " + TypeNameAt(L, idx));
+}
+void ThrowDestroyedRead(const char* what) { throw LuaError(std::string(what) + ": the object has been destroyed"); }
+
 void ThrowDeadRef(const char* what) {
   throw LuaError(std::string(what) + ": the reference is empty or its Lua state is gone");
 }

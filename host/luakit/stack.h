@@ -170,18 +170,20 @@ T CheckArg(lua_State* L, int idx) {
   return Stack<T>::Get(L, idx);
 }
 // Reading a value in C++ code (results, table fields): throws LuaError instead of raising.
+[[noreturn, gnu::cold]] void ThrowReadError(lua_State* L, int idx, const char* what, const char* expected);
+[[noreturn, gnu::cold]] void ThrowDestroyedRead(const char* what);
 template <class T>
-T ReadValue(lua_State* L, int idx, const char* what) {
+inline T ReadValue(lua_State* L, int idx, const char* what) {
   if constexpr (!std::is_arithmetic_v<T> && !std::is_enum_v<T>) {
     if (Box* b = ToBox(L, idx); b && !BoxObject(b)) {  // destroyed object: null for handles
       if constexpr (std::is_pointer_v<T> || std::is_default_constructible_v<T>) {
         if (Stack<T>::Is(L, idx)) return T{};
       }
-      throw LuaError(std::string(what) + ": the object has been destroyed");
+      ThrowDestroyedRead(what);
     }
   }
-  if (!Stack<T>::Is(L, idx))
-    throw LuaError(std::string(what) + ": " + Stack<T>::Name() + " expected, got " + TypeNameAt(L, idx));
+  if (!Stack<T>::Is(L, idx)) [[unlikely]]
+    ThrowReadError(L, idx, what, Stack<T>::Name());
   return Stack<T>::Get(L, idx);
 }
 
