@@ -45,6 +45,8 @@ struct State {
 
   std::vector<TouchState> touches;
   bool multiTouch = true;
+  bool simulateMouse = true;
+  bool touchMouse = false;  // button 0 is held by the simulated touch
   bool mousePresent = false;
   Vector2 mousePosition;
   Vector2 mouseDelta;
@@ -166,6 +168,8 @@ Vector2 Input::mouseScrollDelta() { return S().scroll; }
 bool Input::GetMouseButton(int b) { return ValidButton(b) && S().mouse[b]; }
 bool Input::GetMouseButtonDown(int b) { return ValidButton(b) && S().mouseDown[b]; }
 bool Input::GetMouseButtonUp(int b) { return ValidButton(b) && S().mouseUp[b]; }
+bool Input::simulateMouseWithTouches() { return S().simulateMouse; }
+void Input::setSimulateMouseWithTouches(bool enabled) { S().simulateMouse = enabled; }
 
 bool Input::GetKey(KeyCode key) {
   int k = static_cast<int>(key);
@@ -327,6 +331,24 @@ void Input::ProcessFrame() {
       if (!bt->down && s.buttons.erase(bt->name)) s.buttonsUp.insert(bt->name);
     }
   }
+  if (s.simulateMouse && !s.touches.empty()) {
+    const Touch& first = s.touches.front().touch;
+    bool ended = s.touches.front().ended;
+    s.mousePosition = first.position;
+    if (!s.touchMouse && !ended) {
+      s.touchMouse = true;
+      if (!s.mouse[0]) s.mouseDown[0] = true;
+      s.mouse[0] = true;
+    } else if (s.touchMouse && ended) {
+      s.touchMouse = false;
+      if (s.mouse[0]) s.mouseUp[0] = true;
+      s.mouse[0] = false;
+    }
+  } else if (s.touchMouse) {
+    s.touchMouse = false;
+    if (s.mouse[0]) s.mouseUp[0] = true;
+    s.mouse[0] = false;
+  }
   s.mouseDelta = s.mousePosition - mouseBefore;
   for (auto& t : s.touches) {
     if (t.ended) t.touch.phase = t.canceled ? TouchPhase::Canceled : TouchPhase::Ended;
@@ -341,6 +363,8 @@ void Input::ResetAll() {
   s.queue.clear();
   s.touches.clear();
   s.multiTouch = true;
+  s.simulateMouse = true;
+  s.touchMouse = false;
   s.mousePresent = false;
   s.mousePosition = s.mouseDelta = s.scroll = Vector2();
   std::fill(std::begin(s.mouse), std::end(s.mouse), false);

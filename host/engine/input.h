@@ -80,6 +80,10 @@ class Input {
   static bool GetMouseButton(int button);
   static bool GetMouseButtonDown(int button);
   static bool GetMouseButtonUp(int button);
+  // While on (the default, as on phones), the first touch also drives mouse button 0 and the
+  // mouse position for the mouse queries (mousePresent is not changed by it).
+  static bool simulateMouseWithTouches();
+  static void setSimulateMouseWithTouches(bool enabled);
 
   // --- keys ---
   static bool GetKey(KeyCode key);

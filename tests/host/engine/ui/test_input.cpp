@@ -33,6 +33,26 @@ TEST_F(InputTest, TouchPhasesAcrossFrames) {
   EXPECT_EQ(t.fingerId, 0);
 }
 
+TEST_F(InputTest, TouchesDriveTheMouseQueries) {
+  InputInjection::TouchBegin(0, {30, 40});
+  Input::ProcessFrame();
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_EQ(Input::mousePosition(), Vector3(30, 40, 0));
+  EXPECT_FALSE(Input::mousePresent());
+  InputInjection::TouchMove(0, {35, 40});
+  Input::ProcessFrame();
+  EXPECT_TRUE(Input::GetMouseButton(0));
+  EXPECT_FALSE(Input::GetMouseButtonDown(0));
+  InputInjection::TouchEnd(0);
+  Input::ProcessFrame();
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+  EXPECT_FALSE(Input::GetMouseButton(0));
+  Input::setSimulateMouseWithTouches(false);
+  InputInjection::TouchBegin(1, {1, 1});
+  Input::ProcessFrame();
+  EXPECT_FALSE(Input::GetMouseButtonDown(0));
+}
+
 TEST_F(InputTest, MouseKeysAxesAndClipboard) {
   EXPECT_FALSE(Input::mousePresent());
   InputInjection::MouseDown(0, {5, 6});
