@@ -21,6 +21,7 @@ void RegisterAll(lua_State* L) {
   RegisterObjects(L);
   RegisterApplication(L);
   RegisterWebRequests(L);
+  RegisterAssets(L);
   for (auto& r : Registrars()) r(L);
 }
 

@@ -77,6 +77,7 @@ void RegisterTime(lua_State* L);
 void RegisterObjects(lua_State* L);
 void RegisterApplication(lua_State* L);
 void RegisterWebRequests(lua_State* L);
+void RegisterAssets(lua_State* L);
 
 // Registrars of other modules, run by RegisterAll after the engine's own (in the order added).
 void AddRegistrar(std::function<void(lua_State*)> registrar);

@@ -146,3 +146,19 @@ TEST_F(EngineExports, CoroutineWaitsForAWebRequest) {
   EXPECT_TRUE(r[2].asBool());
 }
 }  // namespace
+
+#include "host/engine/text_asset.h"
+
+namespace {
+TEST_F(EngineExports, AssetsPushedAsTheirMostDerivedClass) {
+  engine::TextAsset* asset = engine::TextAsset::Create("notes", std::string("a\0b", 3));
+  Stack<engine::Object*>::Push(state.L(), asset);
+  lua_setglobal(state.L(), "asset");
+  auto r = state.DoString("return #asset.bytes, asset.name, engine.AssetBundle.LoadFromFile('/nonexistent.bundle') == nil");
+  EXPECT_EQ(r[0].asNumber(), 3);
+  EXPECT_EQ(r[1].asString(), "notes");
+  EXPECT_TRUE(r[2].asBool());
+  engine::Object::DestroyImmediate(asset, true);
+  EXPECT_TRUE(state.DoString("return IsNull(asset)")[0].asBool());
+}
+}  // namespace
