@@ -62,7 +62,7 @@ bool Packable(int t) { return WireTypeOf(t) != 2 && WireTypeOf(t) != 3; }
 struct Type;
 
 struct Field {
-  std::string name;
+  // Hot members first: the codec reads these for every value.
   int32_t number = 0;
   uint8_t type = 0;
   uint8_t wire = 0;
@@ -71,17 +71,18 @@ struct Field {
   bool map = false;
   bool skipZero = false;        // implicit presence: zero values are not written
   bool takesDefault = false;    // appears in the type's defaults table
-  int oneofIndex = -1;          // real oneofs only
-  std::string oneofName;
+  uint8_t tagLen = 0;
+  uint8_t tag[5] = {};          // the varint tag for `wire`, precomputed
+  int idx = 0;                  // 1-based position in Type::fields
   Type* sub = nullptr;          // message, group, map entry or enum type
-  bool hasDeclaredDefault = false;
-  std::string declaredDefault;  // as written in the schema
   uint64_t defBits = 0;         // integer default (also bool, enum number)
   double defNum = 0;            // float / double default
+  int oneofIndex = -1;          // real oneofs only
+  bool hasDeclaredDefault = false;
+  std::string name;
   std::string defStr;           // string / bytes default
-  int idx = 0;                  // 1-based position in Type::fields
-  uint8_t tag[5] = {};          // the varint tag for `wire`, precomputed
-  uint8_t tagLen = 0;
+  std::string oneofName;
+  std::string declaredDefault;  // as written in the schema
 };
 
 struct Type {
