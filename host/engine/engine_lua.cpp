@@ -22,6 +22,7 @@ void RegisterAll(lua_State* L) {
   RegisterApplication(L);
   RegisterWebRequests(L);
   RegisterAssets(L);
+  RegisterSystemInfo(L);
   for (auto& r : Registrars()) r(L);
 }
 

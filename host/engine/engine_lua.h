@@ -78,6 +78,7 @@ void RegisterObjects(lua_State* L);
 void RegisterApplication(lua_State* L);
 void RegisterWebRequests(lua_State* L);
 void RegisterAssets(lua_State* L);
+void RegisterSystemInfo(lua_State* L);
 
 // Registrars of other modules, run by RegisterAll after the engine's own (in the order added).
 void AddRegistrar(std::function<void(lua_State*)> registrar);

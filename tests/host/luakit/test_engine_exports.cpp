@@ -96,7 +96,7 @@ TEST_F(EngineExports, TimeApplicationLogAndErrors) {
     engine.Debug.Log('hello ' .. 1)
     engine.Debug.LogWarning({})
     return engine.Time.deltaTime, engine.Time.frameCount, engine.Application.platform,
-           engine.RuntimePlatform.IPhonePlayer, engine.Screen.width > 0
+           engine.RuntimePlatform.IPhonePlayer, engine.Screen.width > 0 and engine.SystemInfo.processorCount > 0
   )");
   EXPECT_FLOAT_EQ(static_cast<float>(out[0].asNumber()), 0.25f);
   EXPECT_GE(out[1].asNumber(), 1);
