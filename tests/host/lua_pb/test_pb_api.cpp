@@ -159,6 +159,8 @@ TEST(PbApi, ClearAndReload) {
     check(pb.type(".shelltest.v3.Item") == nil)
     fails(function() pb.encode(".shelltest.v3.Item", {}) end, "unknown type '.shelltest.v3.Item'")
     check(pb.decode(".shelltest.v3.Player", pb.encode(".shelltest.v3.Player", {main = {id = 3}})).main.id == 3)
+    check(pb.load(schema) and pb.type(".shelltest.v3.Item"))   -- loading its file again brings it back
+    check(pb.encode(".shelltest.v3.Item", {id = 1}) == "\8\1")
     pb.clear()
     check(pb.type(".shelltest.v3.Player") == nil)
     local ok, n = pb.load(schema .. "")
