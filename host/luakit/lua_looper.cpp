@@ -16,25 +16,31 @@ LuaLooper::~LuaLooper() {
 
 LuaLooper* LuaLooper::Instance() { return g_instance; }
 
+LuaState* LuaLooper::state() const {
+  auto c = core_.lock();
+  return (c && c->L) ? c->owner : nullptr;
+}
+
 void LuaLooper::SetState(LuaState* state) {
   Stop();
-  state_ = state;
-  if (state_ && startCalled() && !failed_) Fetch();
+  if (state && !state->disposed()) core_ = state->core();
+  if (this->state() && startCalled() && !failed_) Fetch();
 }
 
 void LuaLooper::Stop() {
   update_.Dispose();
   lateUpdate_.Dispose();
   fixedUpdate_.Dispose();
-  state_ = nullptr;
+  core_.reset();
 }
 
 bool LuaLooper::Fetch() {
-  if (!state_ || state_->disposed()) return false;
+  LuaState* st = state();
+  if (!st) return false;
   LuaFunctionRef* slots[] = {&update_, &lateUpdate_, &fixedUpdate_};
   const std::string* names[] = {&names_.update, &names_.lateUpdate, &names_.fixedUpdate};
   for (int i = 0; i < 3; ++i) {
-    LuaTableRef t = state_->GetTable(*names[i]);
+    LuaTableRef t = st->GetTable(*names[i]);
     if (!t.valid()) {
       engine::Debug::LogError("LuaLooper: event table '" + *names[i] + "' is missing; the looper stops");
       update_.Dispose();
@@ -57,7 +63,7 @@ void LuaLooper::Start() {
     return;
   }
   g_instance = this;
-  if (state_) Fetch();
+  if (state()) Fetch();
 }
 
 void LuaLooper::FixedUpdate() {
@@ -66,7 +72,7 @@ void LuaLooper::FixedUpdate() {
 
 void LuaLooper::Update() {
   if (update_.valid()) update_.Call(engine::Time::deltaTime(), engine::Time::unscaledDeltaTime());
-  if (state_ && !state_->disposed()) state_->ReleasePendingRefs();
+  if (LuaState* st = state()) st->ReleasePendingRefs();
 }
 
 void LuaLooper::LateUpdate() {

@@ -34,8 +34,10 @@ class LuaLooper : public engine::MonoBehaviour {
   const LooperNames& names() const { return names_; }
 
   // Hands the looper a state (null forgets it). Fetches the tables when already started.
+  // The looper notices when the state is disposed or destroyed before Stop.
   void SetState(LuaState* state);
-  LuaState* state() const { return state_; }
+  // The live state, or null.
+  LuaState* state() const;
   // Disposes the three event references and forgets the state.
   void Stop();
   // All three tables are held.
@@ -53,7 +55,7 @@ class LuaLooper : public engine::MonoBehaviour {
  private:
   bool Fetch();
   LooperNames names_;
-  LuaState* state_ = nullptr;
+  std::weak_ptr<detail::StateCore> core_;
   bool failed_ = false;
   LuaFunctionRef update_, lateUpdate_, fixedUpdate_;
 };

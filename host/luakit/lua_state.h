@@ -69,6 +69,9 @@ class LuaState {
   // Closes the state: caches dropped, references dead, the current loader disposed.
   void Dispose();
 
+  // Shared control block (outlives the state object; `owner` and `L` are cleared on Dispose).
+  std::weak_ptr<detail::StateCore> core() const { return core_; }
+
  private:
   LuaRef Lookup(std::string_view dottedName, int wantType, const char* what);
   std::shared_ptr<detail::StateCore> core_;

@@ -65,10 +65,9 @@ TEST_F(LooperTest, RestartUsesTheNewStatesTables) {
   engine::Engine::Step(0.02f);
   EXPECT_EQ(Order(*first), "F:0.02 U:0.02,0.02 L");
 
-  looper->Stop();
-  first->Dispose();
-  engine::Engine::Step(0.02f);  // no state: nothing is called, nothing fails
+  first.reset();                // the state goes away before the looper is told
   EXPECT_EQ(looper->state(), nullptr);
+  engine::Engine::Step(0.02f);  // no state: nothing is called, nothing fails
 
   LuaState second;
   second.DoString(kBeats);
