@@ -297,7 +297,7 @@ void ScrollRect::OnInitializePotentialDrag(PointerEventData& d) {
 }
 
 void ScrollRect::OnBeginDrag(PointerEventData& d) {
-  if (!LeftButton(d) || !IsActive()) return;
+  if (!LeftButton(d) || !IsActive() || !viewRect()) return;
   UpdateBounds();
   pointerStartLocalCursor_ = Vector2();
   RectTransformUtility::ScreenPointToLocalPointInRectangle(viewRect(), d.position, d.pressEventCamera(),
@@ -312,7 +312,7 @@ void ScrollRect::OnEndDrag(PointerEventData& d) {
 }
 
 void ScrollRect::OnDrag(PointerEventData& d) {
-  if (!dragging_ || !LeftButton(d) || !IsActive()) return;
+  if (!dragging_ || !LeftButton(d) || !IsActive() || !viewRect()) return;
   Vector2 local;
   if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(viewRect(), d.position, d.pressEventCamera(), local))
     return;
