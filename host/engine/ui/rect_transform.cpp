@@ -214,7 +214,10 @@ void RectTransform::CopyPlacementFrom(const Transform& other) {
     pivot_ = o->pivot_;
     anchoredPosition_ = o->anchoredPosition_;
     sizeDelta_ = o->sizeDelta_;
-    lastRect_ = rect();
+    // The anchored layout is what a copy keeps: the next re-parenting keeps it too, and
+    // children already attached follow this rect.
+    lastLocal_ = localPosition();
+    Apply();
   } else {
     OnLocalPlacementChanged();
   }

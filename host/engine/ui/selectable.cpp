@@ -531,11 +531,60 @@ void Dropdown::RefreshShownValue() {
   if (value_ >= 0 && value_ < static_cast<int>(options_.size())) t->setText(options_[static_cast<size_t>(value_)].text);
   else t->setText("");
 }
-void Dropdown::Show() {
-  if (!IsActive() || !IsInteractable()) return;
-  expanded_ = true;
+void Dropdown::setTemplate(RectTransform* t) {
+  template_ = t;
+  if (t) t->gameObject()->SetActive(false);
 }
-void Dropdown::Hide() { expanded_ = false; }
+
+void Dropdown::Show() {
+  if (!IsActive() || !IsInteractable() || expanded_) return;
+  expanded_ = true;
+  RectTransform* tpl = template_.get();
+  if (!tpl) return;
+  GameObject* list = GameObject::Instantiate(tpl->gameObject(), transform(), false);
+  if (!list) return;
+  list->setName("Dropdown List");
+  list->SetActive(true);
+  list_ = list;
+  Toggle* item = list->GetComponentInChildren<Toggle>(true);
+  if (!item) {
+    Debug::LogError("The dropdown template has no item (a Toggle below it)");
+    return;
+  }
+  auto* itemRt = dynamic_cast<RectTransform*>(item->transform());
+  Transform* content = item->transform()->parent();
+  float height = itemRt ? itemRt->rect().height : 0.0f;
+  Vector2 start = itemRt ? itemRt->anchoredPosition() : Vector2();
+  for (size_t i = 0; i < options_.size(); ++i) {
+    Toggle* t = item;
+    if (i > 0) {
+      GameObject* copy = GameObject::Instantiate(item->gameObject(), content, false);
+      t = copy ? copy->GetComponent<Toggle>() : nullptr;
+      if (!t) continue;
+    }
+    t->gameObject()->setName("Item " + std::to_string(i) + ": " + options_[i].text);
+    if (auto* rt = dynamic_cast<RectTransform*>(t->transform()))
+      rt->setAnchoredPosition(Vector2(start.x, start.y - height * static_cast<float>(i)));
+    if (Text* label = t->GetComponentInChildren<Text>(true)) label->setText(options_[i].text);
+    t->SetIsOnWithoutNotify(static_cast<int>(i) == value_);
+    t->onValueChanged().RemoveAllListeners();
+    int index = static_cast<int>(i);
+    Ref<Dropdown> self(this);
+    t->onValueChanged().AddListener([self, index](bool) {
+      if (Dropdown* d = self.get()) {
+        d->Set(index, true);
+        d->Hide();
+      }
+    });
+  }
+  if (options_.empty()) item->gameObject()->SetActive(false);
+}
+
+void Dropdown::Hide() {
+  expanded_ = false;
+  if (GameObject* list = list_.get()) Object::Destroy(list);
+  list_.reset();
+}
 void Dropdown::OnPointerClick(PointerEventData& d) {
   if (!Left(d)) return;
   if (expanded_) Hide();

@@ -267,6 +267,13 @@ class Dropdown : public Selectable, public IPointerClickHandler, public ISubmitH
   void setCaptionText(Text* t);
   void RefreshShownValue();
   DropdownEvent& onValueChanged() { return onValueChanged_; }
+  // The (inactive) list template: Show clones it under the dropdown and fills one copy of the
+  // first Toggle below it per option (its first Text shows the option); clicking an item
+  // selects that option and closes the list. Without a template the list is only a state.
+  RectTransform* templateRect() const { return template_.get(); }
+  void setTemplate(RectTransform* t);
+  // The open list (null while closed).
+  GameObject* list() const { return list_.get(); }
   bool IsExpanded() const { return expanded_; }
   void Show();
   void Hide();
@@ -282,6 +289,8 @@ class Dropdown : public Selectable, public IPointerClickHandler, public ISubmitH
   Ref<Text> captionText_;
   DropdownEvent onValueChanged_;
   bool expanded_ = false;
+  Ref<RectTransform> template_;
+  Ref<GameObject> list_;
 };
 
 class InputField : public Selectable,

@@ -227,7 +227,8 @@ void RegisterAll() {
   }
   {
     auto t = reg.Register<Dropdown, Selectable>("Dropdown");
-    P(t).Reference<Text>("captionText", &Dropdown::captionText, &Dropdown::setCaptionText);
+    P(t).Reference<Text>("captionText", &Dropdown::captionText, &Dropdown::setCaptionText)
+        .Reference<RectTransform>("template", &Dropdown::templateRect, &Dropdown::setTemplate);
     t.Field(
         "options",
         [](Dropdown& self, const json& j, const SerializeContext&) {

@@ -184,6 +184,36 @@ TEST_F(SelectablesTest, DropdownOptionsAndBadIndex) {
   EXPECT_EQ(values, (std::vector<int>{2, 0}));
   Tap({50, 15});
   EXPECT_TRUE(dd->IsExpanded());
+  Tap({50, 15});
+  EXPECT_FALSE(dd->IsExpanded());
+
+  // With a list template, a tap on an item selects its option.
+  RectTransform* tpl = Rect("template", dd->transform());
+  Place(tpl, {0, -90}, {100, 90});
+  RectTransform* item = Rect("item", tpl);
+  item->setAnchorMin({0, 1});
+  item->setAnchorMax({1, 1});
+  item->setPivot({0.5f, 1});
+  item->setSizeDelta({0, 30});
+  item->setAnchoredPosition({0, 0});
+  item->gameObject()->AddComponent<Image>();
+  item->gameObject()->AddComponent<Toggle>();
+  RectTransform* itemLabel = Rect("item label", item);
+  itemLabel->setAnchorMin({0, 0});
+  itemLabel->setAnchorMax({1, 1});
+  itemLabel->setSizeDelta({0, 0});
+  itemLabel->gameObject()->AddComponent<Text>();
+  dd->setTemplate(tpl);
+  values.clear();
+  Tap({50, 15});
+  ASSERT_NE(dd->list(), nullptr);
+  EXPECT_EQ(dd->list()->GetComponentsInChildren<Toggle>().size(), 3u);
+  Tap({50, -45});  // the second item (the list hangs below the dropdown: items 30 high)
+  EXPECT_EQ(values, (std::vector<int>{1}));
+  EXPECT_EQ(caption->text(), "b");
+  EXPECT_FALSE(dd->IsExpanded());
+  Frame();
+  EXPECT_EQ(dd->list(), nullptr);
   dd->ClearOptions();
   EXPECT_EQ(dd->value(), 0);
   EXPECT_EQ(caption->text(), "");
