@@ -178,6 +178,50 @@ TEST_F(LayoutTest, InactiveAndIgnoredChildrenAreSkippedAndFlexibleSharesSurplus)
   EXPECT_NEAR(BoxIn(off).left, BoxIn(a).width, 1e-3);
 }
 
+TEST_F(LayoutTest, ChildScaleCountsInSizesAndPositions) {
+  RectTransform* panel = Panel({300, 100});
+  auto* g = panel->gameObject()->AddComponent<HorizontalLayoutGroup>();
+  g->setChildForceExpandWidth(false);
+  g->setChildForceExpandHeight(false);
+  g->setChildScaleWidth(true);
+  g->setSpacing(10);
+  RectTransform* a = Child(panel, "a", {-1, -1}, {40, 20});
+  RectTransform* b = Child(panel, "b", {-1, -1}, {60, 20});
+  a->setLocalScale({0.5f, 1, 1});
+  LayoutRebuilder::ForceRebuildLayoutImmediate(panel);
+  EXPECT_FLOAT_EQ(g->preferredWidth(), 20 + 10 + 60);
+  EXPECT_FLOAT_EQ(a->rect().width, 40);          // the size stays unscaled
+  EXPECT_NEAR(BoxIn(a).width, 20, 1e-3);         // it covers half of it
+  EXPECT_NEAR(BoxIn(b).left, 20 + 10, 1e-3);     // the next child follows the scaled width
+}
+
+// A list content as the recycled scroll rect builds it: top-stretched, a vertical group with
+// spacing, padding and force-expand on, cells sized by their minimum height, an empty padder
+// switched off, and the content's height set by the list.
+TEST_F(LayoutTest, ListContentPlacesCellsAtTheirOffsets) {
+  RectTransform* content = Panel({300, 10});
+  content->setAnchorMin({0, 1});
+  content->setAnchorMax({1, 1});
+  content->setPivot({0.5f, 1});
+  auto* g = content->gameObject()->AddComponent<VerticalLayoutGroup>();
+  g->setSpacing(10);
+  g->setPadding(RectOffset(0, 0, 20, 30));
+  g->setChildAlignment(TextAnchor::UpperLeft);
+  RectTransform* padder = Child(content, "first padder", {-1, 0}, {-1, -1});
+  padder->gameObject()->SetActive(false);
+  std::vector<RectTransform*> cells;
+  for (int i = 0; i < 5; ++i) cells.push_back(Child(content, "cell", {-1, 100}, {-1, -1}));
+  content->setSizeDelta({0, 590});
+  Engine::Step(0.016f);
+  for (int i = 0; i < 5; ++i) ExpectBox(cells[i], {0, 20 + 110.0f * i, content->rect().width, 100}, "cell");
+  // The padder grows and pushes the cells down by its height plus a spacing.
+  padder->gameObject()->SetActive(true);
+  padder->GetComponent<LayoutElement>()->setMinHeight(110 - 10);
+  content->setSizeDelta({0, 700});
+  Engine::Step(0.016f);
+  ExpectBox(cells[0], {0, 20 + 110, content->rect().width, 100}, "cell 0");
+}
+
 TEST_F(LayoutTest, GridTable) {
   struct Case {
     const char* name;

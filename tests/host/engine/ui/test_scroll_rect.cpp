@@ -305,6 +305,30 @@ TEST_F(ScrollTest, ListenersMayMoveTheContentAgain) {
   EXPECT_EQ(order.size(), 2u);
 }
 
+// A list that moves its content during a drag restarts the drag from the new place and takes
+// the moved state as seen (post-layout rebuild), so neither the drag nor the velocity jumps.
+TEST_F(ScrollTest, ADragCanBeRestartedAfterTheContentWasMovedByCode) {
+  ScrollRect* sr = MakeScroll(2000);
+  Engine::Step(kDt);
+  int events = 0;
+  sr->onValueChanged().AddListener([&](Vector2) { ++events; });
+  PointerEventData d = DragTo(sr, {200, 150}, {200, 200}, 5);
+  EXPECT_FLOAT_EQ(Y(sr), 50);
+  float v = sr->velocity().y;
+  EXPECT_GT(v, 0);
+  events = 0;
+  sr->content()->setAnchoredPosition({0, 20});  // the list shifted its items and content
+  sr->OnBeginDrag(d);
+  sr->Rebuild(CanvasUpdate::PostLayout);
+  EXPECT_EQ(events, 0);
+  d.position = {200, 210};
+  sr->OnDrag(d);
+  EXPECT_FLOAT_EQ(Y(sr), 30);
+  Engine::Step(kDt);
+  // The velocity follows the 10 pixels of this frame, not the 30-pixel shift.
+  EXPECT_NEAR(sr->velocity().y, v + (10 / kDt - v) * (kDt * 10), 1e-2);
+}
+
 TEST_F(ScrollTest, WheelScrollsBySensitivityOnTheEnabledAxis) {
   ScrollRect* sr = MakeScroll(600);
   sr->setScrollSensitivity(10);
