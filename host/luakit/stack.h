@@ -174,6 +174,12 @@ T CheckArg(lua_State* L, int idx) {
 [[noreturn, gnu::cold]] void ThrowDestroyedRead(const char* what);
 template <class T>
 inline T ReadValue(lua_State* L, int idx, const char* what) {
+  if constexpr (std::is_floating_point_v<T>) {  // one API call on the common path
+    lua_Number n = lua_tonumber(L, idx);
+    if (n == 0 && lua_type(L, idx) != LUA_TNUMBER) [[unlikely]]
+      ThrowReadError(L, idx, what, "number");
+    return static_cast<T>(n);
+  }
   if constexpr (!std::is_arithmetic_v<T> && !std::is_enum_v<T>) {
     if (Box* b = ToBox(L, idx); b && !BoxObject(b)) {  // destroyed object: null for handles
       if constexpr (std::is_pointer_v<T> || std::is_default_constructible_v<T>) {
