@@ -164,8 +164,7 @@ struct State {
   std::set<std::string> cleared;
   int indexRef = LUA_NOREF;  // name -> lightuserdata(Type*)
   bool ptrKeys = false;      // lua_topointer identifies strings (LuaJIT does)
-  char* buf = nullptr;
-  size_t len = 0;
+  char* buf = nullptr;  // spare encode buffer
   size_t cap = 0;
 
   ~State() { std::free(buf); }
@@ -257,49 +256,68 @@ void Push64(lua_State* L, const State* S, uint64_t bits, bool isSigned) {
 // ---------------------------------------------------------------------------------------------
 // Encoding
 
+// One encode call. The output buffer belongs to the call: the state only lends its spare one, so
+// an encode started from inside another (a finalizer run by the collector) cannot clobber it.
 struct Enc {
   lua_State* L;
   State* S;
+  char* buf = nullptr;
+  size_t len = 0;
+  size_t cap = 0;
+
+  Enc(lua_State* l, State* s) : L(l), S(s), buf(s->buf), cap(s->cap) {
+    s->buf = nullptr;
+    s->cap = 0;
+  }
+  ~Enc() {
+    if (!S->buf && cap <= (1u << 20)) {  // keep a reasonable buffer for the next call
+      S->buf = buf;
+      S->cap = cap;
+    } else {
+      std::free(buf);
+    }
+  }
+  Enc(const Enc&) = delete;
+  Enc& operator=(const Enc&) = delete;
 };
 
 void Grow(Enc& e, size_t more);
 
 __attribute__((always_inline)) inline void Reserve(Enc& e, size_t more) {
-  if (e.S->len + more > e.S->cap) Grow(e, more);
+  if (e.len + more > e.cap) Grow(e, more);
 }
 
 void Grow(Enc& e, size_t more) {
-  State* S = e.S;
-  size_t cap = S->cap ? S->cap : 256;
-  while (cap < S->len + more) cap *= 2;
-  char* p = static_cast<char*>(std::realloc(S->buf, cap));
+  size_t cap = e.cap ? e.cap : 256;
+  while (cap < e.len + more) cap *= 2;
+  char* p = static_cast<char*>(std::realloc(e.buf, cap));
   if (!p) Fail(e.L, "encode: out of memory");
-  S->buf = p;
-  S->cap = cap;
+  e.buf = p;
+  e.cap = cap;
 }
 
 __attribute__((always_inline)) inline void PutVarint(Enc& e, uint64_t v) {
   Reserve(e, 10);
-  char* q = e.S->buf + e.S->len;
+  char* q = e.buf + e.len;
   while (v >= 0x80) {
     *q++ = static_cast<char>(v | 0x80);
     v >>= 7;
   }
   *q++ = static_cast<char>(v);
-  e.S->len = static_cast<size_t>(q - e.S->buf);
+  e.len = static_cast<size_t>(q - e.buf);
 }
 
 inline void PutFixed(Enc& e, uint64_t v, int bytes) {
   Reserve(e, 8);
-  char* q = e.S->buf + e.S->len;
+  char* q = e.buf + e.len;
   for (int i = 0; i < bytes; ++i) q[i] = static_cast<char>(v >> (8 * i));
-  e.S->len += bytes;
+  e.len += bytes;
 }
 
 inline void PutBytes(Enc& e, const char* s, size_t n) {
   Reserve(e, n);
-  if (n) std::memcpy(e.S->buf + e.S->len, s, n);
-  e.S->len += n;
+  if (n) std::memcpy(e.buf + e.len, s, n);
+  e.len += n;
 }
 
 inline void PutTag(Enc& e, int32_t number, int wire) {
@@ -309,9 +327,9 @@ inline void PutTag(Enc& e, int32_t number, int wire) {
 // Writes the field's own tag (its natural wire type).
 __attribute__((always_inline)) inline void PutFieldTag(Enc& e, const Field* f) {
   Reserve(e, 5);
-  char* q = e.S->buf + e.S->len;
+  char* q = e.buf + e.len;
   for (int i = 0; i < f->tagLen; ++i) q[i] = static_cast<char>(f->tag[i]);
-  e.S->len += f->tagLen;
+  e.len += f->tagLen;
 }
 
 inline int VarintSize(uint64_t v) {
@@ -326,18 +344,18 @@ inline int VarintSize(uint64_t v) {
 // A length prefix is reserved as one byte and widened once the length is known.
 inline size_t BeginLength(Enc& e) {
   Reserve(e, 1);
-  return e.S->len++;
+  return e.len++;
 }
 
 inline void EndLength(Enc& e, size_t mark) {
-  size_t n = e.S->len - mark - 1;
+  size_t n = e.len - mark - 1;
   if (n < 0x80) {
-    e.S->buf[mark] = static_cast<char>(n);
+    e.buf[mark] = static_cast<char>(n);
     return;
   }
   int extra = VarintSize(n) - 1;
   Reserve(e, extra);
-  char* base = e.S->buf;
+  char* base = e.buf;
   std::memmove(base + mark + 1 + extra, base + mark + 1, n);
   char* q = base + mark;
   uint64_t v = n;
@@ -346,7 +364,7 @@ inline void EndLength(Enc& e, size_t mark) {
     v >>= 7;
   }
   *q = static_cast<char>(v);
-  e.S->len += extra;
+  e.len += extra;
 }
 
 // Integer value of the Lua value at idx as a 64-bit pattern; 32-bit fields accept
@@ -1769,16 +1787,9 @@ int l_encode(lua_State* L) {
   Type* t = CheckMessageType(L, S, 1, "encode");
   if (lua_type(L, 2) != LUA_TTABLE) Fail(L, "encode %s: table expected, got %s", t->name.c_str(), luaL_typename(L, 2));
   lua_settop(L, 2);
-  Enc e{L, S};
-  S->len = 0;
+  Enc e(L, S);
   EncodeMessage(e, t, 2, 0);
-  lua_pushlstring(L, S->buf ? S->buf : "", S->len);
-  if (S->cap > (1u << 20)) {  // do not keep a huge buffer around
-    std::free(S->buf);
-    S->buf = nullptr;
-    S->cap = 0;
-  }
-  S->len = 0;
+  lua_pushlstring(L, e.buf ? e.buf : "", e.len);
   return 1;
 }
 

@@ -317,6 +317,35 @@ TEST(PbApi, WrongValuesRaiseErrorsNamingTypeAndField) {
   )"), "");
 }
 
+TEST(PbApi, EncodeFromAFinalizerDuringAnEncode) {
+  // Number-to-string conversions allocate during the outer encode, so the collector may run
+  // finalizers that encode too; the outer result must not be disturbed.
+  Lua lua;
+  EXPECT_EQ(lua.Run(R"(
+    local P = ".shelltest.v3.Player"
+    local big = {items = {}}
+    for i = 1, 300 do big.items[i] = {id = i, name = i * 1000003} end
+    local expected = pb.encode(P, big)
+    local nested = 0
+    collectgarbage("setpause", 100)
+    for round = 1, 40 do
+      for k = 1, 50 do
+        local u = newproxy(true)
+        getmetatable(u).__gc = function()
+          nested = nested + 1
+          pb.encode(P, {name = "inner", items = {{id = 1, name = 7}}})
+        end
+      end
+      for i = 1, 300 do big.items[i].name = i * 1000003 + round end
+      local got = pb.encode(P, big)
+      for i = 1, 300 do big.items[i].name = i * 1000003 end
+      check(pb.encode(P, big) == expected, "round " .. round)
+      check(#got == #expected)
+    end
+    check(nested > 0)
+  )"), "");
+}
+
 TEST(PbApi, DeepNestingIsAnErrorNotACrash) {
   // 300 nested friends: the decoder stops at its depth limit.
   std::string bytes;
