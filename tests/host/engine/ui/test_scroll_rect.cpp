@@ -3,10 +3,12 @@
 #include <vector>
 
 #include "host/engine/mathf.h"
+#include "host/engine/scene_loader.h"
 #include "host/engine/time.h"
 #include "host/engine/ui/content_size_fitter.h"
 #include "host/engine/ui/image.h"
 #include "host/engine/ui/layout_element.h"
+#include "host/engine/ui/layout_types.h"
 #include "host/engine/ui/scroll_rect.h"
 #include "host/engine/ui/selectable.h"
 #include "host/engine/ui/vertical_layout_group.h"
@@ -427,6 +429,47 @@ TEST_F(ScrollTest, ContentWithAFitterAndLayoutGroupScrollsOverItsChildren) {
   sr->setVerticalNormalizedPosition(0);
   EXPECT_FLOAT_EQ(content->rect().height, 500);
   EXPECT_FLOAT_EQ(Y(sr), 300);
+}
+
+TEST_F(ScrollTest, PrefabsCarryScrollRectsAndLayoutsAndCopiesPointAtTheirOwnContent) {
+  RegisterLayoutTypes();
+  GameObject* prefab = SceneLoader::LoadPrefabText(R"({
+    "name": "List",
+    "components": [
+      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+       "sizeDelta": [200, 200], "anchoredPosition": [100, 100]},
+      {"type": "ScrollRect", "content": "contentRect", "horizontal": false, "movementType": 2,
+       "inertia": false, "decelerationRate": 0.5, "verticalScrollbarVisibility": 1}
+    ],
+    "children": [{
+      "name": "Content",
+      "components": [
+        {"type": "RectTransform", "id": "contentRect", "anchorMin": [0, 1], "anchorMax": [1, 1],
+         "pivot": [0.5, 1], "sizeDelta": [0, 0]},
+        {"type": "VerticalLayoutGroup", "spacing": 0, "childForceExpandHeight": false},
+        {"type": "ContentSizeFitter", "verticalFit": 2}
+      ],
+      "children": [
+        {"name": "a", "components": [{"type": "RectTransform"}, {"type": "LayoutElement", "minHeight": 300}]},
+        {"name": "b", "components": [{"type": "RectTransform"}, {"type": "LayoutElement", "minHeight": 300}]}
+      ]
+    }]
+  })",
+                                                     "list.prefab");
+  ASSERT_NE(prefab, nullptr);
+  GameObject* copy = GameObject::Instantiate(prefab, canvas->transform(), false);
+  auto* sr = copy->GetComponent<ScrollRect>();
+  ASSERT_NE(sr, nullptr);
+  ASSERT_NE(sr->content(), nullptr);
+  EXPECT_EQ(sr->content()->gameObject(), copy->transform()->GetChild(0)->gameObject());
+  EXPECT_EQ(sr->movementType(), ScrollRect::MovementType::Clamped);
+  EXPECT_FLOAT_EQ(sr->decelerationRate(), 0.5f);
+  EXPECT_EQ(sr->verticalScrollbarVisibility(), ScrollRect::ScrollbarVisibility::AutoHide);
+  EXPECT_FALSE(sr->horizontal());
+  Engine::Step(kDt);
+  EXPECT_FLOAT_EQ(sr->content()->rect().height, 600);
+  sr->setVerticalNormalizedPosition(0);
+  EXPECT_FLOAT_EQ(Y(sr), 400);
 }
 
 // A scroll rect that hands drags it cannot scroll to the drag handlers of its ancestors.
