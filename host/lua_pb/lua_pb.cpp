@@ -161,6 +161,9 @@ struct State {
   std::unique_ptr<gp::DescriptorPool> pool;
   std::map<std::string, std::unique_ptr<Type>> types;
   std::vector<std::unique_ptr<Type>> retired;  // cleared types still referenced by others
+  std::vector<std::unique_ptr<Type>> dead;     // replaced while a call was using them
+  int busy = 0;                                // calls running that hold Type pointers
+  bool loading = false;                        // a schema change is under way
   std::set<std::string> cleared;
   int indexRef = LUA_NOREF;  // name -> lightuserdata(Type*)
   bool ptrKeys = false;      // lua_topointer identifies strings (LuaJIT does)
@@ -1309,6 +1312,30 @@ void DestroyType(lua_State* L, Type* t) {
   Unref(L, t->metaRef);
 }
 
+// A finalizer run by the collector in the middle of a call may load or clear schemas; types the
+// running call may still use are kept until no call is running.
+void Retire(lua_State* L, State* S, std::unique_ptr<Type>& t) {
+  if (S->busy)
+    S->dead.push_back(std::move(t));
+  else
+    DestroyType(L, t.get());
+  t.reset();
+}
+
+void ReleaseDead(lua_State* L, State* S) {
+  if (S->busy || S->dead.empty()) return;
+  for (auto& t : S->dead) DestroyType(L, t.get());
+  S->dead.clear();
+}
+
+struct Busy {
+  State* S;
+  explicit Busy(State* s) : S(s) { ++S->busy; }
+  ~Busy() { --S->busy; }
+  Busy(const Busy&) = delete;
+  Busy& operator=(const Busy&) = delete;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Schema loading
 
@@ -1653,8 +1680,8 @@ bool AddFiles(lua_State* L, State* S, std::vector<std::pair<gp::FileDescriptorPr
     }
   }
   for (auto& t : retired) FinishType(L, S, t.get());
-  for (auto& kv : S->types) DestroyType(L, kv.second.get());
-  for (auto& t : S->retired) DestroyType(L, t.get());
+  for (auto& kv : S->types) Retire(L, S, kv.second);
+  for (auto& t : S->retired) Retire(L, S, t);
   S->types = std::move(types);
   S->retired = std::move(retired);
   S->files = std::move(files);
@@ -1663,7 +1690,21 @@ bool AddFiles(lua_State* L, State* S, std::vector<std::pair<gp::FileDescriptorPr
   return true;
 }
 
+struct Loading {
+  State* S;
+  explicit Loading(State* s) : S(s) { S->loading = true; }
+  ~Loading() { S->loading = false; }
+  Loading(const Loading&) = delete;
+  Loading& operator=(const Loading&) = delete;
+};
+
+void CheckNotLoading(lua_State* L, State* S) {
+  if (S->loading) Fail(L, "pb: schemas cannot change while they are being changed (finalizer?)");
+}
+
 int LoadBytes(lua_State* L, State* S, const char* data, size_t n) {
+  CheckNotLoading(L, S);
+  Loading loading(S);
   const uint8_t* begin = reinterpret_cast<const uint8_t*>(data);
   const uint8_t* p = begin;
   const uint8_t* e = begin + n;
@@ -1737,6 +1778,7 @@ Type* CheckMessageType(lua_State* L, State* S, int arg, const char* op) {
 }
 
 int l_load(lua_State* L) {
+  ReleaseDead(L, GetState(L));
   size_t n;
   const char* s = luaL_checklstring(L, 1, &n);
   return LoadBytes(L, GetState(L), s, n);
@@ -1758,9 +1800,12 @@ int l_loadfile(lua_State* L) {
 
 int l_clear(lua_State* L) {
   State* S = GetState(L);
+  CheckNotLoading(L, S);
+  ReleaseDead(L, S);
+  Loading loading(S);
   if (lua_isnoneornil(L, 1)) {
-    for (auto& kv : S->types) DestroyType(L, kv.second.get());
-    for (auto& t : S->retired) DestroyType(L, t.get());
+    for (auto& kv : S->types) Retire(L, S, kv.second);
+    for (auto& t : S->retired) Retire(L, S, t);
     S->types.clear();
     S->retired.clear();
     S->files.clear();
@@ -1784,6 +1829,8 @@ int l_clear(lua_State* L) {
 
 int l_encode(lua_State* L) {
   State* S = GetState(L);
+  ReleaseDead(L, S);
+  Busy busy(S);
   Type* t = CheckMessageType(L, S, 1, "encode");
   if (lua_type(L, 2) != LUA_TTABLE) Fail(L, "encode %s: table expected, got %s", t->name.c_str(), luaL_typename(L, 2));
   lua_settop(L, 2);
@@ -1795,6 +1842,8 @@ int l_encode(lua_State* L) {
 
 int l_decode(lua_State* L) {
   State* S = GetState(L);
+  ReleaseDead(L, S);
+  Busy busy(S);
   Type* t = CheckMessageType(L, S, 1, "decode");
   if (lua_isnoneornil(L, 2)) {
     lua_newtable(L);
@@ -1831,6 +1880,7 @@ const char* KindName(const Type* t) {
 
 int l_type(lua_State* L) {
   State* S = GetState(L);
+  Busy busy(S);
   Type* t = lua_type(L, 1) == LUA_TSTRING ? FindType(L, S, 1) : nullptr;
   if (!t) return 0;
   lua_pushstring(L, t->name.c_str());
@@ -1841,14 +1891,16 @@ int l_type(lua_State* L) {
 
 int TypesNext(lua_State* L) {
   State* S = GetState(L);
+  Busy busy(S);
   auto it = S->types.begin();
   if (!lua_isnil(L, lua_upvalueindex(2))) it = S->types.upper_bound(lua_tostring(L, lua_upvalueindex(2)));
   if (it == S->types.end()) return 0;
-  lua_pushstring(L, it->first.c_str());
+  const Type* t = it->second.get();  // stays valid while busy, unlike the iterator
+  lua_pushstring(L, t->name.c_str());
+  lua_pushvalue(L, -1);
   lua_replace(L, lua_upvalueindex(2));
-  lua_pushstring(L, it->first.c_str());
-  lua_pushstring(L, it->second->basename.c_str());
-  lua_pushstring(L, KindName(it->second.get()));
+  lua_pushstring(L, t->basename.c_str());
+  lua_pushstring(L, KindName(t));
   return 3;
 }
 
@@ -1881,6 +1933,7 @@ int PushFieldInfo(lua_State* L, State* S, const Type* t, const Field& f) {
 
 int FieldsNext(lua_State* L) {
   State* S = GetState(L);
+  Busy busy(S);
   Type* t = FindType(L, S, lua_upvalueindex(2));
   int i = static_cast<int>(lua_tonumber(L, lua_upvalueindex(3)));
   if (!t) return 0;
@@ -1900,6 +1953,7 @@ int FieldsNext(lua_State* L) {
 
 int l_fields(lua_State* L) {
   State* S = GetState(L);
+  Busy busy(S);
   Type* t = CheckType(L, S, 1, "fields");
   lua_pushvalue(L, lua_upvalueindex(1));
   lua_pushstring(L, t->name.c_str());
@@ -1910,6 +1964,7 @@ int l_fields(lua_State* L) {
 
 int l_field(lua_State* L) {
   State* S = GetState(L);
+  Busy busy(S);
   Type* t = CheckType(L, S, 1, "field");
   if (t->kind == Type::Enum) {  // an enum value: name, number
     for (const auto& v : t->values) {
@@ -1932,6 +1987,7 @@ int l_field(lua_State* L) {
 
 int l_enum(lua_State* L) {
   State* S = GetState(L);
+  Busy busy(S);
   Type* t = CheckType(L, S, 1, "enum");
   if (t->kind != Type::Enum) Fail(L, "enum %s: not an enum type", t->name.c_str());
   lua_rawgeti(L, LUA_REGISTRYINDEX, t->namesRef);
@@ -1956,6 +2012,7 @@ int l_enum(lua_State* L) {
 
 int l_defaults(lua_State* L) {
   State* S = GetState(L);
+  Busy busy(S);
   Type* t = CheckMessageType(L, S, 1, "defaults");
   if (lua_gettop(L) < 2) {
     GetDefaults(L, S, t);

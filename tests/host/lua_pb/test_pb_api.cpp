@@ -346,6 +346,31 @@ TEST(PbApi, EncodeFromAFinalizerDuringAnEncode) {
   )"), "");
 }
 
+TEST(PbApi, SchemaClearedByAFinalizerDuringADecode) {
+  Lua lua;
+  EXPECT_EQ(lua.Run(R"(
+    local P = ".shelltest.v3.Player"
+    local items = {}
+    for i = 1, 300 do items[i] = {id = i, name = "item" .. i} end
+    local bytes = pb.encode(P, {items = items, friends = {{items = items}}})
+    local cleared = false
+    for round = 1, 50 do
+      for k = 1, 50 do
+        local u = newproxy(true)
+        getmetatable(u).__gc = function() if not cleared then cleared = true; pb.clear() end end
+      end
+      local ok, got = pcall(pb.decode, P, bytes)
+      if cleared then
+        check(ok and #got.items == 300 and got.friends[1].items[300].name == "item300")
+        break
+      end
+    end
+    check(cleared, "no finalizer ran")
+    check(pb.type(P) == nil)
+    check(pb.load(schema) and pb.decode(P, bytes).items[2].id == 2)
+  )"), "");
+}
+
 TEST(PbApi, DeepNestingIsAnErrorNotACrash) {
   // 300 nested friends: the decoder stops at its depth limit.
   std::string bytes;
