@@ -2,6 +2,7 @@
 
 #include "host/engine/engine_lua.h"
 
+#include "src/boot/launch_manager.h"
 #include "src/framework/boot_command.h"
 #include "src/framework/component_hub.h"
 #include "src/framework/framework_lua.h"
@@ -34,6 +35,7 @@ void InstallBootPlan() {
   // TimerScheduler, NetService, BundleStore, LaunchManager, AvatarBridge, SdkManager,
   // LocalNotificationScheduler. Components join the list as they are built.
   plan.components.push_back(Attach<ScriptHost>(names::kScriptHostKey));
+  plan.components.push_back(Attach<LaunchManager>(names::kLaunchManagerKey));
   BootCommand::SetPlan(std::move(plan));
 }
 
