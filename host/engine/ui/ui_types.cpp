@@ -11,6 +11,7 @@
 #include "host/engine/ui/event_system.h"
 #include "host/engine/ui/event_trigger.h"
 #include "host/engine/ui/image.h"
+#include "host/engine/ui/layout_types.h"
 #include "host/engine/ui/rect_transform.h"
 #include "host/engine/ui/renderer.h"
 #include "host/engine/ui/selectable.h"
@@ -292,6 +293,7 @@ void RegisterAll() {
 void RegisterUiTypes() {
   static const bool done = [] {
     RegisterAll();
+    RegisterLayoutTypes();  // scroll rect and layout components
     return true;
   }();
   (void)done;
