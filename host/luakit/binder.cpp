@@ -67,8 +67,6 @@ int BoxEq(lua_State* L) {
   bool eq;
   if (pa && pb && a->cls == b->cls && HooksOf(a->cls).equals)
     eq = HooksOf(a->cls).equals(pa, pb);
-  else if (pa && pb && a->slot && b->slot)
-    eq = a->slot == b->slot;
   else
     eq = pa == pb;
   lua_pushboolean(L, eq);
@@ -87,7 +85,7 @@ int BoxToString(lua_State* L) {
     return 1;
   }
   try {
-    if (b->slot) {
+    if (b->kind == BoxKind::Engine) {
       std::string s = b->slot->object->ToString();
       lua_pushlstring(L, s.data(), s.size());
       return 1;
@@ -310,6 +308,21 @@ Box* NewBox(lua_State* L, const ClassInfo* cls, BoxKind kind, std::size_t extra)
 void PushBorrowed(lua_State* L, void* p, const ClassInfo* cls) {
   Box* b = NewBox(L, cls, BoxKind::Borrowed, 0);
   b->ptr = p;
+}
+
+void PushDependent(lua_State* L, void* p, const ClassInfo* cls, int ownerIdx) {
+  Box* owner = ToBox(L, ownerIdx);
+  if (!owner || !owner->slot || (owner->kind != BoxKind::Engine && owner->kind != BoxKind::Dependent)) {
+    PushBorrowed(L, p, cls);
+    return;
+  }
+  using P = std::shared_ptr<engine::detail::ObjectSlot>;
+  const P& slot = *static_cast<const P*>(owner->storage());
+  Box* b = NewBox(L, cls, BoxKind::Dependent, sizeof(P));
+  auto* sp = new (b->storage()) P(slot);
+  b->slot = sp->get();
+  b->ptr = p;
+  b->destroy = &DestroySlot;
 }
 
 void PushSharedBox(lua_State* L, std::shared_ptr<void> owner, void* p, const ClassInfo* cls) {

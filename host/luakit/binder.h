@@ -32,7 +32,9 @@
 // Objects: pointers/references to engine objects are userdata with identity and read as
 // destroyed once the object is gone (calls raise "attempt to use a destroyed ..."; IsNull(o) is
 // true). Returning T& / T* passes a pointer; returning T by value passes a copy.
-// Bases must be bound before derived classes in the same state.
+// Member objects of a bound class type (a data member such as an event object, or a method
+// returning T&) are handed out by reference and read as destroyed with their engine-object
+// owner; value types are copied. Bases must be bound before derived classes in the same state.
 
 #include <functional>
 #include <initializer_list>
@@ -105,9 +107,15 @@ struct Param {
 };
 
 template <class R>
-int PushReturn(lua_State* L, R&& v) {
+int PushReturn(lua_State* L, R&& v, int ownerIdx = 0) {
   using D = std::remove_cvref_t<R>;
   if constexpr (std::is_lvalue_reference_v<R> && kIsBoundClass<D>) {
+    if constexpr (!std::is_base_of_v<engine::Object, D> && !ValueTraits<D>::kValue) {
+      if (ownerIdx) {
+        PushDependent(L, const_cast<D*>(&v), &ClassOf<D>(), ownerIdx);
+        return 1;
+      }
+    }
     PushPointer<D>(L, const_cast<D*>(&v));
     return 1;
   } else if constexpr (IsTuple<D>::value) {
@@ -147,7 +155,8 @@ struct Invoker<F, R, std::tuple<A...>, First> {
       fn(Param<A>::Read(L, First + static_cast<int>(I))...);
       return 0;
     } else {
-      return PushReturn<R>(L, fn(Param<A>::Read(L, First + static_cast<int>(I))...));
+      // Methods (First == 2): a returned reference lives as long as the object at 1.
+      return PushReturn<R>(L, fn(Param<A>::Read(L, First + static_cast<int>(I))...), First == 2 ? 1 : 0);
     }
   }
   static bool Matches(lua_State* L, int first) {
@@ -259,8 +268,14 @@ struct Getter {
     return Guarded(L, [L] {
       if constexpr (std::is_member_object_pointer_v<P>) {
         using C = typename MemberClass<P>::type;
+        using V = std::remove_cv_t<typename MemberClass<P>::value>;
         C* self = CheckObject<C>(L, 1, false);
-        PushOne(L, self->*G);
+        if constexpr (kIsBoundClass<V> && !ValueTraits<V>::kValue && !std::is_base_of_v<engine::Object, V>) {
+          // A member object (an event, a nested part): by reference, alive with its owner.
+          PushDependent(L, const_cast<V*>(&(self->*G)), &ClassOf<V>(), 1);
+        } else {
+          PushOne(L, self->*G);
+        }
         return 1;
       } else {
         return Thunk<G>::Body(L);

@@ -94,7 +94,8 @@ ClassInfo& ClassOf() {
 }
 
 // Value and Internal (kit helpers: callables, event views) boxes are not counted as bound objects.
-enum class BoxKind : std::uint8_t { Borrowed, Engine, Owned, Shared, Value, Internal };
+// Dependent: a part of an engine object (a member), destroyed with it.
+enum class BoxKind : std::uint8_t { Borrowed, Engine, Owned, Shared, Value, Internal, Dependent };
 
 inline constexpr std::uint32_t kBoxMagic = 0x4C4B4258;  // "LKBX"
 
@@ -244,6 +245,9 @@ void PushCopy(lua_State* L, V&& v, bool internal = false) {
 }
 
 void PushSharedBox(lua_State* L, std::shared_ptr<void> owner, void* p, const ClassInfo* cls);
+// A pointer into the object at ownerIdx: it reads as destroyed once that engine object is gone
+// (a plain borrowed pointer when the owner is no engine object).
+void PushDependent(lua_State* L, void* p, const ClassInfo* cls, int ownerIdx);
 // The owner of a shared box, or null for other boxes.
 const std::shared_ptr<void>* SharedOwner(const Box* b);
 

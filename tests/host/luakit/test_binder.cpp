@@ -324,3 +324,36 @@ TEST_F(BinderTest, DelegateFactoryAndToDelegate) {
   EXPECT_FALSE(ToDelegate<void()>(LuaFunctionRef()));
 }
 }  // namespace
+
+namespace {
+struct Counter {
+  Counter() = default;
+  Counter(const Counter&) = delete;
+  int n = 0;
+  void Inc() { ++n; }
+};
+class Holder : public engine::Object {
+ public:
+  Holder() : Object("holder") {}
+  void Kill() { MarkDestroyed(); }
+  Counter part;
+  Counter& Part() { return part; }
+};
+
+TEST_F(BinderTest, MemberObjectsAreReferencesThatDieWithTheirOwner) {
+  Module m(L(), "t");
+  m.Class<Counter>("Counter").Method<&Counter::Inc>("Inc").ReadOnly<&Counter::n>("n");
+  m.Class<Holder>("Holder").Property<&Holder::part>("part").Method<&Holder::Part>("Part");
+  Holder h;
+  SetGlobal<Holder*>("h", &h);
+  state.DoString("p = h.part p:Inc() h:Part():Inc() h.part:Inc()");
+  EXPECT_EQ(h.part.n, 3);
+  EXPECT_EQ(state.DoString("return p.n")[0].asNumber(), 3);
+  h.Kill();
+  auto r = state.DoString("return IsNull(p), pcall(p.Inc, p)");
+  EXPECT_TRUE(r[0].asBool());
+  EXPECT_FALSE(r[1].asBool());
+  EXPECT_NE(r[2].asString().find("destroyed t.Counter"), std::string::npos) << r[2].asString();
+  EXPECT_EQ(h.part.n, 3);
+}
+}  // namespace
