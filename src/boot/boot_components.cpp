@@ -2,7 +2,11 @@
 
 #include "host/engine/engine_lua.h"
 
+#include "src/assets/bundle_store.h"
+#include "src/assets/panel_host.h"
 #include "src/boot/launch_manager.h"
+#include "src/util/sound_player.h"
+#include "src/util/timer_scheduler.h"
 #include "src/framework/boot_command.h"
 #include "src/framework/component_hub.h"
 #include "src/framework/framework_lua.h"
@@ -35,6 +39,10 @@ void InstallBootPlan() {
   // TimerScheduler, NetService, BundleStore, LaunchManager, AvatarBridge, SdkManager,
   // LocalNotificationScheduler. Components join the list as they are built.
   plan.components.push_back(Attach<ScriptHost>(names::kScriptHostKey));
+  plan.components.push_back(Attach<PanelHost>(names::kPanelHostKey));
+  plan.components.push_back(Attach<SoundPlayer>(names::kSoundPlayerKey));
+  plan.components.push_back(Attach<TimerScheduler>(names::kTimerSchedulerKey));
+  plan.components.push_back(Attach<BundleStore>(names::kBundleStoreKey));
   plan.components.push_back(Attach<LaunchManager>(names::kLaunchManagerKey));
   BootCommand::SetPlan(std::move(plan));
 }

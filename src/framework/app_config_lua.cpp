@@ -1,6 +1,8 @@
 #include "src/framework/app_config.h"
 #include "src/framework/app_util.h"
 #include "src/framework/framework_lua.h"
+#include "host/engine/application.h"
+#include "host/engine/settings.h"
 #include "host/luakit/luakit.h"
 
 namespace shell {
@@ -79,6 +81,12 @@ bool CanBoot() { return AppUtil::CanBoot(); }
 void CollectAllGarbage() { AppUtil::CollectAllGarbage(); }
 double GetLuaObjectCount() { return AppUtil::GetLuaObjectCount(); }
 luakit::LuaFunctionRef GetTableFunction(const std::string& t, const std::string& k) { return AppUtil::GetTableFunction(t, k); }
+// The desktop player's run controls: ends the run after this frame, and reads the player's
+// --set Key=Value settings.
+void Quit(std::optional<double> code) { engine::Application::Quit(static_cast<int>(code.value_or(0))); }
+std::string GetSetting(const std::string& key, std::optional<std::string> fallback) {
+  return engine::Settings::Get(key, fallback.value_or(""));
+}
 }  // namespace
 
 void BindFrameworkLua(lua_State* L, const char* moduleName) {
@@ -159,7 +167,9 @@ void BindFrameworkLua(lua_State* L, const char* moduleName) {
       .Static<&GetSystemText>("GetSystemText")
       .Static<&GetEmptyText>("GetEmptyText")
       .Static<&Vibrate>("Vibrate")
-      .Static<&CanBoot>("CanBoot");
+      .Static<&CanBoot>("CanBoot")
+      .Static<&Quit>("Quit")
+      .Static<&GetSetting>("GetSetting");
 }
 
 }  // namespace shell

@@ -171,12 +171,18 @@ TEST_F(PlayerTest, RealTimeLimitAndInterrupt) {
 }
 
 TEST_F(PlayerTest, BootsTheShellFromTheEntryBehaviour) {
-  RunResult r = Start(PLAYER_BIN, {"--app", App("boot"), "--data", data.string(), "--fixed-step", "0.02", "--frames", "5",
+  // The fixture is a content source tree: pack it, then run the player on the packed app.
+  fs::path app = data.string() + "_app";
+  RunResult pack = Start(CONTENTPACK_BIN, {App("boot"), app.string()});
+  ASSERT_EQ(pack.exitCode, 0) << pack.output;
+  RunResult r = Start(PLAYER_BIN, {"--app", app.string(), "--data", data.string(), "--fixed-step", "0.02", "--frames", "300",
                                    "--set", "shell.log_level=log"});
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("Boot: attaching ScriptHost"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("main script started"), std::string::npos) << r.output;
   // By default the entry behaviour restricts the log to errors.
-  RunResult quiet = Start(PLAYER_BIN, {"--app", App("boot"), "--data", data.string(), "--fixed-step", "0.02", "--frames", "5"});
+  RunResult quiet = Start(PLAYER_BIN, {"--app", app.string(), "--data", data.string(), "--fixed-step", "0.02", "--frames", "300"});
   EXPECT_EQ(quiet.exitCode, 0) << quiet.output;
   EXPECT_EQ(quiet.output.find("Boot: attaching"), std::string::npos) << quiet.output;
+  fs::remove_all(app);
 }
