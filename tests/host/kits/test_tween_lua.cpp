@@ -1,0 +1,61 @@
+// The tween kit driven from Lua.
+#include <gtest/gtest.h>
+
+#include "host/engine/engine.h"
+#include "host/engine/engine_lua.h"
+#include "host/engine/log.h"
+#include "host/kits/kits_lua.h"
+#include "host/kits/tween.h"
+#include "host/luakit/lua_state.h"
+
+namespace {
+
+class TweenLua : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Engine::Reset();
+    engine::Logger::Instance().SetMainThread();
+    engine::lua::RegisterAll(state.L());
+    kits::lua::RegisterKits(state.L());
+  }
+  void TearDown() override {
+    kits::DOTween::KillAll();
+    engine::Engine::Reset();
+  }
+  luakit::LuaState state;
+};
+
+TEST_F(TweenLua, ShortcutWithEaseAndCompleteCallback) {
+  state.DoString(R"(
+    local go = engine.GameObject("button")
+    t = go.transform
+    done = 0
+    tween = kits.ShortcutExtensions.DOLocalMoveX(t, 300, 1)
+      :SetEase(kits.Ease.InOutExpo)
+      :OnComplete(function() done = done + 1 end)
+  )");
+  engine::Engine::Step(0.25f);
+  engine::Engine::Step(0.25f);
+  auto half = state.DoString("return t.localPosition.x, done, tween:IsPlaying()");
+  EXPECT_NEAR(half[0].asNumber(), 150.0, 1e-3);
+  EXPECT_EQ(half[1].asNumber(), 0);
+  EXPECT_TRUE(half[2].asBool());
+  engine::Engine::Step(0.25f);
+  engine::Engine::Step(0.25f);
+  auto end = state.DoString("return t.localPosition.x, done, tween:IsActive()");
+  EXPECT_FLOAT_EQ(static_cast<float>(end[0].asNumber()), 300.0f);
+  EXPECT_EQ(end[1].asNumber(), 1);
+  EXPECT_FALSE(end[2].asBool());
+
+  // Bad arguments are Lua errors, not crashes.
+  EXPECT_ANY_THROW(state.DoString("kits.ShortcutExtensions.DOLocalMoveX('x', 1, 1)"));
+  auto n = state.DoString(R"(
+    local v = 0
+    kits.DOTween.To(function() return v end, function(x) v = x end, 8, 1):SetEase(kits.Ease.Linear)
+    local s = kits.ShortcutExtensions.DOScale(t, 2, 1)
+    return kits.DOTween.Kill(t)
+  )");
+  EXPECT_EQ(n[0].asNumber(), 1);
+}
+
+}  // namespace
