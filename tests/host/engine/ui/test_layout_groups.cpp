@@ -357,6 +357,26 @@ TEST_F(LayoutTest, NestedGroupsAndTextSizes) {
   EXPECT_NEAR(lt->rect().width, label->preferredWidth(), 1e-3);
 }
 
+TEST_F(LayoutTest, FittedTextRectFollowsItsTextAtOnceWhenForced) {
+  RectTransform* rt = Panel({120, 10});
+  auto* text = rt->gameObject()->AddComponent<Text>();
+  auto* fitter = rt->gameObject()->AddComponent<ContentSizeFitter>();
+  fitter->setVerticalFit(ContentSizeFitter::FitMode::PreferredSize);
+  text->setText("one");
+  Canvas::ForceUpdateCanvases();
+  float oneLine = rt->rect().height;
+  EXPECT_GT(oneLine, 0);
+  EXPECT_FLOAT_EQ(oneLine, text->preferredHeight());
+  text->setText("a text long enough to wrap over several lines in a rect this narrow");
+  Canvas::ForceUpdateCanvases();
+  EXPECT_GT(rt->rect().height, oneLine * 2);
+  EXPECT_FLOAT_EQ(rt->rect().height, text->preferredHeight());
+  EXPECT_FLOAT_EQ(rt->rect().width, 120);  // unconstrained axis kept
+  text->setText("one");
+  LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+  EXPECT_FLOAT_EQ(rt->rect().height, oneLine);
+}
+
 // The layout pass runs after LateUpdate of the frame that changed something, or at once when forced.
 class LateProbe : public MonoBehaviour {
  public:
