@@ -18,4 +18,37 @@ inline constexpr const char* kPacketCountPastEnd =
 // PacketBuffer::BytesToText: the digits of each byte's two-digit hexadecimal form.
 inline constexpr const char* kBytesToTextDigits = "0123456789ABCDEF";
 
+// Network Lua module and its functions (called by dotted name: module + "." + function).
+inline constexpr const char* kNetLuaModule = "Network";
+inline constexpr const char* kNetMessageFunction = "OnSocket";
+inline constexpr const char* kNetStartFunction = "Start";
+inline constexpr const char* kNetUnloadFunction = "Unload";
+inline constexpr const char* kNetPauseFunction = "OnPause";
+
+// TCP connection log texts: "<prefix><host>:<port>" when an attempt starts, "<prefix><reason>"
+// when a connection ends.
+inline constexpr const char* kTcpConnectPrefix = "TcpConnection: connecting to ";
+inline constexpr const char* kTcpDisconnectPrefix = "TcpConnection: disconnected: ";
+inline constexpr const char* kTcpReasonConnectFailed = "connect failed or timed out";
+inline constexpr const char* kTcpReasonReceiveCancelled = "receive cancelled";
+inline constexpr const char* kTcpReasonServerClosed = "closed by the server";
+inline constexpr const char* kTcpReasonReplaced = "closed for a new connection";
+inline constexpr const char* kTcpSendErrorPrefix = "send failed: ";
+inline constexpr const char* kTcpConnectErrorPrefix = "connect error: ";
+inline constexpr const char* kTcpReceiveErrorPrefix = "receive failed: ";
+inline constexpr const char* kTcpFrameTooLongPrefix = "frame too long, declared length ";
+// The IPv6 address text that the address walk of the IPv6 path skips (the unspecified address).
+inline constexpr const char* kTcpSkippedIPv6Address = "::";
+
+// UDP connection texts.
+inline constexpr const char* kUdpBadHostPrefix = "UdpConnection: not a numeric IP address: ";
+inline constexpr const char* kUdpBadPortPrefix = "UdpConnection: port out of range: ";
+inline constexpr const char* kUdpReceiveErrorPrefix = "UdpConnection: receive failed: ";
+inline constexpr const char* kUdpSendErrorPrefix = "UdpConnection: send failed: ";
+
+// Network service texts.
+inline constexpr const char* kNetServiceDestroyed = "NetService: destroyed, connections closed";
+inline constexpr const char* kNetEventErrorPrefix = "NetService: error while handling network event ";
+inline constexpr const char* kNetMissingBuffer = "NetService: a PacketBuffer is required";
+
 }  // namespace shell::names

@@ -1,0 +1,77 @@
+#pragma once
+// NetService: the hub component through which the scripts use the network. It owns the network
+// I/O thread, one TcpConnection and one UdpConnection, and hands the process-wide network event
+// queue to the scripts: once per frame (Update, main thread) it takes the queued (code, payload)
+// pairs one at a time and dispatches each through the hub under the network message name, never
+// holding the queue's lock while a handler runs. Pairs queued during the drain (a 105 caused by a
+// handler's send, say) are delivered in the same frame, up to kMaxEventsPerFrame events per
+// frame; the rest wait for the next frame. An error while one event is handled is logged and the
+// drain goes on.
+//
+// It also tells the network Lua module about start, pause/resume and unload, and forwards the
+// scripts' connect and send requests.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/luakit/luakit.h"
+#include "src/framework/framework_behaviour.h"
+#include "src/net/net_event_code.h"
+#include "src/net/net_io_thread.h"
+#include "src/net/packet_buffer.h"
+#include "src/net/tcp_connection.h"
+#include "src/net/udp_connection.h"
+
+namespace shell {
+
+class NetService : public ManagerBehaviour {
+ public:
+  static constexpr int kMaxEventsPerFrame = 10000;
+
+  ~NetService() override;
+
+  // Any thread; the scripts pass the payload as a Lua string (or nothing).
+  static void Enqueue(std::int32_t code, std::optional<Bytes> payload = std::nullopt);
+
+  void ConnectToServer();
+  void StopReceive();
+  bool IsConnected();
+  // Framed send; returns the send counter.
+  int SendFramed(PacketBuffer& buffer);
+  // The buffer's bytes without a frame header.
+  void SendPacket(PacketBuffer& buffer);
+  // Throws std::invalid_argument for a host that is not a numeric IP address.
+  void ConnectUdp(const std::string& host, int port);
+  void SendUdp(PacketBuffer& buffer);
+  // Closes both connections (a TCP connection ends with 102).
+  void Close();
+
+  // The network Lua module's function called with the arguments; nothing without a script host.
+  std::optional<std::vector<luakit::LuaValue>> CallLua(const std::string& functionName,
+                                                       const std::vector<luakit::LuaValue>& args = {});
+  void NotifyStart();
+  void NotifyUnload();
+
+  // The connections, created on first use.
+  TcpConnection& TcpClient();
+  UdpConnection& UdpClient();
+
+  void Awake() override;
+  void Update() override;
+  void OnApplicationPause(bool paused) override;
+  void OnDestroy() override;
+
+ private:
+  void Init();
+  NetIoThread& Io();
+  void Shutdown();
+
+  std::shared_ptr<NetIoThread> io_;
+  std::shared_ptr<TcpConnection> tcp_;
+  std::unique_ptr<UdpConnection> udp_;
+};
+
+}  // namespace shell
