@@ -279,6 +279,17 @@ void ScrollRect::ReportChange() {
   reportedPosition_ = c ? c->anchoredPosition() : Vector2();
   reportedContentBounds_ = contentBounds_;
   reportedViewBounds_ = viewBounds_;
+  // Listeners may move the content again (a nested event); a chain that never settles is cut.
+  constexpr int kMaxNesting = 32;
+  if (reportDepth_ >= kMaxNesting) {
+    Debug::LogError("ScrollRect: onValueChanged listeners keep moving the content; nested event dropped");
+    return;
+  }
+  struct Depth {
+    int& d;
+    explicit Depth(int& v) : d(v) { ++d; }
+    ~Depth() { --d; }
+  } depth(reportDepth_);
   onValueChanged_.Invoke(normalizedPosition());
 }
 

@@ -23,7 +23,8 @@
 //
 // onValueChanged(normalizedPosition) fires synchronously whenever the scroll rect moves the
 // content (drag, wheel, motion, position writes; listeners may move it again), and in
-// LateUpdate when the bounds or position changed in another way since it last fired.
+// LateUpdate when the bounds or position changed in another way since it last fired. (Events
+// nested more than 32 deep inside position writes are dropped with an error log.)
 // Scrollbars follow the position (size = visible part, value = normalized position) and set it
 // when they are moved. Visibility: Permanent shows a bar while its axis is enabled; AutoHide
 // shows it only while the content is larger than the view on its axis; AutoHideAndExpandViewport
@@ -214,6 +215,7 @@ class ScrollRect : public UIBehaviour,
   Ref<Scrollbar> hookedH_, hookedV_;
   ListenerId hListener_ = 0, vListener_ = 0;
   Vector2 lastSize_{-1, -1};
+  int reportDepth_ = 0;
 };
 
 }  // namespace engine

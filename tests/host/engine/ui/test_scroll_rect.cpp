@@ -301,6 +301,19 @@ TEST_F(ScrollTest, ListenersMayMoveTheContentAgain) {
   Engine::Step(kDt);
   EXPECT_EQ(order.size(), 2u);
 
+  // A listener that never lets the content settle is cut off instead of recursing without end.
+  ScrollRect* other = MakeScroll(600, "Other");
+  Engine::Step(kDt);
+  int calls = 0;
+  other->onValueChanged().AddListener([&](Vector2 v) {
+    ++calls;
+    other->setVerticalNormalizedPosition(v.y > 0.5f ? 0.2f : 0.8f);
+  });
+  other->setVerticalNormalizedPosition(0.5f);
+  EXPECT_EQ(calls, 32);
+  EXPECT_EQ(logs.size(), 1u);
+  logs.clear();
+
   // A value that is not a number leaves the content where it is.
   sr->setVerticalNormalizedPosition(std::nanf(""));
   EXPECT_FLOAT_EQ(Y(sr), 300);
