@@ -2,6 +2,7 @@
 
 #include "host/engine/engine_lua.h"
 
+#include "src/assets/assets_lua.h"
 #include "src/assets/bundle_store.h"
 #include "src/assets/panel_host.h"
 #include "src/boot/launch_manager.h"
@@ -29,6 +30,7 @@ void InstallLuaBindings() {
   LuaBindings::Add("engine", [](lua_State* L) { engine::lua::RegisterAll(L); });
   LuaBindings::Add("framework", [](lua_State* L) { BindFrameworkLua(L, scripting::kShellModule); });
   LuaBindings::Add("scripting", [](lua_State* L) { BindScriptingLua(L, scripting::kShellModule); });
+  LuaBindings::Add("assets", [](lua_State* L) { BindAssetsLua(L, scripting::kShellModule); });
 }
 }  // namespace
 
