@@ -320,6 +320,34 @@ TEST_F(ScrollTest, ListenersMayMoveTheContentAgain) {
   EXPECT_EQ(order.size(), 2u);
 }
 
+TEST_F(ScrollTest, ADragStartedOnAnItemReachesTheScrollRectAboveAndCancelsTheClick) {
+  ScrollRect* sr = MakeScroll(600);
+  sr->setInertia(false);
+  RectTransform* item = Rect("Item", sr->content());
+  Place(item, {0, 0}, {200, 600});
+  item->gameObject()->AddComponent<Image>();
+  auto* button = item->gameObject()->AddComponent<Button>();
+  int clicks = 0;
+  button->onClick().AddListener([&] { ++clicks; });
+  Engine::Step(kDt);
+  InputInjection::TouchBegin(0, {200, 150});
+  Engine::Step(kDt);
+  for (int i = 1; i <= 4; ++i) {
+    InputInjection::TouchMove(0, {200, 150.0f + 15 * i});
+    Engine::Step(kDt);
+  }
+  InputInjection::TouchEnd(0, {200, 210});
+  Engine::Step(kDt);
+  EXPECT_FLOAT_EQ(Y(sr), 45);  // 60 travelled, the first 15 crossed the drag threshold
+  EXPECT_EQ(clicks, 0);
+  // A tap still clicks.
+  InputInjection::TouchBegin(0, {200, 150});
+  Engine::Step(kDt);
+  InputInjection::TouchEnd(0, {200, 150});
+  Engine::Step(kDt);
+  EXPECT_EQ(clicks, 1);
+}
+
 // A list that moves its content during a drag restarts the drag from the new place and takes
 // the moved state as seen (post-layout rebuild), so neither the drag nor the velocity jumps.
 TEST_F(ScrollTest, ADragCanBeRestartedAfterTheContentWasMovedByCode) {
