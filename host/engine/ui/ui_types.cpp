@@ -179,7 +179,7 @@ void RegisterAll() {
   {
     auto t = reg.Register<Image, MaskableGraphic>("Image");
     P(t).Reference<Sprite>("sprite", &Image::sprite, &Image::setSprite)
-        .Enum<Image::Type>("type", &Image::type, &Image::setType)
+        .Enum<Image::Type>("imageType", &Image::type, &Image::setType)
         .Enum<Image::FillMethod>("fillMethod", &Image::fillMethod, &Image::setFillMethod)
         .Value<float>("fillAmount", &Image::fillAmount, &Image::setFillAmount)
         .Value<int>("fillOrigin", &Image::fillOrigin, &Image::setFillOrigin)
