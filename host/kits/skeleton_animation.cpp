@@ -143,6 +143,11 @@ TrackEntry* AnimationState::GetCurrent(int trackIndex) const {
   return tracks_[trackIndex].get();
 }
 
+std::shared_ptr<TrackEntry> AnimationState::GetCurrentEntry(int trackIndex) const {
+  if (trackIndex < 0 || static_cast<size_t>(trackIndex) >= tracks_.size()) return nullptr;
+  return tracks_[trackIndex];
+}
+
 void AnimationState::AdvanceTrack(int track, float delta) {
   for (int guard = 0; guard < 64; ++guard) {
     std::shared_ptr<TrackEntry> e = tracks_[track];
@@ -240,7 +245,7 @@ void AnimationState::Drain() {
 
 void SkeletonAnimation::Initialize(std::shared_ptr<const SkeletonData> data) {
   data_ = std::move(data);
-  state_ = data_ ? std::make_unique<AnimationState>(data_) : nullptr;
+  state_ = data_ ? std::make_shared<AnimationState>(data_) : nullptr;
   if (state_ && !animationName_.empty()) state_->SetAnimation(0, animationName_, loop_);
 }
 

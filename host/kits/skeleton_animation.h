@@ -163,6 +163,7 @@ class AnimationState {
   void ClearTracks();
   // The current entry of a track, or null.
   TrackEntry* GetCurrent(int trackIndex) const;
+  std::shared_ptr<TrackEntry> GetCurrentEntry(int trackIndex) const;
   int trackCount() const { return static_cast<int>(tracks_.size()); }
 
   // Advances every track by delta seconds (× timeScale) and delivers the events.
@@ -198,6 +199,8 @@ class SkeletonAnimation : public engine::MonoBehaviour {
   const SkeletonData* skeletonData() const { return data_.get(); }
   // Null until Initialize.
   AnimationState* animationState() const { return state_.get(); }
+  // The same, sharing ownership (for holders that may outlive the component).
+  std::shared_ptr<AnimationState> sharedAnimationState() const { return state_; }
   float timeScale() const { return timeScale_; }
   void setTimeScale(float v) { timeScale_ = v; }
   bool loop() const { return loop_; }
@@ -210,7 +213,7 @@ class SkeletonAnimation : public engine::MonoBehaviour {
 
  private:
   std::shared_ptr<const SkeletonData> data_;
-  std::unique_ptr<AnimationState> state_;
+  std::shared_ptr<AnimationState> state_;
   std::string animationName_;
   bool loop_ = false;
   float timeScale_ = 1;

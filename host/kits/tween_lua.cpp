@@ -132,6 +132,9 @@ void RegisterTween(lua_State* L) {
       .Static<&TotalPlaying>("TotalPlayingTweens");
 }
 
-void RegisterKits(lua_State* L) { RegisterTween(L); }
+void RegisterKits(lua_State* L) {
+  RegisterTween(L);
+  RegisterSkeleton(L);
+}
 
 }  // namespace kits::lua

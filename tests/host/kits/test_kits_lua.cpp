@@ -1,4 +1,4 @@
-// The tween kit driven from Lua.
+// The kits driven from Lua: tweens and skeleton animation state.
 #include <gtest/gtest.h>
 
 #include "host/engine/engine.h"
@@ -10,7 +10,7 @@
 
 namespace {
 
-class TweenLua : public ::testing::Test {
+class KitsLua : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Engine::Reset();
@@ -25,7 +25,7 @@ class TweenLua : public ::testing::Test {
   luakit::LuaState state;
 };
 
-TEST_F(TweenLua, ShortcutWithEaseAndCompleteCallback) {
+TEST_F(KitsLua, ShortcutWithEaseAndCompleteCallback) {
   state.DoString(R"(
     local go = engine.GameObject("button")
     t = go.transform
@@ -56,6 +56,39 @@ TEST_F(TweenLua, ShortcutWithEaseAndCompleteCallback) {
     return kits.DOTween.Kill(t)
   )");
   EXPECT_EQ(n[0].asNumber(), 1);
+}
+
+}  // namespace
+
+#include "host/engine/game_object.h"
+#include "host/kits/skeleton_animation.h"
+
+namespace {
+
+TEST_F(KitsLua, SkeletonStateFromLua) {
+  auto data = std::make_shared<kits::SkeletonData>();
+  data->AddAnimation("idle", 0.5f);
+  data->AddAnimation("attack", 1.0f, {{0.4f, "hit"}});
+  auto* go = engine::GameObject::Create("hero");
+  auto* skeleton = go->AddComponent<kits::SkeletonAnimation>();
+  skeleton->Initialize(data);
+  auto set = state.DoString("return function(s) "
+                            "  local e = s.AnimationState:SetAnimation(0, 'attack', false) "
+                            "  s.AnimationState:AddAnimation(0, 'idle', true, 0) "
+                            "  return e.Animation, e.Loop, kits.TrackEventKind.Complete end")[0]
+                 .function();
+  auto r = set.Call<std::string>(skeleton);
+  EXPECT_EQ(r, "attack");
+  engine::Engine::Step(0.6f);  // clamped to 1/3 s frames
+  engine::Engine::Step(0.34f);
+  engine::Engine::Step(0.34f);
+  auto cur = state.DoString("return function(s) local e = s.AnimationState:GetCurrent(0) return e.Animation end")[0]
+                 .function();
+  EXPECT_EQ(cur.Call<std::string>(skeleton), "idle");
+  EXPECT_ANY_THROW(set.Call<std::string>(nullptr));
+  auto bad = state.DoString("return function(s) return pcall(function() s.AnimationState:SetAnimation(0, 'fly', false) end) end")[0]
+                 .function();
+  EXPECT_FALSE(bad.Call<bool>(skeleton));
 }
 
 }  // namespace
