@@ -128,15 +128,15 @@ Vector2 GUI::ScreenToGUIPoint(Vector2 p) { return p - Clip().offset; }
 // --- controls ---
 
 void GUI::Label(Rect position, const GUIContent& content) { Label(position, content, skin()->label); }
+// Labels and boxes take no control id, so drawing them only in some passes shifts no other
+// control's id.
 void GUI::Label(Rect position, const GUIContent& content, const GUIStyle& style) {
-  GetControlID(FocusType::Passive);
   Rect r = ToScreen(position);
   Record("Label", r, content, style, false, MouseOver(r));
 }
 
 void GUI::Box(Rect position, const GUIContent& content) { Box(position, content, skin()->box); }
 void GUI::Box(Rect position, const GUIContent& content, const GUIStyle& style) {
-  GetControlID(FocusType::Passive);
   Rect r = ToScreen(position);
   Record("Box", r, content, style, false, MouseOver(r));
 }
@@ -496,9 +496,13 @@ std::vector<Event> CollectEvents() {
     e.delta = Vector2(wheel.x, -wheel.y);
     events.push_back(e);
   }
-  for (int k = 1; k < 330; ++k) {
-    KeyCode key = static_cast<KeyCode>(k);
-    if (k >= 323 || KeyCodeName(key).empty()) continue;
+  static const std::vector<KeyCode> kKeys = [] {
+    std::vector<KeyCode> keys;
+    for (int k = 1; k < 323; ++k)
+      if (!KeyCodeName(static_cast<KeyCode>(k)).empty()) keys.push_back(static_cast<KeyCode>(k));
+    return keys;
+  }();
+  for (KeyCode key : kKeys) {
     if (Input::GetKeyDown(key)) {
       Event e = make(EventType::KeyDown, mouse);
       e.keyCode = key;
