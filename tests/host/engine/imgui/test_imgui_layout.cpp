@@ -253,6 +253,37 @@ TEST_F(ImguiTest, TouchesClickAndMismatchedPassesAreReported) {
   EXPECT_EQ(Event::current(), nullptr);
 }
 
+TEST_F(ImguiTest, AUsedEventStopsAtTheFirstBehaviourAndGroupStylesDraw) {
+  int first = 0, second = 0;
+  GUIStyle bar("bar");
+  bar.padding = {5, 5, 5, 5};
+  Rect inner;
+  Make([&] {
+    if (GUI::Button(Rect(0, 0, 100, 100), "top")) ++first;
+  });
+  Make([&] {
+    if (GUI::Button(Rect(50, 50, 100, 100), "under")) ++second;
+    GUILayout::BeginArea(Rect(200, 200, 100, 100));
+    GUILayout::BeginHorizontal(bar);
+    GUILayout::Label("x", {GUILayout::Width(20)});
+    inner = GUILayoutUtility::GetLastRect();
+    GUILayout::EndHorizontal();
+    GUILayout::EndArea();
+  });
+  Click(75, 75);  // over both: the first behaviour takes the click
+  Engine::Step(0.02f);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 0);
+  Click(125, 125);
+  Engine::Step(0.02f);
+  EXPECT_EQ(second, 1);
+  auto group = GUI::FindRecords("Group");
+  ASSERT_EQ(group.size(), 1u);
+  EXPECT_EQ(group[0].style, "bar");
+  EXPECT_EQ(group[0].rect.x, 200.0f);
+  EXPECT_EQ(inner.x, 5.0f + GUI::skin()->label.margin.left);
+}
+
 TEST_F(ImguiTest, StylesMeasureAndSkinsCopy) {
   GUIStyle s("s");
   s.fontSize = 20;
