@@ -219,7 +219,13 @@ void DOTween::Update(float deltaTime, float unscaledDeltaTime) {
   size_t n = tweens.size();
   for (size_t i = 0; i < n && i < tweens.size(); ++i) {
     TweenPtr t = tweens[i];
-    t->Advance(t->ignoreTimeScale() ? unscaledDeltaTime : deltaTime);
+    try {
+      t->Advance(t->ignoreTimeScale() ? unscaledDeltaTime : deltaTime);
+    } catch (const std::exception& e) {
+      // A getter or setter that throws ends its tween; the others go on.
+      engine::Debug::LogException(std::string("Tween update: ") + e.what(), "");
+      t->Kill();
+    }
   }
   std::erase_if(tweens, [](const TweenPtr& t) { return !t->IsActive(); });
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,16 @@ TEST_F(TweenTest, KillCompleteAndDeadTargets) {
   Frames(1, 0.25f);  // the tween notices and stops without a callback
   EXPECT_FALSE(tr->IsActive());
   EXPECT_EQ(ShortcutExtensions::DOLocalMoveX(nullptr, 1, 1), nullptr);
+}
+
+TEST_F(TweenTest, AThrowingSetterEndsOnlyItsTween) {
+  float ok = 0;
+  auto bad = DOTween::To([] { return 0.0f; }, [](float) { throw std::runtime_error("boom"); }, 1.0f, 1.0f);
+  auto good = DOTween::To([&] { return ok; }, [&](float x) { ok = x; }, 1.0f, 1.0f);
+  good->SetEase(Ease::Linear);
+  Frames(1, 0.25f);
+  EXPECT_FALSE(bad->IsActive());
+  EXPECT_NEAR(ok, 0.25f, 1e-5f);
 }
 
 TEST_F(TweenTest, GraphicColourAlphaAndFill) {
