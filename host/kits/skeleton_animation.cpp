@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "host/engine/log.h"
 #include "host/engine/time.h"
 #include "host/engine/type_registry.h"
 
@@ -214,27 +215,36 @@ void AnimationState::Update(float delta) {
   Drain();
 }
 
+void AnimationState::Deliver(const Pending& p) {
+  TrackEntry* e = p.entry.get();
+  if (p.isUser) {
+    e->EventFired(e, p.event);
+    EventFired(e, p.event);
+    return;
+  }
+  switch (p.kind) {
+    case TrackEventKind::Start: e->Start(e); Start(e); break;
+    case TrackEventKind::Interrupt: e->Interrupt(e); Interrupt(e); break;
+    case TrackEventKind::End: e->End(e); End(e); break;
+    case TrackEventKind::Dispose:
+      e->disposed_ = true;
+      e->Dispose(e);
+      Dispose(e);
+      break;
+    case TrackEventKind::Complete: e->Complete(e); Complete(e); break;
+  }
+}
+
 void AnimationState::Drain() {
   if (draining_) return;
   draining_ = true;
   for (size_t i = 0; i < queue_.size(); ++i) {
     Pending p = queue_[i];  // handlers may append
-    TrackEntry* e = p.entry.get();
-    if (p.isUser) {
-      e->EventFired(e, p.event);
-      EventFired(e, p.event);
-      continue;
-    }
-    switch (p.kind) {
-      case TrackEventKind::Start: e->Start(e); Start(e); break;
-      case TrackEventKind::Interrupt: e->Interrupt(e); Interrupt(e); break;
-      case TrackEventKind::End: e->End(e); End(e); break;
-      case TrackEventKind::Dispose:
-        e->disposed_ = true;
-        e->Dispose(e);
-        Dispose(e);
-        break;
-      case TrackEventKind::Complete: e->Complete(e); Complete(e); break;
+    try {
+      Deliver(p);
+    } catch (const std::exception& ex) {
+      // A failing handler does not stop the other notifications.
+      engine::Debug::LogException(std::string("AnimationState handler: ") + ex.what(), "");
     }
   }
   queue_.clear();

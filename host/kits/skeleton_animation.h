@@ -185,6 +185,7 @@ class AnimationState {
   void SetCurrent(int track, std::shared_ptr<TrackEntry> entry, float carryTime);
   void AdvanceTrack(int track, float delta);
   void Drain();
+  void Deliver(const Pending& p);
   std::shared_ptr<const SkeletonData> data_;
   std::vector<std::shared_ptr<TrackEntry>> tracks_;
   std::vector<Pending> queue_;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,15 @@ TEST_F(SkeletonTest, HandlersMayStartAnimationsAndTimeScalesApply) {
   EXPECT_EQ(started, (std::vector<std::string>{"attack", "idle"}));
   EXPECT_EQ(state.GetCurrent(0), followUp.get());
   EXPECT_TRUE(a->disposed());
+
+  // A throwing handler is logged; the rest of the notifications still arrive.
+  auto c = state.SetAnimation(1, "idle", false);
+  int completes = 0;
+  c->Start.Add([](TrackEntry*) { throw std::runtime_error("handler failed"); });
+  c->Complete.Add([&](TrackEntry*) { ++completes; });
+  state.Update(0.5f);
+  EXPECT_EQ(completes, 1);
+  state.Update(0.5f);  // still usable
 }
 
 }  // namespace
