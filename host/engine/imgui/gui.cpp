@@ -83,6 +83,12 @@ void Record(std::string_view kind, Rect screenRect, const GUIContent& content, c
   r.focused = focused;
   r.enabled = s.enabled;
   r.color = s.color;
+  const GUIStyleState* st = on ? &style.onNormal : &style.normal;
+  if (active && (on ? style.onActive : style.active).background) st = on ? &style.onActive : &style.active;
+  else if (hover && (on ? style.onHover : style.hover).background) st = on ? &style.onHover : &style.hover;
+  if (!st->background && on && !style.onNormal.background) st = &style.normal;
+  r.background = st->background;
+  r.textColor = st->textColor;
   s.building.push_back(std::move(r));
 }
 

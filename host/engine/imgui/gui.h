@@ -45,6 +45,10 @@ struct GUIDrawRecord {
   bool focused = false;
   bool enabled = true;
   Color color = Color::white();
+  // The style state it was drawn in (active when pressed, hover when the state has a
+  // background, the on-states for toggles that are on): its background and text colour.
+  Texture2D* background = nullptr;
+  Color textColor = Color::black();
   // Any part of it is visible.
   bool visible() const { return rect.Overlaps(clip); }
 };

@@ -114,6 +114,7 @@ TEST_F(ImguiTest, ToolbarInScrollViewReportsTheClickedButtonWithItsRects) {
   auto held = GUI::FindRecords("Button", "B3");
   ASSERT_EQ(held.size(), 1u);
   EXPECT_TRUE(held[0].active);
+  EXPECT_EQ(held[0].background, GUI::skin()->button.active.background);
   InputInjection::MouseUp(0, In(260, 30));
   Engine::Step(0.02f);
   EXPECT_EQ(bar.pressed, 3);
@@ -257,6 +258,9 @@ TEST_F(ImguiTest, AUsedEventStopsAtTheFirstBehaviourAndGroupStylesDraw) {
   int first = 0, second = 0;
   GUIStyle bar("bar");
   bar.padding = {5, 5, 5, 5};
+  Texture2D* barTexture = Texture2D::Create(4, 4);
+  bar.normal.background = barTexture;
+  bar.normal.textColor = Color::red();
   Rect inner;
   Make([&] {
     if (GUI::Button(Rect(0, 0, 100, 100), "top")) ++first;
@@ -280,6 +284,8 @@ TEST_F(ImguiTest, AUsedEventStopsAtTheFirstBehaviourAndGroupStylesDraw) {
   auto group = GUI::FindRecords("Group");
   ASSERT_EQ(group.size(), 1u);
   EXPECT_EQ(group[0].style, "bar");
+  EXPECT_EQ(group[0].background, barTexture);
+  EXPECT_EQ(group[0].textColor, Color::red());
   EXPECT_EQ(group[0].rect.x, 200.0f);
   EXPECT_EQ(inner.x, 5.0f + GUI::skin()->label.margin.left);
 }
