@@ -127,10 +127,11 @@ TEST_F(PanelHostTest, PooledChildrenAreReusedAndKeepTheirOrder) {
   EXPECT_EQ(renderer->sortingOrder(), 300);
 
   // Pooling off: recycling destroys.
-  auto* b = panels->GetPooledObject(panel->transform(), item);
-  panels->RecycleChild(b);
+  engine::Ref<engine::GameObject> b(panels->GetPooledObject(panel->transform(), item));
+  ASSERT_NE(b, nullptr);
+  panels->RecycleChild(b.get());
   Step();
-  EXPECT_TRUE(b == nullptr || engine::IsNull(b) || b->destroyed());
+  EXPECT_EQ(b, nullptr);
   // Cleared pools forget their instances: recycling one afterwards destroys it.
   panels->RecycleChild(a);
   panels->ClearPools();
