@@ -12,6 +12,9 @@
 #include "src/framework/component_hub.h"
 #include "src/framework/framework_lua.h"
 #include "src/framework/names.h"
+#include "src/net/net_lua.h"
+#include "src/net/net_message_command.h"
+#include "src/net/net_service.h"
 #include "src/scripting/lua_bindings.h"
 #include "src/scripting/names.h"
 #include "src/scripting/script_host.h"
@@ -31,6 +34,7 @@ void InstallLuaBindings() {
   LuaBindings::Add("framework", [](lua_State* L) { BindFrameworkLua(L, scripting::kShellModule); });
   LuaBindings::Add("scripting", [](lua_State* L) { BindScriptingLua(L, scripting::kShellModule); });
   LuaBindings::Add("assets", [](lua_State* L) { BindAssetsLua(L, scripting::kShellModule); });
+  LuaBindings::Add("net", [](lua_State* L) { BindNetLua(L, scripting::kShellModule); });
 }
 }  // namespace
 
@@ -44,8 +48,10 @@ void InstallBootPlan() {
   plan.components.push_back(Attach<PanelHost>(names::kPanelHostKey));
   plan.components.push_back(Attach<SoundPlayer>(names::kSoundPlayerKey));
   plan.components.push_back(Attach<TimerScheduler>(names::kTimerSchedulerKey));
+  plan.components.push_back(Attach<NetService>(names::kNetServiceKey));
   plan.components.push_back(Attach<BundleStore>(names::kBundleStoreKey));
   plan.components.push_back(Attach<LaunchManager>(names::kLaunchManagerKey));
+  plan.netMessageCommand = CommandType::Of<NetMessageCommand>();
   BootCommand::SetPlan(std::move(plan));
 }
 
