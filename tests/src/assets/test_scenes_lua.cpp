@@ -126,6 +126,15 @@ TEST_F(ScenesLuaTest, SceneBundlesAreHeldOneAtATime) {
   EXPECT_EQ(store->ReferenceCount(kTown), 1);
 }
 
+TEST_F(ScenesLuaTest, RequestWithoutNamesAnswersEveryAssetOrTheBundle) {
+  auto fn = Lua("return function(x) note(type(x) == 'table' and ('assets:' .. #x) or ('bundle:' .. x.name)) end")[0].function();
+  store->RequestAssets(engine::AssetKind::Any, "Assets/Res/Common", {}, {}, fn);
+  store->RequestAssets(engine::AssetKind::Any, kTown, {}, {}, fn);  // no assets: the bundle itself
+  ASSERT_TRUE(StepUntil([&] { return Events().find("bundle:") != std::string::npos; }));
+  EXPECT_EQ(Events().rfind("assets:2,bundle:", 0), 0u) << Events();
+  EXPECT_EQ(store->ReferenceCount(kTown), 1);
+}
+
 TEST_F(ScenesLuaTest, FailedSceneBundleReachesTheScripts) {
   Lua(R"(store:LoadScene("Nowhere", nil, function(p) note('done:' .. tostring(p)) end)
          store:SwitchScene("Nowhere", nil, function(p) note('switched:' .. tostring(p)) end)
