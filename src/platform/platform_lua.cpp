@@ -1,0 +1,33 @@
+#include "src/platform/platform_lua.h"
+
+#include <string>
+
+#include "host/luakit/luakit.h"
+#include "src/framework/names.h"
+#include "src/platform/avatar_bridge.h"
+#include "src/platform/local_notification_scheduler.h"
+#include "src/platform/sdk_manager.h"
+#include "src/scripting/lua_services.h"
+
+namespace shell {
+
+namespace {
+AvatarBridge* GetAvatarBridge() { return LuaServices::Get<AvatarBridge>(names::kAvatarBridgeKey); }
+SdkManager* GetSdkManager() { return LuaServices::Get<SdkManager>(names::kSdkManagerKey); }
+LocalNotificationScheduler* GetLocalNotificationScheduler() {
+  return LuaServices::Get<LocalNotificationScheduler>(names::kLocalNotificationKey);
+}
+}  // namespace
+
+void BindPlatformLua(lua_State* L, const char* moduleName) {
+  BindSdkManagerLua(L, moduleName);
+  BindAvatarBridgeLua(L, moduleName);
+  BindLocalNotificationLua(L, moduleName);
+  BindDeviceBridgesLua(L, moduleName);
+  luakit::Module services(L, std::string(moduleName) + ".LuaServices");
+  services.Function<&GetAvatarBridge>("GetAvatarBridge")
+      .Function<&GetSdkManager>("GetSdkManager")
+      .Function<&GetLocalNotificationScheduler>("GetLocalNotificationScheduler");
+}
+
+}  // namespace shell
