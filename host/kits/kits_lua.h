@@ -8,9 +8,61 @@
 //   tween:Kill(), tween:Complete(), tween:IsActive(), tween:IsPlaying(), tween:Elapsed()
 //   skeleton.AnimationState:SetAnimation(0, "idle", true)   (see RegisterSkeleton)
 // Engine classes must be bound first (engine::lua::RegisterAll).
+//
+// Component classes bound elsewhere get the shortcuts as methods with AddComponentShortcuts:
+//   kits::lua::AddComponentShortcuts(m.Class<ChildRing, engine::MonoBehaviour>("ChildRing"));
+//   -- Lua: ring:DOLocalMoveX(300, 1):SetEase(kits.Ease.InOutExpo); ring:DOKill()
+// (RegisterTween must have run in the state, for the Tween class.)
+#include <memory>
+
+#include "host/engine/component.h"
+#include "host/engine/transform.h"
+#include "host/kits/tween.h"
+#include "host/luakit/binder.h"
+
 struct lua_State;
 
 namespace kits::lua {
+
+namespace detail {
+template <class C>
+TweenPtr LocalMoveX(C& c, float e, float d) { return ShortcutExtensions::DOLocalMoveX(c.transform(), e, d); }
+template <class C>
+TweenPtr LocalMoveY(C& c, float e, float d) { return ShortcutExtensions::DOLocalMoveY(c.transform(), e, d); }
+template <class C>
+TweenPtr LocalMove(C& c, engine::Vector3 e, float d) { return ShortcutExtensions::DOLocalMove(c.transform(), e, d); }
+template <class C>
+TweenPtr Move(C& c, engine::Vector3 e, float d) { return ShortcutExtensions::DOMove(c.transform(), e, d); }
+template <class C>
+TweenPtr ScaleF(C& c, float e, float d) { return ShortcutExtensions::DOScale(c.transform(), e, d); }
+template <class C>
+TweenPtr ScaleV(C& c, engine::Vector3 e, float d) { return ShortcutExtensions::DOScale(c.transform(), e, d); }
+template <class C>
+TweenPtr LocalRotate(C& c, engine::Vector3 e, float d) { return ShortcutExtensions::DOLocalRotate(c.transform(), e, d); }
+// Kill / Complete the tweens of the component itself and of its transform.
+template <class C>
+int Kill(C& c) { return DOTween::Kill(&c) + DOTween::Kill(c.transform()); }
+template <class C>
+int Complete(C& c) { return DOTween::Complete(&c) + DOTween::Complete(c.transform()); }
+}  // namespace detail
+
+// Adds DOLocalMoveX, DOLocalMoveY, DOLocalMove, DOMove, DOScale, DOLocalRotate (on the
+// component's transform), DOKill and DOComplete as methods of a component class binding.
+template <class C>
+luakit::ClassBuilder<C>& AddComponentShortcuts(luakit::ClassBuilder<C>& b) {
+  return b.template Method<&detail::LocalMoveX<C>>("DOLocalMoveX")
+      .template Method<&detail::LocalMoveY<C>>("DOLocalMoveY")
+      .template Method<&detail::LocalMove<C>>("DOLocalMove")
+      .template Method<&detail::Move<C>>("DOMove")
+      .template Method<&detail::ScaleF<C>, &detail::ScaleV<C>>("DOScale")
+      .template Method<&detail::LocalRotate<C>>("DOLocalRotate")
+      .template Method<&detail::Kill<C>>("DOKill")
+      .template Method<&detail::Complete<C>>("DOComplete");
+}
+template <class C>
+luakit::ClassBuilder<C>& AddComponentShortcuts(luakit::ClassBuilder<C>&& b) {
+  return AddComponentShortcuts(b);
+}
 
 inline constexpr const char* kLuaNamespace = "kits";
 

@@ -92,3 +92,32 @@ TEST_F(KitsLua, SkeletonStateFromLua) {
 }
 
 }  // namespace
+
+#include "host/engine/behaviour.h"
+
+namespace {
+
+class Spinner : public engine::MonoBehaviour {};
+
+TEST_F(KitsLua, ShortcutsAsMethodsOfABoundComponent) {
+  {
+    luakit::Module m(state.L(), "test");
+    kits::lua::AddComponentShortcuts(m.Class<Spinner, engine::MonoBehaviour>("Spinner"));
+  }
+  auto* go = engine::GameObject::Create("spinner");
+  auto* spinner = go->AddComponent<Spinner>();
+  auto fn = state.DoString(R"(
+    return function(s)
+      s:DOLocalMoveX(10, 1):SetEase(kits.Ease.Linear)
+      s:DOScale(2, 1)
+      return s:DOKill()
+    end)")[0].function();
+  engine::Engine::Step(0.25f);
+  EXPECT_EQ(fn.Call<int>(spinner), 2);
+  auto move = state.DoString("return function(s) s:DOLocalMoveX(10, 1):SetEase(kits.Ease.Linear) end")[0].function();
+  move.Call<void>(spinner);
+  engine::Engine::Step(0.25f);
+  EXPECT_NEAR(go->transform()->localPosition().x, 2.5f, 1e-4f);
+}
+
+}  // namespace
