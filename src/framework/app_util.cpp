@@ -22,6 +22,9 @@
 #include "host/engine/settings.h"
 #include "host/engine/system_info.h"
 #include "host/engine/ui/rect_transform.h"
+#include "host/engine/camera.h"
+#include "host/engine/game_object.h"
+#include "host/engine/physics.h"
 #include "src/framework/app_config.h"
 #include "src/framework/component_hub.h"
 #include "src/framework/names.h"
@@ -42,6 +45,8 @@ constexpr const char* kSystemTextFrom = " ";
 constexpr const char* kSystemTextTo = "_";
 constexpr const char* kContentFolder = "StreamingAssets";
 constexpr const char* kContentFileList = "files.txt";
+// The one layer AppUtil::RaycastLayer casts against.
+constexpr const char* kRaycastLayerName = "Clickable";
 
 std::string& RootCache() {
   static auto* root = new std::string();
@@ -264,6 +269,16 @@ bool AppUtil::ContainsPointLocal(const engine::RectTransform& rect, const engine
   engine::Vector3 corners[4];
   rect.GetLocalCorners(corners);
   return InsideCorners(corners, rect.InverseTransformPoint(point));
+}
+
+engine::GameObject* AppUtil::RaycastLayer(const engine::Camera& camera, const engine::Vector3& screenPosition,
+                                          float maxDistance) {
+  int layer = engine::LayerMask::NameToLayer(kRaycastLayerName);
+  if (layer < 0) return nullptr;  // no such layer: no mask bit, no hit
+  engine::RaycastHit hit;
+  if (!engine::Physics::Raycast(camera.ScreenPointToRay(screenPosition), hit, maxDistance, 1 << layer)) return nullptr;
+  if (!hit.collider || engine::IsNull(hit.collider)) return nullptr;
+  return hit.collider->gameObject();
 }
 
 bool AppUtil::HasNetwork() {

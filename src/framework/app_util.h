@@ -19,6 +19,8 @@
 
 namespace engine {
 class RectTransform;
+class Camera;
+class GameObject;
 struct Vector3;
 }  // namespace engine
 
@@ -83,6 +85,11 @@ class AppUtil {
   static bool ContainsWorldPoint(const engine::RectTransform& rect, const engine::Vector3& point);
   // The same test in the rectangle's local space, for a world-space point.
   static bool ContainsPointLocal(const engine::RectTransform& rect, const engine::Vector3& point);
+
+  // The game object hit by a ray from the camera through the screen position, against the one
+  // fixed ray-cast layer, or null. An unknown layer name means no layer: nothing is hit.
+  static engine::GameObject* RaycastLayer(const engine::Camera& camera, const engine::Vector3& screenPosition,
+                                          float maxDistance);
 
   // --- device and network ---
   static bool HasNetwork();

@@ -202,3 +202,32 @@ TEST(AppUtilTest, ContainsPointOnTheRectangleIncludingEdges) {
 
 }  // namespace
 }  // namespace shell
+
+#include "host/engine/camera.h"
+#include "host/engine/screen.h"
+#include "host/engine/physics.h"
+
+namespace shell {
+namespace {
+
+TEST(AppUtilTest, RaycastLayerHitsOnlyTheFixedLayerAndUnknownMeansNoHit) {
+  engine::Engine::Reset();
+  auto* camGo = engine::GameObject::Create("Camera");
+  auto* cam = camGo->AddComponent<engine::Camera>();
+  auto* box = engine::GameObject::Create("Box");
+  box->AddComponent<engine::BoxCollider>();
+  box->transform()->setPosition({0, 0, 10});
+  engine::Vector3 centre{engine::Screen::width() / 2.0f, engine::Screen::height() / 2.0f, 0};
+  // The layer is not defined yet: no layer, no hit (never the layer below it).
+  EXPECT_EQ(AppUtil::RaycastLayer(*cam, centre, 100), nullptr);
+  engine::LayerMask::SetLayerName(9, "Clickable");
+  EXPECT_EQ(AppUtil::RaycastLayer(*cam, centre, 100), nullptr);  // the box is on layer 0
+  box->setLayer(9);
+  EXPECT_EQ(AppUtil::RaycastLayer(*cam, centre, 100), box);
+  EXPECT_EQ(AppUtil::RaycastLayer(*cam, centre, 5), nullptr);  // out of reach
+  engine::LayerMask::SetLayerName(9, "");
+  engine::Engine::Reset();
+}
+
+}  // namespace
+}  // namespace shell
