@@ -436,6 +436,10 @@ void BundleStore::ReleaseBundle(const std::string& bundleName, bool unloadAllObj
 // Prefabs
 
 void BundleStore::RequestPrefab(const std::string& path, AssetCallback callback, luakit::LuaFunctionRef luaCallback) {
+  if (AppConfig::DevelopmentMode) {
+    DevelopmentRequest({std::string(AppConfig::AssetFolderPrefix) + path + assets::kPrefabSuffix});
+    return;
+  }
   auto slash = path.rfind('/');
   if (slash == std::string::npos)
     RequestPrefab(assets::kDefaultPrefabFolder, std::vector<std::string>{path}, std::move(callback), std::move(luaCallback));

@@ -268,5 +268,19 @@ TEST_F(BundleStoreTest, HelpersAndInstantiation) {
   EXPECT_EQ(store->LoadAssetFromBundle(nullptr, "Panel.prefab"), nullptr);
 }
 
+TEST_F(BundleStoreTest, DevelopmentModeTouchesNoBundle) {
+  MakeStore();
+  AppConfig::DevelopmentMode = true;
+  const int loads = store->bundleLoadCount();
+  bool called = false;
+  store->RequestPrefab("ui/Panel", [&](const Assets&) { called = true; });
+  store->RequestPrefab("ui", std::vector<std::string>{}, [&](const Assets&) { called = true; });
+  store->RequestSecondaryPrefab("ui/Panel", {});
+  Step(3);
+  EXPECT_FALSE(called);
+  EXPECT_FALSE(store->IsLoading(kUi));
+  EXPECT_EQ(store->bundleLoadCount(), loads);
+}
+
 }  // namespace
 }  // namespace shell::testing
