@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/engine/coroutine.h"
+#include "host/engine/web_request.h"
 #include "host/luakit/luakit.h"
 #include "src/boot/file_list.h"
 #include "src/framework/framework_behaviour.h"
@@ -47,6 +48,26 @@ class LaunchManager : public ManagerBehaviour {
   engine::Routine ExtractShippedFilesRoutine(std::string filter, luakit::LuaFunctionRef callback, bool* ok = nullptr);
   engine::Routine CopyFileRoutine(std::string sourceAddress, std::string destinationPath);
 
+  // Content update (launch_manager_update.cpp). Callbacks of StartUpdate get (finished, text,
+  // number): progress (false, "done/total MB", fraction), the end (true, text, 1) on success and
+  // (true, failure text, 0) when the run failed; (false, list-failure text, 0) when the remote
+  // list could not be fetched. Only one run (update or folder download) at a time.
+  void StartUpdate(const luakit::LuaFunctionRef& callback);
+  // Folders joined with '|'; the callback gets (bytes done, total bytes), (-1, total) on failure.
+  void DownloadFolders(const std::string& folders, const luakit::LuaFunctionRef& callback);
+  std::string GetUpdateBaseUrl() const;
+  engine::Routine UpdateContentRoutine(luakit::LuaFunctionRef callback);
+  engine::Routine DownloadFoldersRoutine(std::string folders, luakit::LuaFunctionRef callback);
+  engine::Routine DownloadFileRoutine(std::string address, std::string name, std::string localPath, std::string md5,
+                                      double size);
+  engine::Routine WatchDownloadsRoutine(luakit::LuaFunctionRef callback, double total);
+  std::int32_t PendingDownloadCount() const;
+  double DownloadedBytes();
+  void SendUpdateMessage(const std::string& text);
+  std::optional<std::string> ParseConfig(const std::string& json);
+  bool updateRunning() const { return updateRunning_; }
+  bool hasUpdateFailed() const { return updateFailed; }
+
   int copyingCount() const { return copyingCount_; }
   bool extracting() const { return extracting_; }
 
@@ -54,6 +75,23 @@ class LaunchManager : public ManagerBehaviour {
   // Calls the Lua callback (finished, text, number); a Lua error is logged, a dead reference
   // (its state was closed by a restart) is skipped.
   static void Report(const luakit::LuaFunctionRef& callback, bool finished, const std::string& text, double number);
+
+  struct FileInfo {
+    std::optional<engine::WebRequest> www;
+    bool done = false;
+    double size = 0;
+  };
+  // Ends a run: the failure is logged and reported (true, text, 0); the run is no longer busy.
+  void FailRun(const luakit::LuaFunctionRef& callback, const std::string& text);
+
+  std::map<std::string, FileInfo> downloads;
+  bool updateFailed = false;
+  double bytesDoneMax = 0;
+  // Set while an update or folder download runs; runId_ tells a run's downloads from those of an
+  // earlier run that are still finishing.
+  bool updateRunning_ = false;
+  std::uint64_t runId_ = 0;
+  std::string failureText_;
 
   std::int32_t copyingCount_ = 0;
   float copiedCount_ = 0;

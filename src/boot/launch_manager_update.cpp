@@ -1,0 +1,451 @@
+// The content update half of the launch manager: the remote file list, the MD5 comparison, the
+// concurrent downloads into the download folder, the moves into place, the new local list and the
+// restart of the scripts; and the download of whole folders.
+//
+// Safety of a run: every remote line is parsed before anything is fetched (a name that is absolute
+// or climbs out of the writable root fails the run); a download lands in "<staged>.part" and is
+// renamed to its staged name, so a staged file is always complete; a file is moved into place by
+// one rename; the local list is written last and atomically. A run stopped at any point (also by
+// a killed process) leaves content that the next run completes: staged files that verify are kept,
+// files already moved count as up to date.
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "host/engine/application.h"
+#include "host/engine/caching.h"
+#include "host/engine/file_util.h"
+#include "host/engine/log.h"
+#include "src/assets/bundle_store.h"
+#include "src/boot/launch_manager.h"
+#include "src/boot/names.h"
+#include "src/boot/update_progress_info.h"
+#include "src/framework/app_config.h"
+#include "src/framework/app_util.h"
+#include "src/framework/component_hub.h"
+#include "src/framework/names.h"
+#include "src/scripting/script_host.h"
+
+namespace shell {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kBytesPerMegabyte = 1048576.0;
+constexpr int kListFrameLimit = 100;
+constexpr std::int32_t kMaxUnfinished = 50;
+constexpr float kRetryWaitSeconds = 10.0f;
+constexpr const char* kPartSuffix = ".part";
+constexpr const char* kProgressFormat = "%.2f/%.2f MB";
+constexpr const char* kBadListText = "bad remote file list: ";
+constexpr const char* kMoveFailureText = "cannot move into place: ";
+constexpr const char* kListWriteFailureText = "cannot write the local file list: ";
+constexpr const char* kWriteFailureText = "cannot write ";
+constexpr const char* kMd5MismatchText = "MD5 mismatch: ";
+// Server reply read by ParseConfig.
+constexpr const char* kConfigStatus = "status";
+constexpr const char* kConfigKind = "type";
+constexpr const char* kConfigAddress = "url";
+constexpr const char* kConfigMessage = "msg";
+constexpr const char* kConfigFullKind = "full";
+constexpr const char* kConfigNullText = "ParseConfig: no configuration in the reply";
+
+std::string Trim(std::string_view text) {
+  auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+  return std::string(text);
+}
+
+bool EndsWith(const std::string& text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// MD5 of a regular file; empty when it is missing or unreadable.
+std::string Md5OrEmpty(const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return {};
+  try {
+    return AppUtil::FileMd5(path);
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+void CallTwoNumbers(const luakit::LuaFunctionRef& callback, double a, double b) {
+  if (!callback.valid()) return;
+  try {
+    callback.Call<void>(a, b);
+  } catch (const std::exception& e) {
+    engine::Debug::LogException(e.what());
+  }
+}
+
+// One remote list, parsed; the first bad line is the error.
+struct RemoteEntry {
+  std::string name, md5;
+  std::int64_t size = 0;
+};
+bool ParseRemoteList(const std::vector<std::string>& lines, std::vector<RemoteEntry>& out, std::string& error) {
+  bool first = true;
+  for (const std::string& line : lines) {
+    if (line.empty()) continue;
+    ParsedLine parsed = ParseFileListLine(line, first);
+    first = false;
+    if (!parsed.entry) {
+      error = parsed.error;
+      return false;
+    }
+    std::string name = Trim(parsed.entry->name);
+    if (!IsSafeContentName(name)) {
+      error = "unsafe name in file list line: " + line;
+      return false;
+    }
+    out.push_back({name, Trim(parsed.entry->md5), parsed.entry->size});
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string LaunchManager::GetUpdateBaseUrl() const {
+  std::string base = AppConfig::ContentServerUrl + AppConfig::ContentPath;
+  if (AppConfig::UpdateSuffixEnabled) base += boot::kUpdateSuffix;
+  switch (engine::Application::platform()) {
+    case engine::RuntimePlatform::Android: return base + boot::kPlatformFolderAndroid;
+    case engine::RuntimePlatform::IPhonePlayer: return base + boot::kPlatformFolderIos;
+    case engine::RuntimePlatform::OSXEditor: return base + boot::kPlatformFolderEditor;
+    default: return base + boot::kPlatformFolderOther;
+  }
+}
+
+void LaunchManager::StartUpdate(const luakit::LuaFunctionRef& callback) {
+  if (updateRunning_) {
+    engine::Debug::LogError(std::string(boot::kUpdateFailurePrefix) + boot::kUpdateBusyText);
+    Report(callback, true, std::string(boot::kUpdateFailurePrefix) + boot::kUpdateBusyText, 0);
+    return;
+  }
+  updateRunning_ = true;
+  StartCoroutine(UpdateContentRoutine(callback));
+}
+
+void LaunchManager::DownloadFolders(const std::string& folders, const luakit::LuaFunctionRef& callback) {
+  if (updateRunning_) {
+    engine::Debug::LogError(std::string(boot::kUpdateFailurePrefix) + boot::kUpdateBusyText);
+    CallTwoNumbers(callback, -1, 0);
+    return;
+  }
+  updateRunning_ = true;
+  StartCoroutine(DownloadFoldersRoutine(folders, callback));
+}
+
+void LaunchManager::FailRun(const luakit::LuaFunctionRef& callback, const std::string& text) {
+  engine::Debug::LogError(text);
+  updateRunning_ = false;
+  ++runId_;  // downloads still in flight drop their results
+  Report(callback, true, text, 0);
+}
+
+engine::Routine LaunchManager::UpdateContentRoutine(luakit::LuaFunctionRef callback) {
+  const std::uint64_t run = ++runId_;
+  downloads.clear();
+  bytesDoneMax = 0;
+  updateFailed = false;
+  failureText_.clear();
+  const std::string root = AppUtil::WritableRoot();
+  const std::string base = GetUpdateBaseUrl();
+  const std::string listAddress = base + boot::kFileListName;
+  engine::WebRequest listRequest = engine::WebRequest::Get(listAddress);
+  listRequest.SendWebRequest();
+  engine::Debug::Log(listAddress);
+  for (int wait = 0; !listRequest.isDone() && wait < kListFrameLimit; ++wait) co_await nullptr;
+  if (!listRequest.isDone() || !listRequest.error().empty()) {
+    engine::Debug::LogError(std::string(boot::kListFailureText) + ": " + listAddress + ": " + listRequest.error());
+    listRequest.Dispose();
+    updateRunning_ = false;
+    Report(callback, false, boot::kListFailureText, 0);
+    co_return;
+  }
+  std::error_code ec;
+  fs::create_directories(root, ec);
+  const std::string listBytes = listRequest.bytes();
+  listRequest.Dispose();
+  const std::vector<std::string> remoteLines = SplitLines(listBytes);
+  std::vector<RemoteEntry> entries;
+  std::string listError;
+  if (!ParseRemoteList(remoteLines, entries, listError)) {
+    FailRun(callback, std::string(boot::kUpdateFailurePrefix) + kBadListText + listError);
+    co_return;
+  }
+  Report(callback, false, boot::kCheckingText, 1);
+  if (IsLocalListCurrent(remoteLines)) {
+    updateRunning_ = false;
+    Report(callback, true, boot::kUpToDateText, 1);
+    co_return;
+  }
+
+  // What to fetch: files whose staged copy (or, without one, whose local copy) differs.
+  const std::string downloadRoot = root + boot::kDownloadFolderName;
+  bool changed = false;
+  double total = 0;
+  std::vector<const RemoteEntry*> toFetch;
+  std::vector<std::string> seen;
+  for (const RemoteEntry& entry : entries) {
+    if (std::find(seen.begin(), seen.end(), entry.name) != seen.end()) continue;
+    seen.push_back(entry.name);
+    const std::string staged = downloadRoot + entry.name;
+    const std::string digest = fs::exists(staged, ec) ? Md5OrEmpty(staged) : Md5OrEmpty(root + entry.name);
+    if (!digest.empty() && digest == entry.md5) continue;
+    changed = true;
+    toFetch.push_back(&entry);
+    total += static_cast<double>(entry.size);
+  }
+  co_await nullptr;
+  if (runId_ != run) co_return;
+
+  auto reportProgress = [&] {
+    const double done = DownloadedBytes();
+    char text[96];
+    std::snprintf(text, sizeof text, kProgressFormat, done / kBytesPerMegabyte, total / kBytesPerMegabyte);
+    const float fraction = total > 0 ? static_cast<float>(std::min(1.0, done / total)) : 1.0f;
+    Report(callback, false, text, fraction);
+  };
+
+  std::int32_t started = 0;
+  for (const RemoteEntry* entry : toFetch) {
+    const std::string localPath = root + entry->name;
+    fs::create_directories(fs::path(localPath).parent_path(), ec);
+    StartCoroutine(DownloadFileRoutine(base + entry->name, entry->name, localPath, entry->md5,
+                                       static_cast<double>(entry->size)));
+    ++started;
+    if (updateFailed) {
+      FailRun(callback, failureText_);
+      co_return;
+    }
+    while (started > kMaxUnfinished) {
+      reportProgress();
+      co_await nullptr;
+      if (runId_ != run) co_return;
+      started = PendingDownloadCount();
+      if (updateFailed) {
+        FailRun(callback, failureText_);
+        co_return;
+      }
+    }
+  }
+  while (PendingDownloadCount() >= 1) {
+    if (updateFailed) {
+      FailRun(callback, failureText_);
+      co_return;
+    }
+    reportProgress();
+    co_await nullptr;
+    if (runId_ != run) co_return;
+  }
+  if (updateFailed) {
+    FailRun(callback, failureText_);
+    co_return;
+  }
+  if (!toFetch.empty()) reportProgress();
+
+  // Into place, one rename per file; the list last.
+  for (const std::string& rel : engine::files::ListFilesRecursive(downloadRoot)) {
+    const std::string from = downloadRoot + rel;
+    if (EndsWith(rel, kPartSuffix)) {
+      fs::remove(from, ec);
+      continue;
+    }
+    const fs::path to = root + rel;
+    fs::create_directories(to.parent_path(), ec);
+    fs::rename(from, to, ec);
+    if (ec) {
+      FailRun(callback, std::string(boot::kUpdateFailurePrefix) + kMoveFailureText + to.string() + ": " + ec.message());
+      co_return;
+    }
+  }
+  if (!engine::files::WriteFileAtomic(root + boot::kFileListName, listBytes)) {
+    FailRun(callback, std::string(boot::kUpdateFailurePrefix) + kListWriteFailureText + root + boot::kFileListName);
+    co_return;
+  }
+  co_await engine::WaitForEndOfFrame{};
+  if (runId_ != run) co_return;
+
+  if (changed) {
+    engine::Caching::ClearCache();
+    if (auto* host = ComponentHub::FindComponent<ScriptHost>(names::kScriptHostKey)) host->Restart();
+    if (auto* store = ComponentHub::FindComponent<BundleStore>(names::kBundleStoreKey)) {
+      store->ReleaseBundle(AppConfig::ManifestBundleName);
+      engine::Ref<LaunchManager> self(this);
+      store->LoadManifest(AppConfig::ManifestBundleName, [self] {
+        if (LaunchManager* lm = self.get()) lm->OnManifestLoaded();
+      });
+    }
+    if (auto* host = ComponentHub::FindComponent<ScriptHost>(names::kScriptHostKey)) host->LoadScriptBundles();
+  }
+  updateRunning_ = false;
+  Report(callback, true, boot::kUpdateDoneText, 1);
+  downloads.clear();
+}
+
+engine::Routine LaunchManager::DownloadFileRoutine(std::string address, std::string name, std::string localPath,
+                                                   std::string md5, double size) {
+  const std::uint64_t run = runId_;
+  engine::WebRequest request = engine::WebRequest::Get(address);
+  engine::Debug::Log(address);
+  downloads[name] = FileInfo{request, false, size};
+  const std::int32_t attemptLimit = std::max<std::int32_t>(1, AppConfig::DownloadRetryLimit);
+  for (std::int32_t attempt = 1;; ++attempt) {
+    co_await request.SendWebRequest();
+    if (runId_ != run) co_return;
+    if (request.error().empty()) break;
+    const std::string error = request.error();
+    engine::Debug::LogError(name + " " + error);
+    request.Dispose();
+    if (attempt >= attemptLimit) {
+      SendUpdateMessage(name + ": " + error);
+      downloads[name] = FileInfo{std::nullopt, false, 0};
+      co_return;
+    }
+    request = engine::WebRequest::Get(address);
+    downloads[name] = FileInfo{request, false, size};
+    co_await engine::WaitForSeconds(kRetryWaitSeconds);
+    if (runId_ != run) co_return;
+  }
+
+  const std::string staged = AppUtil::WritableRoot() + boot::kDownloadFolderName + name;
+  const std::string part = staged + kPartSuffix;
+  std::error_code ec;
+  fs::create_directories(fs::path(staged).parent_path(), ec);
+  engine::Debug::Log(std::string(boot::kWrittenPrefix) + staged);
+  bool written = engine::files::WriteFile(part, request.bytes());
+  if (written) {
+    fs::rename(part, staged, ec);
+    written = !ec;
+  }
+  if (!written) {
+    fs::remove(part, ec);
+    SendUpdateMessage(kWriteFailureText + staged);
+    downloads[name] = FileInfo{request, false, 0};
+    co_return;
+  }
+  const std::string digest = Md5OrEmpty(staged);
+  if (digest == md5) {
+    downloads[name] = FileInfo{request, true, size};
+    co_return;
+  }
+  engine::Debug::LogError(localPath + " " + digest);
+  fs::remove(staged, ec);  // a copy that does not verify is never moved into place
+  SendUpdateMessage(kMd5MismatchText + name);
+  downloads[name] = FileInfo{request, false, 0};
+}
+
+std::int32_t LaunchManager::PendingDownloadCount() const {
+  std::int32_t n = 0;
+  for (const auto& [name, info] : downloads)
+    if (!info.done) ++n;
+  return n;
+}
+
+double LaunchManager::DownloadedBytes() {
+  double sum = 0;
+  for (const auto& [name, info] : downloads) {
+    if (info.done) {
+      sum += info.size;
+    } else if (info.www && info.www->error().empty()) {
+      sum += info.size * static_cast<double>(info.www->downloadProgress());
+    }
+  }
+  if (sum < bytesDoneMax) return bytesDoneMax;
+  bytesDoneMax = sum;
+  return sum;
+}
+
+void LaunchManager::SendUpdateMessage(const std::string& text) {
+  const std::string message = std::string(boot::kUpdateFailurePrefix) + text;
+  updateFailed = true;
+  if (failureText_.empty()) failureText_ = message;
+  engine::Debug::LogError(message);
+  GameHub::Instance().Dispatch(boot::kUpdateMessage, UpdateProgressInfo(message, 0));
+}
+
+engine::Routine LaunchManager::DownloadFoldersRoutine(std::string folders, luakit::LuaFunctionRef callback) {
+  ++runId_;
+  downloads.clear();
+  bytesDoneMax = 0;
+  updateFailed = false;
+  failureText_.clear();
+  const std::string root = AppUtil::WritableRoot();
+  const std::string base = GetUpdateBaseUrl();
+  std::vector<std::string> prefixes = SplitFields(folders);
+  auto lines = ReadLines(root + boot::kFileListName);
+  std::vector<RemoteEntry> entries;
+  std::string error;
+  if (!lines || !ParseRemoteList(*lines, entries, error)) {
+    engine::Debug::LogError(std::string(boot::kUpdateFailurePrefix) +
+                            (lines ? error : std::string("no local file list")));
+    updateRunning_ = false;
+    CallTwoNumbers(callback, -1, 0);
+    co_return;
+  }
+  std::int64_t total = 0;
+  for (const RemoteEntry& e : entries)
+    if (FileListQueries::StartsWithAny(prefixes, e.name)) total += e.size;
+
+  std::int32_t started = 0;
+  for (const RemoteEntry& e : entries) {
+    if (!FileListQueries::StartsWithAny(prefixes, e.name)) continue;
+    const std::string localPath = root + e.name;
+    std::error_code ec;
+    fs::create_directories(fs::path(localPath).parent_path(), ec);
+    StartCoroutine(DownloadFileRoutine(base + e.name, e.name, localPath, e.md5, static_cast<double>(e.size)));
+    ++started;
+    if (updateFailed) continue;
+    while (started > kMaxUnfinished) {
+      CallTwoNumbers(callback, DownloadedBytes(), static_cast<double>(total));
+      co_await nullptr;
+      started = PendingDownloadCount();
+    }
+  }
+  StartCoroutine(WatchDownloadsRoutine(callback, static_cast<double>(total)));
+}
+
+engine::Routine LaunchManager::WatchDownloadsRoutine(luakit::LuaFunctionRef callback, double total) {
+  double done = 0;
+  while (done < total && PendingDownloadCount() > 0) {
+    if (updateFailed) break;
+    done = DownloadedBytes();
+    if (done < total) CallTwoNumbers(callback, done, total);
+    co_await nullptr;
+  }
+  downloads.clear();
+  updateRunning_ = false;
+  if (updateFailed) {
+    // Also when the failed file had fully arrived before its check failed.
+    ++runId_;
+    CallTwoNumbers(callback, -1, total);
+    co_return;
+  }
+  CallTwoNumbers(callback, total, total);
+}
+
+std::optional<std::string> LaunchManager::ParseConfig(const std::string& json) {
+  nlohmann::json value = nlohmann::json::parse(json);  // text that is not JSON throws
+  if (value.is_null() || !value.is_object()) {
+    engine::Debug::LogError(kConfigNullText);
+    return std::nullopt;
+  }
+  if (value.value(kConfigStatus, -1) == 0) {
+    const std::string address = value.value(kConfigAddress, std::string());
+    if (value.value(kConfigKind, std::string()) == kConfigFullKind) return address;
+    return AppConfig::ContentServerUrl + "/" + address;
+  }
+  engine::Debug::LogError(value.value(kConfigMessage, std::string()));
+  return std::nullopt;
+}
+
+}  // namespace shell
