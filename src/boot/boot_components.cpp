@@ -1,11 +1,15 @@
 #include "src/boot/boot_components.h"
 
 #include "host/engine/engine_lua.h"
+#include "host/engine/ui/ui_lua.h"
+#include "host/kits/kits_lua.h"
 
 #include "src/assets/assets_lua.h"
 #include "src/assets/bundle_store.h"
 #include "src/assets/panel_host.h"
+#include "src/boot/launch_lua.h"
 #include "src/boot/launch_manager.h"
+#include "src/boot/update_message_view.h"
 #include "src/util/sound_player.h"
 #include "src/util/timer_scheduler.h"
 #include "src/framework/boot_command.h"
@@ -31,8 +35,11 @@ BootPlan::Component Attach(const char* key) {
 void InstallLuaBindings() {
   // Every Lua state gets these, in this order (bases before the classes that derive from them).
   LuaBindings::Add("engine", [](lua_State* L) { engine::lua::RegisterAll(L); });
+  LuaBindings::Add("ui", [](lua_State* L) { engine::lua::RegisterUi(L); });
+  LuaBindings::Add("kits", [](lua_State* L) { kits::lua::RegisterKits(L); });
   LuaBindings::Add("framework", [](lua_State* L) { BindFrameworkLua(L, scripting::kShellModule); });
   LuaBindings::Add("scripting", [](lua_State* L) { BindScriptingLua(L, scripting::kShellModule); });
+  LuaBindings::Add("launch", [](lua_State* L) { BindLaunchLua(L, scripting::kShellModule); });
   LuaBindings::Add("assets", [](lua_State* L) { BindAssetsLua(L, scripting::kShellModule); });
   LuaBindings::Add("net", [](lua_State* L) { BindNetLua(L, scripting::kShellModule); });
 }
@@ -41,6 +48,7 @@ void InstallLuaBindings() {
 void InstallBootPlan() {
   InstallLuaBindings();
   BootPlan plan;
+  plan.addUpdateView = [](engine::GameObject& bootView) { bootView.AddComponent<UpdateMessageView>(); };
   // One line per component, in the boot order: ScriptHost, PanelHost, SoundPlayer,
   // TimerScheduler, NetService, BundleStore, LaunchManager, AvatarBridge, SdkManager,
   // LocalNotificationScheduler. Components join the list as they are built.

@@ -15,6 +15,7 @@
 #include "src/framework/app_util.h"
 #include "src/framework/names.h"
 #include "src/ios/device_helpers.h"
+#include "src/net/net_service.h"
 #include "src/scripting/names.h"
 #include "src/scripting/script_host.h"
 
@@ -280,6 +281,7 @@ bool LaunchManager::IsLocalListCurrent(const std::vector<std::string>& remoteLin
 void LaunchManager::OnDestroy() { Shutdown(); }
 
 void LaunchManager::Shutdown() {
+  if (NetService* net = ComponentHub::FindComponent<NetService>(names::kNetServiceKey)) net->NotifyUnload();
   if (ScriptHost* host = HubScriptHost()) host->Shutdown();
   engine::Debug::Log(boot::kShutdownText);
 }

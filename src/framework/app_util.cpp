@@ -155,7 +155,9 @@ int AppUtil::CheckProjectFolders() {
 namespace {
 IScriptService* LiveScriptService() {
   engine::Object* host = ComponentHub::FindComponent<engine::Object>(names::kScriptHostKey);
-  return host ? dynamic_cast<IScriptService*>(host) : nullptr;
+  auto* service = host ? dynamic_cast<IScriptService*>(host) : nullptr;
+  // A host without a state (being torn down, or between Shutdown and Awake) has nothing to call.
+  return service && service->HasState() ? service : nullptr;
 }
 }  // namespace
 

@@ -23,6 +23,8 @@ class IScriptService {
   virtual luakit::LuaFunctionRef GetTableFunction(const std::string& tableName, const std::string& key) = 0;
   // A full Lua collection.
   virtual void CollectGarbage() = 0;
+  // A Lua state exists (false before Awake and after Shutdown, e.g. while the host is torn down).
+  virtual bool HasState() const = 0;
   // Objects the binding kit holds for Lua.
   virtual std::size_t LuaObjectCount() const = 0;
 };

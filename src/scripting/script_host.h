@@ -37,6 +37,7 @@ class ScriptHost : public ManagerBehaviour, public IScriptService {
   luakit::LuaFunctionRef GetTableFunction(const std::string& tableName, const std::string& key) override;
   void CollectGarbage() override;
   std::size_t LuaObjectCount() const override;
+  bool HasState() const override { return luaState_ && !luaState_->disposed(); }
 
   // The state (null before Awake and after Shutdown).
   luakit::LuaState* luaState() const { return luaState_.get(); }

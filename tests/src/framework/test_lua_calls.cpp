@@ -25,6 +25,8 @@ struct FakeScriptHost : ManagerBehaviour, IScriptService {
   luakit::LuaFunctionRef GetTableFunction(const std::string&, const std::string&) override { return {}; }
   void CollectGarbage() override { calls.push_back("collect"); }
   std::size_t LuaObjectCount() const override { return 3; }
+  bool HasState() const override { return hasState; }
+  bool hasState = true;
 };
 
 TEST(LuaCallsTest, NothingWithoutAScriptHostAndForwardedWithOne) {
@@ -50,6 +52,10 @@ TEST(LuaCallsTest, NothingWithoutAScriptHostAndForwardedWithOne) {
   EXPECT_EQ(AppUtil::GetLuaObjectCount(), 3);
   EXPECT_EQ(host->calls, (std::vector<std::string>{"m.f/2", "missing.fn/0", "collect"}));
 
+  // A host without a state answers nothing, silently.
+  host->hasState = false;
+  EXPECT_FALSE(AppUtil::CallLuaFunction("m", "f").has_value());
+  host->hasState = true;
   // A destroyed script host counts as missing again.
   engine::Object::DestroyImmediate(host);
   EXPECT_FALSE(AppUtil::CallLuaFunction("m", "f").has_value());
