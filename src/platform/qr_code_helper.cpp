@@ -4,6 +4,7 @@
 
 #include <ZXing/BarcodeFormat.h>
 #include <ZXing/BitMatrix.h>
+#include <ZXing/CharacterSet.h>
 #include <ZXing/MultiFormatWriter.h>
 
 #include "host/engine/file_util.h"
@@ -15,7 +16,9 @@ std::vector<engine::Color32> QrCodeHelper::Encode(const std::string& text, int w
   if (width <= 0 || height <= 0) throw std::invalid_argument("QrCodeHelper: the size must be positive");
   ZXing::BitMatrix matrix;
   try {
-    matrix = ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode).encode(text, width, height);
+    matrix = ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode)
+                 .setEncoding(ZXing::CharacterSet::UTF8)
+                 .encode(text, width, height);
   } catch (const std::exception& e) {
     throw std::invalid_argument(std::string("QrCodeHelper: ") + e.what());
   }
