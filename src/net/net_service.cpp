@@ -72,17 +72,27 @@ void NetService::NotifyStart() { CallLua(names::kNetStartFunction); }
 void NetService::NotifyUnload() { CallLua(names::kNetUnloadFunction); }
 
 void NetService::Update() {
-  NetEvent event;
+  // The queue's lock is held only while events are taken; events queued meanwhile (by the
+  // handlers too) are taken next and delivered in this drain, up to the bound.
+  std::vector<NetEvent>& batch = batch_;
+  std::size_t next = 0;
   for (int i = 0; i < kMaxEventsPerFrame; ++i) {
-    if (!NetEventQueue::TryDequeue(event)) return;
+    if (next == batch.size()) {
+      batch.clear();
+      next = 0;
+      NetEventQueue::TakeAll(batch);
+      if (batch.empty()) return;
+    }
+    NetEvent event = std::move(batch[next++]);
     const std::int32_t code = event.code;
     try {
       Hub().Dispatch(names::kNetMessage, std::any(std::move(event)));
     } catch (const std::exception& e) {
       engine::Debug::LogError(names::kNetEventErrorPrefix + std::to_string(code) + ": " + e.what());
     }
-    event = NetEvent{};
   }
+  batch.erase(batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(next));
+  NetEventQueue::PutBack(batch);
 }
 
 void NetService::OnApplicationPause(bool paused) { CallLua(names::kNetPauseFunction, {luakit::LuaValue(paused)}); }

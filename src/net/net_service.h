@@ -72,6 +72,7 @@ class NetService : public ManagerBehaviour {
   std::shared_ptr<NetIoThread> io_;
   std::shared_ptr<TcpConnection> tcp_;
   std::unique_ptr<UdpConnection> udp_;
+  std::vector<NetEvent> batch_;  // events taken from the queue, kept for its storage
 };
 
 }  // namespace shell

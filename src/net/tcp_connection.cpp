@@ -38,6 +38,14 @@ struct TcpConnection::Link {
   bool writing = false;
   Bytes pending;   // bytes waiting for the write in flight
   Bytes inFlight;  // bytes of the write in flight
+  // Handed from the I/O thread to the main thread under stageLock.
+  std::mutex stageLock;
+  Bytes staged;
+  bool handOffPosted = false;  // a main-thread continuation will take the stage
+  bool readPaused = false;     // the read loop waits for the stage to empty
+  bool ended = false;          // the read loop ended (eof or error, below)
+  bool eof = false;
+  std::string error;
 };
 
 namespace {
@@ -335,34 +343,64 @@ void TcpConnection::StartReceiveLoop() {
 void TcpConnection::IssueRead() {
   std::shared_ptr<Link> link = client_;
   if (!link) return;
-  auto buffer = readBuffer_;
-  io_->Post([link, buffer] {
+  io_->Post([link, buffer = readBuffer_] { ReadOnIo(link, buffer); });
+}
+
+void TcpConnection::ReadOnIo(const std::shared_ptr<Link>& link, std::shared_ptr<std::array<std::uint8_t, kReadBufferSize>> buffer) {
+  if (link->closed) return;
+  auto* data = buffer.get();
+  link->socket.async_read_some(asio::buffer(*data), [link, buffer = std::move(buffer)](const asio::error_code& ec, std::size_t n) mutable {
     if (link->closed) return;
-    link->socket.async_read_some(asio::buffer(*buffer), [link, buffer](const asio::error_code& ec, std::size_t n) {
-      if (link->closed) return;
-      const bool eof = ec == asio::error::eof;
-      const bool error = ec && !eof;
-      std::string message = error ? ec.message() : std::string();
-      ToMain(link->owner, [id = link->id, eof, error, n, message](TcpConnection& c) { c.OnRead(id, eof, error, n, message); });
-    });
+    bool post = false;
+    bool more = false;
+    {
+      std::lock_guard<std::mutex> guard(link->stageLock);
+      if (ec || n == 0) {
+        link->ended = true;
+        link->eof = !ec || ec == asio::error::eof;
+        if (!link->eof) link->error = ec.message();
+      } else {
+        link->staged.insert(link->staged.end(), buffer->data(), buffer->data() + n);
+        link->readPaused = link->staged.size() >= kStageLimit;
+        more = !link->readPaused;
+      }
+      post = !link->handOffPosted;
+      link->handOffPosted = true;
+    }
+    if (n) std::memset(buffer->data(), 0, buffer->size());
+    if (post) ToMain(link->owner, [id = link->id](TcpConnection& c) { c.OnReceived(id); });
+    if (more) ReadOnIo(link, std::move(buffer));
   });
 }
 
-void TcpConnection::OnRead(std::uint64_t linkId, bool eof, bool error, std::size_t n, const std::string& message) {
+void TcpConnection::OnReceived(std::uint64_t linkId) {
   if (linkId != CurrentLinkId() || !receiving_) return;
-  if (error) {
-    HandleDisconnect(false, names::kTcpReceiveErrorPrefix + message);
+  std::shared_ptr<Link> link = client_;
+  bool ended = false, eof = false, resume = false;
+  std::string error;
+  {
+    std::lock_guard<std::mutex> guard(link->stageLock);
+    if (receive_.empty())
+      receive_.swap(link->staged);
+    else
+      receive_.insert(receive_.end(), link->staged.begin(), link->staged.end());
+    link->staged.clear();
+    link->handOffPosted = false;
+    ended = link->ended;
+    eof = link->eof;
+    error = link->error;
+    resume = link->readPaused && !ended;
+    link->readPaused = false;
+  }
+  if (!AppendReceived(nullptr, 0)) return;
+  if (ended) {
+    if (eof)
+      HandleDisconnect(true, names::kTcpReasonServerClosed);
+    else
+      HandleDisconnect(false, names::kTcpReceiveErrorPrefix + error);
     return;
   }
-  if (eof || n == 0) {
-    HandleDisconnect(true, names::kTcpReasonServerClosed);
-    return;
-  }
-  // Take the bytes, let the next read run while the frames are cut.
-  receive_.insert(receive_.end(), readBuffer_->data(), readBuffer_->data() + n);
-  std::memset(readBuffer_->data(), 0, readBuffer_->size());
-  IssueRead();
-  AppendReceived(nullptr, 0);
+  if (resume) IssueRead();
 }
 
 bool TcpConnection::AppendReceived(const std::uint8_t* bytes, std::size_t count) {

@@ -21,7 +21,9 @@
 // IPv4 attempt to the requested host follows and this object never tries IPv6 again. Each attempt
 // is raced against a 5000 ms timeout. A look-up that fails counts as a failed connect (103).
 //
-// Receiving: one 20480-byte read buffer per object; the bytes not yet cut into frames start empty
+// Receiving: reads of up to 20480 bytes go into one read buffer per object (cleared after each
+// read); the I/O thread moves each read's bytes to a locked stage and reads on (it pauses while
+// kStageLimit bytes wait), and the main thread takes the staged bytes and cuts the frames; the bytes not yet cut into frames start empty
 // on every new connection. A lone 4-byte header waits for a further byte before its (empty) frame
 // is cut.
 //
@@ -49,6 +51,8 @@ class TcpConnection : public std::enable_shared_from_this<TcpConnection> {
   static constexpr int kLookupTimeoutMs = 2000;
   static constexpr int kConnectTimeoutMs = 5000;
   static constexpr int kSocketTimeoutMs = 2000;
+  // Received bytes the I/O thread may hold for the main thread before it stops reading.
+  static constexpr std::size_t kStageLimit = 1024 * 1024;
 
   // Made through std::make_shared (continuations hold weak references to it).
   explicit TcpConnection(std::shared_ptr<NetIoThread> io);
@@ -103,8 +107,11 @@ class TcpConnection : public std::enable_shared_from_this<TcpConnection> {
   void StartAttempt(const std::string& host, int port, bool ipv6);
   void OnConnectDone(std::uint64_t linkId, ConnectResult result, const std::string& message);
   void StartReceiveLoop();
+  // Starts the link's read loop on the I/O thread (again, after it paused on a full stage).
   void IssueRead();
-  void OnRead(std::uint64_t linkId, bool eof, bool error, std::size_t n, const std::string& message);
+  // Takes the bytes (and the end, if any) that the I/O thread staged for the main thread.
+  void OnReceived(std::uint64_t linkId);
+  static void ReadOnIo(const std::shared_ptr<Link>& link, std::shared_ptr<std::array<std::uint8_t, kReadBufferSize>> buffer);
   // Appends the bytes and cuts every complete frame; false when the connection was ended.
   bool AppendReceived(const std::uint8_t* bytes, std::size_t count);
   void OnLinkWriteError(std::uint64_t linkId, const std::string& message);
