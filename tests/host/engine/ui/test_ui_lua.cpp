@@ -303,5 +303,32 @@ TEST_F(UiLuaTest, DropdownToggleInputFieldEventTriggerAndEnums) {
   EXPECT_EQ(click[1].asNumber(), 1);
 }
 
+TEST_F(UiLuaTest, LayoutComponentsAddedAndDrivenFromLua) {
+  for (int i = 0; i < 3; ++i) Rect("Item" + std::to_string(i), scroll->content());
+  auto out = state.DoString(R"(
+    local content = engine.GameObject.Find("Content")
+    local group = content:AddComponent("VerticalLayoutGroup")
+    group.padding = engine.RectOffset(0, 0, 5, 0)
+    group.spacing = 10
+    group.childControlHeight = true
+    group.childForceExpandHeight = false
+    group.childAlignment = engine.TextAnchor.UpperLeft
+    local fitter = content:AddComponent("ContentSizeFitter")
+    fitter.verticalFit = engine.ContentSizeFitter.FitMode.PreferredSize
+    for i = 0, 2 do
+      local le = content.transform:Find("Item" .. i).gameObject:AddComponent("LayoutElement")
+      le.preferredHeight = 50
+    end
+    engine.LayoutRebuilder.ForceRebuildLayoutImmediate(content.transform)
+    local item2 = content.transform:Find("Item2")
+    return content.transform.sizeDelta.y, item2.anchoredPosition.y, group.padding.top,
+           engine.LayoutUtility.GetPreferredHeight(content.transform)
+  )");
+  EXPECT_EQ(out[0].asNumber(), 5 + 3 * 50 + 2 * 10);
+  EXPECT_EQ(out[1].asNumber(), -(5 + 2 * 60 + 25));  // the item's centre below the top
+  EXPECT_EQ(out[2].asNumber(), 5);
+  EXPECT_EQ(out[3].asNumber(), 175);
+}
+
 }  // namespace
 }  // namespace engine::testing
