@@ -19,6 +19,10 @@
 #include "src/net/net_lua.h"
 #include "src/net/net_message_command.h"
 #include "src/net/net_service.h"
+#include "src/platform/avatar_bridge.h"
+#include "src/platform/local_notification_scheduler.h"
+#include "src/platform/platform_lua.h"
+#include "src/platform/sdk_manager.h"
 #include "src/scripting/lua_bindings.h"
 #include "src/scripting/names.h"
 #include "src/scripting/script_host.h"
@@ -42,6 +46,7 @@ void InstallLuaBindings() {
   LuaBindings::Add("launch", [](lua_State* L) { BindLaunchLua(L, scripting::kShellModule); });
   LuaBindings::Add("assets", [](lua_State* L) { BindAssetsLua(L, scripting::kShellModule); });
   LuaBindings::Add("net", [](lua_State* L) { BindNetLua(L, scripting::kShellModule); });
+  LuaBindings::Add("platform", [](lua_State* L) { BindPlatformLua(L, scripting::kShellModule); });
 }
 }  // namespace
 
@@ -59,6 +64,9 @@ void InstallBootPlan() {
   plan.components.push_back(Attach<NetService>(names::kNetServiceKey));
   plan.components.push_back(Attach<BundleStore>(names::kBundleStoreKey));
   plan.components.push_back(Attach<LaunchManager>(names::kLaunchManagerKey));
+  plan.components.push_back(Attach<AvatarBridge>(names::kAvatarBridgeKey));
+  plan.components.push_back(Attach<SdkManager>(names::kSdkManagerKey));
+  plan.components.push_back(Attach<LocalNotificationScheduler>(names::kLocalNotificationKey));
   plan.netMessageCommand = CommandType::Of<NetMessageCommand>();
   BootCommand::SetPlan(std::move(plan));
 }
