@@ -1,6 +1,7 @@
 // Frames per second and MB/s of TCP frames from a loopback sender, for 64-byte and 4 KB bodies:
 //   BM_Floor       a bare asio read loop on one thread with the same framing (20480-byte reads,
-//                  the tail kept, every body copied into its own array) and no queue, no Lua;
+//                  the tail kept, every body copied into its own array, the arrays of one read
+//                  handed on together and released) and no queue, no Lua;
 //   BM_TcpToQueue  TcpConnection on the network I/O thread, continuations on the main thread,
 //                  frames cut and queued on the network event queue (the main thread pops them);
 //   BM_TcpToLua    the whole road: NetService's per-frame drain, the hub, NetMessageCommand and a
@@ -136,6 +137,7 @@ void BM_Floor(benchmark::State& state) {
   }
   std::array<std::uint8_t, TcpConnection::kReadBufferSize> buffer{};
   Bytes tail;
+  std::vector<Bytes> delivered;
   std::size_t got = 0;
   std::function<void(const asio::error_code&, std::size_t)> onRead;
   auto issue = [&] { socket.async_read_some(asio::buffer(buffer), onRead); };
@@ -148,12 +150,13 @@ void BM_Floor(benchmark::State& state) {
       const std::uint8_t* p = tail.data() + pos;
       const std::uint32_t len = (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
       if (tail.size() - pos - 4 < len) break;
-      Bytes frame(p + 4, p + 4 + len);
-      benchmark::DoNotOptimize(frame.data());
+      delivered.emplace_back(p + 4, p + 4 + len);
       ++got;
       pos += 4 + len;
     }
     tail.erase(tail.begin(), tail.begin() + static_cast<std::ptrdiff_t>(pos));
+    benchmark::DoNotOptimize(delivered.data());
+    delivered.clear();  // the read's frames are handed on together, then released
     if (got < frames) issue();
   };
   for (auto _ : state) {
@@ -203,6 +206,7 @@ void BM_TcpToQueue(benchmark::State& state) {
     while (got < frames) {
       engine::Engine::DrainMainThreadQueue();
       NetEventQueue::TakeAll(taken);
+      if (taken.empty()) std::this_thread::yield();
       for (const auto& e : taken) got += (e.code == 104);
       taken.clear();
       if (!tcp->IsConnected()) break;
