@@ -229,6 +229,21 @@ TEST_F(NetServiceTest, TcpRoundTripFromLua) {
   EXPECT_FALSE(Lua("return svc:IsConnected()")[0].asBool());
 }
 
+TEST_F(NetServiceTest, DestroyClosesTheConnections) {
+  Listener server;
+  AppConfig::ServerHost = "127.0.0.1";
+  AppConfig::ServerPort = server.port();
+  svc->ConnectToServer();
+  ASSERT_TRUE(StepUntil("Network.got[1] == '101:'"));
+  int s = server.Accept();
+  ASSERT_GE(s, 0);
+  svc->ConnectUdp("127.0.0.1", 9);
+  EXPECT_TRUE(svc->UdpClient().IsOpen());
+  engine::Object::DestroyImmediate(svc);
+  EXPECT_TRUE(Listener::SeesClose(s));
+  EXPECT_NE(logs.find(names::kNetServiceDestroyed), std::string::npos) << logs;
+}
+
 TEST_F(NetServiceTest, UdpFromLua) {
   auto r = Lua(R"(
     local b = shell.PacketBuffer.New(); b:WriteString("u")
