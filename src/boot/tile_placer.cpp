@@ -1,0 +1,26 @@
+#include "src/boot/tile_placer.h"
+
+#include "host/engine/game_object.h"
+#include "host/engine/log.h"
+#include "host/engine/tilemap.h"
+#include "host/engine/transform.h"
+#include "host/engine/type_registry.h"
+
+namespace shell {
+
+ENGINE_REGISTER_COMPONENT(TilePlacer, "TilePlacer", engine::MonoBehaviour) {}
+
+void TilePlacer::Start() {
+  engine::Transform* child = transform()->Find(boot::kTilePlacerChild);
+  engine::Tilemap* map = child ? child->gameObject()->GetComponent<engine::Tilemap>() : nullptr;
+  if (!map) {
+    engine::Debug::LogError(std::string("TilePlacer: no tilemap on the child ") + boot::kTilePlacerChild);
+    return;
+  }
+  tilemap = engine::Ref<engine::Tilemap>(map);
+  engine::Tile* tile = engine::Tile::Create();
+  tile->setGameObject(tileObject.get());
+  map->SetTile({10, 10, 0}, tile);
+}
+
+}  // namespace shell

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include "host/engine/engine.h"
+#include "host/engine/game_object.h"
+#include "host/engine/screen.h"
+#include "host/engine/tilemap.h"
+#include "host/engine/ui/canvas.h"
+#include "host/engine/ui/rect_transform.h"
+#include "host/engine/ui/selectable.h"
+#include "host/engine/ui/text.h"
+#include "src/assets/names.h"
+#include "src/boot/names.h"
+#include "src/boot/notch_adapter.h"
+#include "src/boot/tile_placer.h"
+#include "src/boot/update_message_view.h"
+#include "src/framework/component_hub.h"
+
+namespace shell {
+namespace {
+
+class ViewsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { engine::Engine::Reset(); }
+  void TearDown() override {
+    engine::Screen::SetSize(1334, 750);
+    engine::Engine::Reset();
+  }
+  static engine::GameObject* WithRect(const std::string& name) {
+    auto* go = engine::GameObject::Create(name);
+    go->AddComponent<engine::RectTransform>();
+    return go;
+  }
+};
+
+// Counts what reaches it (the shipped view ignores every message).
+class CountingView : public UpdateMessageView {
+ public:
+  void ReceiveMessage(IHubMessage&) override { ++received; }
+  int received = 0;
+};
+
+TEST_F(ViewsTest, ViewIsRegisteredOncePerNameAndIgnoresMessagesByDefault) {
+  auto* go = engine::GameObject::Create("UpdateView");
+  auto* view = go->AddComponent<CountingView>();
+  view->Awake();  // a second time
+  for (const auto& name : UpdateMessageView::ListMessages()) GameHub::Instance().Dispatch(name, UpdateProgressInfo("x", 0.5f));
+  EXPECT_EQ(view->received, 6);
+  EXPECT_EQ(UpdateMessageView::ListMessages().back(), boot::kUpdateMessage);
+
+  auto* plain = engine::GameObject::Create("Plain")->AddComponent<UpdateMessageView>();
+  GameHub::Instance().Dispatch(boot::kUpdateMessage, UpdateProgressInfo("failed", 0));
+  EXPECT_EQ(plain->Message(), "");
+  engine::Object::DestroyImmediate(go);
+  engine::Object::DestroyImmediate(plain->gameObject());
+}
+
+TEST_F(ViewsTest, PanelIsLaidOutReusedAndFrozenAfterTheFinalMessage) {
+  auto* uiRoot = WithRect("UIRoot");
+  uiRoot->setTag(assets::kUiRootTag);
+  // The prefab: panel with a label, a slider and the slider's fill.
+  auto* prefab = engine::GameObject::CreateTemplate("UpdatePanelPrefab");
+  prefab->AddComponent<engine::RectTransform>();
+  auto* label = engine::GameObject::CreateTemplate(boot::kUpdateLabelChild);
+  label->AddComponent<engine::RectTransform>();
+  label->AddComponent<engine::Text>();
+  label->transform()->SetParent(prefab->transform(), false);
+  auto* slider = engine::GameObject::CreateTemplate(boot::kUpdateSliderChild);
+  auto* sliderRect = slider->AddComponent<engine::RectTransform>();
+  sliderRect->setSizeDelta({300, 20});
+  slider->AddComponent<engine::Slider>();
+  slider->transform()->SetParent(prefab->transform(), false);
+  auto* fill = engine::GameObject::CreateTemplate(boot::kUpdateFillChild);
+  auto* fillRect = fill->AddComponent<engine::RectTransform>();
+  fillRect->setSizeDelta({10, 7});
+  fill->transform()->SetParent(slider->transform(), false);
+
+  auto* view = engine::GameObject::Create("UpdateView")->AddComponent<UpdateMessageView>();
+  view->LoadPanel();  // no bundle store here: only the UI root is found
+  view->OnPanelLoaded({prefab});
+  ASSERT_EQ(uiRoot->transform()->childCount(), 1);
+  engine::GameObject* panel = uiRoot->transform()->children()[0]->gameObject();
+  EXPECT_EQ(panel->name(), "UpdatePanel");
+  EXPECT_EQ(panel->layer(), engine::LayerMask::NameToLayer(assets::kUiLayerName));
+  ASSERT_NE(view->textLabel(), nullptr);
+  ASSERT_NE(view->progressBar(), nullptr);
+  auto* panelFill = dynamic_cast<engine::RectTransform*>(panel->transform()->Find(boot::kUpdateSliderChild)->Find(boot::kUpdateFillChild));
+  EXPECT_FLOAT_EQ(panelFill->sizeDelta().x, 300);
+  EXPECT_FLOAT_EQ(panelFill->sizeDelta().y, 7);
+
+  // A second load reuses the panel left under the root.
+  view->OnPanelLoaded({prefab});
+  EXPECT_EQ(uiRoot->transform()->childCount(), 1);
+
+  view->OnProgressMessage(UpdateProgressInfo("half", 0.5f));
+  view->Refresh();
+  EXPECT_EQ(view->textLabel()->text(), "half");
+  EXPECT_FLOAT_EQ(view->progressBar()->value(), 0.5f);
+  view->OnFinalMessage(UpdateProgressInfo("done", 1));
+  EXPECT_EQ(view->textLabel()->text(), "done");
+  view->setMessage("later");
+  view->setProgress(0.1f);
+  view->Refresh();
+  EXPECT_EQ(view->textLabel()->text(), "done");
+  EXPECT_FLOAT_EQ(view->progressBar()->value(), 1);
+}
+
+TEST_F(ViewsTest, NotchAdapterTable) {
+  struct Case {
+    int w, h;
+    float referenceHeight;
+    engine::Vector2 offsetMin, offsetMax;
+  };
+  const Case cases[] = {
+      {1125, 2436, 2436, {0, 132}, {0, -132}},
+      {2436, 1125, 1125, {132, 63}, {-132, 0}},
+      {1334, 750, 750, {0, 0}, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    engine::Screen::SetSize(c.w, c.h);
+    auto* canvas = engine::GameObject::Create("Canvas");
+    canvas->AddComponent<engine::RectTransform>();
+    auto* scaler = canvas->AddComponent<engine::CanvasScaler>();
+    scaler->setReferenceResolution({1000, c.referenceHeight});
+    auto* panel = WithRect("Panel");
+    panel->transform()->SetParent(canvas->transform(), false);
+    auto* rect = dynamic_cast<engine::RectTransform*>(panel->transform());
+    rect->setAnchorMin({0, 0});
+    rect->setAnchorMax({1, 1});
+    rect->setOffsetMin({0, 0});
+    rect->setOffsetMax({0, 0});
+    auto* adapter = panel->AddComponent<NotchAdapter>();
+    adapter->canvasRoot = engine::Ref<engine::Component>(scaler);
+    adapter->Adjust();
+    EXPECT_NEAR(rect->offsetMin().x, c.offsetMin.x, 1e-3);
+    EXPECT_NEAR(rect->offsetMin().y, c.offsetMin.y, 1e-3);
+    EXPECT_NEAR(rect->offsetMax().x, c.offsetMax.x, 1e-3);
+    EXPECT_NEAR(rect->offsetMax().y, c.offsetMax.y, 1e-3);
+  }
+}
+
+TEST_F(ViewsTest, TilePlacerPutsItsObjectAtCellTenTen) {
+  auto* go = engine::GameObject::Create("Grid");
+  auto* child = engine::GameObject::Create(boot::kTilePlacerChild);
+  auto* map = child->AddComponent<engine::Tilemap>();
+  child->transform()->SetParent(go->transform(), false);
+  auto* placer = go->AddComponent<TilePlacer>();
+  placer->tileObject = engine::Ref<engine::GameObject>(engine::GameObject::CreateTemplate("Tree"));
+  placer->Start();
+  EXPECT_EQ(placer->tilemap.get(), map);
+  EXPECT_NE(map->GetInstantiatedObject({10, 10, 0}), nullptr);
+}
+
+}  // namespace
+}  // namespace shell
