@@ -380,11 +380,8 @@ void TcpConnection::OnReceived(std::uint64_t linkId) {
   std::string error;
   {
     std::lock_guard<std::mutex> guard(link->stageLock);
-    if (receive_.empty())
-      receive_.swap(link->staged);
-    else
-      receive_.insert(receive_.end(), link->staged.begin(), link->staged.end());
-    link->staged.clear();
+    incoming_.clear();
+    incoming_.swap(link->staged);  // the link keeps the other array's storage
     link->handOffPosted = false;
     ended = link->ended;
     eof = link->eof;
@@ -392,7 +389,8 @@ void TcpConnection::OnReceived(std::uint64_t linkId) {
     resume = link->readPaused && !ended;
     link->readPaused = false;
   }
-  if (!AppendReceived(nullptr, 0)) return;
+  if (!AppendReceived(incoming_.data(), incoming_.size())) return;
+  incoming_.clear();
   if (ended) {
     if (eof)
       HandleDisconnect(true, names::kTcpReasonServerClosed);
@@ -403,30 +401,53 @@ void TcpConnection::OnReceived(std::uint64_t linkId) {
   if (resume) IssueRead();
 }
 
-bool TcpConnection::AppendReceived(const std::uint8_t* bytes, std::size_t count) {
-  if (count) receive_.insert(receive_.end(), bytes, bytes + count);
-  const std::size_t length = receive_.size();
+bool TcpConnection::AppendReceived(const std::uint8_t* in, std::size_t n) {
+  // The received bytes are logically receive_ followed by in[0..n). A frame is cut when more
+  // than 4 bytes remain from its start and its body is complete; a declared length over the
+  // limit ends the connection (the frames before it are delivered first).
   const std::int64_t limit = AppConfig::MaxFrameLength;
-  std::size_t pos = 0;
-  bool tooLong = false;
-  std::uint32_t declared = 0;
-  while (length - pos >= 4) {
-    const std::uint8_t* p = receive_.data() + pos;
-    declared = (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
-    if (static_cast<std::int64_t>(declared) > limit) {
-      tooLong = true;
-      break;
-    }
-    if (length - pos < 5 || length - pos - 4 < declared) break;
-    frames_.push_back(NetEvent{ToInt(NetEventCode::Message), Bytes(p + 4, p + 4 + declared)});
-    pos += 4 + static_cast<std::size_t>(declared);
-  }
-  NetEventQueue::EnqueueAll(frames_);
-  if (tooLong) {
+  auto lengthAt = [](const std::uint8_t* p) {
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+  };
+  auto tooLong = [&](std::uint32_t declared) {
+    NetEventQueue::EnqueueAll(frames_);
     HandleDisconnect(false, names::kTcpFrameTooLongPrefix + std::to_string(declared));
     return false;
+  };
+  std::size_t i = 0;
+  // First the frame begun by earlier reads.
+  while (!receive_.empty()) {
+    if (receive_.size() < 4) {
+      const std::size_t take = std::min<std::size_t>(4 - receive_.size(), n - i);
+      receive_.insert(receive_.end(), in + i, in + i + take);
+      i += take;
+      if (receive_.size() < 4) break;
+    }
+    const std::uint32_t declared = lengthAt(receive_.data());
+    if (static_cast<std::int64_t>(declared) > limit) return tooLong(declared);
+    const std::size_t have = receive_.size() - 4;
+    if (have < declared) {
+      const std::size_t take = std::min<std::size_t>(declared - have, n - i);
+      receive_.insert(receive_.end(), in + i, in + i + take);
+      i += take;
+    }
+    if (receive_.size() - 4 < declared || receive_.size() + (n - i) < 5) break;
+    frames_.push_back(NetEvent{ToInt(NetEventCode::Message), Bytes(receive_.begin() + 4, receive_.end())});
+    receive_.clear();
   }
-  if (pos) receive_.erase(receive_.begin(), receive_.begin() + static_cast<std::ptrdiff_t>(pos));
+  // Then the frames that lie wholly in the new bytes; the rest waits in receive_.
+  if (receive_.empty()) {
+    while (n - i >= 4) {
+      const std::uint8_t* p = in + i;
+      const std::uint32_t declared = lengthAt(p);
+      if (static_cast<std::int64_t>(declared) > limit) return tooLong(declared);
+      if (n - i < 5 || n - i - 4 < declared) break;
+      frames_.push_back(NetEvent{ToInt(NetEventCode::Message), Bytes(p + 4, p + 4 + declared)});
+      i += 4 + static_cast<std::size_t>(declared);
+    }
+    receive_.assign(in + i, in + n);
+  }
+  NetEventQueue::EnqueueAll(frames_);
   return true;
 }
 

@@ -134,7 +134,8 @@ class TcpConnection : public std::enable_shared_from_this<TcpConnection> {
   std::string requestHost_;
   int requestPort_ = 0;
 
-  Bytes receive_;  // received bytes not yet cut into frames
+  Bytes receive_;   // received bytes not yet cut into frames (the start of one frame)
+  Bytes incoming_;  // the bytes taken from the I/O thread's stage
   std::shared_ptr<std::array<std::uint8_t, kReadBufferSize>> readBuffer_;
   std::vector<NetEvent> frames_;  // frames cut from one read, queued together
 

@@ -7,6 +7,7 @@
 #include <dirent.h>
 
 #include <atomic>
+#include <random>
 #include <memory>
 #include <string>
 #include <thread>
@@ -359,6 +360,42 @@ TEST_F(TcpConnectionTest, SlowServerAndCloseMidFrame) {
   Listener::Send(s2, Frame("fresh"));
   ASSERT_TRUE(pump.UntilCount(1));
   EXPECT_EQ(S(*pump.events[0].payload), "fresh");
+}
+
+TEST_F(TcpConnectionTest, RandomFramesInRandomChunks) {
+  Listener server;
+  int s = ConnectTo(server);
+  ASSERT_GE(s, 0);
+  int one = 1;
+  ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  std::mt19937 rng(1234);
+  std::vector<std::string> bodies;
+  Bytes stream;
+  for (int i = 0; i < 300; ++i) {
+    const std::size_t len = (i % 7 == 0) ? 0 : rng() % (i % 5 == 0 ? 30000 : 300);
+    std::string body(len, '\0');
+    for (auto& ch : body) ch = static_cast<char>(rng());
+    bodies.push_back(body);
+    Bytes f = Frame(body);
+    stream.insert(stream.end(), f.begin(), f.end());
+  }
+  stream.push_back(0);  // a further byte, so that a final empty frame is cut too
+  std::thread sender([&] {
+    std::size_t at = 0;
+    while (at < stream.size()) {
+      const std::size_t n = std::min<std::size_t>(1 + rng() % 9000, stream.size() - at);
+      Listener::Send(s, Bytes(stream.begin() + static_cast<std::ptrdiff_t>(at), stream.begin() + static_cast<std::ptrdiff_t>(at + n)));
+      at += n;
+      if (at % 3 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
+  bool ok = pump.UntilCount(bodies.size(), 10000);
+  sender.join();
+  ASSERT_TRUE(ok) << pump.events.size();
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    ASSERT_EQ(pump.events[i].code, 104) << i;
+    ASSERT_EQ(S(*pump.events[i].payload), bodies[i]) << i;
+  }
 }
 
 TEST_F(TcpConnectionTest, OneEventPerDisconnection) {
