@@ -60,7 +60,7 @@ end
 
 function Game.Update(lm, version)
   C.ContentServerUrl = U.GetSetting("sample.content_url", "")
-  Game.Say("phase: content update from %s", lm:GetUpdateBaseUrl())
+  Game.Say("phase: content update from %s%s", C.ContentServerUrl, C.ContentPath)
   local shown = -1
   lm:StartUpdate(function(done, text, n)
     if not done then

@@ -38,7 +38,7 @@ handlers[104] = function(buffer)
 end
 
 handlers[106] = function(buffer)
-  local text = buffer:ReadRemaining()
+  local text = buffer:ReadRemainingBuffer()
   Game.Say("udp: received \"%s\"", text)
   Game.Note("udp", text)
   Game.ReadPbData()

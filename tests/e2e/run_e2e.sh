@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Runs scripts/run-sample.sh on a simulated clock with the binaries of one build folder, twice on
+# the same writable data: the first run extracts, updates to version 2 (the scripts restart),
+# opens the login panel and talks to the game server; the second finds the content up to date.
+set -euo pipefail
+build=$1
+source=$2
+work=$(mktemp -d -t shell-e2e.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+
+run() {
+  BUILD_DIR="$build" SKIP_BUILD=1 WORK_DIR="$work" PLAYER_ARGS="--fixed-step 0.016" \
+    "$source/scripts/run-sample.sh" > "$work/$1.log" 2>&1
+}
+
+check_order() {  # log file, then the expected lines in order (substrings)
+  python3 - "$@" <<'PY'
+import sys
+log, expected = sys.argv[1], sys.argv[2:]
+text = open(log, encoding="utf-8", errors="replace").read()
+pos = 0
+for want in expected:
+    at = text.find(want, pos)
+    if at < 0:
+        print(f"missing, in order: {want!r}")
+        print("---- log ----")
+        print(text)
+        sys.exit(1)
+    pos = at + len(want)
+PY
+}
+
+if ! run first; then
+  echo "first run failed"; cat "$work/first.log"; exit 1
+fi
+check_order "$work/first.log" \
+  "[sample] phase: scripts started (content version 1)" \
+  "[sample] phase: shipped files ready" \
+  "[sample] phase: content update from https://127.0.0.1:" \
+  "[sample] update [" \
+  "[sample] scripts of version 1 shutting down for a restart" \
+  "[sample] phase: scripts started (content version 2)" \
+  "[sample] phase: update finished" \
+  "[sample] phase: login panel opened (LoginPanel" \
+  "[sample] tcp: connected" \
+  "[sample] tcp: login reply \"welcome player-one\"" \
+  "[sample] udp: received \"echo:ping" \
+  "[sample] phase: pb data read: player player-one, level 7, 2 items" \
+  "[sample] phase: done (exit 0)" \
+  "== player exited with 0"
+
+if ! run second; then
+  echo "second run failed"; cat "$work/second.log"; exit 1
+fi
+check_order "$work/second.log" \
+  "[sample] phase: scripts started (content version 2)" \
+  "[sample] phase: update finished (content up to date)" \
+  "[sample] phase: done (exit 0)" \
+  "== player exited with 0"
+if grep -q "content version 1" "$work/second.log" || grep -q "\[sample\] update \[" "$work/second.log"; then
+  echo "the second run downloaded or ran version 1"; cat "$work/second.log"; exit 1
+fi
+echo "e2e: both runs passed"
