@@ -27,6 +27,7 @@
 #include "src/scripting/names.h"
 #include "src/scripting/script_host.h"
 #include "src/scripting/scripting_lua.h"
+#include "src/util/util_lua.h"
 
 namespace shell {
 
@@ -43,6 +44,7 @@ void InstallLuaBindings() {
   LuaBindings::Add("kits", [](lua_State* L) { kits::lua::RegisterKits(L); });
   LuaBindings::Add("framework", [](lua_State* L) { BindFrameworkLua(L, scripting::kShellModule); });
   LuaBindings::Add("scripting", [](lua_State* L) { BindScriptingLua(L, scripting::kShellModule); });
+  LuaBindings::Add("util", [](lua_State* L) { BindUtilLua(L, scripting::kShellModule); });
   LuaBindings::Add("launch", [](lua_State* L) { BindLaunchLua(L, scripting::kShellModule); });
   LuaBindings::Add("assets", [](lua_State* L) { BindAssetsLua(L, scripting::kShellModule); });
   LuaBindings::Add("net", [](lua_State* L) { BindNetLua(L, scripting::kShellModule); });
