@@ -332,9 +332,7 @@ void AvatarBridge::CacheSprite(const std::string& path, engine::Sprite* sprite) 
     DestroyCached(oldest->second.sprite.get());
     imageCache_.erase(oldest);
   }
-  auto existing = imageCache_.find(path);
-  if (existing != imageCache_.end() && existing->second.sprite.get() != sprite)
-    DestroyCached(existing->second.sprite.get());
+  // A sprite replaced under the same path stays alive: the scripts may still show it.
   imageCache_[path] = CacheEntry{engine::Time::time(), engine::Ref<engine::Sprite>(sprite)};
 }
 

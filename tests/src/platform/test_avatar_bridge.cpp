@@ -5,6 +5,9 @@
 #include <thread>
 
 #include "host/engine/file_util.h"
+#include "host/phoneos/android_bridge.h"
+#include "host/phoneos/image_picker.h"
+#include "src/framework/component_hub.h"
 #include "host/engine/screen_buffer.h"
 #include "host/engine/sprite.h"
 #include "host/engine/texture2d.h"
@@ -259,6 +262,55 @@ TEST_F(AvatarBridgeTest, CaptureSaveAndActivityRequest) {
   EXPECT_THROW(bridge->ActivityRequest([&](const std::string& t) { answer = t; }), std::runtime_error);
   bridge->OnActivityResult("stored anyway");
   EXPECT_EQ(answer, "stored anyway");
+}
+
+TEST_F(AvatarBridgeTest, PickedImageReachesTheNewestPickCallback) {
+  // iOS: the native picker saves the file and tells the host object, the bridge loads it.
+  WriteImage("source.png");
+  phoneos::UIImagePickerController::SetPickedImageFile(root + "source.png");
+  std::vector<std::string> order;
+  bridge->OpenCamera("avatar_pick.jpg", [&](engine::Sprite*) { order.push_back("first"); });
+  bridge->OpenAlbum("avatar_pick.jpg", [&](engine::Sprite* s) {
+    order.push_back("second");
+    got.push_back(engine::Ref<engine::Sprite>(s));
+  });
+  ASSERT_TRUE(Until([&] { return !got.empty(); }));
+  Frames(3);
+  EXPECT_EQ(order, (std::vector<std::string>{"second", "second"}));
+  EXPECT_EQ(got[0]->rect().width, 256);
+  EXPECT_EQ(got[0]->rect().height, 128);
+  EXPECT_TRUE(fs::exists(root + "avatar_pick.jpg"));
+  phoneos::UIImagePickerController::ResetSimulation();
+
+  // Android: the activity is asked with the writable root and the file name.
+  engine::Application::setPlatform(engine::RuntimePlatform::Android);
+  phoneos::AndroidActivity::Reset();
+  bridge->OpenCamera("avatar_a.jpg", Keep());
+  bridge->OpenCamera("../avatar_a.jpg", Keep());
+  ASSERT_EQ(phoneos::AndroidActivity::calls().size(), 1u);
+  EXPECT_EQ(phoneos::AndroidActivity::calls()[0].method, pn::kAndroidOpenCamera);
+  EXPECT_EQ(std::get<std::string>(phoneos::AndroidActivity::calls()[0].arguments[1]), "avatar_a.jpg");
+  std::string answer;
+  bridge->ActivityRequest([&](const std::string& t) { answer = t; });
+  engine::Engine::PostMessageToObject(names::kHostObject, pn::kOnActivityResult, "done");
+  Frames(1);
+  EXPECT_EQ(answer, "done");
+  phoneos::AndroidActivity::Reset();
+}
+
+TEST_F(AvatarBridgeTest, ScriptsUseTheBridgeThroughLua) {
+  GameHub::Instance().RegisterComponent(names::kAvatarBridgeKey, bridge);
+  WriteImage("avatar_lua.jpg");
+  Lua().DoString(R"(
+    local b = shell.LuaServices.GetAvatarBridge()
+    assert(b:ImageFileExists('avatar_lua.jpg'))
+    b:LoadImage('avatar_lua.jpg', function(sprite) loaded = sprite end)
+  )");
+  ASSERT_TRUE(Until([&] { return !Lua().DoString("return loaded")[0].isNil(); }));
+  auto r = Lua().DoString("return loaded.rect.width");
+  EXPECT_EQ(r[0].asNumber(), 8);
+  EXPECT_TRUE(Lua().DoString("return shell.LuaServices.GetSdkManager()")[0].isNil());
+  ComponentHub::UnregisterComponent(names::kAvatarBridgeKey);
 }
 
 }  // namespace
