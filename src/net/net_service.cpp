@@ -74,25 +74,30 @@ void NetService::NotifyUnload() { CallLua(names::kNetUnloadFunction); }
 void NetService::Update() {
   // The queue's lock is held only while events are taken; events queued meanwhile (by the
   // handlers too) are taken next and delivered in this drain, up to the bound.
-  std::vector<NetEvent>& batch = batch_;
+  std::vector<NetEvent> batch = std::move(batch_);
+  batch.clear();
   std::size_t next = 0;
+  engine::Ref<NetService> self(this);  // a handler may destroy the service at once
+  GameHub& hub = Hub();
   for (int i = 0; i < kMaxEventsPerFrame; ++i) {
     if (next == batch.size()) {
       batch.clear();
       next = 0;
       NetEventQueue::TakeAll(batch);
-      if (batch.empty()) return;
+      if (batch.empty()) break;
     }
     NetEvent event = std::move(batch[next++]);
     const std::int32_t code = event.code;
     try {
-      Hub().Dispatch(names::kNetMessage, std::any(std::move(event)));
+      hub.Dispatch(names::kNetMessage, std::any(std::move(event)));
     } catch (const std::exception& e) {
       engine::Debug::LogError(names::kNetEventErrorPrefix + std::to_string(code) + ": " + e.what());
     }
+    if (!self) break;
   }
   batch.erase(batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(next));
   NetEventQueue::PutBack(batch);
+  if (self) batch_ = std::move(batch);
 }
 
 void NetService::OnApplicationPause(bool paused) { CallLua(names::kNetPauseFunction, {luakit::LuaValue(paused)}); }

@@ -244,6 +244,15 @@ TEST_F(NetServiceTest, DestroyClosesTheConnections) {
   EXPECT_NE(logs.find(names::kNetServiceDestroyed), std::string::npos) << logs;
 }
 
+TEST_F(NetServiceTest, AHandlerThatDestroysTheServiceEndsTheDrain) {
+  Lua(R"(Network.onEvent = function(code) if code == 1 then engine.Object.DestroyImmediate(svc) end end)");
+  NetService::Enqueue(1);
+  NetService::Enqueue(2);
+  Step();
+  EXPECT_EQ(Got(), "1:");
+  EXPECT_EQ(NetEventQueue::Size(), 1u);  // still queued, for a service that comes later
+}
+
 TEST_F(NetServiceTest, UdpFromLua) {
   auto r = Lua(R"(
     local b = shell.PacketBuffer.New(); b:WriteString("u")
