@@ -9,23 +9,31 @@
 
 namespace kits {
 
+namespace {
+// Message handlers take their text by value (a copy of the message argument).
+template <void (QuickSDKListener::*F)(const std::string&)>
+std::function<void(QuickSDKListener&, const std::any&)> Text() {
+  return [](QuickSDKListener& self, const std::any& arg) { (self.*F)(engine::detail::AnyArg<std::string>(arg)); };
+}
+}  // namespace
+
 ENGINE_REGISTER_COMPONENT(QuickSDKListener, "QuickSDKListener", engine::MonoBehaviour) {
-  t.Method(receivers::kInitSuccess, &QuickSDKListener::onInitSuccess)
-      .Method(receivers::kInitFailed, &QuickSDKListener::onInitFailed)
-      .Method(receivers::kLoginSuccess, &QuickSDKListener::onLoginSuccess)
-      .Method(receivers::kLoginFailed, &QuickSDKListener::onLoginFailed)
-      .Method(receivers::kLogoutSuccess, &QuickSDKListener::onLogoutSuccess)
-      .Method(receivers::kPaySuccess, &QuickSDKListener::onPaySuccess)
-      .Method(receivers::kPayCancel, &QuickSDKListener::onPayCancel)
-      .Method(receivers::kPayFailed, &QuickSDKListener::onPayFailed)
-      .Method(receivers::kPrivacyResult, &QuickSDKListener::onPrivacyResult)
-      .Method(receivers::kAccountResult, &QuickSDKListener::onAccountResult)
-      .Method(receivers::kSwitchAccountSuccess, &QuickSDKListener::onSwitchAccountSuccess)
-      .Method(receivers::kSwitchAccountFailed, &QuickSDKListener::onSwitchAccountFailed)
-      .Method(receivers::kExitSuccess, &QuickSDKListener::onExitSuccess)
-      .Method(receivers::kRealNameResult, &QuickSDKListener::onRealNameResult)
-      .Method(receivers::kSucceed, &QuickSDKListener::onSucceed)
-      .Method(receivers::kFailed, &QuickSDKListener::onFailed);
+  t.Method(receivers::kInitSuccess, Text<&QuickSDKListener::onInitSuccess>())
+      .Method(receivers::kInitFailed, Text<&QuickSDKListener::onInitFailed>())
+      .Method(receivers::kLoginSuccess, Text<&QuickSDKListener::onLoginSuccess>())
+      .Method(receivers::kLoginFailed, Text<&QuickSDKListener::onLoginFailed>())
+      .Method(receivers::kLogoutSuccess, Text<&QuickSDKListener::onLogoutSuccess>())
+      .Method(receivers::kPaySuccess, Text<&QuickSDKListener::onPaySuccess>())
+      .Method(receivers::kPayCancel, Text<&QuickSDKListener::onPayCancel>())
+      .Method(receivers::kPayFailed, Text<&QuickSDKListener::onPayFailed>())
+      .Method(receivers::kPrivacyResult, Text<&QuickSDKListener::onPrivacyResult>())
+      .Method(receivers::kAccountResult, Text<&QuickSDKListener::onAccountResult>())
+      .Method(receivers::kSwitchAccountSuccess, Text<&QuickSDKListener::onSwitchAccountSuccess>())
+      .Method(receivers::kSwitchAccountFailed, Text<&QuickSDKListener::onSwitchAccountFailed>())
+      .Method(receivers::kExitSuccess, Text<&QuickSDKListener::onExitSuccess>())
+      .Method(receivers::kRealNameResult, Text<&QuickSDKListener::onRealNameResult>())
+      .Method(receivers::kSucceed, Text<&QuickSDKListener::onSucceed>())
+      .Method(receivers::kFailed, Text<&QuickSDKListener::onFailed>());
 }
 
 namespace {

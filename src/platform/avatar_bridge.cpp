@@ -26,8 +26,12 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 ENGINE_REGISTER_COMPONENT(AvatarBridge, pn::kAvatarBridgeType, engine::MonoBehaviour) {
-  t.Method(pn::kAvatarMessage, &AvatarBridge::avatar_message)
-      .Method(pn::kOnActivityResult, &AvatarBridge::OnActivityResult);
+  using Handler = std::function<void(AvatarBridge&, const std::any&)>;
+  t.Method(pn::kAvatarMessage, Handler([](AvatarBridge& self, const std::any& arg) {
+     self.avatar_message(engine::detail::AnyArg<std::string>(arg));
+   })).Method(pn::kOnActivityResult, Handler([](AvatarBridge& self, const std::any& arg) {
+     self.OnActivityResult(engine::detail::AnyArg<std::string>(arg));
+   }));
 }
 
 namespace {

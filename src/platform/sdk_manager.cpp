@@ -91,17 +91,22 @@ void AddTextReceiver(engine::TypeBuilder<SdkManager>& t, const char* receiver) {
 }
 }  // namespace
 
+template <void (SdkManager::*F)(const std::string&)>
+std::function<void(SdkManager&, const std::any&)> TextHandler() {
+  return [](SdkManager& self, const std::any& arg) { (self.*F)(engine::detail::AnyArg<std::string>(arg)); };
+}
+
 ENGINE_REGISTER_COMPONENT(SdkManager, pn::kSdkManagerType, kits::QuickSDKListener) {
-  t.Method(pn::kWxLoginMessage, &SdkManager::wx_login_message)
-      .Method(pn::kWxPayMessage, &SdkManager::wx_pay_message)
-      .Method(pn::kWxShareMessage, &SdkManager::wx_share_message)
-      .Method(pn::kOnSharedMessage, &SdkManager::ReceiveSharedMessage)
+  t.Method(pn::kWxLoginMessage, TextHandler<&SdkManager::wx_login_message>())
+      .Method(pn::kWxPayMessage, TextHandler<&SdkManager::wx_pay_message>())
+      .Method(pn::kWxShareMessage, TextHandler<&SdkManager::wx_share_message>())
+      .Method(pn::kOnSharedMessage, TextHandler<&SdkManager::ReceiveSharedMessage>())
       .Method(pn::kOnResultF1, &SdkManager::ReceiveResultF1)
       .Method(pn::kOnResultF2, &SdkManager::ReceiveResultF2)
       .Method(pn::kOnResultG, &SdkManager::ReceiveResultG)
-      .Method(pn::kOnLogoutMessage, &SdkManager::ReceiveLogout)
-      .Method(pn::kOnPrivacyMessage, &SdkManager::ReceivePrivacy)
-      .Method(pn::kOnAccountMessage, &SdkManager::ReceiveAccount);
+      .Method(pn::kOnLogoutMessage, TextHandler<&SdkManager::ReceiveLogout>())
+      .Method(pn::kOnPrivacyMessage, TextHandler<&SdkManager::ReceivePrivacy>())
+      .Method(pn::kOnAccountMessage, TextHandler<&SdkManager::ReceiveAccount>());
   for (const char* r : {pn::kOnResultA, pn::kOnResultB, pn::kOnResultC, pn::kOnShareResult, pn::kOnResultD,
                         pn::kOnResultE, pn::kOnResultH})
     AddTextReceiver(t, r);
