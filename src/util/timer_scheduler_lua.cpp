@@ -1,6 +1,7 @@
 #include <any>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "host/engine/behaviour.h"
@@ -17,18 +18,31 @@ using Entry = std::shared_ptr<TimerEntry>;
 
 // A timer target made by the scripts: each tick calls the Lua function with no arguments. Its
 // Lua errors reach the scheduler as exceptions, which it logs before ticking the next entry.
+// Once the function's Lua state is closed (the scripts were restarted or shut down) the target
+// can never run again: its entry is marked removed and the failure is reported once.
 class LuaTimerTarget final : public ITimerTarget {
  public:
   explicit LuaTimerTarget(luakit::LuaFunctionRef fn) : fn_(std::move(fn)) {}
-  void OnTimer() override { fn_.Call(); }
+  void OnTimer() override {
+    if (!fn_) {
+      if (auto entry = entry_.lock()) entry->removed = true;
+      throw std::runtime_error("the Lua state of this timer entry's function is closed; the entry is removed");
+    }
+    fn_.Call();
+  }
+  void SetEntry(const std::shared_ptr<TimerEntry>& entry) { entry_ = entry; }
 
  private:
   luakit::LuaFunctionRef fn_;
+  std::weak_ptr<TimerEntry> entry_;
 };
 
 Entry NewEntry(luakit::LuaValue data, luakit::LuaFunctionRef target) {
   if (!target) throw std::invalid_argument("TimerEntry.New: the target must be a Lua function, got nil");
-  return std::make_shared<TimerEntry>(std::any(std::move(data)), std::make_shared<LuaTimerTarget>(std::move(target)));
+  auto luaTarget = std::make_shared<LuaTimerTarget>(std::move(target));
+  auto entry = std::make_shared<TimerEntry>(std::any(std::move(data)), luaTarget);
+  luaTarget->SetEntry(entry);
+  return entry;
 }
 
 // The data as given to New; nil for entries made with another kind of data.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -220,6 +221,22 @@ TEST_F(UtilLuaTest, TimerEntriesWithLuaTargetsTickOnceASecond) {
                 .find("bad argument #1 to 'shell.TimerScheduler.StopEntry' (shell.TimerEntry expected, got number)"),
             std::string::npos);
   EXPECT_NE(LuaError("a.tickCount = 3"), "");  // read-only
+}
+
+TEST_F(UtilLuaTest, EntriesOfAClosedLuaStateAreRemovedAfterOneReport) {
+  Lua(R"(
+    local sched = engine.GameObject.Find("GameManager"):GetComponent("TimerScheduler")
+    sched:AddTimer(shell.TimerEntry.New(nil, function() end))
+  )");
+  auto* scheduler = ComponentHub::FindComponent<TimerScheduler>(names::kTimerSchedulerKey);
+  ASSERT_EQ(scheduler->Entries().size(), 1u);
+  sh->Shutdown();
+  logs.clear();
+  scheduler->Tick();
+  scheduler->Tick();
+  EXPECT_TRUE(scheduler->Entries().empty());
+  EXPECT_EQ(std::count(logs.begin(), logs.end(), '\n'), 1) << logs;
+  EXPECT_NE(logs.find("the entry is removed"), std::string::npos) << logs;
 }
 
 TEST_F(UtilLuaTest, SoundPlayerSwitchesAndClipsThroughLua) {
