@@ -19,6 +19,7 @@
 #include "host/engine/application.h"
 #include "host/engine/caching.h"
 #include "host/engine/file_util.h"
+#include "host/engine/game_object.h"
 #include "host/engine/log.h"
 #include "src/assets/bundle_store.h"
 #include "src/boot/launch_manager.h"
@@ -47,6 +48,7 @@ constexpr const char* kMoveFailureText = "cannot move into place: ";
 constexpr const char* kListWriteFailureText = "cannot write the local file list: ";
 constexpr const char* kWriteFailureText = "cannot write ";
 constexpr const char* kMd5MismatchText = "MD5 mismatch: ";
+constexpr const char* kInactiveText = "the launch manager is inactive";
 // Server reply read by ParseConfig.
 constexpr const char* kConfigStatus = "status";
 constexpr const char* kConfigKind = "type";
@@ -125,23 +127,43 @@ std::string LaunchManager::GetUpdateBaseUrl() const {
 }
 
 void LaunchManager::StartUpdate(const luakit::LuaFunctionRef& callback) {
+  if (!gameObject() || !gameObject()->activeInHierarchy()) {
+    engine::Debug::LogError(std::string(boot::kUpdateFailurePrefix) + kInactiveText);
+    Report(callback, true, std::string(boot::kUpdateFailurePrefix) + kInactiveText, 0);
+    return;
+  }
   if (updateRunning_) {
     engine::Debug::LogError(std::string(boot::kUpdateFailurePrefix) + boot::kUpdateBusyText);
     Report(callback, true, std::string(boot::kUpdateFailurePrefix) + boot::kUpdateBusyText, 0);
     return;
   }
   updateRunning_ = true;
-  StartCoroutine(UpdateContentRoutine(callback));
+  try {
+    StartCoroutine(UpdateContentRoutine(callback));
+  } catch (const std::exception& e) {
+    FailRun(callback, std::string(boot::kUpdateFailurePrefix) + e.what());
+  }
 }
 
 void LaunchManager::DownloadFolders(const std::string& folders, const luakit::LuaFunctionRef& callback) {
+  if (!gameObject() || !gameObject()->activeInHierarchy()) {
+    engine::Debug::LogError(std::string(boot::kUpdateFailurePrefix) + kInactiveText);
+    CallTwoNumbers(callback, -1, 0);
+    return;
+  }
   if (updateRunning_) {
     engine::Debug::LogError(std::string(boot::kUpdateFailurePrefix) + boot::kUpdateBusyText);
     CallTwoNumbers(callback, -1, 0);
     return;
   }
   updateRunning_ = true;
-  StartCoroutine(DownloadFoldersRoutine(folders, callback));
+  try {
+    StartCoroutine(DownloadFoldersRoutine(folders, callback));
+  } catch (const std::exception& e) {
+    engine::Debug::LogError(std::string(boot::kUpdateFailurePrefix) + e.what());
+    updateRunning_ = false;
+    CallTwoNumbers(callback, -1, 0);
+  }
 }
 
 void LaunchManager::FailRun(const luakit::LuaFunctionRef& callback, const std::string& text) {

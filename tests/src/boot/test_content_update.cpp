@@ -226,11 +226,37 @@ TEST_F(ContentUpdateTest, FailedFileSendsTheUpdateMessage) {
   PackVersion2();
   server->ServeFolder(App2Folder(), boot::kFileListName);
   server->FlipByte("data/config.txt");
+  struct Listener : ViewBehaviour {
+    void ReceiveMessage(IHubMessage& m) override {
+      if (const auto* info = std::any_cast<UpdateProgressInfo>(&m.Body())) texts.push_back(info->Text);
+    }
+    std::vector<std::string> texts;
+  };
+  auto* listener = engine::GameObject::Create("Listener")->AddComponent<Listener>();
+  listener->SubscribeMessages(listener, {boot::kUpdateMessage});
   launch()->StartUpdate(Recorder());
   ASSERT_TRUE(Run([&] { return UpdateEnded(); })) << logs;
+  ASSERT_EQ(listener->texts.size(), 1u);
+  EXPECT_EQ(listener->texts[0], calls.back().text);
+  listener->UnsubscribeMessages(listener, {boot::kUpdateMessage});
   EXPECT_NE(logs.find(std::string(boot::kUpdateFailurePrefix)), std::string::npos);
   EXPECT_NE(calls.back().text.find("data/config.txt"), std::string::npos);
   EXPECT_TRUE(launch()->hasUpdateFailed());
+}
+
+TEST_F(ContentUpdateTest, InactiveManagerRefusesAndStaysUsable) {
+  BootExtracted();
+  server->ServeFolder(App1Folder(), boot::kFileListName);
+  host->SetActive(false);
+  launch()->StartUpdate(Recorder());
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].number, 0);
+  EXPECT_FALSE(launch()->updateRunning());
+  host->SetActive(true);
+  calls.clear();
+  launch()->StartUpdate(Recorder());
+  ASSERT_TRUE(Run([&] { return UpdateEnded(); })) << logs;
+  EXPECT_EQ(calls.back().text, boot::kUpToDateText);
 }
 
 TEST_F(ContentUpdateTest, ListThatCannotBeFetchedReportsStatusZero) {
