@@ -94,7 +94,7 @@ struct TypeInfo {
 namespace detail {
 // std::any -> argument type, with the usual widenings.
 template <class A>
-A AnyArg(const std::any& v) {
+std::decay_t<A> AnyArg(const std::any& v) {
   using D = std::decay_t<A>;
   if (const D* p = std::any_cast<D>(&v)) return *p;
   if constexpr (std::is_same_v<D, std::string>) {
