@@ -30,6 +30,7 @@ class DownloadWorkerTest : public ::testing::Test {
     logId = engine::Logger::Instance().AddThreadedCallback([this](std::string_view m, std::string_view, engine::LogType t) {
       std::lock_guard lock(logMutex);
       if (t == engine::LogType::Warning) warnings.emplace_back(m);
+      if (t == engine::LogType::Error) errors.emplace_back(m);
     });
   }
   void TearDown() override {
@@ -63,7 +64,7 @@ class DownloadWorkerTest : public ::testing::Test {
   DownloadWorker* worker = nullptr;
   std::vector<DownloadNotice> notices;
   std::mutex logMutex;
-  std::vector<std::string> warnings;
+  std::vector<std::string> warnings, errors;
   int logId = 0;
 };
 
@@ -103,9 +104,12 @@ TEST_F(DownloadWorkerTest, DownloadReportsSpeedAndCompletionWithItsPath) {
   // A failed download leaves no file and sends no completion.
   const std::string missing = (dir / "missing.bin").string();
   worker->Enqueue({boot::kDownloadTaskKey, {server.url("/status/404"), missing}}, Recorder());
-  worker->Enqueue({boot::kUpdateListMessage, {}}, Recorder());
-  ASSERT_TRUE(StepUntil([&] { return Count(boot::kDownloadTaskKey) == 2; }));
+  ASSERT_TRUE(StepUntil([&] {
+    std::lock_guard lock(logMutex);
+    return !errors.empty();
+  }));
   engine::Engine::Step(1.0f / 60);
+  EXPECT_EQ(Count(boot::kDownloadTaskKey), 1);
   EXPECT_FALSE(fs::exists(missing));
   EXPECT_FALSE(fs::exists(missing + ".part"));
 }
