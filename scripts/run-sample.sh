@@ -30,8 +30,12 @@ mkdir -p "$work"
 echo "== working folder: $work"
 
 echo "== packing the content"
+# Version 2 is version 1 with the files of sample/v2 laid over it.
+rm -rf "$work/src-v2"
+cp -r sample/v1 "$work/src-v2"
+cp -r sample/v2/. "$work/src-v2/"
 "$bin_pack" sample/v1 "$work/app" | sed 's/^/   v1: /'
-"$bin_pack" sample/v2 "$work/v2" | sed 's/^/   v2: /'
+"$bin_pack" "$work/src-v2" "$work/v2" | sed 's/^/   v2: /'
 # The server offers version 2 under <content path>/<platform folder>/ (the phone: ios).
 rm -rf "$work/server"
 mkdir -p "$work/server/content/ios"

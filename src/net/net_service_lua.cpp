@@ -73,20 +73,8 @@ void BindNetLua(lua_State* L, const char* moduleName) {
       .Method<&NetService::NotifyUnload>("NotifyUnload")
       .Method<&NetService::Close>("Close");
 
-  // LuaServices.GetNetService beside the getters of the other layers (the table is made when
-  // the scripting exports are not bound in this state).
-  lua_rawgeti(L, LUA_REGISTRYINDEX, module.tableRef());
-  lua_getfield(L, -1, "LuaServices");
-  if (!lua_istable(L, -1)) {
-    lua_pop(L, 1);
-    lua_newtable(L);
-    lua_pushvalue(L, -1);
-    lua_setfield(L, -3, "LuaServices");
-  }
-  lua_pushstring(L, "GetNetService");
-  luakit::detail::PushBound(L, &LuaGetNetService, std::string(moduleName) + ".LuaServices.GetNetService", false);
-  lua_rawset(L, -3);
-  lua_pop(L, 2);
+  // LuaServices.GetNetService joins the Lua host's getters (the table is made when missing).
+  luakit::Module(L, std::string(moduleName) + ".LuaServices").RawFunction("GetNetService", &LuaGetNetService);
 }
 
 }  // namespace shell
