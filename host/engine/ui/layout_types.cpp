@@ -12,6 +12,7 @@
 #include "host/engine/ui/rect_transform.h"
 #include "host/engine/ui/scroll_rect.h"
 #include "host/engine/ui/selectable.h"
+#include "host/engine/ui/ui_fields.h"
 #include "host/engine/ui/vertical_layout_group.h"
 
 namespace engine {
@@ -21,71 +22,7 @@ namespace {
 using json = nlohmann::json;
 
 template <class T>
-struct Fields {
-  TypeBuilder<T> t;
-
-  template <class V, class G, class S>
-  Fields& Value(const char* name, G get, S set) {
-    t.Field(
-        name,
-        [set, name](T& self, const json& j, const SerializeContext&) {
-          try {
-            (self.*set)(j.get<V>());
-          } catch (const json::exception& e) {
-            throw FieldError(name, e.what());
-          }
-        },
-        [get](const T& self, const SerializeContext&) { return json((self.*get)()); });
-    return *this;
-  }
-  template <class E, class G, class S>
-  Fields& Enum(const char* name, G get, S set, int count) {
-    t.Field(
-        name,
-        [set, name, count](T& self, const json& j, const SerializeContext&) {
-          if (!j.is_number_integer()) throw FieldError(name, "expected an integer");
-          int v = j.get<int>();
-          if (v < 0 || v >= count) throw FieldError(name, "value " + std::to_string(v) + " is out of range");
-          (self.*set)(static_cast<E>(v));
-        },
-        [get](const T& self, const SerializeContext&) { return json(static_cast<int>((self.*get)())); });
-    return *this;
-  }
-  template <class G, class S>
-  Fields& Vec2(const char* name, G get, S set) {
-    t.Field(
-        name,
-        [set, name](T& self, const json& j, const SerializeContext&) {
-          Vector2 v;
-          if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number()) {
-            v = Vector2(j[0].get<float>(), j[1].get<float>());
-          } else if (j.is_object() && j.value("x", json()).is_number() && j.value("y", json()).is_number()) {
-            v = Vector2(j["x"].get<float>(), j["y"].get<float>());
-          } else {
-            throw FieldError(name, "expected [x, y]");
-          }
-          (self.*set)(v);
-        },
-        [get](const T& self, const SerializeContext&) {
-          Vector2 v = (self.*get)();
-          return json::array({v.x, v.y});
-        });
-    return *this;
-  }
-  template <class U, class G, class S>
-  Fields& Reference(const char* name, G get, S set) {
-    t.Field(
-        name,
-        [set, name](T& self, const json& j, const SerializeContext& ctx) {
-          Object* o = ctx.ReadRef(j);
-          U* u = dynamic_cast<U*>(o);
-          if (o && !u) throw FieldError(name, "refers to " + o->typeName());
-          (self.*set)(u);
-        },
-        [get](const T& self, const SerializeContext& ctx) { return ctx.WriteRef((self.*get)()); });
-    return *this;
-  }
-};
+using Fields = ui_fields::FieldSet<T>;
 
 template <class T, class Base>
 Fields<T> Type(const char* name) {

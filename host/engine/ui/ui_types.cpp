@@ -15,6 +15,7 @@
 #include "host/engine/ui/rect_transform.h"
 #include "host/engine/ui/renderer.h"
 #include "host/engine/ui/selectable.h"
+#include "host/engine/ui/ui_fields.h"
 #include "host/engine/ui/text.h"
 
 namespace engine {
@@ -23,88 +24,11 @@ namespace {
 
 using json = nlohmann::json;
 
-float Num(const json& j, const char* key, int index, float fallback) {
-  if (j.is_array() && index < static_cast<int>(j.size()) && j[static_cast<size_t>(index)].is_number())
-    return j[static_cast<size_t>(index)].get<float>();
-  if (j.is_object() && j.contains(key) && j[key].is_number()) return j[key].get<float>();
-  return fallback;
-}
+using ui_fields::Num;
 
 template <class T>
-struct Props {
-  TypeBuilder<T>& t;
-
-  template <class G, class S>
-  Props& Vec2(const char* name, G get, S set) {
-    t.Field(
-        name,
-        [set, name](T& self, const json& j, const SerializeContext&) {
-          if (!j.is_array() && !j.is_object()) throw FieldError(name, "expected [x, y]");
-          (self.*set)(Vector2(Num(j, "x", 0, 0), Num(j, "y", 1, 0)));
-        },
-        [get](const T& self, const SerializeContext&) {
-          Vector2 v = (self.*get)();
-          return json::array({v.x, v.y});
-        });
-    return *this;
-  }
-  template <class V, class G, class S>
-  Props& Value(const char* name, G get, S set) {
-    t.Field(
-        name,
-        [set, name](T& self, const json& j, const SerializeContext&) {
-          try {
-            (self.*set)(j.get<V>());
-          } catch (const json::exception& e) {
-            throw FieldError(name, e.what());
-          }
-        },
-        [get](const T& self, const SerializeContext&) { return json((self.*get)()); });
-    return *this;
-  }
-  template <class E, class G, class S>
-  Props& Enum(const char* name, G get, S set) {
-    t.Field(
-        name,
-        [set, name](T& self, const json& j, const SerializeContext&) {
-          if (!j.is_number_integer()) throw FieldError(name, "expected an integer");
-          (self.*set)(static_cast<E>(j.get<int>()));
-        },
-        [get](const T& self, const SerializeContext&) { return json(static_cast<int>((self.*get)())); });
-    return *this;
-  }
-  template <class G, class S>
-  Props& Colour(const char* name, G get, S set) {
-    t.Field(
-        name,
-        [set, name](T& self, const json& j, const SerializeContext&) {
-          if (!j.is_array() && !j.is_object()) throw FieldError(name, "expected [r, g, b, a]");
-          (self.*set)(Color(Num(j, "r", 0, 0), Num(j, "g", 1, 0), Num(j, "b", 2, 0), Num(j, "a", 3, 1)));
-        },
-        [get](const T& self, const SerializeContext&) {
-          Color c = (self.*get)();
-          return json::array({c.r, c.g, c.b, c.a});
-        });
-    return *this;
-  }
-  template <class U, class G, class S>
-  Props& Reference(const char* name, G get, S set) {
-    t.Field(
-        name,
-        [set, name](T& self, const json& j, const SerializeContext& ctx) {
-          Object* o = ctx.ReadRef(j);
-          U* u = dynamic_cast<U*>(o);
-          if (o && !u) throw FieldError(name, "refers to " + o->typeName());
-          (self.*set)(u);
-        },
-        [get](const T& self, const SerializeContext& ctx) { return ctx.WriteRef((self.*get)()); });
-    return *this;
-  }
-};
-
-template <class T>
-Props<T> P(TypeBuilder<T>& t) {
-  return Props<T>{t};
+ui_fields::FieldSet<T> P(TypeBuilder<T>& t) {
+  return ui_fields::FieldSet<T>{t};
 }
 
 void RegisterAll() {
