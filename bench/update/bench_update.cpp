@@ -1,13 +1,13 @@
 // The content update beside its references, in the same run:
-//   BM_UpdateContent  LaunchManager::StartUpdate fetching 500 files of 64 KB from the loopback
-//                     HTTPS content server (list, downloads, MD5 checks, moves, local list)
-//   BM_CurlParallel   curl --parallel --parallel-max 50 fetching the same URLs to files
-//   BM_FileMd5        AppUtil::FileMd5 over the 500 files
-//   BM_Md5sum         md5sum over the same files
-// The ratios (update time over curl's; md5sum's time over ours = our relative throughput) are
-// printed after the runs.
+//   BM_UpdateBesideCurl  LaunchManager::StartUpdate fetching 500 files of 64 KB from the loopback
+//                        HTTPS content server (list, downloads, MD5 checks, moves, local list),
+//                        and curl --parallel --parallel-max 50 fetching the same URLs to files
+//   BM_Md5BesideMd5sum   AppUtil::FileMd5 over the 500 files, and md5sum over the same files
+// Each iteration runs both sides back to back; the ratios of the medians (update time over
+// curl's; md5sum's time over ours = our relative throughput) are printed after the runs.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +20,7 @@
 #include "host/engine/game_object.h"
 #include "host/engine/log.h"
 #include "host/engine/settings.h"
+#include "host/engine/web_request.h"
 #include "src/boot/launch_manager.h"
 #include "src/boot/names.h"
 #include "src/framework/app_config.h"
@@ -47,6 +48,7 @@ struct World {
     engine::Application::setPlatform(engine::RuntimePlatform::LinuxPlayer);
     engine::Settings::Set("web.caBundle", shell::testing::ContentServer::caFile());
     engine::Settings::Set("shell.desktop_root", dir.string());
+    if (const char* w = std::getenv("BENCH_FRAME_WAIT_MS")) engine::Settings::Set("web.simulatedFrameWaitMs", w);
     server = std::make_unique<shell::testing::ContentServer>("/content/update/other/");
     shell::AppConfig::ContentServerUrl = server->origin();
     base = server->origin() + "/content/update/other/";
@@ -76,32 +78,23 @@ World& TheWorld() {
   return *w;
 }
 
-void Record(benchmark::State& state, const char* name, double total) {
-  TheWorld().seconds[name] = total / static_cast<double>(state.iterations());
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kFiles * static_cast<std::int64_t>(kFileSize));
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
 }
 
-void BM_UpdateContent(benchmark::State& state) {
+template <class F>
+double Seconds(F&& f) {
+  auto t0 = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// One iteration runs the update and curl back to back (alternating which goes first), so both
+// see the same machine load; the ratio of the medians is reported.
+void BM_UpdateBesideCurl(benchmark::State& state) {
   World& w = TheWorld();
   const std::string root = shell::AppUtil::WritableRoot();
-  double total = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    fs::remove_all(root);
-    state.ResumeTiming();
-    auto t0 = std::chrono::steady_clock::now();
-    w.launch()->StartUpdate({});
-    while (w.launch()->updateRunning()) engine::Engine::Step(1.0f / 60);
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    if (w.launch()->hasUpdateFailed() || !fs::exists(root + shell::boot::kFileListName))
-      state.SkipWithError("the update failed");
-  }
-  Record(state, "update", total);
-}
-BENCHMARK(BM_UpdateContent)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-
-void BM_CurlParallel(benchmark::State& state) {
-  World& w = TheWorld();
   const fs::path out = w.dir / "curl";
   const fs::path config = w.dir / "curl.cfg";
   {
@@ -110,46 +103,103 @@ void BM_CurlParallel(benchmark::State& state) {
   }
   const std::string cmd = "curl --silent --fail --parallel --parallel-max 50 --create-dirs --cacert " +
                           shell::testing::ContentServer::caFile() + " -K " + config.string() + " > /dev/null 2>&1";
-  double total = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
+  auto update = [&] {
+    fs::remove_all(root);
+    return Seconds([&] {
+      w.launch()->StartUpdate({});
+      while (w.launch()->updateRunning()) engine::Engine::Step(1.0f / 60);
+    });
+  };
+  auto curl = [&] {
     fs::remove_all(out);
-    state.ResumeTiming();
-    auto t0 = std::chrono::steady_clock::now();
-    if (std::system(cmd.c_str()) != 0) state.SkipWithError("curl failed");
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  }
-  Record(state, "curl", total);
-}
-BENCHMARK(BM_CurlParallel)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-
-void BM_FileMd5(benchmark::State& state) {
-  World& w = TheWorld();
-  const std::string root = shell::AppUtil::WritableRoot();
-  double total = 0;
+    return Seconds([&] {
+      if (std::system(cmd.c_str()) != 0) state.SkipWithError("curl failed");
+    });
+  };
+  std::vector<double> ours, theirs;
+  bool oursFirst = true;
   for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    for (const auto& name : w.names) benchmark::DoNotOptimize(shell::AppUtil::FileMd5(root + name));
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (oursFirst) {
+      ours.push_back(update());
+      theirs.push_back(curl());
+    } else {
+      theirs.push_back(curl());
+      ours.push_back(update());
+    }
+    oursFirst = !oursFirst;
+    if (w.launch()->hasUpdateFailed() || !fs::exists(root + shell::boot::kFileListName))
+      state.SkipWithError("the update failed");
   }
-  Record(state, "md5", total);
+  w.seconds["update"] = Median(ours);
+  w.seconds["curl"] = Median(theirs);
+  state.counters["update_ms"] = Median(ours) * 1000;
+  state.counters["curl_ms"] = Median(theirs) * 1000;
+  state.counters["ratio"] = Median(ours) / Median(theirs);
 }
-BENCHMARK(BM_FileMd5)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_UpdateBesideCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
-void BM_Md5sum(benchmark::State& state) {
+// Attribution: the engine's web requests alone (500 GETs, at most 50 in flight, replies kept in
+// memory), beside curl as above.
+void BM_WebRequestsBesideCurl(benchmark::State& state) {
+  World& w = TheWorld();
+  const fs::path out = w.dir / "curl";
+  const fs::path config = w.dir / "curl.cfg";
+  const std::string cmd = "curl --silent --fail --parallel --parallel-max 50 --create-dirs --cacert " +
+                          shell::testing::ContentServer::caFile() + " -K " + config.string() + " > /dev/null 2>&1";
+  std::vector<double> ours, theirs;
+  for (auto _ : state) {
+    ours.push_back(Seconds([&] {
+      std::vector<engine::WebRequest> live;
+      std::size_t next = 0, finished = 0;
+      while (finished < w.names.size()) {
+        while (live.size() < 50 && next < w.names.size()) {
+          live.push_back(engine::WebRequest::Get(w.base + w.names[next++]));
+          live.back().SendWebRequest();
+        }
+        engine::Engine::Step(1.0f / 60);
+        for (std::size_t i = 0; i < live.size();) {
+          if (live[i].isDone()) {
+            ++finished;
+            live.erase(live.begin() + static_cast<std::ptrdiff_t>(i));
+          } else {
+            ++i;
+          }
+        }
+      }
+    }));
+    fs::remove_all(out);
+    theirs.push_back(Seconds([&] {
+      if (std::system(cmd.c_str()) != 0) state.SkipWithError("curl failed");
+    }));
+  }
+  state.counters["requests_ms"] = Median(ours) * 1000;
+  state.counters["curl_ms"] = Median(theirs) * 1000;
+  state.counters["ratio"] = Median(ours) / Median(theirs);
+}
+BENCHMARK(BM_WebRequestsBesideCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
+
+// The same pairing for MD5 over the 500 files the update left in place.
+void BM_Md5BesideMd5sum(benchmark::State& state) {
   World& w = TheWorld();
   const std::string root = shell::AppUtil::WritableRoot();
   const std::string cmd = "cd " + root + " && md5sum data/*.bin > /dev/null";
-  double total = 0;
+  std::vector<double> ours, theirs;
   for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    if (std::system(cmd.c_str()) != 0) state.SkipWithError("md5sum failed");
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    ours.push_back(Seconds([&] {
+      for (const auto& name : w.names) benchmark::DoNotOptimize(shell::AppUtil::FileMd5(root + name));
+    }));
+    theirs.push_back(Seconds([&] {
+      if (std::system(cmd.c_str()) != 0) state.SkipWithError("md5sum failed");
+    }));
   }
-  (void)w;
-  Record(state, "md5sum", total);
+  w.seconds["md5"] = Median(ours);
+  w.seconds["md5sum"] = Median(theirs);
+  const double mb = static_cast<double>(kFiles) * static_cast<double>(kFileSize) / 1048576.0;
+  state.counters["ours_MB_s"] = mb / Median(ours);
+  state.counters["md5sum_MB_s"] = mb / Median(theirs);
+  state.counters["ratio"] = Median(theirs) / Median(ours);
 }
-BENCHMARK(BM_Md5sum)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_Md5BesideMd5sum)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 }  // namespace
 

@@ -339,12 +339,24 @@ engine::Routine LaunchManager::DownloadFileRoutine(std::string address, std::str
     if (runId_ != run) co_return;
   }
 
+  // The reply is checked before it is staged, so the download folder only ever holds copies that
+  // match the list; it lands under a temporary name and is renamed, so a staged file is whole.
   const std::string staged = AppUtil::WritableRoot() + boot::kDownloadFolderName + name;
+  const std::string& bytes = request.bytes();
+  const std::string digest = AppUtil::TextMd5(bytes);
+  if (digest != md5) {
+    engine::Debug::LogError(localPath + " " + digest);
+    std::error_code ec;
+    fs::remove(staged, ec);  // an older copy that no longer matches is not moved into place either
+    SendUpdateMessage(kMd5MismatchText + name);
+    downloads[name] = FileInfo{request, false, 0};
+    co_return;
+  }
   const std::string part = staged + kPartSuffix;
   std::error_code ec;
   fs::create_directories(fs::path(staged).parent_path(), ec);
   engine::Debug::Log(std::string(boot::kWrittenPrefix) + staged);
-  bool written = engine::files::WriteFile(part, request.bytes());
+  bool written = engine::files::WriteFile(part, bytes);
   if (written) {
     fs::rename(part, staged, ec);
     written = !ec;
@@ -355,15 +367,7 @@ engine::Routine LaunchManager::DownloadFileRoutine(std::string address, std::str
     downloads[name] = FileInfo{request, false, 0};
     co_return;
   }
-  const std::string digest = Md5OrEmpty(staged);
-  if (digest == md5) {
-    downloads[name] = FileInfo{request, true, size};
-    co_return;
-  }
-  engine::Debug::LogError(localPath + " " + digest);
-  fs::remove(staged, ec);  // a copy that does not verify is never moved into place
-  SendUpdateMessage(kMd5MismatchText + name);
-  downloads[name] = FileInfo{request, false, 0};
+  downloads[name] = FileInfo{request, true, size};
 }
 
 std::int32_t LaunchManager::PendingDownloadCount() const {
