@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "host/engine/time.h"
 #include "src/boot/update_progress_info.h"
 #include "tests/src/boot/update_fixture.h"
 
@@ -138,9 +139,12 @@ TEST_F(ContentUpdateTest, DroppedConnectionIsRetriedUntilTheServerRecovers) {
   PackVersion2();
   server->ServeFolder(App2Folder(), boot::kFileListName);
   server->Drop("data/config.txt", 2);
+  const float started = engine::Time::time();
   launch()->StartUpdate(Recorder());
   ASSERT_TRUE(Run([&] { return UpdateEnded(); }, 2.0f)) << logs;
   EXPECT_EQ(server->Requests("data/config.txt"), 3);
+  EXPECT_GE(engine::Time::time() - started, 20.0f) << "two retries, 10 seconds apart";
+  EXPECT_LT(engine::Time::time() - started, 30.0f);
   EXPECT_TRUE(ContentMatches(server->Get(boot::kFileListName)));
 }
 
