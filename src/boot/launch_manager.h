@@ -91,6 +91,10 @@ class LaunchManager : public ManagerBehaviour {
   // earlier run that are still finishing.
   bool updateRunning_ = false;
   std::uint64_t runId_ = 0;
+  // The coroutine that carries the current run; a run whose coroutine was stopped (the object was
+  // deactivated) no longer blocks the next one.
+  engine::Coroutine runCoroutine_;
+  bool RunBusy() const { return updateRunning_ && runCoroutine_.running(); }
   std::string failureText_;
 
   std::int32_t copyingCount_ = 0;

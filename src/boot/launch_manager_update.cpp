@@ -132,14 +132,15 @@ void LaunchManager::StartUpdate(const luakit::LuaFunctionRef& callback) {
     Report(callback, true, std::string(boot::kUpdateFailurePrefix) + kInactiveText, 0);
     return;
   }
-  if (updateRunning_) {
+  if (RunBusy()) {
     engine::Debug::LogError(std::string(boot::kUpdateFailurePrefix) + boot::kUpdateBusyText);
     Report(callback, true, std::string(boot::kUpdateFailurePrefix) + boot::kUpdateBusyText, 0);
     return;
   }
   updateRunning_ = true;
   try {
-    StartCoroutine(UpdateContentRoutine(callback));
+    engine::Coroutine run = StartCoroutine(UpdateContentRoutine(callback));
+    if (updateRunning_) runCoroutine_ = run;
   } catch (const std::exception& e) {
     FailRun(callback, std::string(boot::kUpdateFailurePrefix) + e.what());
   }
@@ -151,14 +152,15 @@ void LaunchManager::DownloadFolders(const std::string& folders, const luakit::Lu
     CallTwoNumbers(callback, -1, 0);
     return;
   }
-  if (updateRunning_) {
+  if (RunBusy()) {
     engine::Debug::LogError(std::string(boot::kUpdateFailurePrefix) + boot::kUpdateBusyText);
     CallTwoNumbers(callback, -1, 0);
     return;
   }
   updateRunning_ = true;
   try {
-    StartCoroutine(DownloadFoldersRoutine(folders, callback));
+    engine::Coroutine run = StartCoroutine(DownloadFoldersRoutine(folders, callback));
+    if (updateRunning_ && run.running()) runCoroutine_ = run;
   } catch (const std::exception& e) {
     engine::Debug::LogError(std::string(boot::kUpdateFailurePrefix) + e.what());
     updateRunning_ = false;
@@ -437,7 +439,7 @@ engine::Routine LaunchManager::DownloadFoldersRoutine(std::string folders, luaki
       started = PendingDownloadCount();
     }
   }
-  StartCoroutine(WatchDownloadsRoutine(callback, static_cast<double>(total)));
+  runCoroutine_ = StartCoroutine(WatchDownloadsRoutine(callback, static_cast<double>(total)));
 }
 
 engine::Routine LaunchManager::WatchDownloadsRoutine(luakit::LuaFunctionRef callback, double total) {

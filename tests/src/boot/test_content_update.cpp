@@ -257,8 +257,13 @@ TEST_F(ContentUpdateTest, InactiveManagerRefusesAndStaysUsable) {
   EXPECT_EQ(calls[0].number, 0);
   EXPECT_FALSE(launch()->updateRunning());
   host->SetActive(true);
+  // A run whose coroutine stopped with the object does not block the next one.
+  launch()->StartUpdate(Recorder());
+  host->SetActive(false);
+  host->SetActive(true);
   calls.clear();
   launch()->StartUpdate(Recorder());
+  ASSERT_FALSE(calls.size() == 1 && calls[0].finished) << calls[0].text;
   ASSERT_TRUE(Run([&] { return UpdateEnded(); })) << logs;
   EXPECT_EQ(calls.back().text, boot::kUpToDateText);
 }
