@@ -584,10 +584,15 @@ ClassTables BeginClass(lua_State* L, int moduleRef, const std::string& modulePat
   if (info->base) {
     lua_pushlightuserdata(L, const_cast<ClassInfo*>(info->base));
     lua_rawget(L, LUA_REGISTRYINDEX);
-    lua_getfield(L, -1, "__methods");
-    bool bound = !lua_isnil(L, -1);
-    lua_pop(L, 1);
+    // A base never bound in this state has no metatable at all: no field look-up on nil.
+    bool bound = lua_istable(L, -1);
+    if (bound) {
+      lua_getfield(L, -1, "__methods");
+      bound = !lua_isnil(L, -1);
+      lua_pop(L, 1);
+    }
     if (!bound) {
+      info->registered = false;
       lua_pop(L, 1);
       throw std::logic_error("luakit: base class " + std::string(info->base->name()) + " of " + info->luaName +
                              " must be bound first");

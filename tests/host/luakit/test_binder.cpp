@@ -357,3 +357,24 @@ TEST_F(BinderTest, MemberObjectsAreReferencesThatDieWithTheirOwner) {
   EXPECT_EQ(h.part.n, 3);
 }
 }  // namespace
+
+namespace {
+
+struct OrderBase {
+  virtual ~OrderBase() = default;
+  int v = 1;
+};
+struct OrderDerived : OrderBase {};
+
+TEST(BinderOrderTest, DerivedBeforeItsBaseIsAClearErrorAndTheStateStaysUsable) {
+  luakit::LuaState state;
+  luakit::Module m(state.L(), "order");
+  int top = lua_gettop(state.L());
+  EXPECT_THROW((m.Class<OrderDerived, OrderBase>("OrderDerived")), std::logic_error);
+  EXPECT_EQ(lua_gettop(state.L()), top);
+  m.Class<OrderBase>("OrderBase").Property<&OrderBase::v>("v");
+  m.Class<OrderDerived, OrderBase>("OrderDerived");
+  EXPECT_EQ(state.DoString("return 1 + 1")[0].asNumber(), 2);
+}
+
+}  // namespace
