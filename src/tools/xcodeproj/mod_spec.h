@@ -10,7 +10,7 @@ namespace shell::xcodeproj {
 
 class ProjectModSpec {
  public:
-  // Reads the spec; raises XcodeProjectError for a missing file, a top-level value that is not
+  // Reads the modification spec; raises XcodeProjectError for a missing file, a top-level value that is not
   // an object, or no value / an empty object.
   explicit ProjectModSpec(const std::string& path);
   // A spec from a decoded table (name and folder as given).

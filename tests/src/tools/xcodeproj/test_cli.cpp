@@ -178,7 +178,7 @@ TEST(XcprojEdit, ApplyEndToEnd) {
                          "AA00000000000000000000A1", "AA00000000000000000000D2"})
     EXPECT_TRUE(d.Obj(id)) << id;
 
-  // Groups: the SDK group and the spec's group under the main group; the folder as a subgroup.
+  // Groups: the SDK group and the modification spec's group under the main group; the folder as a subgroup.
   const std::string mainGroup = "29B97314FDCFA39411CA2CEA";
   std::string sdkGroup = d.GroupNamed("Frameworks"), plugins = d.GroupNamed("Plugins"), ios = d.GroupNamed("iOS");
   ASSERT_FALSE(sdkGroup.empty());
@@ -204,7 +204,7 @@ TEST(XcprojEdit, ApplyEndToEnd) {
   EXPECT_EQ(d.Str(d.Obj(d.RefNamed("Native.mm")), "sourceTree"), "SOURCE_ROOT");
   EXPECT_TRUE(d.RefNamed("notes.txt").empty());
 
-  // Weak where the spec says so (any colon).
+  // Weak where the modification spec asks for it (any colon).
   auto weak = [&](const std::string& name) {
     auto bfs = d.BuildFilesOf(d.RefNamed(name));
     EXPECT_FALSE(bfs.empty()) << name;
