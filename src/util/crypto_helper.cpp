@@ -140,7 +140,9 @@ Bytes CryptoHelper::RandomKey() {
   }
   std::uint8_t x = 0;
   for (const std::uint8_t b : key) x ^= b;
-  if (x == 0) key[0] |= 1;
+  // A key whose bytes XOR to 0 gets the lowest bit of its first byte changed, so the XOR is
+  // never 0 (setting a bit that is already set would leave it 0).
+  if (x == 0) key[0] ^= 1;
   return key;
 }
 

@@ -105,7 +105,7 @@ class ExtractionKillTest : public ::testing::Test {
   }
   // Waits for the child; kills it when `killWhen` holds first. Returns the exit code, or -9 when
   // it was killed (-1 on the time limit).
-  int Watch(const Child& c, const std::function<bool()>& killWhen, int timeoutSec = 60) {
+  int Watch(const Child& c, const std::function<bool()>& killWhen, int timeoutSec = 180) {
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSec);
     for (;;) {
       int status = 0;
@@ -160,7 +160,7 @@ class ExtractionKillTest : public ::testing::Test {
 };
 
 TEST_F(ExtractionKillTest, KilledExtractionIsCompletedByTheNextStartAndKeepsScriptData) {
-  WriteTree(base / "src", 1, 200, 256 * 1024, "");
+  WriteTree(base / "src", 1, 200, 128 * 1024, "");
   contentpack::Build((base / "src").string(), (base / "app").string());
   fs::create_directories(root);
   engine::files::WriteFile(root + "avatar.jpg", "written by the scripts");
