@@ -1009,6 +1009,16 @@ inline bool Seen(const uint64_t* seen, int idx) { return (seen[(idx - 1) >> 6] >
 
 // `seen` marks the fields the wire had (null when not tracked); `fresh` says the table was
 // created by this decode, so fields not seen are known to be absent.
+// With a field name on top of the stack: when the table at `ti` already holds that field, pops the
+// name and answers true; otherwise leaves the name in place.
+inline bool DropKeyIfSet(lua_State* L, int ti) {
+  lua_pushvalue(L, -1);
+  lua_rawget(L, ti);
+  bool present = !lua_isnil(L, -1);
+  lua_pop(L, present ? 2 : 1);
+  return present;
+}
+
 void ApplyDefaults(Dec& d, const Type* t, int ti, int names, const uint64_t* seen, bool fresh) {
   lua_State* L = d.L;
   const Options& o = d.S->opt;
@@ -1019,16 +1029,7 @@ void ApplyDefaults(Dec& d, const Type* t, int ti, int names, const uint64_t* see
     for (int idx : t->defaultFields) {
       if (Seen(seen, idx)) continue;
       lua_rawgeti(L, names, idx);
-      if (!fresh) {
-        lua_pushvalue(L, -1);
-        lua_rawget(L, ti);
-        bool present = !lua_isnil(L, -1);
-        lua_pop(L, 1);
-        if (present) {
-          lua_pop(L, 1);
-          continue;
-        }
-      }
+      if (!fresh && DropKeyIfSet(L, ti)) continue;
       PushDefault(d, &t->fields[idx - 1]);
       lua_rawset(L, ti);
     }
@@ -1037,16 +1038,7 @@ void ApplyDefaults(Dec& d, const Type* t, int ti, int names, const uint64_t* see
     for (int idx : t->defaultFields) {
       if (Seen(seen, idx)) continue;
       lua_rawgeti(L, names, idx);
-      if (!fresh) {
-        lua_pushvalue(L, -1);
-        lua_rawget(L, ti);
-        bool present = !lua_isnil(L, -1);
-        lua_pop(L, 1);
-        if (present) {
-          lua_pop(L, 1);
-          continue;
-        }
-      }
+      if (!fresh && DropKeyIfSet(L, ti)) continue;
       if (!dt) {
         GetDefaults(L, d.S, t);
         lua_insert(L, -2);

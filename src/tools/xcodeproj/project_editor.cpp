@@ -7,7 +7,7 @@
 
 #include "host/engine/application.h"
 #include "host/engine/log.h"
-#include "src/tools/xcodeproj/mod_spec.h"
+#include "src/tools/xcodeproj/project_mods.h"
 #include "src/tools/xcodeproj/names.h"
 #include "src/tools/xcodeproj/plist_codec.h"
 #include "src/tools/xcodeproj/text_files.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "host/engine/log.h"
-#include "src/tools/xcodeproj/mod_spec.h"
+#include "src/tools/xcodeproj/project_mods.h"
 #include "src/tools/xcodeproj/names.h"
 #include "src/tools/xcodeproj/record_containers.h"
 #include "src/tools/xcodeproj/text_files.h"

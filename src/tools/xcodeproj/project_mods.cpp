@@ -1,4 +1,4 @@
-#include "src/tools/xcodeproj/mod_spec.h"
+#include "src/tools/xcodeproj/project_mods.h"
 
 #include <filesystem>
 
