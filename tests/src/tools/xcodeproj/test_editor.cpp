@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "fixture.h"
-#include "src/tools/xcodeproj/mod_spec.h"
+#include "src/tools/xcodeproj/project_mods.h"
 #include "src/tools/xcodeproj/plist_codec.h"
 #include "src/tools/xcodeproj/project_editor.h"
 
