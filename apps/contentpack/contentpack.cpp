@@ -13,8 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/engine/asset_bundle.h"
-#include "host/engine/zip_archive.h"
+#include "host/engine/assets/asset_bundle.h"
+#include "host/engine/assets/zip_archive.h"
 
 namespace shell::contentpack {
 namespace {

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "host/engine/application.h"
-#include "host/engine/log.h"
+#include "host/engine/core/log.h"
+#include "host/engine/platform/application.h"
 #include "src/tools/xcodeproj/json_codec.h"
 #include "src/tools/xcodeproj/names.h"
 #include "src/tools/xcodeproj/plist_codec.h"

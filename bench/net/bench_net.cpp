@@ -29,11 +29,11 @@
 #include <asio/ip/tcp.hpp>
 #include <asio/read.hpp>
 
-#include "host/engine/application.h"
-#include "host/engine/engine.h"
+#include "host/engine/core/engine.h"
+#include "host/engine/core/game_object.h"
+#include "host/engine/core/log.h"
 #include "host/engine/engine_lua.h"
-#include "host/engine/game_object.h"
-#include "host/engine/log.h"
+#include "host/engine/platform/application.h"
 #include "src/framework/app_config.h"
 #include "src/framework/app_util.h"
 #include "src/framework/component_hub.h"

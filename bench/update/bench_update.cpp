@@ -15,12 +15,12 @@
 #include <fstream>
 #include <map>
 
-#include "host/engine/application.h"
-#include "host/engine/engine.h"
-#include "host/engine/game_object.h"
-#include "host/engine/log.h"
-#include "host/engine/settings.h"
-#include "host/engine/web_request.h"
+#include "host/engine/core/engine.h"
+#include "host/engine/core/game_object.h"
+#include "host/engine/core/log.h"
+#include "host/engine/core/settings.h"
+#include "host/engine/platform/application.h"
+#include "host/engine/web/web_request.h"
 #include "src/boot/launch_manager.h"
 #include "src/boot/names.h"
 #include "src/framework/app_config.h"

@@ -10,7 +10,7 @@
 #include <random>
 #include <sstream>
 
-#include "host/engine/log.h"
+#include "host/engine/core/log.h"
 #include "src/tools/xcodeproj/plist_codec.h"
 #include "src/tools/xcodeproj/project_editor.h"
 

@@ -1,18 +1,7 @@
 // RegisterAll: every Lua export of the engine, in dependency order.
 #include "host/engine/engine_lua.h"
 
-#include <vector>
-
 namespace engine::lua {
-
-namespace {
-std::vector<std::function<void(lua_State*)>>& Registrars() {
-  static std::vector<std::function<void(lua_State*)>> v;
-  return v;
-}
-}  // namespace
-
-void AddRegistrar(std::function<void(lua_State*)> registrar) { Registrars().push_back(std::move(registrar)); }
 
 void RegisterAll(lua_State* L) {
   RegisterMath(L);
@@ -20,10 +9,12 @@ void RegisterAll(lua_State* L) {
   RegisterTime(L);
   RegisterObjects(L);
   RegisterApplication(L);
+  RegisterPlayerPrefs(L);
+  RegisterScenes(L);
   RegisterWebRequests(L);
   RegisterAssets(L);
   RegisterSystemInfo(L);
-  for (auto& r : Registrars()) r(L);
+  RunAddedRegistrars(L);
 }
 
 }  // namespace engine::lua

@@ -5,6 +5,9 @@
 // state, after the state is created). Each module's bindings live in its `name_lua.cpp` twin and
 // are reachable one by one (RegisterMath, RegisterObjects, ...).
 //
+// Each module folder declares its registrars in its own header (math/math_lua.h, core/core_lua.h,
+// platform/platform_lua.h, assets/assets_lua.h, web/web_lua.h); this header gathers them.
+//
 // Adding exports of another module (a twin `my_module_lua.cpp` in any library):
 //
 //   #include "host/engine/engine_lua.h"
@@ -18,69 +21,20 @@
 //   engine::lua::AddRegistrar(&RegisterMyModule);   // optional: RegisterAll runs it too
 //
 // Value types (Vector2/3/4, Vector2Int/3Int, Quaternion, Color, Color32, Rect) are plain copies
-// (luakit::ValueTraits below): fields read and write on the Lua copy; pass them back to change
+// (luakit::ValueTraits in math/math_lua.h): fields read and write on the Lua copy; pass them back to change
 // an object (t.position = v). Engine objects keep identity and read as destroyed (IsNull) once
 // gone; their methods then raise a clear error.
 
-#include <functional>
-
-#include "host/engine/math.h"
-#include "host/luakit/luakit.h"
-
-template <>
-struct luakit::ValueTraits<engine::Vector2> {
-  static constexpr bool kValue = true;
-};
-template <>
-struct luakit::ValueTraits<engine::Vector3> {
-  static constexpr bool kValue = true;
-};
-template <>
-struct luakit::ValueTraits<engine::Vector4> {
-  static constexpr bool kValue = true;
-};
-template <>
-struct luakit::ValueTraits<engine::Vector2Int> {
-  static constexpr bool kValue = true;
-};
-template <>
-struct luakit::ValueTraits<engine::Vector3Int> {
-  static constexpr bool kValue = true;
-};
-template <>
-struct luakit::ValueTraits<engine::Quaternion> {
-  static constexpr bool kValue = true;
-};
-template <>
-struct luakit::ValueTraits<engine::Color> {
-  static constexpr bool kValue = true;
-};
-template <>
-struct luakit::ValueTraits<engine::Color32> {
-  static constexpr bool kValue = true;
-};
-template <>
-struct luakit::ValueTraits<engine::Rect> {
-  static constexpr bool kValue = true;
-};
+#include "host/engine/assets/assets_lua.h"
+#include "host/engine/core/core_lua.h"
+#include "host/engine/math/math_lua.h"
+#include "host/engine/platform/platform_lua.h"
+#include "host/engine/web/web_lua.h"
 
 namespace engine::lua {
 
-inline constexpr const char* kLuaNamespace = "engine";
-
+// Every engine export, in dependency order (math, log, time, objects, application, player prefs,
+// scenes, web requests, assets, system info), then the registrars added with AddRegistrar.
 void RegisterAll(lua_State* L);
-
-// The parts (RegisterAll calls them in this order, then the added registrars).
-void RegisterMath(lua_State* L);
-void RegisterLog(lua_State* L);
-void RegisterTime(lua_State* L);
-void RegisterObjects(lua_State* L);
-void RegisterApplication(lua_State* L);
-void RegisterWebRequests(lua_State* L);
-void RegisterAssets(lua_State* L);
-void RegisterSystemInfo(lua_State* L);
-
-// Registrars of other modules, run by RegisterAll after the engine's own (in the order added).
-void AddRegistrar(std::function<void(lua_State*)> registrar);
 
 }  // namespace engine::lua

@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <thread>
 
-#include "host/engine/application.h"
-#include "host/engine/engine.h"
-#include "host/engine/log.h"
-#include "host/engine/player_prefs.h"
-#include "host/engine/scene_manager.h"
-#include "host/engine/screen.h"
-#include "host/engine/settings.h"
+#include "host/engine/assets/player_prefs.h"
+#include "host/engine/assets/scene_manager.h"
+#include "host/engine/core/engine.h"
+#include "host/engine/core/log.h"
+#include "host/engine/core/settings.h"
+#include "host/engine/platform/application.h"
+#include "host/engine/platform/screen.h"
 
 namespace engine {
 

@@ -15,8 +15,8 @@
 // (RegisterTween must have run in the state, for the Tween class.)
 #include <memory>
 
-#include "host/engine/component.h"
-#include "host/engine/transform.h"
+#include "host/engine/core/component.h"
+#include "host/engine/core/transform.h"
 #include "host/kits/tween.h"
 #include "host/luakit/binder.h"
 

@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/engine/engine.h"
-#include "host/engine/game_object.h"
-#include "host/engine/log.h"
-#include "host/engine/type_registry.h"
+#include "host/engine/core/engine.h"
+#include "host/engine/core/game_object.h"
+#include "host/engine/core/log.h"
+#include "host/engine/core/type_registry.h"
 
 namespace kits {
 

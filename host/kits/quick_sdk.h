@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "host/engine/behaviour.h"
+#include "host/engine/core/behaviour.h"
 
 namespace kits {
 

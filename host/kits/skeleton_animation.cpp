@@ -4,9 +4,9 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "host/engine/log.h"
-#include "host/engine/time.h"
-#include "host/engine/type_registry.h"
+#include "host/engine/core/log.h"
+#include "host/engine/core/time.h"
+#include "host/engine/core/type_registry.h"
 
 namespace kits {
 

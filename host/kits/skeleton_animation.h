@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
-#include "host/engine/behaviour.h"
+#include "host/engine/core/behaviour.h"
 
 namespace kits {
 

@@ -5,10 +5,10 @@
 #include <exception>
 #include <limits>
 
-#include "host/engine/engine.h"
-#include "host/engine/log.h"
-#include "host/engine/time.h"
-#include "host/engine/transform.h"
+#include "host/engine/core/engine.h"
+#include "host/engine/core/log.h"
+#include "host/engine/core/time.h"
+#include "host/engine/core/transform.h"
 #include "host/engine/ui/graphic.h"
 #include "host/engine/ui/image.h"
 

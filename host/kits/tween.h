@@ -14,10 +14,10 @@
 #include <string>
 #include <type_traits>
 #include <vector>
-#include "host/engine/color.h"
-#include "host/engine/object.h"
-#include "host/engine/quaternion.h"
-#include "host/engine/vector3.h"
+#include "host/engine/core/object.h"
+#include "host/engine/math/color.h"
+#include "host/engine/math/quaternion.h"
+#include "host/engine/math/vector3.h"
 #include "host/kits/ease.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 // Lua exports of the tween kit.
+#include "host/engine/core/transform.h"
 #include "host/engine/engine_lua.h"
-#include "host/engine/transform.h"
 #include "host/engine/ui/graphic.h"
 #include "host/engine/ui/image.h"
 #include "host/kits/kits_lua.h"

@@ -2,9 +2,9 @@
 
 #include <map>
 
-#include "host/engine/async_operation.h"
-#include "host/engine/coroutine.h"
-#include "host/engine/log.h"
+#include "host/engine/core/async_operation.h"
+#include "host/engine/core/coroutine.h"
+#include "host/engine/core/log.h"
 
 namespace luakit {
 

@@ -18,7 +18,7 @@
 
 #include <string>
 
-#include "host/engine/behaviour.h"
+#include "host/engine/core/behaviour.h"
 #include "host/luakit/lua_state.h"
 
 namespace luakit {

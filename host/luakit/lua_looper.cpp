@@ -1,7 +1,7 @@
 #include "host/luakit/lua_looper.h"
 
-#include "host/engine/log.h"
-#include "host/engine/time.h"
+#include "host/engine/core/log.h"
+#include "host/engine/core/time.h"
 
 namespace luakit {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "host/engine/log.h"
+#include "host/engine/core/log.h"
 
 namespace luakit {
 

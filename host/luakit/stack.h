@@ -36,7 +36,7 @@
 #include <variant>
 #include <vector>
 
-#include "host/engine/object.h"
+#include "host/engine/core/object.h"
 #include "host/luakit/lua_api.h"
 #include "host/luakit/lua_error.h"
 #include "host/luakit/lua_ref.h"

@@ -1,8 +1,8 @@
 #include "host/phoneos/android_bridge.h"
 
-#include "host/engine/application.h"
-#include "host/engine/file_util.h"
-#include "host/engine/settings.h"
+#include "host/engine/core/file_util.h"
+#include "host/engine/core/settings.h"
+#include "host/engine/platform/application.h"
 
 namespace phoneos {
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "host/engine/engine.h"
-#include "host/engine/log.h"
+#include "host/engine/core/engine.h"
+#include "host/engine/core/log.h"
 #include "host/phoneos/local_notifications.h"
 
 namespace phoneos {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/engine/engine.h"
-#include "host/engine/file_util.h"
-#include "host/engine/image_codec.h"
-#include "host/engine/log.h"
-#include "host/engine/settings.h"
+#include "host/engine/assets/image_codec.h"
+#include "host/engine/core/engine.h"
+#include "host/engine/core/file_util.h"
+#include "host/engine/core/log.h"
+#include "host/engine/core/settings.h"
 
 namespace phoneos {
 

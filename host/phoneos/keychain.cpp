@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/engine/log.h"
+#include "host/engine/core/log.h"
 
 namespace phoneos {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "host/engine/clock.h"
+#include "host/engine/core/clock.h"
 
 namespace phoneos {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/engine/log.h"
+#include "host/engine/core/log.h"
 
 namespace phoneos {
 

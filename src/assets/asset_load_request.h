@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "host/engine/asset.h"
-#include "host/engine/asset_bundle.h"
-#include "host/engine/object.h"
+#include "host/engine/assets/asset.h"
+#include "host/engine/assets/asset_bundle.h"
+#include "host/engine/core/object.h"
 #include "host/luakit/luakit.h"
 
 namespace shell {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/engine/asset_bundle.h"
+#include "host/engine/assets/asset_bundle.h"
 #include "host/engine/engine_lua.h"
 #include "host/engine/ui/rect_transform.h"
 #include "host/luakit/luakit.h"

@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "host/engine/application.h"
-#include "host/engine/log.h"
-#include "host/engine/resources.h"
-#include "host/engine/scene_manager.h"
-#include "host/engine/type_registry.h"
+#include "host/engine/assets/resources.h"
+#include "host/engine/assets/scene_manager.h"
+#include "host/engine/core/log.h"
+#include "host/engine/core/type_registry.h"
+#include "host/engine/platform/application.h"
 #include "host/engine/ui/rect_transform.h"
-#include "host/engine/www.h"
+#include "host/engine/web/www.h"
 #include "src/assets/names.h"
 #include "src/assets/panel_host.h"
 #include "src/framework/app_config.h"

@@ -24,11 +24,11 @@
 #include <string>
 #include <vector>
 
-#include "host/engine/asset_bundle.h"
-#include "host/engine/asset_bundle_manifest.h"
-#include "host/engine/coroutine.h"
-#include "host/engine/game_object.h"
-#include "host/engine/object.h"
+#include "host/engine/assets/asset_bundle.h"
+#include "host/engine/assets/asset_bundle_manifest.h"
+#include "host/engine/core/coroutine.h"
+#include "host/engine/core/game_object.h"
+#include "host/engine/core/object.h"
 #include "host/luakit/luakit.h"
 #include "src/assets/asset_load_request.h"
 #include "src/assets/lru_cache.h"

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "host/engine/transform.h"
-#include "host/engine/type_registry.h"
+#include "host/engine/core/transform.h"
+#include "host/engine/core/type_registry.h"
 #include "host/engine/ui/material.h"
 #include "host/engine/ui/renderer.h"
 #include "src/assets/bundle_store.h"

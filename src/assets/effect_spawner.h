@@ -6,11 +6,11 @@
 #include <map>
 #include <string>
 
-#include "host/engine/behaviour.h"
-#include "host/engine/color.h"
-#include "host/engine/game_object.h"
-#include "host/engine/object.h"
-#include "host/engine/vector3.h"
+#include "host/engine/core/behaviour.h"
+#include "host/engine/core/game_object.h"
+#include "host/engine/core/object.h"
+#include "host/engine/math/color.h"
+#include "host/engine/math/vector3.h"
 
 namespace engine {
 class Material;

@@ -2,11 +2,11 @@
 
 #include <stdexcept>
 
-#include "host/engine/application.h"
-#include "host/engine/audio_source.h"
-#include "host/engine/log.h"
-#include "host/engine/screen.h"
-#include "host/engine/type_registry.h"
+#include "host/engine/core/log.h"
+#include "host/engine/core/type_registry.h"
+#include "host/engine/media/audio_source.h"
+#include "host/engine/platform/application.h"
+#include "host/engine/platform/screen.h"
 #include "host/engine/ui/rect_transform.h"
 #include "src/assets/bundle_store.h"
 #include "src/assets/names.h"

@@ -1,7 +1,7 @@
 #include "src/assets/pool_registry.h"
 
-#include "host/engine/log.h"
-#include "host/engine/type_registry.h"
+#include "host/engine/core/log.h"
+#include "host/engine/core/type_registry.h"
 #include "src/assets/names.h"
 
 namespace shell {

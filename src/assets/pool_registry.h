@@ -7,7 +7,7 @@
 #include <string>
 #include <typeindex>
 
-#include "host/engine/transform.h"
+#include "host/engine/core/transform.h"
 #include "src/assets/prefab_pool.h"
 #include "src/assets/recycle_pool.h"
 #include "src/framework/framework_behaviour.h"

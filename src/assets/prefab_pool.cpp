@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "host/engine/log.h"
+#include "host/engine/core/log.h"
 #include "src/assets/names.h"
 
 namespace shell {

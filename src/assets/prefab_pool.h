@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "host/engine/game_object.h"
-#include "host/engine/object.h"
-#include "host/engine/transform.h"
+#include "host/engine/core/game_object.h"
+#include "host/engine/core/object.h"
+#include "host/engine/core/transform.h"
 
 namespace shell {
 

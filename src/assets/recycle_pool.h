@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "host/engine/log.h"
+#include "host/engine/core/log.h"
 #include "src/assets/names.h"
 
 namespace shell {

@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-#include "host/engine/type_registry.h"
+#include "host/engine/core/type_registry.h"
 #include "host/engine/ui/canvas.h"
 #include "host/engine/ui/event_system.h"
 #include "host/engine/ui/renderer.h"

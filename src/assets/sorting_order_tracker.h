@@ -10,10 +10,10 @@
 
 #include <string>
 
-#include "host/engine/behaviour.h"
-#include "host/engine/game_object.h"
-#include "host/engine/object.h"
-#include "host/engine/transform.h"
+#include "host/engine/core/behaviour.h"
+#include "host/engine/core/game_object.h"
+#include "host/engine/core/object.h"
+#include "host/engine/core/transform.h"
 
 namespace engine {
 class Canvas;

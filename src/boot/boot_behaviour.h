@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/engine/behaviour.h"
+#include "host/engine/core/behaviour.h"
 
 namespace shell {
 

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "host/engine/engine.h"
-#include "host/engine/log.h"
-#include "host/engine/settings.h"
-#include "host/engine/type_registry.h"
+#include "host/engine/core/engine.h"
+#include "host/engine/core/log.h"
+#include "host/engine/core/settings.h"
+#include "host/engine/core/type_registry.h"
 #include "src/boot/update_message_view.h"
 
 namespace shell {

@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "host/engine/application.h"
-#include "host/engine/file_util.h"
-#include "host/engine/log.h"
-#include "host/engine/screen.h"
-#include "host/engine/type_registry.h"
-#include "host/engine/web_request.h"
+#include "host/engine/core/file_util.h"
+#include "host/engine/core/log.h"
+#include "host/engine/core/type_registry.h"
+#include "host/engine/platform/application.h"
+#include "host/engine/platform/screen.h"
+#include "host/engine/web/web_request.h"
 #include "src/assets/bundle_store.h"
 #include "src/boot/names.h"
 #include "src/framework/app_config.h"

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "host/engine/coroutine.h"
-#include "host/engine/web_request.h"
+#include "host/engine/core/coroutine.h"
+#include "host/engine/web/web_request.h"
 #include "host/luakit/luakit.h"
 #include "src/boot/file_list.h"
 #include "src/framework/framework_behaviour.h"

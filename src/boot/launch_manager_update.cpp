@@ -16,11 +16,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/engine/application.h"
-#include "host/engine/caching.h"
-#include "host/engine/file_util.h"
-#include "host/engine/game_object.h"
-#include "host/engine/log.h"
+#include "host/engine/assets/caching.h"
+#include "host/engine/core/file_util.h"
+#include "host/engine/core/game_object.h"
+#include "host/engine/core/log.h"
+#include "host/engine/platform/application.h"
 #include "src/assets/bundle_store.h"
 #include "src/boot/launch_manager.h"
 #include "src/boot/names.h"

@@ -1,9 +1,9 @@
 #include "src/boot/notch_adapter.h"
 
-#include "host/engine/game_object.h"
-#include "host/engine/log.h"
-#include "host/engine/screen.h"
-#include "host/engine/type_registry.h"
+#include "host/engine/core/game_object.h"
+#include "host/engine/core/log.h"
+#include "host/engine/core/type_registry.h"
+#include "host/engine/platform/screen.h"
 #include "host/engine/ui/canvas.h"
 #include "host/engine/ui/rect_transform.h"
 

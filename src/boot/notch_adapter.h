@@ -2,9 +2,9 @@
 // Insets a panel on the two screen sizes of notched phones (1125 x 2436 portrait and 2436 x 1125
 // landscape), scaled by the reference height of the canvas scaler on canvasRoot's object.
 
-#include "host/engine/behaviour.h"
-#include "host/engine/component.h"
-#include "host/engine/object.h"
+#include "host/engine/core/behaviour.h"
+#include "host/engine/core/component.h"
+#include "host/engine/core/object.h"
 
 namespace shell {
 

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "host/engine/log.h"
+#include "host/engine/core/log.h"
 #include "src/framework/app_util.h"
 
 namespace shell {

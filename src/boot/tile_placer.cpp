@@ -1,10 +1,10 @@
 #include "src/boot/tile_placer.h"
 
-#include "host/engine/game_object.h"
-#include "host/engine/log.h"
-#include "host/engine/tilemap.h"
-#include "host/engine/transform.h"
-#include "host/engine/type_registry.h"
+#include "host/engine/core/game_object.h"
+#include "host/engine/core/log.h"
+#include "host/engine/core/transform.h"
+#include "host/engine/core/type_registry.h"
+#include "host/engine/media/tilemap.h"
 
 namespace shell {
 

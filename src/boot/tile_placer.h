@@ -2,8 +2,8 @@
 // Puts one tile carrying tileObject at cell (10, 10, 0) of the tilemap on the child named
 // boot::kTilePlacerChild. Nothing in the shell uses it.
 
-#include "host/engine/behaviour.h"
-#include "host/engine/object.h"
+#include "host/engine/core/behaviour.h"
+#include "host/engine/core/object.h"
 
 namespace engine {
 class GameObject;

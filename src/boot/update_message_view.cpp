@@ -1,8 +1,8 @@
 #include "src/boot/update_message_view.h"
 
-#include "host/engine/game_object.h"
-#include "host/engine/log.h"
-#include "host/engine/type_registry.h"
+#include "host/engine/core/game_object.h"
+#include "host/engine/core/log.h"
+#include "host/engine/core/type_registry.h"
 #include "host/engine/ui/rect_transform.h"
 #include "host/engine/ui/selectable.h"
 #include "host/engine/ui/text.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/engine/object.h"
+#include "host/engine/core/object.h"
 #include "src/boot/update_progress_info.h"
 #include "src/framework/framework_behaviour.h"
 

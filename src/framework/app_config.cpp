@@ -1,6 +1,6 @@
 #include "src/framework/app_config.h"
 
-#include "host/engine/application.h"
+#include "host/engine/platform/application.h"
 
 namespace shell {
 

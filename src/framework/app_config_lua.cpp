@@ -1,9 +1,9 @@
+#include "host/engine/core/settings.h"
+#include "host/engine/platform/application.h"
+#include "host/luakit/luakit.h"
 #include "src/framework/app_config.h"
 #include "src/framework/app_util.h"
 #include "src/framework/framework_lua.h"
-#include "host/engine/application.h"
-#include "host/engine/settings.h"
-#include "host/luakit/luakit.h"
 
 namespace shell {
 

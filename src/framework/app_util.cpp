@@ -15,21 +15,21 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "host/engine/application.h"
-#include "host/engine/gc.h"
-#include "host/engine/log.h"
-#include "host/engine/random.h"
-#include "host/engine/settings.h"
-#include "host/engine/system_info.h"
+#include "host/engine/core/game_object.h"
+#include "host/engine/core/gc.h"
+#include "host/engine/core/log.h"
+#include "host/engine/core/settings.h"
+#include "host/engine/math/random.h"
+#include "host/engine/media/camera.h"
+#include "host/engine/media/physics.h"
+#include "host/engine/platform/application.h"
+#include "host/engine/platform/system_info.h"
 #include "host/engine/ui/rect_transform.h"
-#include "host/engine/camera.h"
-#include "host/engine/game_object.h"
-#include "host/engine/physics.h"
 #include "src/framework/app_config.h"
 #include "src/framework/component_hub.h"
+#include "src/framework/md5.h"
 #include "src/framework/names.h"
 #include "src/framework/script_service.h"
-#include "src/framework/md5.h"
 #include "src/ios/device_helpers.h"
 
 namespace shell {

@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "host/engine/clock.h"
-#include "host/engine/web_request.h"
-#include "host/engine/www.h"
+#include "host/engine/core/clock.h"
+#include "host/engine/web/web_request.h"
+#include "host/engine/web/www.h"
 #include "host/luakit/luakit.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #include "src/framework/boot_command.h"
 
-#include "host/engine/game_object.h"
-#include "host/engine/log.h"
+#include "host/engine/core/game_object.h"
+#include "host/engine/core/log.h"
 #include "src/framework/app_util.h"
 #include "src/framework/component_hub.h"
 #include "src/framework/names.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/engine/behaviour.h"
+#include "host/engine/core/behaviour.h"
 #include "src/framework/boot_command.h"
 
 namespace shell {

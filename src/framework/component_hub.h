@@ -11,8 +11,8 @@
 #include <typeinfo>
 #include <vector>
 
-#include "host/engine/game_object.h"
-#include "host/engine/object.h"
+#include "host/engine/core/game_object.h"
+#include "host/engine/core/object.h"
 #include "src/framework/command_dispatcher.h"
 #include "src/framework/names.h"
 

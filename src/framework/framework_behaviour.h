@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/engine/behaviour.h"
-#include "host/engine/object.h"
+#include "host/engine/core/behaviour.h"
+#include "host/engine/core/object.h"
 #include "src/framework/command_dispatcher.h"
 #include "src/framework/component_hub.h"
 

@@ -1,8 +1,8 @@
 #include "src/ios/app_delegate.h"
 
-#include "host/engine/engine.h"
-#include "host/engine/log.h"
-#include "host/engine/settings.h"
+#include "host/engine/core/engine.h"
+#include "host/engine/core/log.h"
+#include "host/engine/core/settings.h"
 #include "host/kits/channel_sdk_native.h"
 #include "src/framework/names.h"
 #include "src/ios/names.h"

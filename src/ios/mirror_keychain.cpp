@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "host/engine/log.h"
+#include "host/engine/core/log.h"
 #include "host/phoneos/keychain.h"
 
 namespace shell {

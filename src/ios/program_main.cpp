@@ -3,7 +3,7 @@
 #include <csignal>
 #include <cstdio>
 
-#include "host/engine/log.h"
+#include "host/engine/core/log.h"
 #include "host/phoneos/app_controller.h"
 #include "src/ios/app_delegate.h"
 #include "src/ios/names.h"

@@ -5,9 +5,9 @@
 #include <map>
 #include <memory>
 
-#include "host/engine/engine.h"
-#include "host/engine/file_util.h"
-#include "host/engine/log.h"
+#include "host/engine/core/engine.h"
+#include "host/engine/core/file_util.h"
+#include "host/engine/core/log.h"
 #include "src/framework/names.h"
 #include "src/ios/names.h"
 

@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "host/engine/log.h"
+#include "host/engine/core/log.h"
 
 namespace shell {
 

@@ -3,7 +3,7 @@
 #include <any>
 #include <exception>
 
-#include "host/engine/log.h"
+#include "host/engine/core/log.h"
 #include "src/framework/app_util.h"
 #include "src/framework/names.h"
 #include "src/net/names.h"

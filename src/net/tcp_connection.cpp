@@ -13,9 +13,9 @@
 #include <asio/steady_timer.hpp>
 #include <asio/write.hpp>
 
-#include "host/engine/application.h"
-#include "host/engine/engine.h"
-#include "host/engine/log.h"
+#include "host/engine/core/engine.h"
+#include "host/engine/core/log.h"
+#include "host/engine/platform/application.h"
 #include "src/framework/app_config.h"
 #include "src/net/names.h"
 #include "src/net/net_event_queue.h"

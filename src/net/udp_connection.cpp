@@ -1,6 +1,6 @@
 #include "src/net/udp_connection.h"
 
-#include "host/engine/log.h"
+#include "host/engine/core/log.h"
 #include "src/net/names.h"
 #include "src/net/net_event_queue.h"
 

@@ -4,14 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/engine/application.h"
-#include "host/engine/file_util.h"
-#include "host/engine/game_object.h"
-#include "host/engine/log.h"
-#include "host/engine/rect.h"
-#include "host/engine/time.h"
-#include "host/engine/type_registry.h"
-#include "host/engine/web_request.h"
+#include "host/engine/core/file_util.h"
+#include "host/engine/core/game_object.h"
+#include "host/engine/core/log.h"
+#include "host/engine/core/time.h"
+#include "host/engine/core/type_registry.h"
+#include "host/engine/math/rect.h"
+#include "host/engine/platform/application.h"
+#include "host/engine/web/web_request.h"
 #include "host/phoneos/android_bridge.h"
 #include "src/framework/app_config.h"
 #include "src/framework/app_util.h"

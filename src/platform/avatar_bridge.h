@@ -10,11 +10,11 @@
 #include <optional>
 #include <string>
 
-#include "host/engine/behaviour.h"
-#include "host/engine/coroutine.h"
-#include "host/engine/object.h"
-#include "host/engine/sprite.h"
-#include "host/engine/texture2d.h"
+#include "host/engine/assets/sprite.h"
+#include "host/engine/assets/texture2d.h"
+#include "host/engine/core/behaviour.h"
+#include "host/engine/core/coroutine.h"
+#include "host/engine/core/object.h"
 
 namespace shell {
 

@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/engine/application.h"
-#include "host/engine/file_util.h"
-#include "host/engine/log.h"
+#include "host/engine/core/file_util.h"
+#include "host/engine/core/log.h"
+#include "host/engine/platform/application.h"
 #include "host/phoneos/android_bridge.h"
 #include "src/ios/device_helpers.h"
 #include "src/platform/names.h"

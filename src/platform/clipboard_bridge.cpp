@@ -1,7 +1,7 @@
 #include "src/platform/clipboard_bridge.h"
 
-#include "host/engine/application.h"
-#include "host/engine/input.h"
+#include "host/engine/platform/application.h"
+#include "host/engine/platform/input.h"
 #include "host/phoneos/android_bridge.h"
 #include "src/ios/device_helpers.h"
 #include "src/platform/names.h"

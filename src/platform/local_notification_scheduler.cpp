@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "host/engine/type_registry.h"
+#include "host/engine/core/type_registry.h"
 #include "host/phoneos/local_notifications.h"
 #include "src/platform/names.h"
 

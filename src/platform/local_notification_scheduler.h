@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "host/engine/behaviour.h"
-#include "host/engine/clock.h"
-#include "host/engine/coroutine.h"
+#include "host/engine/core/behaviour.h"
+#include "host/engine/core/clock.h"
+#include "host/engine/core/coroutine.h"
 
 namespace shell {
 

@@ -1,4 +1,4 @@
-#include "host/engine/behaviour.h"
+#include "host/engine/core/behaviour.h"
 #include "host/luakit/luakit.h"
 #include "src/platform/local_notification_scheduler.h"
 #include "src/platform/platform_lua.h"

@@ -7,8 +7,8 @@
 #include <ZXing/CharacterSet.h>
 #include <ZXing/MultiFormatWriter.h>
 
-#include "host/engine/file_util.h"
-#include "host/engine/log.h"
+#include "host/engine/core/file_util.h"
+#include "host/engine/core/log.h"
 
 namespace shell {
 

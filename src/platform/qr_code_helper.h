@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "host/engine/color.h"
-#include "host/engine/texture2d.h"
+#include "host/engine/assets/texture2d.h"
+#include "host/engine/math/color.h"
 
 namespace shell {
 

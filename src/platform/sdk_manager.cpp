@@ -6,10 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/engine/application.h"
-#include "host/engine/game_object.h"
-#include "host/engine/log.h"
-#include "host/engine/type_registry.h"
+#include "host/engine/core/game_object.h"
+#include "host/engine/core/log.h"
+#include "host/engine/core/type_registry.h"
+#include "host/engine/platform/application.h"
 #include "host/phoneos/android_bridge.h"
 #include "src/platform/names.h"
 #include "src/platform/writable_path.h"

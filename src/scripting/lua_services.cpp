@@ -1,6 +1,6 @@
 #include "src/scripting/lua_services.h"
 
-#include "host/engine/log.h"
+#include "host/engine/core/log.h"
 #include "src/scripting/names.h"
 
 namespace shell {

@@ -2,11 +2,11 @@
 
 #include <filesystem>
 
-#include "host/engine/application.h"
-#include "host/engine/asset_bundle.h"
-#include "host/engine/log.h"
-#include "host/engine/text_asset.h"
-#include "host/engine/zip_archive.h"
+#include "host/engine/assets/asset_bundle.h"
+#include "host/engine/assets/text_asset.h"
+#include "host/engine/assets/zip_archive.h"
+#include "host/engine/core/log.h"
+#include "host/engine/platform/application.h"
 #include "src/framework/app_config.h"
 #include "src/scripting/names.h"
 

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "host/engine/application.h"
-#include "host/engine/gc.h"
-#include "host/engine/game_object.h"
-#include "host/engine/log.h"
-#include "host/engine/type_registry.h"
+#include "host/engine/core/game_object.h"
+#include "host/engine/core/gc.h"
+#include "host/engine/core/log.h"
+#include "host/engine/core/type_registry.h"
+#include "host/engine/platform/application.h"
 #include "host/lua_pb/lua_pb.h"
 #include "host/luakit/lua_coroutine.h"
 #include "host/luakit/lua_looper.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/engine/object.h"
+#include "host/engine/core/object.h"
 #include "host/luakit/luakit.h"
 #include "src/framework/framework_behaviour.h"
 #include "src/framework/script_service.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/engine/log.h"
+#include "host/engine/core/log.h"
 #include "src/util/names.h"
 
 namespace shell {

@@ -3,7 +3,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "host/engine/log.h"
+#include "host/engine/core/log.h"
 #include "src/util/base64_codec.h"
 #include "src/util/names.h"
 

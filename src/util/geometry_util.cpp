@@ -5,8 +5,8 @@
 #include <limits>
 #include <stdexcept>
 
-#include "host/engine/mathf.h"
-#include "host/engine/random.h"
+#include "host/engine/math/mathf.h"
+#include "host/engine/math/random.h"
 #include "src/util/names.h"
 
 namespace shell {

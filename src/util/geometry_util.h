@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/engine/vector2.h"
-#include "host/engine/vector3.h"
+#include "host/engine/math/vector2.h"
+#include "host/engine/math/vector3.h"
 
 namespace shell {
 

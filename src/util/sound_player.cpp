@@ -3,9 +3,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/engine/player_prefs.h"
-#include "host/engine/resources.h"
-#include "host/engine/type_registry.h"
+#include "host/engine/assets/player_prefs.h"
+#include "host/engine/assets/resources.h"
+#include "host/engine/core/type_registry.h"
 #include "src/framework/app_util.h"
 #include "src/util/names.h"
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "host/engine/audio_clip.h"
-#include "host/engine/audio_source.h"
-#include "host/engine/object.h"
-#include "host/engine/vector3.h"
+#include "host/engine/assets/audio_clip.h"
+#include "host/engine/core/object.h"
+#include "host/engine/math/vector3.h"
+#include "host/engine/media/audio_source.h"
 #include "src/framework/framework_behaviour.h"
 
 namespace shell {

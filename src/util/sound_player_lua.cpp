@@ -1,8 +1,8 @@
 #include <string>
 
-#include "host/engine/asset.h"
-#include "host/engine/audio_clip.h"
-#include "host/engine/behaviour.h"
+#include "host/engine/assets/asset.h"
+#include "host/engine/assets/audio_clip.h"
+#include "host/engine/core/behaviour.h"
 #include "host/engine/engine_lua.h"
 #include "host/luakit/luakit.h"
 #include "src/framework/component_hub.h"

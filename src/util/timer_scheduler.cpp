@@ -4,8 +4,8 @@
 #include <exception>
 #include <string>
 
-#include "host/engine/log.h"
-#include "host/engine/type_registry.h"
+#include "host/engine/core/log.h"
+#include "host/engine/core/type_registry.h"
 #include "src/util/names.h"
 
 namespace shell {

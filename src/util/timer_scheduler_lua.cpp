@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "host/engine/behaviour.h"
+#include "host/engine/core/behaviour.h"
 #include "host/engine/engine_lua.h"
 #include "host/luakit/luakit.h"
 #include "src/util/timer_scheduler.h"

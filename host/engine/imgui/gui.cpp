@@ -4,12 +4,12 @@
 #include <cmath>
 #include <exception>
 
-#include "host/engine/behaviour.h"
-#include "host/engine/engine.h"
+#include "host/engine/core/behaviour.h"
+#include "host/engine/core/engine.h"
+#include "host/engine/core/log.h"
 #include "host/engine/imgui/gui_state.h"
-#include "host/engine/input.h"
-#include "host/engine/log.h"
-#include "host/engine/screen.h"
+#include "host/engine/platform/input.h"
+#include "host/engine/platform/screen.h"
 
 namespace engine {
 namespace gui_detail {

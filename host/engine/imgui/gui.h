@@ -14,13 +14,13 @@
 #include <functional>
 #include <string>
 #include <vector>
-#include "host/engine/color.h"
 #include "host/engine/imgui/gui_content.h"
 #include "host/engine/imgui/gui_event.h"
 #include "host/engine/imgui/gui_skin.h"
 #include "host/engine/imgui/gui_style.h"
-#include "host/engine/rect.h"
-#include "host/engine/vector2.h"
+#include "host/engine/math/color.h"
+#include "host/engine/math/rect.h"
+#include "host/engine/math/vector2.h"
 
 namespace engine {
 

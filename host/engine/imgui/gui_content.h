@@ -1,7 +1,7 @@
 #pragma once
 // GUIContent: what a control shows: a text, an image and a tooltip.
 #include <string>
-#include "host/engine/texture2d.h"
+#include "host/engine/assets/texture2d.h"
 
 namespace engine {
 

@@ -3,8 +3,8 @@
 // into events (mouse down/up/drag, scroll wheel, key down/up with characters), each preceded by
 // a Layout event, and ends the frame with Layout + Repaint. Positions are in GUI coordinates:
 // pixels from the top-left corner of the screen, y down.
-#include "host/engine/input.h"
-#include "host/engine/vector2.h"
+#include "host/engine/math/vector2.h"
+#include "host/engine/platform/input.h"
 
 namespace engine {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "host/engine/core/log.h"
 #include "host/engine/imgui/gui_state.h"
-#include "host/engine/log.h"
-#include "host/engine/screen.h"
+#include "host/engine/platform/screen.h"
 
 namespace engine {
 namespace gui_detail {

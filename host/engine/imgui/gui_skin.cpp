@@ -1,6 +1,6 @@
 #include "host/engine/imgui/gui_skin.h"
 
-#include "host/engine/log.h"
+#include "host/engine/core/log.h"
 
 namespace engine {
 namespace {

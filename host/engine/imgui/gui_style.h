@@ -4,13 +4,13 @@
 // style, image placement, fixed sizes, stretching and word wrap. Sizes come from the engine's
 // deterministic font model (host/engine/ui/font.h), so layouts are exact and testable.
 #include <string>
-#include "host/engine/color.h"
+#include "host/engine/assets/texture2d.h"
 #include "host/engine/imgui/gui_content.h"
-#include "host/engine/rect.h"
-#include "host/engine/texture2d.h"
+#include "host/engine/math/color.h"
+#include "host/engine/math/rect.h"
+#include "host/engine/math/vector2.h"
 #include "host/engine/ui/font.h"
 #include "host/engine/ui/text_generator.h"
-#include "host/engine/vector2.h"
 
 namespace engine {
 

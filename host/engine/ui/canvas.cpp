@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/engine/log.h"
-#include "host/engine/mathf.h"
-#include "host/engine/screen.h"
+#include "host/engine/core/log.h"
+#include "host/engine/math/mathf.h"
+#include "host/engine/platform/screen.h"
 #include "host/engine/ui/canvas_update_registry.h"
 #include "host/engine/ui/rect_transform.h"
 

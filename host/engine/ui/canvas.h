@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/engine/math/vector2.h"
 #include "host/engine/ui/ui_behaviour.h"
-#include "host/engine/vector2.h"
 
 namespace engine {
 

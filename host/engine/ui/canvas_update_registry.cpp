@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <exception>
 
-#include "host/engine/engine.h"
-#include "host/engine/log.h"
-#include "host/engine/transform.h"
+#include "host/engine/core/engine.h"
+#include "host/engine/core/log.h"
+#include "host/engine/core/transform.h"
 
 namespace engine {
 

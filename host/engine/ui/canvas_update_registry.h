@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "host/engine/object.h"
+#include "host/engine/core/object.h"
 
 namespace engine {
 

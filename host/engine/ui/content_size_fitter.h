@@ -3,9 +3,9 @@
 // size the object's layout elements report, per axis. It runs in the layout pass before the
 // layout groups of its object, so a group on the same object lays out in the fitted size.
 
+#include "host/engine/math/vector2.h"
 #include "host/engine/ui/layout.h"
 #include "host/engine/ui/ui_behaviour.h"
-#include "host/engine/vector2.h"
 
 namespace engine {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "host/engine/engine.h"
-#include "host/engine/input.h"
-#include "host/engine/log.h"
-#include "host/engine/time.h"
+#include "host/engine/core/engine.h"
+#include "host/engine/core/log.h"
+#include "host/engine/core/time.h"
+#include "host/engine/platform/input.h"
 #include "host/engine/ui/canvas.h"
 #include "host/engine/ui/graphic.h"
 #include "host/engine/ui/rect_transform.h"

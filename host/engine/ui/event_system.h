@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "host/engine/game_object.h"
-#include "host/engine/object.h"
-#include "host/engine/transform.h"
+#include "host/engine/core/game_object.h"
+#include "host/engine/core/object.h"
+#include "host/engine/core/transform.h"
+#include "host/engine/math/vector2.h"
+#include "host/engine/math/vector3.h"
 #include "host/engine/ui/ui_behaviour.h"
-#include "host/engine/vector2.h"
-#include "host/engine/vector3.h"
 
 namespace engine {
 

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/engine/object.h"
+#include "host/engine/core/object.h"
 
 namespace engine {
 

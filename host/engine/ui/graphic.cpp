@@ -4,8 +4,8 @@
 #include <exception>
 #include <functional>
 
-#include "host/engine/log.h"
-#include "host/engine/texture2d.h"
+#include "host/engine/assets/texture2d.h"
+#include "host/engine/core/log.h"
 #include "host/engine/ui/canvas.h"
 #include "host/engine/ui/layout.h"
 #include "host/engine/ui/material.h"

@@ -7,9 +7,9 @@
 #include <functional>
 #include <vector>
 
-#include "host/engine/color.h"
-#include "host/engine/object.h"
-#include "host/engine/rect.h"
+#include "host/engine/core/object.h"
+#include "host/engine/math/color.h"
+#include "host/engine/math/rect.h"
 #include "host/engine/ui/canvas_update_registry.h"
 #include "host/engine/ui/ui_behaviour.h"
 #include "host/engine/ui/vertex_helper.h"

@@ -3,10 +3,10 @@
 #include <array>
 #include <cmath>
 
-#include "host/engine/log.h"
-#include "host/engine/mathf.h"
-#include "host/engine/sprite.h"
-#include "host/engine/texture2d.h"
+#include "host/engine/assets/sprite.h"
+#include "host/engine/assets/texture2d.h"
+#include "host/engine/core/log.h"
+#include "host/engine/math/mathf.h"
 #include "host/engine/ui/canvas.h"
 #include "host/engine/ui/rect_transform.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // Image (a sprite), RawImage (a texture), Mask and RectMask2D.
 
-#include "host/engine/object.h"
-#include "host/engine/rect.h"
+#include "host/engine/core/object.h"
+#include "host/engine/math/rect.h"
 #include "host/engine/ui/graphic.h"
 #include "host/engine/ui/layout.h"
 

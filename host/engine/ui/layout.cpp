@@ -6,8 +6,8 @@
 #include <map>
 #include <memory>
 
-#include "host/engine/behaviour.h"
-#include "host/engine/game_object.h"
+#include "host/engine/core/behaviour.h"
+#include "host/engine/core/game_object.h"
 
 namespace engine {
 

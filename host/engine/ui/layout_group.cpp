@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/engine/game_object.h"
+#include "host/engine/core/game_object.h"
 #include "host/engine/ui/canvas_update_registry.h"
 #include "host/engine/ui/rect_transform.h"
 

@@ -16,12 +16,12 @@
 
 #include <vector>
 
-#include "host/engine/object.h"
-#include "host/engine/rect.h"
+#include "host/engine/core/object.h"
+#include "host/engine/math/rect.h"
+#include "host/engine/math/vector2.h"
 #include "host/engine/ui/layout.h"
 #include "host/engine/ui/text_generator.h"
 #include "host/engine/ui/ui_behaviour.h"
-#include "host/engine/vector2.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/engine/type_registry.h"
+#include "host/engine/core/type_registry.h"
 #include "host/engine/ui/content_size_fitter.h"
 #include "host/engine/ui/grid_layout_group.h"
 #include "host/engine/ui/horizontal_layout_group.h"

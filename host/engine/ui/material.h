@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "host/engine/asset.h"
-#include "host/engine/texture2d.h"
-#include "host/engine/color.h"
-#include "host/engine/vector4.h"
+#include "host/engine/assets/asset.h"
+#include "host/engine/assets/texture2d.h"
+#include "host/engine/math/color.h"
+#include "host/engine/math/vector4.h"
 
 namespace engine {
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "host/engine/game_object.h"
-#include "host/engine/log.h"
-#include "host/engine/matrix4x4.h"
+#include "host/engine/core/game_object.h"
+#include "host/engine/core/log.h"
+#include "host/engine/math/matrix4x4.h"
 #include "host/engine/ui/ui_behaviour.h"
 #include "host/engine/ui/ui_types.h"
 

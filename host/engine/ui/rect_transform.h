@@ -17,10 +17,10 @@
 #include <functional>
 #include <vector>
 
-#include "host/engine/rect.h"
-#include "host/engine/transform.h"
-#include "host/engine/vector2.h"
-#include "host/engine/vector3.h"
+#include "host/engine/core/transform.h"
+#include "host/engine/math/rect.h"
+#include "host/engine/math/vector2.h"
+#include "host/engine/math/vector3.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "host/engine/ui/renderer.h"
 
-#include "host/engine/game_object.h"
-#include "host/engine/sprite.h"
+#include "host/engine/assets/sprite.h"
+#include "host/engine/core/game_object.h"
 #include "host/engine/ui/canvas.h"
 #include "host/engine/ui/material.h"
 #include "host/engine/ui/ui_types.h"

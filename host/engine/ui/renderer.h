@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "host/engine/behaviour.h"
-#include "host/engine/color.h"
-#include "host/engine/object.h"
-#include "host/engine/vector2.h"
+#include "host/engine/core/behaviour.h"
+#include "host/engine/core/object.h"
+#include "host/engine/math/color.h"
+#include "host/engine/math/vector2.h"
 
 namespace engine {
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <limits>
 
-#include "host/engine/game_object.h"
-#include "host/engine/log.h"
-#include "host/engine/mathf.h"
-#include "host/engine/time.h"
+#include "host/engine/core/game_object.h"
+#include "host/engine/core/log.h"
+#include "host/engine/core/time.h"
+#include "host/engine/math/mathf.h"
 #include "host/engine/ui/canvas.h"
 #include "host/engine/ui/rect_transform.h"
 #include "host/engine/ui/selectable.h"

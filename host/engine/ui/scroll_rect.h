@@ -35,12 +35,12 @@
 // Drag handlers take the left button only and are virtual, so a derived scroll rect can route
 // drags elsewhere or call them again to restart a drag from the current position.
 
-#include "host/engine/object.h"
+#include "host/engine/core/object.h"
+#include "host/engine/math/vector2.h"
 #include "host/engine/ui/canvas_update_registry.h"
 #include "host/engine/ui/event_system.h"
 #include "host/engine/ui/layout.h"
 #include "host/engine/ui/unity_event.h"
-#include "host/engine/vector2.h"
 
 namespace engine {
 

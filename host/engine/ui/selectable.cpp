@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/engine/input.h"
-#include "host/engine/log.h"
-#include "host/engine/mathf.h"
+#include "host/engine/core/log.h"
+#include "host/engine/math/mathf.h"
+#include "host/engine/platform/input.h"
 #include "host/engine/ui/canvas.h"
 #include "host/engine/ui/font.h"
 #include "host/engine/ui/image.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/engine/color.h"
+#include "host/engine/math/color.h"
 #include "host/engine/ui/event_system.h"
 #include "host/engine/ui/graphic.h"
 #include "host/engine/ui/unity_event.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "host/engine/log.h"
+#include "host/engine/core/log.h"
 #include "host/engine/ui/canvas.h"
 #include "host/engine/ui/rect_transform.h"
 

@@ -16,11 +16,11 @@
 #include <string_view>
 #include <vector>
 
-#include "host/engine/color.h"
-#include "host/engine/rect.h"
+#include "host/engine/math/color.h"
+#include "host/engine/math/rect.h"
+#include "host/engine/math/vector2.h"
 #include "host/engine/ui/font.h"
 #include "host/engine/ui/vertex_helper.h"
-#include "host/engine/vector2.h"
 
 namespace engine {
 

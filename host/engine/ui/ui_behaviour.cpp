@@ -1,6 +1,6 @@
 #include "host/engine/ui/ui_behaviour.h"
 
-#include "host/engine/log.h"
+#include "host/engine/core/log.h"
 #include "host/engine/ui/rect_transform.h"
 #include "host/engine/ui/ui_types.h"
 

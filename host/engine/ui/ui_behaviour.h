@@ -2,8 +2,8 @@
 // UIBehaviour: base of the UI components, with the UI notifications the rect transforms and
 // canvases send to the components of their objects.
 
-#include "host/engine/behaviour.h"
-#include "host/engine/game_object.h"
+#include "host/engine/core/behaviour.h"
+#include "host/engine/core/game_object.h"
 
 namespace engine {
 

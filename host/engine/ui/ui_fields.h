@@ -6,9 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/engine/color.h"
-#include "host/engine/type_registry.h"
-#include "host/engine/vector2.h"
+#include "host/engine/core/type_registry.h"
+#include "host/engine/math/color.h"
+#include "host/engine/math/vector2.h"
 
 namespace engine::ui_fields {
 

@@ -10,10 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/engine/assets/sprite.h"
+#include "host/engine/assets/texture2d.h"
 #include "host/engine/engine_lua.h"
-#include "host/engine/camera.h"
-#include "host/engine/sprite.h"
-#include "host/engine/texture2d.h"
+#include "host/engine/media/camera.h"
 #include "host/engine/ui/canvas.h"
 #include "host/engine/ui/content_size_fitter.h"
 #include "host/engine/ui/event_system.h"

@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/engine/sprite.h"
-#include "host/engine/type_registry.h"
+#include "host/engine/assets/sprite.h"
+#include "host/engine/core/type_registry.h"
 #include "host/engine/ui/canvas.h"
 #include "host/engine/ui/event_system.h"
 #include "host/engine/ui/event_trigger.h"
@@ -15,8 +15,8 @@
 #include "host/engine/ui/rect_transform.h"
 #include "host/engine/ui/renderer.h"
 #include "host/engine/ui/selectable.h"
-#include "host/engine/ui/ui_fields.h"
 #include "host/engine/ui/text.h"
+#include "host/engine/ui/ui_fields.h"
 
 namespace engine {
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/engine/vector2.h"
+#include "host/engine/math/vector2.h"
 
 namespace engine {
 

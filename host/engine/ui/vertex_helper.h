@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/engine/color.h"
-#include "host/engine/vector2.h"
-#include "host/engine/vector3.h"
-#include "host/engine/vector4.h"
+#include "host/engine/math/color.h"
+#include "host/engine/math/vector2.h"
+#include "host/engine/math/vector3.h"
+#include "host/engine/math/vector4.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "src/tools/xcodeproj/object_table.h"
 
-#include "host/engine/log.h"
+#include "host/engine/core/log.h"
 #include "src/tools/xcodeproj/names.h"
 #include "src/tools/xcodeproj/project_records.h"
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "host/engine/log.h"
+#include "host/engine/core/log.h"
 #include "src/tools/xcodeproj/names.h"
 #include "src/tools/xcodeproj/object_table.h"
 #include "src/tools/xcodeproj/project_records.h"

@@ -5,11 +5,11 @@
 #include <functional>
 #include <regex>
 
-#include "host/engine/application.h"
-#include "host/engine/log.h"
-#include "src/tools/xcodeproj/project_mods.h"
+#include "host/engine/core/log.h"
+#include "host/engine/platform/application.h"
 #include "src/tools/xcodeproj/names.h"
 #include "src/tools/xcodeproj/plist_codec.h"
+#include "src/tools/xcodeproj/project_mods.h"
 #include "src/tools/xcodeproj/text_files.h"
 
 namespace shell::xcodeproj {

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "host/engine/log.h"
+#include "host/engine/core/log.h"
 #include "src/tools/xcodeproj/names.h"
 #include "src/tools/xcodeproj/text_files.h"
 

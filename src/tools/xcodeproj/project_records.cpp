@@ -3,7 +3,7 @@
 #include <mutex>
 #include <random>
 
-#include "host/engine/log.h"
+#include "host/engine/core/log.h"
 
 namespace shell::xcodeproj {
 

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "host/engine/log.h"
-#include "src/tools/xcodeproj/project_mods.h"
+#include "host/engine/core/log.h"
 #include "src/tools/xcodeproj/names.h"
+#include "src/tools/xcodeproj/project_mods.h"
 #include "src/tools/xcodeproj/record_containers.h"
 #include "src/tools/xcodeproj/text_files.h"
 

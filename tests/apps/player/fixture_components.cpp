@@ -2,13 +2,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/engine/application.h"
-#include "host/engine/behaviour.h"
-#include "host/engine/log.h"
-#include "host/engine/player_prefs.h"
-#include "host/engine/settings.h"
-#include "host/engine/time.h"
-#include "host/engine/type_registry.h"
+#include "host/engine/assets/player_prefs.h"
+#include "host/engine/core/behaviour.h"
+#include "host/engine/core/log.h"
+#include "host/engine/core/settings.h"
+#include "host/engine/core/time.h"
+#include "host/engine/core/type_registry.h"
+#include "host/engine/platform/application.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/engine/file_util.h"
+#include "host/engine/core/file_util.h"
 
 namespace fs = std::filesystem;
 

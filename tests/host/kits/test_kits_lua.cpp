@@ -1,9 +1,9 @@
 // The kits driven from Lua: tweens and skeleton animation state.
 #include <gtest/gtest.h>
 
-#include "host/engine/engine.h"
+#include "host/engine/core/engine.h"
+#include "host/engine/core/log.h"
 #include "host/engine/engine_lua.h"
-#include "host/engine/log.h"
 #include "host/kits/kits_lua.h"
 #include "host/kits/tween.h"
 #include "host/luakit/lua_state.h"
@@ -60,7 +60,7 @@ TEST_F(KitsLua, ShortcutWithEaseAndCompleteCallback) {
 
 }  // namespace
 
-#include "host/engine/game_object.h"
+#include "host/engine/core/game_object.h"
 #include "host/kits/skeleton_animation.h"
 
 namespace {
@@ -93,7 +93,7 @@ TEST_F(KitsLua, SkeletonStateFromLua) {
 
 }  // namespace
 
-#include "host/engine/behaviour.h"
+#include "host/engine/core/behaviour.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "host/engine/engine.h"
-#include "host/engine/game_object.h"
-#include "host/engine/time.h"
+#include "host/engine/core/engine.h"
+#include "host/engine/core/game_object.h"
+#include "host/engine/core/time.h"
 #include "host/kits/skeleton_animation.h"
 
 namespace kits {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "host/engine/engine.h"
-#include "host/engine/game_object.h"
-#include "host/engine/time.h"
-#include "host/engine/transform.h"
+#include "host/engine/core/engine.h"
+#include "host/engine/core/game_object.h"
+#include "host/engine/core/time.h"
+#include "host/engine/core/transform.h"
 #include "host/engine/ui/image.h"
 #include "host/kits/tween.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/engine/log.h"
+#include "host/engine/core/log.h"
 #include "host/luakit/luakit.h"
 
 namespace kittest {

@@ -1,11 +1,11 @@
 // The engine's Lua exports (RegisterAll) driven from scripts.
 #include <cstring>
 
-#include "host/engine/engine.h"
+#include "host/engine/core/engine.h"
+#include "host/engine/core/game_object.h"
+#include "host/engine/core/time.h"
+#include "host/engine/core/transform.h"
 #include "host/engine/engine_lua.h"
-#include "host/engine/game_object.h"
-#include "host/engine/time.h"
-#include "host/engine/transform.h"
 #include "tests/host/luakit/kit_test_util.h"
 
 using namespace luakit;
@@ -147,7 +147,7 @@ TEST_F(EngineExports, CoroutineWaitsForAWebRequest) {
 }
 }  // namespace
 
-#include "host/engine/text_asset.h"
+#include "host/engine/assets/text_asset.h"
 
 namespace {
 TEST_F(EngineExports, AssetsPushedAsTheirMostDerivedClass) {

@@ -2,10 +2,10 @@
 // coroutines waiting on engine yields.
 #include <thread>
 
-#include "host/engine/async_operation.h"
-#include "host/engine/engine.h"
-#include "host/engine/game_object.h"
-#include "host/engine/time.h"
+#include "host/engine/core/async_operation.h"
+#include "host/engine/core/engine.h"
+#include "host/engine/core/game_object.h"
+#include "host/engine/core/time.h"
 #include "host/luakit/lua_coroutine.h"
 #include "host/luakit/lua_looper.h"
 #include "tests/host/luakit/kit_test_util.h"

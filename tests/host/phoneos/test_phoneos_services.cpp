@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "host/engine/application.h"
-#include "host/engine/clock.h"
-#include "host/engine/engine.h"
+#include "host/engine/core/clock.h"
+#include "host/engine/core/engine.h"
+#include "host/engine/platform/application.h"
 #include "host/phoneos/android_bridge.h"
 #include "host/phoneos/image_picker.h"
 #include "host/phoneos/local_notifications.h"

@@ -11,11 +11,11 @@
 #include <string>
 
 #include "apps/contentpack/contentpack.h"
-#include "host/engine/application.h"
-#include "host/engine/engine.h"
-#include "host/engine/game_object.h"
-#include "host/engine/log.h"
-#include "host/engine/scene_manager.h"
+#include "host/engine/assets/scene_manager.h"
+#include "host/engine/core/engine.h"
+#include "host/engine/core/game_object.h"
+#include "host/engine/core/log.h"
+#include "host/engine/platform/application.h"
 #include "src/assets/bundle_store.h"
 #include "src/framework/app_config.h"
 #include "src/framework/app_util.h"

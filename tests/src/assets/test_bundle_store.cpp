@@ -5,8 +5,8 @@
 #include <functional>
 #include <map>
 
-#include "host/engine/text_asset.h"
-#include "host/engine/transform.h"
+#include "host/engine/assets/text_asset.h"
+#include "host/engine/core/transform.h"
 #include "host/engine/ui/rect_transform.h"
 #include "tests/src/assets/assets_fixture.h"
 

@@ -1,7 +1,7 @@
 // Effect spawner: the prefab by kind, the sprite laid along the segment, recycling, failures.
 #include <gtest/gtest.h>
 
-#include "host/engine/transform.h"
+#include "host/engine/core/transform.h"
 #include "host/engine/ui/material.h"
 #include "host/engine/ui/renderer.h"
 #include "src/assets/effect_spawner.h"

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "host/engine/engine.h"
-#include "host/engine/game_object.h"
-#include "host/engine/log.h"
+#include "host/engine/core/engine.h"
+#include "host/engine/core/game_object.h"
+#include "host/engine/core/log.h"
 #include "src/assets/lru_cache.h"
 #include "src/assets/pool_registry.h"
 #include "src/assets/prefab_pool.h"

@@ -3,7 +3,7 @@
 // nested trackers once.
 #include <gtest/gtest.h>
 
-#include "host/engine/transform.h"
+#include "host/engine/core/transform.h"
 #include "host/engine/ui/canvas.h"
 #include "host/engine/ui/rect_transform.h"
 #include "host/engine/ui/renderer.h"

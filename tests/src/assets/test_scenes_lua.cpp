@@ -3,8 +3,8 @@
 // panel pools and tells the scripts before their done function runs.
 #include <gtest/gtest.h>
 
+#include "host/engine/assets/scene_manager.h"
 #include "host/engine/engine_lua.h"
-#include "host/engine/scene_manager.h"
 #include "host/engine/ui/canvas.h"
 #include "host/engine/ui/rect_transform.h"
 #include "src/assets/assets_lua.h"

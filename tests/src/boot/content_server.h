@@ -10,9 +10,9 @@
 #include <set>
 #include <string>
 
-#include "host/engine/file_util.h"
+#include "host/engine/core/file_util.h"
 #include "src/boot/file_list.h"
-#include "tests/host/engine/assets/web_test_server.h"
+#include "tests/host/engine/web/web_test_server.h"
 
 namespace shell::testing {
 

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "apps/contentpack/contentpack.h"
-#include "host/engine/application.h"
-#include "host/engine/asset_bundle.h"
-#include "host/engine/engine.h"
-#include "host/engine/game_object.h"
-#include "host/engine/log.h"
+#include "host/engine/assets/asset_bundle.h"
+#include "host/engine/core/engine.h"
+#include "host/engine/core/game_object.h"
+#include "host/engine/core/log.h"
+#include "host/engine/platform/application.h"
 #include "src/assets/bundle_store.h"
 #include "src/boot/launch_manager.h"
 #include "src/framework/app_config.h"

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "host/engine/application.h"
-#include "host/engine/engine.h"
-#include "host/engine/game_object.h"
-#include "host/engine/log.h"
-#include "host/engine/system_info.h"
+#include "host/engine/core/engine.h"
+#include "host/engine/core/game_object.h"
+#include "host/engine/core/log.h"
+#include "host/engine/platform/application.h"
+#include "host/engine/platform/system_info.h"
 #include "src/framework/app_config.h"
 #include "src/framework/component_hub.h"
 

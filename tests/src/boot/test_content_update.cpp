@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/engine/time.h"
+#include "host/engine/core/time.h"
 #include "src/boot/update_progress_info.h"
 #include "tests/src/boot/update_fixture.h"
 

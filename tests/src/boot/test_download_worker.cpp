@@ -5,13 +5,13 @@
 #include <chrono>
 #include <filesystem>
 
-#include "host/engine/engine.h"
-#include "host/engine/file_util.h"
-#include "host/engine/game_object.h"
-#include "host/engine/log.h"
-#include "host/engine/settings.h"
+#include "host/engine/core/engine.h"
+#include "host/engine/core/file_util.h"
+#include "host/engine/core/game_object.h"
+#include "host/engine/core/log.h"
+#include "host/engine/core/settings.h"
 #include "src/boot/update_message_view.h"
-#include "tests/host/engine/assets/web_test_server.h"
+#include "tests/host/engine/web/web_test_server.h"
 
 namespace shell {
 namespace {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "apps/contentpack/contentpack.h"
-#include "host/engine/file_util.h"
+#include "host/engine/core/file_util.h"
 #include "src/boot/file_list.h"
 #include "tests/src/boot/content_server.h"
 

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "host/engine/file_util.h"
-#include "host/engine/screen.h"
+#include "host/engine/core/file_util.h"
+#include "host/engine/platform/screen.h"
+#include "host/phoneos/keychain.h"
 #include "src/boot/names.h"
 #include "src/ios/device_helpers.h"
-#include "host/phoneos/keychain.h"
 #include "tests/src/boot/launch_fixture.h"
 
 namespace shell {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "host/engine/engine.h"
-#include "host/engine/game_object.h"
-#include "host/engine/screen.h"
-#include "host/engine/tilemap.h"
+#include "host/engine/core/engine.h"
+#include "host/engine/core/game_object.h"
+#include "host/engine/media/tilemap.h"
+#include "host/engine/platform/screen.h"
 #include "host/engine/ui/canvas.h"
 #include "host/engine/ui/rect_transform.h"
 #include "host/engine/ui/selectable.h"

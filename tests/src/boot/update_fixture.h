@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "host/engine/settings.h"
+#include "host/engine/core/settings.h"
 #include "host/luakit/binder.h"
 #include "src/boot/names.h"
 #include "tests/src/boot/content_server.h"

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "host/engine/application.h"
-#include "host/engine/clock.h"
-#include "host/engine/settings.h"
+#include "host/engine/core/clock.h"
+#include "host/engine/core/settings.h"
+#include "host/engine/platform/application.h"
 #include "src/framework/app_config.h"
 
 namespace shell {
@@ -176,8 +176,8 @@ TEST(AppUtilTest, DuplicateRequestHeaderFails) {
 }  // namespace
 }  // namespace shell
 
-#include "host/engine/engine.h"
-#include "host/engine/game_object.h"
+#include "host/engine/core/engine.h"
+#include "host/engine/core/game_object.h"
 #include "host/engine/ui/rect_transform.h"
 
 namespace shell {
@@ -203,9 +203,9 @@ TEST(AppUtilTest, ContainsPointOnTheRectangleIncludingEdges) {
 }  // namespace
 }  // namespace shell
 
-#include "host/engine/camera.h"
-#include "host/engine/screen.h"
-#include "host/engine/physics.h"
+#include "host/engine/media/camera.h"
+#include "host/engine/media/physics.h"
+#include "host/engine/platform/screen.h"
 
 namespace shell {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "host/engine/behaviour.h"
-#include "host/engine/engine.h"
-#include "host/engine/game_object.h"
+#include "host/engine/core/behaviour.h"
+#include "host/engine/core/engine.h"
+#include "host/engine/core/game_object.h"
 #include "src/framework/boot_command.h"
 #include "src/framework/framework_behaviour.h"
 

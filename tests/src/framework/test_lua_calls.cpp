@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "host/engine/engine.h"
-#include "host/engine/game_object.h"
-#include "host/engine/log.h"
+#include "host/engine/core/engine.h"
+#include "host/engine/core/game_object.h"
+#include "host/engine/core/log.h"
 #include "src/framework/app_util.h"
 #include "src/framework/component_hub.h"
 #include "src/framework/framework_behaviour.h"

@@ -3,12 +3,12 @@
 
 #include <filesystem>
 
-#include "host/engine/engine.h"
-#include "host/engine/file_util.h"
-#include "host/engine/game_object.h"
-#include "host/engine/image_codec.h"
-#include "host/engine/log.h"
-#include "host/engine/type_registry.h"
+#include "host/engine/assets/image_codec.h"
+#include "host/engine/core/engine.h"
+#include "host/engine/core/file_util.h"
+#include "host/engine/core/game_object.h"
+#include "host/engine/core/log.h"
+#include "host/engine/core/type_registry.h"
 #include "host/phoneos/image_picker.h"
 #include "host/phoneos/view.h"
 #include "src/framework/names.h"

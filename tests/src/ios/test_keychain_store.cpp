@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "host/engine/log.h"
+#include "host/engine/core/log.h"
 #include "host/phoneos/device.h"
 #include "host/phoneos/keychain.h"
 #include "src/ios/device_helpers.h"

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/engine/engine.h"
+#include "host/engine/core/engine.h"
 #include "src/net/net_event_queue.h"
 #include "src/util/bytes.h"
 

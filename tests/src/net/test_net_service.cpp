@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/engine/engine.h"
+#include "host/engine/core/engine.h"
 #include "host/engine/engine_lua.h"
 #include "src/framework/app_config.h"
 #include "src/framework/component_hub.h"

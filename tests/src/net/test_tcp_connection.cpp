@@ -12,9 +12,9 @@
 #include <string>
 #include <thread>
 
-#include "host/engine/application.h"
-#include "host/engine/engine.h"
-#include "host/engine/log.h"
+#include "host/engine/core/engine.h"
+#include "host/engine/core/log.h"
+#include "host/engine/platform/application.h"
 #include "src/framework/app_config.h"
 #include "src/net/net_event_queue.h"
 #include "src/net/net_io_thread.h"

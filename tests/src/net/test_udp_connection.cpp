@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "host/engine/log.h"
+#include "host/engine/core/log.h"
 #include "src/net/net_event_queue.h"
 #include "src/net/net_io_thread.h"
 #include "src/net/udp_connection.h"

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "host/engine/application.h"
-#include "host/engine/engine.h"
+#include "host/engine/core/engine.h"
+#include "host/engine/core/game_object.h"
+#include "host/engine/core/log.h"
+#include "host/engine/core/settings.h"
 #include "host/engine/engine_lua.h"
-#include "host/engine/game_object.h"
-#include "host/engine/log.h"
-#include "host/engine/settings.h"
+#include "host/engine/platform/application.h"
 #include "host/luakit/luakit.h"
 #include "src/framework/app_config.h"
 #include "src/framework/app_util.h"

@@ -1,7 +1,7 @@
 #include <csignal>
 #include <functional>
 
-#include "host/engine/type_registry.h"
+#include "host/engine/core/type_registry.h"
 #include "host/kits/channel_sdk_native.h"
 #include "host/phoneos/app_controller.h"
 #include "host/phoneos/local_notifications.h"

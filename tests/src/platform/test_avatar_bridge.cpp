@@ -4,15 +4,15 @@
 #include <fstream>
 #include <thread>
 
-#include "host/engine/file_util.h"
+#include "host/engine/assets/sprite.h"
+#include "host/engine/assets/texture2d.h"
+#include "host/engine/core/file_util.h"
+#include "host/engine/core/time.h"
+#include "host/engine/platform/screen_buffer.h"
 #include "host/phoneos/android_bridge.h"
 #include "host/phoneos/image_picker.h"
-#include "src/framework/component_hub.h"
-#include "host/engine/screen_buffer.h"
-#include "host/engine/sprite.h"
-#include "host/engine/texture2d.h"
-#include "host/engine/time.h"
 #include "platform_fixture.h"
+#include "src/framework/component_hub.h"
 #include "src/platform/avatar_bridge.h"
 #include "src/platform/names.h"
 

@@ -2,9 +2,9 @@
 #include <ZXing/ImageView.h>
 #include <ZXing/ReadBarcode.h>
 
-#include "host/engine/file_util.h"
-#include "host/engine/input.h"
-#include "host/engine/settings.h"
+#include "host/engine/core/file_util.h"
+#include "host/engine/core/settings.h"
+#include "host/engine/platform/input.h"
 #include "host/phoneos/android_bridge.h"
 #include "host/phoneos/device.h"
 #include "platform_fixture.h"

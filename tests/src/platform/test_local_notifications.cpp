@@ -1,4 +1,4 @@
-#include "host/engine/clock.h"
+#include "host/engine/core/clock.h"
 #include "host/phoneos/local_notifications.h"
 #include "platform_fixture.h"
 #include "src/platform/local_notification_scheduler.h"

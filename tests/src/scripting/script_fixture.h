@@ -9,11 +9,11 @@
 #include <map>
 #include <string>
 
-#include "host/engine/application.h"
-#include "host/engine/engine.h"
-#include "host/engine/game_object.h"
-#include "host/engine/log.h"
-#include "host/engine/zip_archive.h"
+#include "host/engine/assets/zip_archive.h"
+#include "host/engine/core/engine.h"
+#include "host/engine/core/game_object.h"
+#include "host/engine/core/log.h"
+#include "host/engine/platform/application.h"
 #include "src/framework/app_config.h"
 #include "src/framework/app_util.h"
 #include "src/framework/component_hub.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/engine/log.h"
+#include "host/engine/core/log.h"
 
 namespace shell::test {
 

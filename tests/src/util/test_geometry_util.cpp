@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "host/engine/random.h"
+#include "host/engine/math/random.h"
 
 namespace shell {
 namespace {

@@ -7,14 +7,14 @@
 #include <fstream>
 #include <string>
 
-#include "host/engine/application.h"
-#include "host/engine/audio_source.h"
-#include "host/engine/engine.h"
-#include "host/engine/gc.h"
-#include "host/engine/game_object.h"
-#include "host/engine/player_prefs.h"
-#include "host/engine/resources.h"
-#include "host/engine/transform.h"
+#include "host/engine/assets/player_prefs.h"
+#include "host/engine/assets/resources.h"
+#include "host/engine/core/engine.h"
+#include "host/engine/core/game_object.h"
+#include "host/engine/core/gc.h"
+#include "host/engine/core/transform.h"
+#include "host/engine/media/audio_source.h"
+#include "host/engine/platform/application.h"
 #include "src/util/names.h"
 
 namespace shell {

@@ -5,8 +5,8 @@
 #include <functional>
 #include <stdexcept>
 
-#include "host/engine/engine.h"
-#include "host/engine/game_object.h"
+#include "host/engine/core/engine.h"
+#include "host/engine/core/game_object.h"
 #include "log_capture.h"
 
 namespace shell {

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "host/engine/audio_source.h"
-#include "host/engine/engine.h"
+#include "host/engine/assets/player_prefs.h"
+#include "host/engine/assets/resources.h"
+#include "host/engine/core/engine.h"
+#include "host/engine/core/game_object.h"
 #include "host/engine/engine_lua.h"
-#include "host/engine/game_object.h"
-#include "host/engine/player_prefs.h"
-#include "host/engine/resources.h"
+#include "host/engine/media/audio_source.h"
 #include "src/framework/component_hub.h"
 #include "src/framework/framework_lua.h"
 #include "src/framework/names.h"

@@ -10,15 +10,15 @@
 #include <sstream>
 #include <thread>
 
-#include "host/engine/application.h"
-#include "host/engine/asset.h"
-#include "host/engine/asset_bundle.h"
-#include "host/engine/behaviour.h"
-#include "host/engine/engine.h"
-#include "host/engine/game_object.h"
-#include "host/engine/resources.h"
-#include "host/engine/scene_manager.h"
-#include "tests/host/engine/core_test_util.h"
+#include "host/engine/assets/asset.h"
+#include "host/engine/assets/asset_bundle.h"
+#include "host/engine/assets/resources.h"
+#include "host/engine/assets/scene_manager.h"
+#include "host/engine/core/behaviour.h"
+#include "host/engine/core/engine.h"
+#include "host/engine/core/game_object.h"
+#include "host/engine/platform/application.h"
+#include "tests/host/engine/core/core_test_util.h"
 
 namespace assettest {
 

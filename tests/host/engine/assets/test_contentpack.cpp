@@ -6,15 +6,15 @@
 #include <ctime>
 
 #include "apps/contentpack/contentpack.h"
-#include "host/engine/asset_bundle_manifest.h"
-#include "host/engine/audio_clip.h"
-#include "host/engine/game_object.h"
-#include "host/engine/image_codec.h"
-#include "host/engine/sprite.h"
-#include "host/engine/text_asset.h"
-#include "host/engine/texture2d.h"
+#include "host/engine/assets/asset_bundle_manifest.h"
+#include "host/engine/assets/audio_clip.h"
+#include "host/engine/assets/image_codec.h"
+#include "host/engine/assets/sprite.h"
+#include "host/engine/assets/text_asset.h"
+#include "host/engine/assets/texture2d.h"
+#include "host/engine/core/game_object.h"
 #include "tests/host/engine/assets/assets_test_util.h"
-#include "tests/host/engine/assets/web_test_server.h"
+#include "tests/host/engine/web/web_test_server.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

@@ -3,10 +3,10 @@
 
 #include <cstdlib>
 
-#include "host/engine/audio_clip.h"
-#include "host/engine/screen_buffer.h"
-#include "host/engine/sprite.h"
-#include "host/engine/texture2d.h"
+#include "host/engine/assets/audio_clip.h"
+#include "host/engine/assets/sprite.h"
+#include "host/engine/assets/texture2d.h"
+#include "host/engine/platform/screen_buffer.h"
 #include "tests/host/engine/assets/assets_test_util.h"
 
 using namespace engine;

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "host/engine/engine.h"
-#include "host/engine/game_object.h"
+#include "host/engine/core/engine.h"
+#include "host/engine/core/game_object.h"
+#include "host/engine/core/time.h"
 #include "host/engine/imgui/gui.h"
 #include "host/engine/imgui/gui_layout.h"
-#include "host/engine/input.h"
-#include "host/engine/screen.h"
-#include "host/engine/time.h"
-#include "tests/host/engine/core_test_util.h"
+#include "host/engine/platform/input.h"
+#include "host/engine/platform/screen.h"
+#include "tests/host/engine/core/core_test_util.h"
 
 namespace engine {
 namespace {

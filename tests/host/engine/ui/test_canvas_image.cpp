@@ -1,7 +1,7 @@
 #include <cmath>
 
-#include "host/engine/sprite.h"
-#include "host/engine/texture2d.h"
+#include "host/engine/assets/sprite.h"
+#include "host/engine/assets/texture2d.h"
 #include "host/engine/ui/image.h"
 #include "host/engine/ui/material.h"
 #include "host/engine/ui/renderer.h"

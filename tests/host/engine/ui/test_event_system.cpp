@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "host/engine/time.h"
+#include "host/engine/core/time.h"
 #include "host/engine/ui/event_trigger.h"
 #include "host/engine/ui/image.h"
 #include "tests/host/engine/ui/ui_fixture.h"

@@ -1,6 +1,6 @@
 #include <nlohmann/json.hpp>
 
-#include "host/engine/type_registry.h"
+#include "host/engine/core/type_registry.h"
 #include "host/engine/ui/image.h"
 #include "host/engine/ui/layout.h"
 #include "host/engine/ui/selectable.h"

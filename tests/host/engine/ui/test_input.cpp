@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/engine/input.h"
+#include "host/engine/platform/input.h"
 
 namespace engine {
 namespace {

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "host/engine/quaternion.h"
+#include "host/engine/math/quaternion.h"
 #include "tests/host/engine/ui/ui_fixture.h"
 
 namespace engine::testing {

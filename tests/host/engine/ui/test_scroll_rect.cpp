@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "host/engine/mathf.h"
-#include "host/engine/scene_loader.h"
-#include "host/engine/time.h"
+#include "host/engine/assets/scene_loader.h"
+#include "host/engine/core/time.h"
+#include "host/engine/math/mathf.h"
 #include "host/engine/ui/content_size_fitter.h"
 #include "host/engine/ui/image.h"
 #include "host/engine/ui/layout_element.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "host/engine/engine.h"
-#include "host/engine/game_object.h"
-#include "host/engine/input.h"
-#include "host/engine/log.h"
-#include "host/engine/screen.h"
+#include "host/engine/core/engine.h"
+#include "host/engine/core/game_object.h"
+#include "host/engine/core/log.h"
+#include "host/engine/platform/input.h"
+#include "host/engine/platform/screen.h"
 #include "host/engine/ui/canvas.h"
 #include "host/engine/ui/event_system.h"
 #include "host/engine/ui/rect_transform.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
-#include "host/engine/log.h"
+#include "host/engine/core/log.h"
 #include "src/tools/xcodeproj/object_table.h"
 #include "src/tools/xcodeproj/plist_codec.h"
 #include "src/tools/xcodeproj/project_records.h"

@@ -1,0 +1,151 @@
+// Transform hierarchy and placement: SetParent with and without keeping the world placement,
+// sibling order, Find, DetachChildren, matrices and point conversions, Rotate/Translate.
+
+#include "host/engine/core/game_object.h"
+#include "host/engine/core/transform.h"
+#include "tests/host/engine/core/core_test_util.h"
+
+namespace engine {
+namespace {
+
+class TransformTest : public testing::CoreTest {};
+
+void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST_F(TransformTest, SetParentKeepsWorldPlacementOrLocalValues) {
+  Transform* p = GameObject::Create("p")->transform();
+  p->setPosition({10, 0, 0});
+  p->setRotation(Quaternion::Euler(0, 90, 0));
+  p->setLocalScale({2, 2, 2});
+
+  struct Case {
+    bool worldStays;
+    Vector3 localPos;
+    Vector3 worldPos;
+    Vector3 localScale;
+  };
+  // Child placed at world (1, 2, 3) with scale 1 before parenting.
+  // Under p (rotated 90 about y, scaled 2): local = R^-1 * (w - p) / 2.
+  const Case cases[] = {
+      {true, {-1.5f, 1, -4.5f}, {1, 2, 3}, {0.5f, 0.5f, 0.5f}},
+      {false, {1, 2, 3}, {10 + 6, 4, -2}, {1, 1, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.worldStays);
+    Transform* t = GameObject::Create("c")->transform();
+    t->setPosition({1, 2, 3});
+    t->SetParent(p, c.worldStays);
+    EXPECT_EQ(t->parent(), p);
+    ExpectNear(t->localPosition(), c.localPos);
+    ExpectNear(t->position(), c.worldPos);
+    ExpectNear(t->localScale(), c.localScale);
+    ExpectNear(p->InverseTransformPoint(t->position()), t->localPosition());
+    ExpectNear(p->TransformPoint(t->localPosition()), t->position());
+    t->SetParent(nullptr, true);
+    EXPECT_EQ(t->parent(), nullptr);
+    ExpectNear(t->position(), c.worldPos);
+    EXPECT_EQ(t->root(), t);
+  }
+  EXPECT_EQ(p->childCount(), 0);
+}
+
+TEST_F(TransformTest, RefusesCyclesAndKeepsRootsInOrder) {
+  Transform* a = GameObject::Create("a")->transform();
+  Transform* b = GameObject::Create("b")->transform();
+  b->SetParent(a);
+  a->SetParent(b);
+  EXPECT_EQ(a->parent(), nullptr);
+  EXPECT_EQ(Count(LogType::Error), 1u);
+  a->SetParent(a);
+  EXPECT_EQ(a->parent(), nullptr);
+}
+
+TEST_F(TransformTest, SiblingOrderFindAndDetach) {
+  Transform* root = GameObject::Create("root")->transform();
+  Transform* kids[4];
+  const char* names[] = {"a", "b", "c", "d"};
+  for (int i = 0; i < 4; ++i) {
+    kids[i] = GameObject::Create(names[i])->transform();
+    kids[i]->SetParent(root, false);
+  }
+  Transform* deep = GameObject::Create("deep")->transform();
+  deep->SetParent(kids[1], false);
+  auto order = [&] {
+    std::string s;
+    for (int i = 0; i < root->childCount(); ++i) s += root->GetChild(i)->gameObject()->name();
+    return s;
+  };
+  EXPECT_EQ(order(), "abcd");
+  kids[3]->SetAsFirstSibling();
+  EXPECT_EQ(order(), "dabc");
+  kids[3]->SetAsLastSibling();
+  EXPECT_EQ(order(), "abcd");
+  kids[0]->SetSiblingIndex(2);
+  EXPECT_EQ(order(), "bcad");
+  EXPECT_EQ(kids[0]->GetSiblingIndex(), 2);
+  kids[0]->SetSiblingIndex(99);
+  EXPECT_EQ(order(), "bcda");
+  EXPECT_EQ(root->GetChild(7), nullptr);
+  EXPECT_EQ(Count(LogType::Error), 1u);
+
+  EXPECT_EQ(root->Find("b/deep"), deep);
+  EXPECT_EQ(root->Find("c"), kids[2]);
+  EXPECT_EQ(root->Find("deep"), nullptr);  // direct children only, unless a path
+  EXPECT_EQ(root->Find("b/nope"), nullptr);
+  kids[1]->gameObject()->SetActive(false);
+  EXPECT_EQ(root->Find("b/deep"), deep);  // inactive ones too
+  EXPECT_EQ(GameObject::Find("root/b/deep"), nullptr);  // but GameObject::Find sees active only
+  kids[1]->gameObject()->SetActive(true);
+  EXPECT_EQ(GameObject::Find("root/b/deep"), deep->gameObject());
+  EXPECT_EQ(GameObject::Find("/b"), nullptr);  // anchored at a root
+  EXPECT_EQ(GameObject::Find("/root/b")->transform(), kids[1]);
+
+  root->setPosition({5, 0, 0});
+  root->DetachChildren();
+  EXPECT_EQ(root->childCount(), 0);
+  ExpectNear(kids[0]->position(), {5, 0, 0});
+  EXPECT_EQ(deep->parent(), kids[1]);
+}
+
+TEST_F(TransformTest, MatricesRotateAndTranslate) {
+  Transform* p = GameObject::Create("p")->transform();
+  Transform* c = GameObject::Create("c")->transform();
+  c->SetParent(p, false);
+  p->setPosition({1, 0, 0});
+  p->setLocalEulerAngles({0, 0, 90});
+  c->setLocalPosition({1, 0, 0});
+  ExpectNear(c->position(), {1, 1, 0});
+  ExpectNear(c->localToWorldMatrix().MultiplyPoint3x4({0, 0, 0}), {1, 1, 0});
+  ExpectNear(c->worldToLocalMatrix().MultiplyPoint3x4({1, 1, 0}), {0, 0, 0});
+  ExpectNear(p->TransformDirection({1, 0, 0}), {0, 1, 0});
+  ExpectNear(p->InverseTransformDirection({0, 1, 0}), {1, 0, 0});
+
+  c->Translate({1, 0, 0}, Space::Self);  // along the parent's rotated x: world +y
+  ExpectNear(c->position(), {1, 2, 0});
+  c->Translate({1, 0, 0}, Space::World);
+  ExpectNear(c->position(), {2, 2, 0});
+
+  Transform* r = GameObject::Create("r")->transform();
+  r->setEulerAngles({0, 90, 0});
+  r->Rotate({90, 0, 0}, Space::Self);
+  ExpectNear(r->forward(), {0, -1, 0});
+  r->setRotation(Quaternion::identity());
+  r->Rotate({0, 0, 90}, Space::World);
+  ExpectNear(r->right(), {0, 1, 0});
+  r->Rotate(Vector3::up(), 90, Space::World);
+  ExpectNear(r->up(), {0, 0, 1}, 1e-3f);
+
+  Transform* s = GameObject::Create("s")->transform();
+  s->setLocalScale({2, 3, 4});
+  Transform* sc = GameObject::Create("sc")->transform();
+  sc->SetParent(s, false);
+  sc->setLocalScale({0.5f, 2, 1});
+  ExpectNear(sc->lossyScale(), {1, 6, 4});
+}
+
+}  // namespace
+}  // namespace engine

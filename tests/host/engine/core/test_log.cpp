@@ -1,0 +1,122 @@
+#include "host/engine/core/log.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+struct LogTest : ::testing::Test {
+  void SetUp() override { Logger::Instance().Reset(); }
+  void TearDown() override { Logger::Instance().Reset(); }
+};
+}  // namespace
+
+TEST_F(LogTest, EightThreadsTenThousandLinesEachAllReachThreadedCallback) {
+  constexpr int kThreads = 8, kLines = 10000;
+  std::mutex mu;
+  std::vector<std::vector<int>> seen(kThreads);
+  std::atomic<int> total{0};
+  Logger::Instance().AddThreadedCallback([&](std::string_view msg, std::string_view, LogType t) {
+    // "t<thread>:<line>"
+    auto colon = msg.find(':');
+    int th = std::stoi(std::string(msg.substr(1, colon - 1)));
+    int line = std::stoi(std::string(msg.substr(colon + 1)));
+    std::lock_guard lk(mu);
+    seen[th].push_back(line);
+    total.fetch_add(1);
+  });
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([t] {
+      for (int i = 0; i < kLines; ++i) Debug::Log("t" + std::to_string(t) + ":" + std::to_string(i));
+    });
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(total.load(), kThreads * kLines);
+  for (int t = 0; t < kThreads; ++t) {
+    ASSERT_EQ(seen[t].size(), static_cast<size_t>(kLines));
+    for (int i = 0; i < kLines; ++i) ASSERT_EQ(seen[t][i], i) << "thread " << t;  // in order per thread
+  }
+}
+
+TEST_F(LogTest, FilterDropsFromSinkAndCallbacksButErrorsAreCounted) {
+  struct Case {
+    bool enabled;
+    LogType filter;
+    LogType type;
+    bool passes;
+  };
+  const Case cases[] = {
+      {true, LogType::Log, LogType::Log, true},
+      {true, LogType::Warning, LogType::Log, false},
+      {true, LogType::Warning, LogType::Warning, true},
+      {true, LogType::Error, LogType::Warning, false},
+      {true, LogType::Error, LogType::Assert, false},
+      {true, LogType::Error, LogType::Error, true},
+      {true, LogType::Error, LogType::Exception, true},
+      {true, LogType::Exception, LogType::Log, true},
+      {false, LogType::Log, LogType::Error, false},
+      {false, LogType::Log, LogType::Exception, false},
+  };
+  for (const auto& c : cases) {
+    Logger::Instance().Reset();
+    int sink = 0, threaded = 0, main = 0;
+    Logger::Instance().SetSink([&](std::string_view, std::string_view, LogType) { ++sink; });
+    Logger::Instance().AddThreadedCallback([&](std::string_view, std::string_view, LogType) { ++threaded; });
+    Logger::Instance().AddMainThreadCallback([&](std::string_view, std::string_view, LogType) { ++main; });
+    Logger::Instance().setLogEnabled(c.enabled);
+    Logger::Instance().setFilterLogType(c.filter);
+    Logger::Instance().Write(c.type, "m");
+    int expect = c.passes ? 1 : 0;
+    SCOPED_TRACE(std::string(LogTypeName(c.filter)) + " / " + LogTypeName(c.type));
+    EXPECT_EQ(sink, expect);
+    EXPECT_EQ(threaded, expect);
+    EXPECT_EQ(main, expect);
+    bool isError = c.type == LogType::Error || c.type == LogType::Exception || c.type == LogType::Assert;
+    EXPECT_EQ(Logger::Instance().ErrorCount(), isError ? 1u : 0u);
+  }
+}
+
+TEST_F(LogTest, HandlerMayLogAgainAndStackIsPassed) {
+  std::vector<std::string> got;
+  Logger::Instance().AddThreadedCallback([&](std::string_view msg, std::string_view stack, LogType type) {
+    got.push_back(std::string(LogTypeName(type)) + "|" + std::string(msg) + "|" + std::string(stack));
+    if (msg == "outer") Debug::LogWarning("inner");
+  });
+  Debug::LogException("outer", "at f()\nat g()");
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0], "Exception|outer|at f()\nat g()");
+  EXPECT_EQ(got[1], "Warning|inner|");
+  EXPECT_EQ(Logger::Instance().ErrorCount(), 1u);
+}
+
+TEST_F(LogTest, MainThreadCallbackGetsOtherThreadsMessagesOnDispatch) {
+  std::vector<std::string> got;
+  std::thread::id where;
+  Logger::Instance().AddMainThreadCallback([&](std::string_view msg, std::string_view, LogType) {
+    got.emplace_back(msg);
+    where = std::this_thread::get_id();
+  });
+  std::thread([] { Debug::LogError("from worker"); }).join();
+  EXPECT_TRUE(got.empty());
+  Logger::Instance().DispatchMainThread();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0], "from worker");
+  EXPECT_EQ(where, std::this_thread::get_id());
+  Debug::Log("here");
+  ASSERT_EQ(got.size(), 2u);  // logged on the main thread: delivered at once
+}
+
+TEST_F(LogTest, RemovedCallbackIsNotCalled) {
+  int n = 0;
+  int id = Logger::Instance().AddThreadedCallback([&](std::string_view, std::string_view, LogType) { ++n; });
+  Debug::Log("a");
+  Logger::Instance().RemoveThreadedCallback(id);
+  Debug::Log("b");
+  EXPECT_EQ(n, 1);
+}
