@@ -30,11 +30,11 @@
 // current state (a move made just before it, e.g. by a list that shifts its items and restarts
 // the drag, is taken as seen).
 // Scrollbars follow the position (size = visible part, value = normalized position) when the
-// event fires and after layout, and set it when they are moved. Visibility: Permanent shows a bar while its axis is enabled; AutoHide
-// shows it only while the content is larger than the view on its axis; AutoHideAndExpandViewport
-// also gives the bar's room back to the viewport while the bar is hidden (the viewport, which
-// must be a child of the scroll rect like the bars, is stretched over the scroll rect less the
-// room of the shown bars: bar size + spacing).
+// event fires and after layout, and set it when they are moved. Visibility: Permanent shows a
+// bar while its axis is enabled; AutoHide shows it only while the content is larger than the
+// view on its axis; AutoHideAndExpandViewport also gives the bar's room back to the viewport
+// while the bar is hidden (the viewport, which must be a child of the scroll rect like the
+// bars, is stretched over the scroll rect less the room of the shown bars: bar size + spacing).
 //
 // Drag handlers take the left button only and are virtual, so a derived scroll rect can route
 // drags elsewhere or call them again to restart a drag from the current position.

@@ -520,9 +520,14 @@ TEST_F(ScrollTest, AutoHideAndExpandViewportScrollbar) {
   sr->setVerticalNormalizedPosition(0.25f);
   Engine::Step(kDt);
   EXPECT_FLOAT_EQ(bar->value(), 0.25f);
+  int events = 0;
+  sr->onValueChanged().AddListener([&](Vector2) { ++events; });
   bar->setValue(0);
   EXPECT_FLOAT_EQ(content->anchoredPosition().y, 300);
   EXPECT_FLOAT_EQ(sr->verticalNormalizedPosition(), 0);
+  EXPECT_EQ(events, 0);  // the bar's move is reported with the frame's other changes
+  Engine::Step(kDt);
+  EXPECT_EQ(events, 1);
 
   // AutoHide hides without giving the room back; Permanent shows while the axis is on.
   sr->setVerticalScrollbarVisibility(ScrollRect::ScrollbarVisibility::AutoHide);
