@@ -41,7 +41,7 @@ int Strict(const fs::path& file, const fs::path& log) {
 std::vector<std::string> ListTexts(const Value& v) {
   std::vector<std::string> out;
   if (auto l = AsList(v))
-    for (const auto& x : *l) out.push_back(AsText(x) ? *AsText(x) : "<" + ValueTypeName(x) + ">");
+    for (const auto& x : *l) out.push_back(AsText(x) ? AsText(x)->str() : "<" + ValueTypeName(x) + ">");
   return out;
 }
 
@@ -61,7 +61,7 @@ struct Decoded {
   }
   std::string Str(const DictPtr& d, const char* key) const {
     const Value* v = d ? d->Find(key) : nullptr;
-    return v && AsText(*v) ? *AsText(*v) : std::string();
+    return v && AsText(*v) ? AsText(*v)->str() : std::string();
   }
   std::vector<std::string> OfKind(const std::string& kind) const {
     std::vector<std::string> out;

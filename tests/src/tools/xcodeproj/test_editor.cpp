@@ -42,7 +42,7 @@ size_t BuildFilesFor(XcodeProjectEditor& e, View& phases, const std::string& ref
 std::string OnlyId(const DictPtr& d) {
   EXPECT_TRUE(d);
   EXPECT_EQ(d ? d->Count() : 0, 1u);
-  return d && d->Count() ? d->entries().front().first : std::string();
+  return d && d->Count() ? d->entries().front().first.str() : std::string();
 }
 
 }  // namespace

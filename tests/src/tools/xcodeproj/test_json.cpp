@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "src/tools/xcodeproj/json_codec.h"
+#include "src/tools/xcodeproj/json_test_behaviour.h"
 
 using namespace shell::xcodeproj;
 
@@ -70,13 +71,13 @@ TEST(IndexedJsonCodec, Writing) {
   EXPECT_EQ(*IndexedJsonCodec::Encode(map), R"({"k":"v","a":"b"})");
   table->Set("bad", JsonOpaque{"Widget"});
   EXPECT_FALSE(IndexedJsonCodec::Encode(table));
-  EXPECT_FALSE(TableToJson(table));
+  EXPECT_FALSE(JsonTestBehaviour::TableToJson(table));
   std::string out;
   EXPECT_FALSE(IndexedJsonCodec::SerializeContainer(std::string("x"), out));
   EXPECT_TRUE(out.empty());
-  EXPECT_TRUE(ListFromJson("[1]"));
-  EXPECT_FALSE(ListFromJson("{}"));
-  EXPECT_TRUE(TableFromJson("{}"));
+  EXPECT_TRUE(JsonTestBehaviour::ListFromJson("[1]"));
+  EXPECT_FALSE(JsonTestBehaviour::ListFromJson("{}"));
+  EXPECT_TRUE(JsonTestBehaviour::TableFromJson("{}"));
 }
 
 TEST(JsonIndenter, ExactOutput) {
