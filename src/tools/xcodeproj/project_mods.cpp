@@ -49,8 +49,9 @@ ProjectModSpec::ProjectModSpec(const std::string& path) : contents_(std::make_sh
   if (!std::holds_alternative<std::nullptr_t>(v) && !std::holds_alternative<JsonTablePtr>(v))
     throw XcodeProjectError("Mod spec " + file + ": the top-level value is not an object");
   auto table = std::holds_alternative<JsonTablePtr>(v) ? std::get<JsonTablePtr>(v) : nullptr;
-  if (!table && IndexedJsonCodec::FailureIndex() >= 0) {
-    // Point at the fault itself, not only at the file.
+  if (IndexedJsonCodec::FailureIndex() >= 0) {
+    // Point at the fault itself, not only at the file (a failed list or text inside the
+    // object leaves a null member behind; the file is broken all the same).
     throw XcodeProjectError("Mod spec " + file + ": " + IndexedJsonCodec::FailureReason() +
                             at(static_cast<size_t>(IndexedJsonCodec::FailureIndex())));
   }
