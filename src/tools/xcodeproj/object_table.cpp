@@ -58,20 +58,27 @@ void XcodeObjectTable::IdMap::Put(const Text& key, uint32_t value) {
     std::vector<Slot> old = std::move(slots);
     slots.assign(std::max<size_t>(64, old.size() * 2), Slot{});
     count = 0;
-    for (auto& s : old)
-      if (s.used) Put(s.key, s.value);
+    size_t mask = slots.size() - 1;
+    for (const auto& s : old) {
+      if (!s.key) continue;
+      size_t i = HashId({s.key, s.size}) & mask;
+      while (slots[i].key) i = (i + 1) & mask;
+      slots[i] = s;
+      ++count;
+    }
   }
   size_t mask = slots.size() - 1;
-  for (size_t i = HashId(key.view()) & mask;; i = (i + 1) & mask) {
+  const std::string_view k = key.view();
+  for (size_t i = HashId(k) & mask;; i = (i + 1) & mask) {
     Slot& s = slots[i];
-    if (!s.used) {
-      s.key = key;
+    if (!s.key) {
+      s.key = k.data();
+      s.size = static_cast<uint32_t>(k.size());
       s.value = value;
-      s.used = true;
       ++count;
       return;
     }
-    if (s.key.view() == key.view()) {
+    if (std::string_view(s.key, s.size) == k) {
       s.value = value;  // a later container wins
       return;
     }
@@ -81,8 +88,8 @@ void XcodeObjectTable::IdMap::Put(const Text& key, uint32_t value) {
 const uint32_t* XcodeObjectTable::IdMap::Get(std::string_view key) const {
   if (slots.empty()) return nullptr;
   size_t mask = slots.size() - 1;
-  for (size_t i = HashId(key) & mask; slots[i].used; i = (i + 1) & mask)
-    if (slots[i].key.view() == key) return &slots[i].value;
+  for (size_t i = HashId(key) & mask; slots[i].key; i = (i + 1) & mask)
+    if (std::string_view(slots[i].key, slots[i].size) == key) return &slots[i].value;
   return nullptr;
 }
 
@@ -97,6 +104,7 @@ XcodeObjectTable::XcodeObjectTable(const RecordDictionary& root, std::string pro
   if (!id) throw XcodeProjectError("the project's root object is not a text");
   rootId_ = *id;
   projectNameKnown_ = !projectName_.empty();
+  comments_.resize(objects_->Count());
   BuildMaps();
 }
 
@@ -175,13 +183,24 @@ std::optional<std::string> XcodeObjectTable::GetContainerComment(std::string_vie
 std::optional<std::string_view> XcodeObjectTable::CommentView(std::string_view id) { return CommentOf(id, 0); }
 
 std::optional<std::string_view> XcodeObjectTable::CommentOf(std::string_view id, int depth) {
-  const Value* value = objects_->Find(id);
-  if (!value) {
+  long position = objects_->IndexOf(id);
+  if (position < 0) {
     // An identifier-shaped text that names nothing here (another project's object) gets no
     // comment at all.
     Debug::LogWarning("XcodeObjectTable: no object for identifier " + std::string(id));
     return std::nullopt;
   }
+  return CommentAt(static_cast<size_t>(position), depth);
+}
+
+std::optional<std::string_view> XcodeObjectTable::CommentAt(size_t position, int depth) {
+  Cached& cached = comments_[position];
+  if (cached.state) return cached.state == 2 ? std::optional<std::string_view>(cached.text) : std::nullopt;
+  const auto& [idText, valueRef] = objects_->entries()[position];
+  const std::string_view id = idText.view();
+  const Value* value = &valueRef;
+  // Cycles of build files are cut at a small depth; the result is not kept then.
+  std::optional<std::string_view> result = [&]() -> std::optional<std::string_view> {
   if (std::holds_alternative<std::monostate>(*value)) {
     if (id == rootId_.view()) return std::string_view(names::kProjectComment);
     Debug::LogWarning("Xcode project: no value for object " + std::string(id));
@@ -224,7 +243,6 @@ std::optional<std::string_view> XcodeObjectTable::CommentOf(std::string_view id,
     return kind;
   if (kind == names::kPackageProductKind) return TextAt(*d, names::kProductNameKey);
   // Composed comments, made once per object.
-  if (const uint32_t* at = composedIndex_.Get(id)) return std::string_view(composed_[*at]);
   std::optional<std::string> composed;
   if (kind == names::kConfigurationListKind) {
     if (const uint32_t* owner = listOwners_.Get(id)) {
@@ -264,21 +282,39 @@ std::optional<std::string_view> XcodeObjectTable::CommentOf(std::string_view id,
     return n;
   }
   if (composed) {
-    composedIndex_.Put(Text(id), static_cast<uint32_t>(composed_.size()));
     return Keep(std::move(*composed));
   }
   Debug::LogWarning("Xcode project: no comment for object " + std::string(id));
   return std::nullopt;
+  }();
+  if (depth == 0 || result) {
+    cached.state = result ? 2 : 1;
+    if (result) cached.text = *result;
+  }
+  return result;
 }
 
 std::optional<std::string_view> XcodeObjectTable::ContainerCommentView(std::string_view id) {
-  if (!objects_->ContainsKey(id)) return std::nullopt;
-  const uint32_t* at = containers_.Get(id);
+  long position = objects_->IndexOf(id);
+  if (position < 0) return std::nullopt;
+  return ContainerCommentAt(static_cast<size_t>(position));
+}
+
+std::optional<std::string_view> XcodeObjectTable::ContainerCommentAt(size_t position) {
+  const uint32_t* at = containers_.Get(objects_->entries()[position].first.view());
   if (!at) return std::nullopt;
-  const auto& [containerId, container] = objects_->entries()[*at];
-  const RecordDictionary* d = DictOf(container);
+  const RecordDictionary* d = DictOf(objects_->entries()[*at].second);
   if (!d || !IsPhaseKind(KindOf(*d))) return std::nullopt;
-  return CommentOf(containerId.view(), 0);
+  return CommentAt(*at, 0);
+}
+
+bool XcodeObjectTable::CommentsOf(std::string_view id, std::optional<std::string_view>* comment,
+                                  std::optional<std::string_view>* container) {
+  long position = objects_->IndexOf(id);
+  if (position < 0) return false;
+  *comment = CommentAt(static_cast<size_t>(position), 0);
+  *container = *comment ? ContainerCommentAt(static_cast<size_t>(position)) : std::nullopt;
+  return true;
 }
 
 }  // namespace shell::xcodeproj

@@ -28,6 +28,9 @@ class XcodeObjectTable {
   // object yields none or is not in the table.
   std::optional<std::string_view> CommentView(std::string_view id);
   std::optional<std::string_view> ContainerCommentView(std::string_view id);
+  // Both comments of an object in one look-up; false when the objects do not hold it.
+  bool CommentsOf(std::string_view id, std::optional<std::string_view>* comment,
+                  std::optional<std::string_view>* container);
   // Whether the objects dictionary holds the identifier.
   bool Holds(std::string_view id) const { return objects_->ContainsKey(id); }
   const RecordDictionary* Objects() const { return objects_.get(); }
@@ -35,10 +38,11 @@ class XcodeObjectTable {
  private:
   // A map from identifier to a value, open addressing over the identifiers' characters.
   struct IdMap {
+    // The key's characters stay in the tree while the table lives.
     struct Slot {
-      Text key;
+      const char* key = nullptr;
+      uint32_t size = 0;
       uint32_t value = 0;
-      bool used = false;
     };
     std::vector<Slot> slots;
     size_t count = 0;
@@ -48,6 +52,8 @@ class XcodeObjectTable {
 
   void BuildMaps();
   std::optional<std::string_view> CommentOf(std::string_view id, int depth);
+  std::optional<std::string_view> CommentAt(size_t position, int depth);
+  std::optional<std::string_view> ContainerCommentAt(size_t position);
   std::string_view Keep(std::string text);
   std::string_view ProjectName();
 
@@ -63,7 +69,12 @@ class XcodeObjectTable {
   IdMap exceptionOwners_;
   // Comments composed here (configuration lists, packages), kept for the table's life.
   std::deque<std::string> composed_;
-  IdMap composedIndex_;
+  // Comments by position in the objects, made once each (0 unknown, 1 none, 2 known).
+  struct Cached {
+    std::string_view text;
+    uint8_t state = 0;
+  };
+  std::vector<Cached> comments_;
 };
 
 }  // namespace shell::xcodeproj

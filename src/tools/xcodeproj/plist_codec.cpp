@@ -587,16 +587,13 @@ void XcodeProjectCodec::WriteSectionMarker(std::string_view name, bool close) {
 }
 
 void XcodeProjectCodec::WriteObjectComment(std::string_view id) {
-  if (!table_->Holds(id)) {
-    // Names no object of this file: no comment, not an empty one.
-    return;
-  }
-  std::optional<std::string_view> comment = table_->CommentView(id);
+  std::optional<std::string_view> comment, container;
+  // An identifier that names no object of this file gets no comment, not an empty one.
+  if (!table_->CommentsOf(id, &comment, &container)) return;
   if (!comment) {
     Debug::Log("Xcode project: object " + std::string(id) + " is written without a comment");
     return;
   }
-  std::optional<std::string_view> container = table_->ContainerCommentView(id);
   auto put = [&](std::string_view s) {
     // A comment text must not close the comment early.
     if (s.find("*/") == std::string_view::npos) {

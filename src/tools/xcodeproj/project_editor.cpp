@@ -473,33 +473,52 @@ void XcodeProjectEditor::RebuildObjects() {
   // Objects are written as Xcode writes them: by kind name, and within a kind by identifier.
   // For a file Xcode saved this is the order of the views; objects a merge left out of order
   // come back sorted.
-  struct Item {
+  // Runs of one kind each, sorted by identifier; the runs in kind-name order.
+  struct Run {
     std::string_view kind;
-    const Text* id;
-    RecordPtr record;
+    std::vector<RecordDictionary::Entry> entries;
   };
-  std::vector<Item> items;
-  items.reserve(objects_ ? objects_->Count() + newIds_.size() + 1 : 0);
-  auto take = [&](const auto& view) {
-    for (const auto& [id, record] : view) items.push_back({record->KindName().view(), &id, record});
+  std::vector<Run> runs;
+  auto take = [&](const char* kind, const auto& view) {
+    Run run{kind, {}};
+    run.entries.reserve(view.size());
+    for (const auto& [id, record] : view) run.entries.emplace_back(id, RecordPtr(record));
+    runs.push_back(std::move(run));
   };
-  take(*buildFiles_); take(*otherPhasesB_); take(*fileReferences_); take(*linkPhases_); take(*groups_);
-  take(*otherRecordsA_); take(*resourcePhases_); take(*otherPhasesA_); take(*compilePhases_);
-  take(*buildConfigurations_); take(*otherRecordsB_); take(others);
-  items.push_back({names::kPlainDictionarySection, &rootObjectId_, nullptr});
-  auto less = [](const Item& a, const Item& b) {
-    if (a.kind != b.kind) return a.kind < b.kind;
-    return a.id->view() < b.id->view();
-  };
-  if (!std::is_sorted(items.begin(), items.end(), less)) std::stable_sort(items.begin(), items.end(), less);
-  std::vector<RecordDictionary::Entry> entries;
-  entries.reserve(items.size());
-  for (auto& item : items) {
-    if (item.record)
-      entries.emplace_back(*item.id, std::move(item.record));
-    else
-      entries.emplace_back(rootObjectId_, projectRecord_->DataPtr());  // the project as its own dictionary
+  take(BuildFileRecord::kKindName, *buildFiles_);
+  take(OtherPhaseRecordB::kKindName, *otherPhasesB_);
+  take(FileReferenceRecord::kKindName, *fileReferences_);
+  take(LinkPhaseRecord::kKindName, *linkPhases_);
+  take(GroupRecord::kKindName, *groups_);
+  take(OtherRecordA::kKindName, *otherRecordsA_);
+  take(ResourcePhaseRecord::kKindName, *resourcePhases_);
+  take(OtherPhaseRecordA::kKindName, *otherPhasesA_);
+  take(CompilePhaseRecord::kKindName, *compilePhases_);
+  take(BuildConfigurationRecord::kKindName, *buildConfigurations_);
+  take(OtherRecordB::kKindName, *otherRecordsB_);
+  {
+    Run project{names::kPlainDictionarySection, {}};
+    project.entries.emplace_back(rootObjectId_, projectRecord_->DataPtr());  // the project as its own dictionary
+    runs.push_back(std::move(project));
   }
+  std::map<std::string_view, size_t> otherRuns;
+  for (const auto& [id, record] : others) {
+    auto [it, fresh] = otherRuns.emplace(record->KindName().view(), runs.size());
+    if (fresh) runs.push_back(Run{record->KindName().view(), {}});
+    runs[it->second].entries.emplace_back(id, record);
+  }
+  auto byId = [](const RecordDictionary::Entry& a, const RecordDictionary::Entry& b) { return a.first < b.first; };
+  size_t total = 0;
+  for (auto& run : runs) {
+    if (!std::is_sorted(run.entries.begin(), run.entries.end(), byId))
+      std::sort(run.entries.begin(), run.entries.end(), byId);
+    total += run.entries.size();
+  }
+  std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.kind < b.kind; });
+  std::vector<RecordDictionary::Entry> entries;
+  entries.reserve(total);
+  for (auto& run : runs)
+    for (auto& e : run.entries) entries.push_back(std::move(e));
   auto dict = std::make_shared<RecordDictionary>(std::move(entries));
   objects_ = dict;
   root_->Set(names::kObjectsKey, dict);

@@ -44,8 +44,13 @@ class TypedSectionDictionary {
   typename std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
   typename std::vector<Entry>::const_iterator end() const { return entries_.end(); }
 
+  // The record for one entry of an objects dictionary: null when it is of another kind.
+  static std::shared_ptr<T> Parse(const Text& id, const Value& value);
+
  private:
-  void Consider(const Text& id, const Value& value);
+  void Consider(const Text& id, const Value& value) {
+    if (auto record = Parse(id, value)) Put(id, record);
+  }
   long Locate(std::string_view id) const {
     if (entries_.size() < 16) {
       for (size_t i = 0; i < entries_.size(); ++i)
@@ -76,10 +81,13 @@ class SortedTypedSectionDictionary {
   using Entry = std::pair<Text, std::shared_ptr<T>>;
   SortedTypedSectionDictionary() = default;
   explicit SortedTypedSectionDictionary(const RecordDictionary& objects) {
-    TypedSectionDictionary<T> plain(objects);
-    entries_.assign(plain.begin(), plain.end());
+    for (const auto& [id, value] : objects)
+      if (auto record = TypedSectionDictionary<T>::Parse(id, value)) entries_.emplace_back(id, std::move(record));
     auto less = [](const Entry& a, const Entry& b) { return a.first.view() < b.first.view(); };
     if (!std::is_sorted(entries_.begin(), entries_.end(), less)) std::sort(entries_.begin(), entries_.end(), less);
+    for (size_t i = 1; i < entries_.size(); ++i)
+      if (entries_[i - 1].first == entries_[i].first)
+        throw XcodeProjectError("duplicate identifier " + entries_[i].first + " among " + T::kKindName);
   }
   void Add(const std::shared_ptr<T>& record) { Put(record->Id(), record); }
   template <class Map>
@@ -232,23 +240,20 @@ class XcodeProjectEditor {
 };
 
 template <class T>
-void TypedSectionDictionary<T>::Consider(const Text& id, const Value& value) {
+std::shared_ptr<T> TypedSectionDictionary<T>::Parse(const Text& id, const Value& value) {
   if (RecordPtr r = AsRecord(value)) {
     // After a rebuild the objects are records already: the view takes the record itself.
-    if (auto typed = std::dynamic_pointer_cast<T>(r)) {
-      Put(id, typed);
-      return;
-    }
+    if (auto typed = std::dynamic_pointer_cast<T>(r)) return typed;
     if (!r->Data().ContainsKey(names::kKindKey)) throw XcodeProjectError("object " + id + " has no kind");
-    return;
+    return nullptr;
   }
   DictPtr dict = AsDict(value);
   if (!dict) throw XcodeProjectError("object " + id + " is not a dictionary");
   const Value* kind = dict->Find(names::kKindKey);
   const Text* kindText = kind ? AsText(*kind) : nullptr;
   if (!kindText) throw XcodeProjectError("object " + id + " has no kind");
-  if (*kindText != T::kKindName) return;
-  Put(id, std::make_shared<T>(id.view(), dict, AdoptFields{}));
+  if (*kindText != T::kKindName) return nullptr;
+  return std::make_shared<T>(id.view(), dict, AdoptFields{});
 }
 
 }  // namespace shell::xcodeproj

@@ -320,7 +320,7 @@ void FileReferenceRecord::GuessFileType() {
     return;
   }
   Data().AddInKeyOrder(names::kLastKnownFileTypeKey, Text(e->fileType));
-  category_ = e->category ? std::optional<std::string>(e->category) : std::nullopt;
+  category_ = e->category;
 }
 
 void FileReferenceRecord::SetFileType(const std::string& type) {

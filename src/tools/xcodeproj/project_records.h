@@ -130,14 +130,16 @@ class FileReferenceRecord : public XcodeProjectObject {
   void GuessFileType();
   void SetFileType(const std::string& type);
   // The phase kind name that the extension table gives this file; none for parsed records.
-  const std::optional<std::string>& BuildPhaseCategory() const { return category_; }
+  std::optional<std::string> BuildPhaseCategory() const {
+    return category_ ? std::optional<std::string>(category_) : std::nullopt;
+  }
 
   // The file type and category that the extension tables give (an extension with its dot).
   static const char* FileTypeFor(std::string_view extension);
   static const char* CategoryFor(std::string_view extension);
 
  private:
-  std::optional<std::string> category_;
+  const char* category_ = nullptr;  // a kind name of the extension table
 };
 
 class GroupRecord : public XcodeProjectObject {

@@ -82,17 +82,21 @@ namespace {
 constexpr size_t kIndexFrom = 12;
 
 inline uint64_t HashText(std::string_view s) {
-  // FNV-1a over 8-byte words: identifiers and keys are short and look alike at the front.
-  uint64_t h = 1469598103934665603ull;
+  // 8-byte words, then a full mix: identifiers differ in their last characters, which land in
+  // the words' high bytes.
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
   size_t i = 0;
   for (; i + 8 <= s.size(); i += 8) {
     uint64_t w;
     std::memcpy(&w, s.data() + i, 8);
-    h = (h ^ w) * 1099511628211ull;
-    h ^= h >> 29;
+    h = (h ^ w) * 0xff51afd7ed558ccdull;
+    h ^= h >> 32;
   }
-  for (; i < s.size(); ++i) h = (h ^ static_cast<unsigned char>(s[i])) * 1099511628211ull;
-  return h ^ (h >> 32);
+  for (; i < s.size(); ++i) h = (h ^ static_cast<unsigned char>(s[i])) * 0x100000001b3ull;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ull;
+  h ^= h >> 33;
+  return h;
 }
 }  // namespace
 
@@ -123,8 +127,10 @@ void RecordDictionary::Indexed(size_t position) const {
 
 long RecordDictionary::Locate(std::string_view key) const {
   if (entries_.size() < kIndexFrom) {
-    for (size_t i = 0; i < entries_.size(); ++i)
-      if (entries_[i].first.view() == key) return static_cast<long>(i);
+    for (size_t i = 0; i < entries_.size(); ++i) {
+      const Text& k = entries_[i].first;
+      if (k.size() == key.size() && (key.empty() || (k[0] == key[0] && k.view() == key))) return static_cast<long>(i);
+    }
     return -1;
   }
   if (!index_) {

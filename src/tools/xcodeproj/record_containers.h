@@ -192,6 +192,8 @@ class RecordDictionary {
   Value& Get(std::string_view key);
   const Value* Find(std::string_view key) const { return const_cast<RecordDictionary*>(this)->Find(key); }
   Value* Find(std::string_view key);
+  // The position of the key's entry, -1 when missing.
+  long IndexOf(std::string_view key) const { return Locate(key); }
   bool ContainsKey(std::string_view key) const { return Find(key) != nullptr; }
   bool Remove(std::string_view key);
   size_t Count() const { return entries_.size(); }
