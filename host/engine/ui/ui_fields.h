@@ -89,7 +89,7 @@ struct FieldSet {
     t.Field(
         name,
         [set, name](T& self, const json& j, const SerializeContext& ctx) {
-          Object* o = ctx.ReadRef(j);
+          Object* o = ctx.ReadRef(j, typeid(U));
           U* u = dynamic_cast<U*>(o);
           if (o && !u) throw FieldError(name, "refers to " + o->typeName());
           (self.*set)(u);
