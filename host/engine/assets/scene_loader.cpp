@@ -201,6 +201,7 @@ class Builder {
       c = go->transform();
     } else {
       if (!info) Fail(ptr + "/type", "unknown component type \"" + typeName + "\"");
+      if (!info->create && info->createObject) Fail(ptr + "/type", "type \"" + typeName + "\" is not a component");
       if (!info->create) Fail(ptr + "/type", "component type \"" + typeName + "\" cannot be created (abstract)");
       std::unique_ptr<Component> made = info->create();
       if (!made) Fail(ptr + "/type", "component type \"" + typeName + "\" could not be created");

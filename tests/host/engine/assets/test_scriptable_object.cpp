@@ -231,6 +231,16 @@ TEST_F(ScriptableObjectTest, CreateInstanceByNameAndByType) {
   EXPECT_EQ(Count(LogType::Error), 3u);
   Object::DestroyImmediate(s, true);
   EXPECT_TRUE(s->destroyed());
+
+  // A scriptable type is no component.
+  try {
+    SceneLoader::LoadPrefabText(R"({"components": [{"type": "TestSheet"}]})", "p.prefab");
+    ADD_FAILURE() << "no error";
+  } catch (const SceneLoadError& e) {
+    EXPECT_NE(std::string(e.what()).find("\"TestSheet\" is not a component"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(GameObject::Create("g")->AddComponent("TestSheet"), nullptr);
+  EXPECT_NE(Logs(LogType::Error).back().message.find("is not a component"), std::string::npos);
 }
 
 }  // namespace
