@@ -44,4 +44,13 @@ inline constexpr const char* kEchoBufferText = "EchoBuffer length: ";
 inline constexpr const char* kEchoTextPrefix = "EchoText: ";
 inline constexpr const char* kEchoTextLength = " length: ";
 
+// The Lua function a UI event binder calls with its owner table when it is destroyed.
+inline constexpr const char* kBinderModule = "UiEventBinder";
+inline constexpr const char* kBinderDestroyedFunction = "OnBinderDestroyed";
+// Log texts of the event binder (followed by the component / the event name).
+inline constexpr const char* kNoLinkEventText = "BindRichTextLink: the component has no link-click event: ";
+inline constexpr const char* kNoSkeletonEventText = "BindSkeletonEvent: the skeleton has no event named ";
+// The argument failure of LuaValueMap.AddValue (followed by the name).
+inline constexpr const char* kValueExistsText = "LuaValueMap.AddValue: a value of this name exists already: ";
+
 }  // namespace shell::scripting

@@ -31,6 +31,7 @@ void BindScriptingLua(lua_State* L, const char* moduleName) {
   module.Class<LuaServices>("LuaServices")
       .Static<&EchoBuffer>("EchoBuffer")
       .Static<&EchoText>("EchoText");
+  BindLuaValueMapLua(L, moduleName);
 }
 
 }  // namespace shell
