@@ -60,4 +60,14 @@ check_order "$work/second.log" \
 if grep -q "content version 1" "$work/second.log" || grep -q "\[sample\] update \[" "$work/second.log"; then
   echo "the second run downloaded or ran version 1"; cat "$work/second.log"; exit 1
 fi
+# The login panel's notice: a rich text whose one link the scripts tap (an injected touch) and log.
+for log in first second; do
+  check_order "$work/$log.log" \
+    "[sample] phase: login panel opened (LoginPanel" \
+    "[sample] phase: pb data read" \
+    "[sample] phase: notice shown ([#bell][-1#Server notice: please read the event rules before you play#event-rules])" \
+    "[sample] notice: link clicked \"event-rules\" (id 1) on Text" \
+    "[sample]   notice link: event-rules" \
+    "[sample] phase: done (exit 0)"
+done
 echo "e2e: both runs passed"
