@@ -38,7 +38,7 @@ TEST_F(InlineRichTextTest, TagTable) {
       {"[#]", "[#]", {}, {}, {}},                                // no name: not a tag
       {"line\n[#smile\n]", "line\n[#smile\n]", {}, {}, {}},      // no sprite of that name
       {"[-5#two\nlines#arg]", Link("two\nlines"), {}, {"arg"}, {5}},  // tags run over line breaks
-      {"日本[#coin]語", "日本" + kCoin + "語", {1}, {}, {}},
+      {"日本[1#coin]語", "日本" + kCoin + "語", {1}, {}, {}},
   };
   for (const Case& c : cases) {
     text->setText(c.raw);
@@ -59,7 +59,7 @@ TEST_F(InlineRichTextTest, TagTable) {
   EXPECT_TRUE(errors.empty());
 
   // Vertex indices count characters (code points) of the display text.
-  text->setText("日本[#coin] [-7#ok#go]");
+  text->setText("日本[1#coin] [-7#ok#go]");
   ASSERT_EQ(text->spriteTags().size(), 1u);
   EXPECT_EQ(text->spriteTags()[0]->vertexIndex, 4 * 2);
   ASSERT_EQ(text->links().size(), 1u);
