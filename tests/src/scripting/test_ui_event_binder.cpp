@@ -303,6 +303,22 @@ TEST_F(UiEventBinderLifeTest, ValueMapAndEventForwarderCallLua) {
   EXPECT_EQ(Calls(), "changed hp 7.5, changed mp 3, fwd 42");
   go->SendMessage("Invoke", std::any(5));
   EXPECT_EQ(Calls(), "fwd 5");
+
+  // The relay's handlers from Lua: assigning replaces, adding combines.
+  Lua("relay = shell.PointerEventRelay.GetOrAdd(go)\n"
+      "assert(relay == shell.PointerEventRelay.GetOrAdd(go))\n"
+      "relay.onDown = recorder('one')\n"
+      "relay.onDown = recorder('two')\n"
+      "relay.onDown = relay.onDown + recorder('three')\n"
+      "relay.onExit = recorder('exit')");
+  engine::PointerEventData data(nullptr);
+  data.position = {3, 4};
+  auto* relay = go->GetComponent<PointerEventRelay>();
+  ASSERT_NE(relay, nullptr);
+  relay->OnPointerDown(data);
+  relay->OnPointerExit(data);
+  relay->OnPointerClick(data);  // no handler: nothing
+  EXPECT_EQ(Calls(), "two (3.00, 4.00), three (3.00, 4.00), exit (3.00, 4.00)");
 }
 
 }  // namespace
