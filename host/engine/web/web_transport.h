@@ -29,6 +29,16 @@ struct WebTransferOptions {
   bool hasBody = false;
   std::string downloadPath;     // non-empty: the reply body goes to this file, not to memory
   int timeoutSeconds = 0;       // whole transfer; 0 = no limit
+  int connectTimeoutMs = 0;     // connecting (TCP and TLS); 0 = the library's default
+  // Low-speed limit: the transfer fails ("Request timeout") when it moves fewer than
+  // lowSpeedBytesPerSecond bytes a second, on average, for lowSpeedSeconds. 0 in either = none.
+  long lowSpeedBytesPerSecond = 0;
+  int lowSpeedSeconds = 0;
+  // URL schemes, comma-separated: those the address may use, and those a redirect may lead to.
+  // An address or a redirect with any other scheme fails the transfer before anything is sent
+  // there ("Unsupported URL scheme", "Redirect refused").
+  std::string schemes = "http,https,file";
+  std::string redirectSchemes = "http,https";
   std::string caBundle;         // certificate authorities (PEM file); empty = the default below
   bool verifyCertificates = true;
 };
