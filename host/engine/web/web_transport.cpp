@@ -60,6 +60,9 @@ struct WebTransportWorker {
   std::condition_variable ended;  // signalled when transfers join `done`
   std::thread thread;
   CURLM* multi = nullptr;
+  // Name look-ups and TLS sessions are shared by every transfer (all run on this worker thread),
+  // so a second request to a server resumes its TLS session instead of a full handshake.
+  CURLSH* share = nullptr;
   bool stop = false;
   std::vector<std::shared_ptr<WebTransfer>> toAdd;
   std::unordered_map<CURL*, std::shared_ptr<WebTransfer>> active;
@@ -70,6 +73,9 @@ struct WebTransportWorker {
   WebTransportWorker() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     multi = curl_multi_init();
+    share = curl_share_init();
+    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
     thread = std::thread([this] { Run(); });
   }
 
@@ -86,6 +92,7 @@ struct WebTransportWorker {
     }
     for (auto& transfer : toAdd) Cleanup(*transfer);
     curl_multi_cleanup(multi);
+    curl_share_cleanup(share);
   }
 
   static WebTransportWorker& Instance() {
@@ -155,6 +162,7 @@ struct WebTransportWorker {
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 32L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_SHARE, share);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorBuffer_);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnWrite);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
