@@ -172,12 +172,13 @@ TEST_F(ContentUpdateTest, FailuresReportAndLeaveTheOldContent) {
   struct Case {
     const char* what;
     std::function<void()> arrange;
+    bool configFails = false;  // the failing file is data/config.txt: no copy of it stays staged
   };
   const std::vector<Case> cases = {
-      {"404", [this] { server->Fail404("data/config.txt"); }},
-      {"drop every time", [this] { server->Drop("data/config.txt", 100); }},
-      {"flipped byte", [this] { server->FlipByte("data/config.txt"); }},
-      {"changed on the server after the list", [this] { server->Put("data/config.txt", "other bytes"); }},
+      {"404", [this] { server->Fail404("data/config.txt"); }, true},
+      {"drop every time", [this] { server->Drop("data/config.txt", 100); }, true},
+      {"flipped byte", [this] { server->FlipByte("data/config.txt"); }, true},
+      {"changed on the server after the list", [this] { server->Put("data/config.txt", "other bytes"); }, true},
       {"traversal name",
        [this] {
          std::string list = server->Get(boot::kFileListName);
@@ -191,6 +192,12 @@ TEST_F(ContentUpdateTest, FailuresReportAndLeaveTheOldContent) {
        }},
       {"write failure",
        [this] { fs::create_directories(root + boot::kDownloadFolderName + "data/config.txt"); }},
+      {"a name longer than the file system takes",
+       [this] {
+         const std::string name = "data/" + std::string(300, 'n');
+         server->Put(boot::kFileListName, server->Get(boot::kFileListName) + name + "|d41d8cd98f00b204e9800998ecf8427e|0\n");
+         server->Put(name, "");
+       }},
   };
   BootExtracted();
   PackVersion2();
@@ -213,7 +220,7 @@ TEST_F(ContentUpdateTest, FailuresReportAndLeaveTheOldContent) {
     EXPECT_TRUE(ContentMatches(oldList));
     EXPECT_FALSE(fs::exists(fs::path(root).parent_path().parent_path() / "escape.txt"));
     EXPECT_FALSE(fs::exists(root + boot::kDownloadFolderName + "data/config.txt.part"));
-    if (std::string(c.what) != "write failure")
+    if (c.configFails)
       EXPECT_FALSE(fs::exists(root + boot::kDownloadFolderName + "data/config.txt")) << "no staged copy that failed";
     // The old scripts still run.
     EXPECT_TRUE(MainStarted());
