@@ -6,8 +6,11 @@
 // in one frame is never reported finished in that same frame's earlier phases, and the main
 // thread never waits for the network.
 //
-// Every transfer ends: a refused connection, a certificate that does not verify, a timeout, an
-// HTTP error status, a reply cut short, an unknown URL scheme each finish it with error text.
+// Every transfer ends: a refused connection, a certificate that does not verify, a timeout (also
+// a connect timeout or a low-speed limit), an HTTP error status, a reply cut short, an unknown or
+// not allowed URL scheme, a redirect to a scheme not allowed each finish it with error text.
+// Transfers share name look-ups and TLS sessions (a later request to the same server resumes its
+// session; a session is only reused under the same certificate settings).
 
 #include <atomic>
 #include <cstdint>
