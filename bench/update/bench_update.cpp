@@ -228,6 +228,9 @@ int main(int argc, char** argv) {
   for (const auto& [measure, f] : TheWorld().figures)
     std::printf("%s | ours %.1f ms | %s %.1f ms | ratio %.3f | goal %s\n", measure.c_str(), f.ours * 1000,
                 f.reference.c_str(), f.theirs * 1000, f.ratio, f.goal);
+  // The world stays up to the end (its server threads outlive the benchmarks); its files go.
+  std::error_code ec;
+  fs::remove_all(TheWorld().dir, ec);
   benchmark::Shutdown();
   return 0;
 }
