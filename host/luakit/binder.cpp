@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <typeindex>
@@ -420,6 +421,65 @@ void ArgError(lua_State* L, int idx, const char* expected) {
   lua_concat(L, 2);
   lua_error(L);
   std::abort();
+}
+
+void RaiseArgText(lua_State* L, int idx, const std::string& text) {
+  if (idx < 0) idx = lua_gettop(L) + idx + 1;
+  luaL_where(L, 1);
+  if (BoundIsMethod(L) && idx == 1)
+    lua_pushfstring(L, "bad self to '%s' (%s)", BoundName(L), text.c_str());
+  else
+    lua_pushfstring(L, "bad argument #%d to '%s' (%s)", BoundIsMethod(L) ? idx - 1 : idx, BoundName(L),
+                    text.c_str());
+  lua_concat(L, 2);
+  lua_error(L);
+  std::abort();
+}
+
+namespace {
+std::string NumberText(double d) {
+  if (std::isnan(d)) return "nan";
+  if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.14g", d);
+  return buf;
+}
+}  // namespace
+
+std::string IntegerProblem(lua_State* L, int idx, IntStatus s, std::int64_t low, std::uint64_t high,
+                           const char* expected) {
+  std::string got;
+  const int t = lua_type(L, idx);
+  if (s == IntStatus::WrongType) {
+    got = TypeNameAt(L, idx);
+  } else if (t == kLuaTypeCData) {
+    char buf[40];
+    const void* p = lua_topointer(L, idx);
+    if (Int64Kind(L, idx) == 1) {
+      std::int64_t v;
+      std::memcpy(&v, p, 8);
+      std::snprintf(buf, sizeof buf, "%lldLL", static_cast<long long>(v));
+    } else {
+      std::uint64_t v;
+      std::memcpy(&v, p, 8);
+      std::snprintf(buf, sizeof buf, "%lluULL", static_cast<unsigned long long>(v));
+    }
+    got = buf;
+  } else {
+    got = NumberText(lua_tonumber(L, idx));
+  }
+  switch (s) {
+    case IntStatus::WrongType:
+      return std::string(expected) + " expected, got " + got;
+    case IntStatus::NotIntegral:
+      return "integer expected, got " + got;
+    default:
+      return "integer in [" + std::to_string(low) + ", " + std::to_string(high) + "] expected, got " + got;
+  }
+}
+
+void ThrowReadText(const char* what, const std::string& text) {
+  throw LuaError(what ? std::string(what) + ": " + text : text);
 }
 
 void DestroyedError(lua_State* L, int idx, const Box* b) {
@@ -893,7 +953,13 @@ double LuaValue::asNumber() const {
 }
 std::int64_t LuaValue::asInt64() const {
   if (type() == Type::Int64) return std::get<std::int64_t>(v_);
-  if (type() == Type::Number) return static_cast<std::int64_t>(std::get<double>(v_));
+  if (type() == Type::Number) {  // saturating; NaN gives 0
+    double d = std::get<double>(v_);
+    if (!(d == d)) return 0;
+    if (d >= 9223372036854775807.0) return INT64_MAX;
+    if (d <= -9223372036854775808.0) return INT64_MIN;
+    return static_cast<std::int64_t>(d);
+  }
   return 0;
 }
 const std::string& LuaValue::asString() const {
