@@ -20,6 +20,7 @@ char kI64NewKey;
 char kU64NewKey;
 char kI64KindKey;
 char kMakersKey;  // table {index, newindex, sindex, snewindex, call}
+char kCallThreadKey;
 
 std::unordered_map<std::type_index, const ClassInfo*>& DynamicClasses() {
   static std::unordered_map<std::type_index, const ClassInfo*> m;
@@ -196,6 +197,17 @@ return function() return i64() end, function() return u64() end,
   function(v) if istype(i64, v) then return 1 elseif istype(u64, v) then return 2 end return 0 end
 )LUA";
 
+const char kRunningLua[] = R"LUA(
+return function(callThread)
+  local running = coroutine.running
+  coroutine.running = function()
+    local co, main = running()
+    if co == callThread then return nil end
+    return co, main
+  end
+end
+)LUA";
+
 int IsNullFn(lua_State* L) {
   if (lua_isnoneornil(L, 1)) {
     lua_pushboolean(L, 1);
@@ -275,6 +287,27 @@ void InstallKit(lua_State* L, StateCore* core) {
   lua_setglobal(L, "IsNull");
   lua_pushcfunction(L, &TracebackHandler);
   core->tracebackRef = luaL_ref(L, LUA_REGISTRYINDEX);
+
+  // The call thread: its first slot keeps the handler for the state's life.
+  lua_State* T = lua_newthread(L);
+  lua_pushlightuserdata(L, &kCallThreadKey);
+  lua_insert(L, -2);
+  lua_rawset(L, LUA_REGISTRYINDEX);
+  lua_rawgeti(T, LUA_REGISTRYINDEX, core->tracebackRef);
+  core->callL = T;
+  core->callDepth = 0;
+  // Scripts see the call thread as the main thread (coroutine.running() gives nil there), so
+  // the coroutine helpers and scripts tell "inside a coroutine" apart as before.
+  RunHelperChunk(L, kRunningLua, "=luakit.running", 1);
+  lua_pushthread(T);
+  lua_xmove(T, L, 1);
+  lua_call(L, 1, 0);
+}
+
+
+int PushCallHandler(lua_State* L, StateCore* core) {
+  lua_rawgeti(L, LUA_REGISTRYINDEX, core->tracebackRef);
+  return lua_gettop(L);
 }
 
 void PushMetatable(lua_State* L, const ClassInfo* cls) {
@@ -536,6 +569,20 @@ int TracebackHandler(lua_State* L) {
   }
   const char* msg = lua_tostring(L, -1);
   luaL_traceback(L, L, msg, 1);
+  // A call on the call thread made from a function running on the main thread: the main
+  // thread's frames belong to the traceback too.
+  StateCore* c = CoreOf(L);
+  lua_Debug ar;
+  if (c && c->L && c->L != L && lua_getstack(c->L, 0, &ar)) {
+    luaL_traceback(L, c->L, nullptr, 0);
+    size_t n = 0;
+    const char* main = lua_tolstring(L, -1, &n);
+    std::string_view lines(main, n);
+    if (auto nl = lines.find('\n'); nl != std::string_view::npos) lines.remove_prefix(nl);  // its header
+    lua_pushlstring(L, lines.data(), lines.size());
+    lua_remove(L, -2);
+    lua_concat(L, 2);
+  }
   return 1;
 }
 

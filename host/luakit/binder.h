@@ -38,8 +38,13 @@
 // returning T&) are handed out by reference and read as destroyed with their engine-object
 // owner; value types are copied. Bases must be bound before derived classes in the same state.
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
 #include <string>
 #include <utility>
 
@@ -89,11 +94,65 @@ struct IsTuple<std::tuple<T...>> : std::true_type {};
 template <class A, class B>
 struct IsTuple<std::pair<A, B>> : std::true_type {};
 
+// Overload tests work on Lua type bits: bit (lua_type + 1), so "none" (-1) is bit 0.
+constexpr std::uint32_t TypeBit(int t) { return 1u << (t + 1); }
+inline constexpr std::uint32_t kNoneOrNil = TypeBit(LUA_TNONE) | TypeBit(LUA_TNIL);
+inline constexpr std::uint32_t kAnyType = (1u << (kLuaTypeCData + 2)) - 1;
+
+template <class T, template <class...> class Tmpl>
+struct IsSpecOf : std::false_type {};
+template <template <class...> class Tmpl, class... A>
+struct IsSpecOf<Tmpl<A...>, Tmpl> : std::true_type {};
+
+// The Lua types that Stack<D>::Is may accept (`accept`), and those for which it is true without
+// a further look (`sure`); the other accepted types need the full test (a class check of a
+// userdata, the kind of a cdata). Mirrors the Stack specialisations; any other type is tested in full.
+struct TypeMask {
+  std::uint32_t accept, sure;
+};
+template <class D>
+constexpr TypeMask MaskOf() {
+  constexpr std::uint32_t kNum = TypeBit(LUA_TNUMBER), kStr = TypeBit(LUA_TSTRING), kTab = TypeBit(LUA_TTABLE),
+                          kFn = TypeBit(LUA_TFUNCTION), kUd = TypeBit(LUA_TUSERDATA);
+  if constexpr (std::is_same_v<D, bool>) {
+    return {TypeBit(LUA_TBOOLEAN), TypeBit(LUA_TBOOLEAN)};
+  } else if constexpr (std::is_integral_v<D>) {
+    return {kNum | TypeBit(kLuaTypeCData), kNum};
+  } else if constexpr (std::is_floating_point_v<D> || std::is_enum_v<D>) {
+    return {kNum, kNum};
+  } else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view> ||
+                       std::is_same_v<D, const char*> || std::is_same_v<D, LuaByteBuffer>) {
+    return {kStr, kStr};
+  } else if constexpr (std::is_same_v<D, LuaRef> || std::is_same_v<D, LuaValue>) {
+    return {kAnyType, kAnyType};
+  } else if constexpr (std::is_same_v<D, LuaFunctionRef> || IsSpecOf<D, std::function>::value) {
+    return {kFn | kNoneOrNil, kFn | kNoneOrNil};
+  } else if constexpr (std::is_same_v<D, LuaTableRef>) {
+    return {kTab | kNoneOrNil, kTab | kNoneOrNil};
+  } else if constexpr (std::is_same_v<D, std::nullptr_t>) {
+    return {kNoneOrNil, kNoneOrNil};
+  } else if constexpr (IsSpecOf<D, std::optional>::value) {
+    constexpr TypeMask in = MaskOf<typename D::value_type>();
+    return {in.accept | kNoneOrNil, in.sure | kNoneOrNil};
+  } else if constexpr ((IsSpecOf<D, std::vector>::value && !std::is_same_v<D, std::vector<bool>>) ||
+                       (IsSpecOf<D, std::map>::value && requires { requires std::is_same_v<typename D::key_type, std::string>; })) {
+    return {kTab, kTab};
+  } else if constexpr ((std::is_pointer_v<D> && std::is_class_v<std::remove_pointer_t<D>>) ||
+                       IsSpecOf<D, engine::Ref>::value || IsSpecOf<D, std::shared_ptr>::value) {
+    return {kUd | kNoneOrNil, kNoneOrNil};
+  } else if constexpr (kIsBoundClass<D>) {
+    return {kUd, 0};
+  } else {
+    return {kAnyType, 0};
+  }
+}
+
 template <class P>
 struct Param {
   using D = std::remove_cvref_t<P>;
   static constexpr bool kRefToBound = std::is_reference_v<P> && kIsBoundClass<D>;
   static constexpr bool kOptional = IsOptional<D>::value;
+  static constexpr TypeMask kMask = kRefToBound ? TypeMask{TypeBit(LUA_TUSERDATA), 0} : MaskOf<D>();
   static bool Is(lua_State* L, int i) {
     if constexpr (kRefToBound)
       return IsObject<D>(L, i, false);
@@ -105,6 +164,40 @@ struct Param {
       return static_cast<D&>(*CheckObject<D>(L, i, false));
     else
       return CheckArg<D>(L, i);
+  }
+};
+
+// The parameter list of an overload: a cheap test on the arguments' Lua type bits (count and
+// types), then the full test only where the types leave it open.
+template <class Args>
+struct Signature;
+template <class... A>
+struct Signature<std::tuple<A...>> {
+  static constexpr int kMax = sizeof...(A);
+  static constexpr int MinArity() {
+    constexpr bool opt[] = {Param<A>::kOptional..., false};
+    int m = kMax;
+    while (m > 0 && opt[m - 1]) --m;
+    return m;
+  }
+  static constexpr int kMin = MinArity();
+  static constexpr std::uint32_t kAccept[] = {Param<A>::kMask.accept..., 0};
+  static constexpr std::uint32_t kSure[] = {Param<A>::kMask.sure..., 0};
+  // bits[i]: the type bit of argument i (n arguments).
+  static bool Cheap(int n, const std::uint32_t* bits) {
+    if (n < kMin || n > kMax) return false;
+    for (int i = 0; i < n; ++i)
+      if (!(bits[i] & kAccept[i])) return false;
+    return true;
+  }
+  static bool Full(lua_State* L, int first, int n, const std::uint32_t* bits) {
+    return FullAll(L, first, n, bits, std::index_sequence_for<A...>{});
+  }
+  template <std::size_t... I>
+  static bool FullAll(lua_State* L, int first, int n, const std::uint32_t* bits, std::index_sequence<I...>) {
+    (void)L, (void)first, (void)n, (void)bits;
+    return ((static_cast<int>(I) >= n || (bits[I] & kSure[I]) || Param<A>::Is(L, first + static_cast<int>(I))) &&
+            ...);
   }
 };
 
@@ -161,25 +254,6 @@ struct Invoker<F, R, std::tuple<A...>, First> {
       return PushReturn<R>(L, fn(Param<A>::Read(L, First + static_cast<int>(I))...), First == 2 ? 1 : 0);
     }
   }
-  static bool Matches(lua_State* L, int first) {
-    const int n = lua_gettop(L) - first + 1;
-    constexpr int kMax = sizeof...(A);
-    constexpr int kMin = MinArity();
-    if (n < kMin || n > kMax) return false;
-    return MatchAll(L, first, n, std::index_sequence_for<A...>{});
-  }
-  template <std::size_t... I>
-  static bool MatchAll(lua_State* L, int first, int n, std::index_sequence<I...>) {
-    (void)L;
-    (void)first;
-    return ((static_cast<int>(I) >= n || Param<A>::Is(L, first + static_cast<int>(I))) && ...);
-  }
-  static constexpr int MinArity() {
-    constexpr bool opt[] = {Param<A>::kOptional..., false};
-    int m = static_cast<int>(sizeof...(A));
-    while (m > 0 && opt[m - 1]) --m;
-    return m;
-  }
 };
 
 // A function (free or member) as a Lua-callable body.
@@ -204,20 +278,43 @@ struct Thunk {
           std::make_index_sequence<N>{});
     }
   }
-  static bool Matches(lua_State* L) {
+  // Stack slots the overload test looks at (the object and the arguments).
+  static constexpr int kSlots = static_cast<int>(N) + (T::kMember ? 1 : 0);
+  // bits[i]: the type bit of stack slot i + 1; top: the number of values on the stack.
+  static bool Accepts(lua_State* L, int top, const std::uint32_t* bits) {
+    using S = Signature<Args>;
     if constexpr (T::kMember) {
-      if (!IsObject<typename T::Class>(L, 1, false)) return false;
-      return Invoker<decltype(F), typename T::Ret, Args, 2>::Matches(L, 2);
+      if (top < 1 || !(bits[0] & TypeBit(LUA_TUSERDATA)) || !S::Cheap(top - 1, bits + 1)) return false;
+      return IsObject<typename T::Class>(L, 1, false) && S::Full(L, 2, top - 1, bits + 1);
     } else {
-      return Invoker<decltype(F), typename T::Ret, Args, 1>::Matches(L, 1);
+      return S::Cheap(top, bits) && S::Full(L, 1, top, bits);
     }
   }
 };
 
+// Type bits of the first `slots` stack values (at most the stack's top).
+template <int kSlots>
+struct ArgTypes {
+  std::uint32_t bits[kSlots > 0 ? kSlots : 1];
+  int top;
+  explicit ArgTypes(lua_State* L) : top(lua_gettop(L)) {
+    const int m = top < kSlots ? top : kSlots;
+    for (int i = 0; i < m; ++i) bits[i] = TypeBit(lua_type(L, i + 1));
+  }
+};
+template <class... C>
+constexpr int MaxSlots() {
+  int m = 0;
+  ((m = C::kSlots > m ? C::kSlots : m), ...);
+  return m;
+}
+
+// Overloads: the first candidate (in the order bound) that takes the arguments.
 template <auto... Fs>
 int OverloadCall(lua_State* L) {
+  ArgTypes<MaxSlots<Thunk<Fs>...>()> a(L);
   int r = 0;
-  if (((Thunk<Fs>::Matches(L) && ((r = Thunk<Fs>::Call(L)), true)) || ...)) return r;
+  if (((Thunk<Fs>::Accepts(L, a.top, a.bits) && ((r = Thunk<Fs>::Call(L)), true)) || ...)) return r;
   NoOverloadError(L);
 }
 
@@ -311,7 +408,11 @@ struct Setter {
 
 template <class T, class... A>
 struct CtorThunk {
-  static bool Matches(lua_State* L) { return Invoker<void, void, std::tuple<A...>, 1>::Matches(L, 1); }
+  static constexpr int kSlots = sizeof...(A);
+  static bool Accepts(lua_State* L, int top, const std::uint32_t* bits) {
+    using S = Signature<std::tuple<A...>>;
+    return S::Cheap(top, bits) && S::Full(L, 1, top, bits);
+  }
   static int Call(lua_State* L) {
     return Guarded(L, [L] {
       return Invoker<void, T, std::tuple<A...>, 1>::Run(
@@ -326,8 +427,9 @@ struct CtorOf<T, Ctor<A...>> : CtorThunk<T, A...> {};
 
 template <class T, class... Cs>
 int CtorCall(lua_State* L) {
+  ArgTypes<MaxSlots<CtorOf<T, Cs>...>()> a(L);
   int r = 0;
-  if (((CtorOf<T, Cs>::Matches(L) && ((r = CtorOf<T, Cs>::Call(L)), true)) || ...)) return r;
+  if (((CtorOf<T, Cs>::Accepts(L, a.top, a.bits) && ((r = CtorOf<T, Cs>::Call(L)), true)) || ...)) return r;
   NoOverloadError(L);
 }
 

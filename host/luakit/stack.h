@@ -117,7 +117,8 @@ namespace detail {
 // Box at idx, or null when the value is not a kit userdata.
 inline Box* ToBox(lua_State* L, int idx) {
   void* p = lua_touserdata(L, idx);
-  if (!p || lua_type(L, idx) != LUA_TUSERDATA || lua_objlen(L, idx) < sizeof(Box)) return nullptr;
+  // A light userdata has no length (0), so the length test also tells the kinds apart.
+  if (!p || lua_objlen(L, idx) < sizeof(Box)) return nullptr;
   Box* b = static_cast<Box*>(p);
   return b->magic == kBoxMagic ? b : nullptr;
 }
@@ -780,6 +781,8 @@ struct Results<std::tuple<T...>> {
 
 // The main lua_State of a live reference, or throws LuaError.
 [[noreturn]] void ThrowDeadRef(const char* what);
+// Pushes the handler for a nested call on the call thread; returns its index.
+int PushCallHandler(lua_State* L, StateCore* core);
 inline lua_State* LiveState(const LuaRef& r, const char* what) {
   lua_State* L = r.state();
   if (!L) [[unlikely]]
@@ -791,24 +794,32 @@ inline lua_State* LiveState(const LuaRef& r, const char* what) {
 
 template <class R, class... A>
 R LuaFunctionRef::Call(A&&... args) const {
-  lua_State* L = detail::LiveState(*this, "call of a Lua function");
-  const int top = lua_gettop(L);
-  lua_rawgeti(L, LUA_REGISTRYINDEX, h_->core->tracebackRef);
+  detail::StateCore* core = h_ ? h_->core.get() : nullptr;
+  if (!core || !core->L) [[unlikely]]
+    detail::ThrowDeadRef("call of a Lua function");
+  lua_State* L = core->callL;
+  // The call thread's first slot holds the handler (errfunc 1). A call from a function that
+  // another call reached pushes the handler below the function (kept = 1 more value to drop).
+  int errfunc = 1, below = 0;
+  if (core->callDepth != 0) [[unlikely]]
+    errfunc = detail::PushCallHandler(L, core), below = 1;
   lua_rawgeti(L, LUA_REGISTRYINDEX, h_->ref);
   (detail::PushOne(L, std::forward<A>(args)), ...);
   constexpr int kResults = detail::Results<R>::kCount;
-  if (lua_pcall(L, static_cast<int>(sizeof...(A)), kResults, top + 1) != 0) {
-    detail::ThrowCallError(L, top);
-  }
+  ++core->callDepth;
+  const int status = lua_pcall(L, static_cast<int>(sizeof...(A)), kResults, errfunc);
+  --core->callDepth;
+  if (status != 0) [[unlikely]]
+    detail::ThrowCallError(L, lua_gettop(L) - 1 - below);
   if constexpr (kResults == 0) {
-    lua_settop(L, top);
+    if (below) lua_pop(L, below);
   } else {
     struct Pop {
       lua_State* L;
-      int top;
-      ~Pop() { lua_settop(L, top); }
-    } pop{L, top};
-    return detail::Results<R>::Read(L, top + 2);
+      int n;
+      ~Pop() { lua_pop(L, n); }
+    } pop{L, kResults + below};
+    return detail::Results<R>::Read(L, -kResults);
   }
 }
 
