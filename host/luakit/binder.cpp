@@ -285,6 +285,7 @@ void InstallKit(lua_State* L, StateCore* core) {
 
   lua_pushcfunction(L, &IsNullFn);
   lua_setglobal(L, "IsNull");
+  NoteText(ApiKind::Function, "_G", nullptr, "IsNull", "(any) -> boolean");
   lua_pushcfunction(L, &TracebackHandler);
   core->tracebackRef = luaL_ref(L, LUA_REGISTRYINDEX);
 
@@ -884,6 +885,11 @@ void DelegateFactory::Init(lua_State* L) {
   Module m(L, "luakit");
   PushConstructor(L, "luakit.Delegate");
   detail::SetInTable(L, m.tableRef(), "Delegate");
+  if (ApiCatalog* c = ApiCatalog::Current()) {
+    ApiEntry e = detail::ApiEntryOf(ApiKind::Delegate, "luakit", nullptr, "Delegate");
+    e.overloads.push_back(ApiSignature{{}, nullptr, "any function"});
+    c->Add(std::move(e));
+  }
 }
 
 namespace detail {

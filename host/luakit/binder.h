@@ -48,6 +48,7 @@
 #include <string>
 #include <utility>
 
+#include "host/luakit/api_catalog.h"
 #include "host/luakit/stack.h"
 #include "host/luakit/stack_guard.h"
 
@@ -433,6 +434,96 @@ int CtorCall(lua_State* L) {
   NoOverloadError(L);
 }
 
+// Recording for ApiCatalog (nothing happens while no catalog records).
+template <auto F, bool kMethod>
+ApiSignature ApiSigOf() {
+  using T = FnTraits<decltype(F)>;
+  ApiSignature s;
+  if constexpr (kMethod && !T::kMember)
+    s.params = ApiParams<typename T::Args, 1>();  // the first parameter is the object
+  else
+    s.params = ApiParams<typename T::Args>();
+  s.result = ApiResult<typename T::Ret>();
+  return s;
+}
+template <class Fn>
+ApiSignature ApiSigOfCallable() {
+  using Traits = CallableTraits<Fn>;
+  ApiSignature s;
+  s.params = ApiParams<typename Traits::Args>();
+  s.result = ApiResult<typename Traits::Ret>();
+  return s;
+}
+template <class T, class C>
+struct ApiCtor;
+template <class T, class... A>
+struct ApiCtor<T, Ctor<A...>> {
+  static ApiSignature Get() {
+    ApiSignature s;
+    s.params = ApiParams<std::tuple<A...>>();
+    s.result = &ApiTypeOf<T>;
+    return s;
+  }
+};
+template <auto G>
+ApiTypeFn ApiGetterType() {
+  using P = decltype(G);
+  if constexpr (std::is_member_object_pointer_v<P>)
+    return &ApiTypeOf<typename Getter<G>::template MemberClass<P>::value>;
+  else
+    return &ApiTypeOf<typename FnTraits<P>::Ret>;
+}
+inline ApiEntry ApiEntryOf(ApiKind kind, const std::string& module, const ClassInfo* owner, const char* name) {
+  ApiEntry e;
+  e.kind = kind;
+  e.module = module;
+  e.owner = owner;
+  e.name = name;
+  return e;
+}
+template <bool kMethod, auto... Fs>
+void NoteCallable(ApiKind kind, const std::string& module, const ClassInfo* owner, const char* name) {
+  ApiCatalog* c = ApiCatalog::Current();
+  if (!c) [[likely]]
+    return;
+  ApiEntry e = ApiEntryOf(kind, module, owner, name);
+  (e.overloads.push_back(ApiSigOf<Fs, kMethod>()), ...);
+  c->Add(std::move(e));
+}
+inline void NoteText(ApiKind kind, const std::string& module, const ClassInfo* owner, const char* name,
+                     const char* text) {
+  ApiCatalog* c = ApiCatalog::Current();
+  if (!c) [[likely]]
+    return;
+  ApiEntry e = ApiEntryOf(kind, module, owner, name);
+  e.overloads.push_back(ApiSignature{{}, nullptr, text && *text ? text : "(...)"});
+  c->Add(std::move(e));
+}
+template <class Fn>
+void NoteCallableFn(ApiKind kind, const std::string& module, const ClassInfo* owner, const char* name) {
+  if (ApiCatalog* c = ApiCatalog::Current()) [[unlikely]] {
+    ApiEntry e = ApiEntryOf(kind, module, owner, name);
+    e.overloads.push_back(ApiSigOfCallable<Fn>());
+    c->Add(std::move(e));
+  }
+}
+// The value on top of the stack, about to be stored as a constant.
+inline void NoteConstant(lua_State* L, const std::string& module, const ClassInfo* owner, const char* name) {
+  if (ApiCatalog* c = ApiCatalog::Current()) [[unlikely]] {
+    ApiEntry e = ApiEntryOf(ApiKind::Constant, module, owner, name);
+    DescribeConstant(L, e);
+    c->Add(std::move(e));
+  }
+}
+inline void NoteProperty(ApiKind kind, const ClassInfo* owner, const char* name, ApiTypeFn type, bool writable) {
+  if (ApiCatalog* c = ApiCatalog::Current()) [[unlikely]] {
+    ApiEntry e = ApiEntryOf(kind, {}, owner, name);
+    e.type = type;
+    e.writable = writable;
+    c->Add(std::move(e));
+  }
+}
+
 // Class registration steps (non-template parts). The builder keeps its tables in the registry.
 struct ClassTables {
   int mt = LUA_NOREF, methods = LUA_NOREF, getters = LUA_NOREF, setters = LUA_NOREF;
@@ -481,23 +572,32 @@ class ClassBuilder {
   ClassBuilder& Constructor() {
     detail::PushBound(L_, &detail::CtorCall<T, Cs...>, Full("New"), false);
     detail::SetInTable(L_, t_.cls, "New");
+    if (ApiCatalog* c = ApiCatalog::Current()) [[unlikely]] {
+      ApiEntry e = detail::ApiEntryOf(ApiKind::Constructor, {}, &ClassOf<T>(), "New");
+      (e.overloads.push_back(detail::ApiCtor<T, Cs>::Get()), ...);
+      c->Add(std::move(e));
+    }
     return *this;
   }
   template <auto... Fs>
   ClassBuilder& Method(const char* name) {
     detail::PushBound(L_, detail::CFunctionOf<Fs...>(), Full(name), true);
     detail::SetInTable(L_, t_.methods, name);
+    detail::NoteCallable<true, Fs...>(ApiKind::Method, {}, &ClassOf<T>(), name);
     return *this;
   }
   template <auto... Fs>
   ClassBuilder& Static(const char* name) {
     detail::PushBound(L_, detail::CFunctionOf<Fs...>(), Full(name), false);
     detail::SetInTable(L_, t_.cls, name);
+    detail::NoteCallable<false, Fs...>(ApiKind::Static, {}, &ClassOf<T>(), name);
     return *this;
   }
   template <class Fn>
   ClassBuilder& Static(const char* name, Fn fn) {
-    detail::PushCallable(L_, detail::ToStdFunction(std::move(fn)), Full(name));
+    auto f = detail::ToStdFunction(std::move(fn));
+    detail::NoteCallableFn<decltype(f)>(ApiKind::Static, {}, &ClassOf<T>(), name);
+    detail::PushCallable(L_, std::move(f), Full(name));
     detail::SetInTable(L_, t_.cls, name);
     return *this;
   }
@@ -512,6 +612,8 @@ class ClassBuilder {
       detail::PushBound(L_, &detail::Setter<S>::Call, Full(name), true);
       detail::SetInTable(L_, t_.setters, name);
     }
+    detail::NoteProperty(ApiKind::Property, &ClassOf<T>(), name, detail::ApiGetterType<G>(),
+                         std::is_member_object_pointer_v<decltype(G)> || !std::is_same_v<decltype(S), std::nullptr_t>);
     return *this;
   }
   // A data member exposed read-only.
@@ -519,6 +621,7 @@ class ClassBuilder {
   ClassBuilder& ReadOnly(const char* name) {
     detail::PushBound(L_, &detail::Getter<G>::Call, Full(name), true);
     detail::SetInTable(L_, t_.getters, name);
+    detail::NoteProperty(ApiKind::Property, &ClassOf<T>(), name, detail::ApiGetterType<G>(), false);
     return *this;
   }
   template <auto G, auto S = nullptr>
@@ -529,11 +632,14 @@ class ClassBuilder {
       detail::PushBound(L_, &detail::Thunk<S>::Call, Full(name), false);
       detail::SetInTable(L_, t_.ssetters, name);
     }
+    detail::NoteProperty(ApiKind::StaticProperty, &ClassOf<T>(), name, detail::ApiGetterType<G>(),
+                         !std::is_same_v<decltype(S), std::nullptr_t>);
     return *this;
   }
   template <class V>
   ClassBuilder& Constant(const char* name, const V& value) {
     detail::PushOne(L_, value);
+    detail::NoteConstant(L_, {}, &ClassOf<T>(), name);
     detail::SetInTable(L_, t_.cls, name);
     return *this;
   }
@@ -542,6 +648,7 @@ class ClassBuilder {
   ClassBuilder& Meta(const char* name) {
     detail::PushBound(L_, detail::CFunctionOf<Fs...>(), Full(name), false);
     detail::SetInTable(L_, t_.mt, name);
+    detail::NoteCallable<false, Fs...>(ApiKind::Meta, {}, &ClassOf<T>(), name);
     return *this;
   }
   // A luakit::Event<...> data member: Lua sees an event with AddListener / RemoveListener /
@@ -570,24 +677,30 @@ class Module {
   Module& Function(const char* name) {
     detail::PushBound(L_, detail::CFunctionOf<Fs...>(), Full(name), false);
     detail::SetInTable(L_, ref_, name);
+    detail::NoteCallable<false, Fs...>(ApiKind::Function, path_, nullptr, name);
     return *this;
   }
   // A runtime callable (lambda with captures, std::function): one extra indirection per call.
   template <class Fn>
   Module& Function(const char* name, Fn fn) {
-    detail::PushCallable(L_, detail::ToStdFunction(std::move(fn)), Full(name));
+    auto f = detail::ToStdFunction(std::move(fn));
+    detail::NoteCallableFn<decltype(f)>(ApiKind::Function, path_, nullptr, name);
+    detail::PushCallable(L_, std::move(f), Full(name));
     detail::SetInTable(L_, ref_, name);
     return *this;
   }
-  // A raw lua_CFunction (for functions that work on the stack themselves).
-  Module& RawFunction(const char* name, lua_CFunction f) {
+  // A raw lua_CFunction (for functions that work on the stack themselves); `signature` is how
+  // the API reference shows its parameters and results ("(any) -> boolean").
+  Module& RawFunction(const char* name, lua_CFunction f, const std::string& signature = {}) {
     detail::PushBound(L_, f, Full(name), false);
     detail::SetInTable(L_, ref_, name);
+    detail::NoteText(ApiKind::Function, path_, nullptr, name, signature.c_str());
     return *this;
   }
   template <class V>
   Module& Constant(const char* name, const V& value) {
     detail::PushOne(L_, value);
+    detail::NoteConstant(L_, path_, nullptr, name);
     detail::SetInTable(L_, ref_, name);
     return *this;
   }
@@ -600,6 +713,13 @@ class Module {
       lua_setfield(L_, -2, k);
     }
     detail::SetInTable(L_, ref_, name);
+    if (ApiCatalog* c = ApiCatalog::Current()) [[unlikely]] {
+      ApiEntry e = detail::ApiEntryOf(ApiKind::Enum, path_, nullptr, name);
+      for (const auto& [k, v] : members)
+        e.members.emplace_back(k, std::to_string(static_cast<long long>(static_cast<std::underlying_type_t<E>>(v))));
+      c->NoteEnumType(typeid(E), path_ + "." + name);
+      c->Add(std::move(e));
+    }
     return *this;
   }
   // Binds class T (with registered base Base) as module.Name.
@@ -625,7 +745,18 @@ class Module {
                     "value types are plain data");
       hooks.gc = false;
     }
-    return ClassBuilder<T>(L_, detail::BeginClass(L_, ref_, path_, name, info));
+    ClassBuilder<T> builder(L_, detail::BeginClass(L_, ref_, path_, name, info));
+    if (ApiCatalog* c = ApiCatalog::Current()) [[unlikely]] {
+      ApiEntry e = detail::ApiEntryOf(ApiKind::Class, path_, nullptr, name);
+      e.cls = info;
+      e.base = info->base;
+      e.classKind = ValueTraits<T>::kValue ? "Value type (passed by copy)"
+                    : std::is_base_of_v<engine::Object, T>
+                        ? "Engine object (one userdata per object; reads as null once destroyed)"
+                        : "Object";
+      c->Add(std::move(e));
+    }
+    return builder;
   }
   // Adds members to class T, bound earlier in this state (by any module): a library above the
   // one that bound T gives it methods of its own. Empty when T is not bound in this state.
