@@ -109,6 +109,8 @@ TEST(Refs, CallErrorsKeepTheirTracebackAtEveryDepth) {
       {"from C++", CallBack(0)},
       {"call inside a call", CallBack(1)},
       {"from a bound function Lua called", state.DoString("local r = OuterScript() return r")[0].asString()},
+      {"from a bound function a coroutine called",
+       state.DoString("return coroutine.wrap(function() local r = t.CallBack(1) return r end)()")[0].asString()},
   };
   for (const auto& c : cases) {
     EXPECT_NE(c.out.find("boom at the bottom"), std::string::npos) << c.how << ": " << c.out;
