@@ -160,9 +160,17 @@ struct Param {
     else
       return Stack<D>::Is(L, i);
   }
+  // Types whose Lua type alone settles the conversion: once an overload test has seen that type,
+  // the value is read without testing it again (kChecked).
+  static constexpr bool kTypeSettles = std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view> ||
+                                       std::is_same_v<D, const char*> || std::is_same_v<D, LuaByteBuffer> ||
+                                       std::is_same_v<D, bool>;
+  template <bool kChecked = false>
   static decltype(auto) Read(lua_State* L, int i) {
     if constexpr (kRefToBound)
       return static_cast<D&>(*CheckObject<D>(L, i, false));
+    else if constexpr (kChecked && kTypeSettles)
+      return Stack<D>::Get(L, i);
     else
       return CheckArg<D>(L, i);
   }
@@ -244,15 +252,16 @@ template <class F, class R, class Args, int First>
 struct Invoker;
 template <class F, class R, class... A, int First>
 struct Invoker<F, R, std::tuple<A...>, First> {
-  template <class Fn, std::size_t... I>
+  template <bool kChecked = false, class Fn, std::size_t... I>
   static int Run(lua_State* L, Fn&& fn, std::index_sequence<I...>) {
     (void)L;
     if constexpr (std::is_void_v<R>) {
-      fn(Param<A>::Read(L, First + static_cast<int>(I))...);
+      fn(Param<A>::template Read<kChecked>(L, First + static_cast<int>(I))...);
       return 0;
     } else {
       // Methods (First == 2): a returned reference lives as long as the object at 1.
-      return PushReturn<R>(L, fn(Param<A>::Read(L, First + static_cast<int>(I))...), First == 2 ? 1 : 0);
+      return PushReturn<R>(L, fn(Param<A>::template Read<kChecked>(L, First + static_cast<int>(I))...),
+                           First == 2 ? 1 : 0);
     }
   }
 };
@@ -266,15 +275,20 @@ struct Thunk {
   static int Call(lua_State* L) {
     return Guarded(L, [L] { return Body(L); });
   }
+  // After this overload's test passed.
+  static int CallChecked(lua_State* L) {
+    return Guarded(L, [L] { return Body<true>(L); });
+  }
+  template <bool kChecked = false>
   static int Body(lua_State* L) {
     if constexpr (T::kMember) {
       using C = typename T::Class;
       C* self = CheckObject<C>(L, 1, false);
-      return Invoker<decltype(F), typename T::Ret, Args, 2>::Run(
+      return Invoker<decltype(F), typename T::Ret, Args, 2>::template Run<kChecked>(
           L, [self](auto&&... a) -> decltype(auto) { return (self->*F)(std::forward<decltype(a)>(a)...); },
           std::make_index_sequence<N>{});
     } else {
-      return Invoker<decltype(F), typename T::Ret, Args, 1>::Run(
+      return Invoker<decltype(F), typename T::Ret, Args, 1>::template Run<kChecked>(
           L, [](auto&&... a) -> decltype(auto) { return F(std::forward<decltype(a)>(a)...); },
           std::make_index_sequence<N>{});
     }
@@ -315,7 +329,7 @@ template <auto... Fs>
 int OverloadCall(lua_State* L) {
   ArgTypes<MaxSlots<Thunk<Fs>...>()> a(L);
   int r = 0;
-  if (((Thunk<Fs>::Accepts(L, a.top, a.bits) && ((r = Thunk<Fs>::Call(L)), true)) || ...)) return r;
+  if (((Thunk<Fs>::Accepts(L, a.top, a.bits) && ((r = Thunk<Fs>::CallChecked(L)), true)) || ...)) return r;
   NoOverloadError(L);
 }
 
