@@ -40,9 +40,13 @@ class FrameworkBehaviour : public engine::MonoBehaviour {
 
 class ManagerBehaviour : public FrameworkBehaviour {};
 
+// A message view. Destroying it takes it off the dispatcher (every name), so no message reaches a
+// destroyed view; subclasses that override OnDestroy call this one.
 class ViewBehaviour : public FrameworkBehaviour, public IMessageView {
  public:
+  ~ViewBehaviour() override;
   void ReceiveMessage(IHubMessage& message) override {}
+  void OnDestroy() override;
 };
 
 }  // namespace shell
