@@ -134,10 +134,11 @@ TEST_F(ConformanceTest, EveryExportedMemberAnswersFromLua) {
   ASSERT_EQ(pack.exitCode, 0) << pack.output;
   auto set = [](const std::string& key, const std::string& value) { return key + "=" + value; };
   // Some calls log errors on purpose (a bad Base64 length, an undecryptable text, a refused
-  // content server); the scripts judge every result themselves.
+  // content server); the scripts judge every result themselves and end the run. Simulated frames
+  // run far faster than sockets answer, so the frame count is only a guard against a hang.
   RunResult run = Start(PLAYER_BIN,
                         {"--app", (work / "app").string(), "--data", (work / "data").string(), "--fixed-step", "0.02",
-                         "--frames", "4000", "--allow-errors", "--set", "shell.log_level=log",
+                         "--frames", "5000000", "--allow-errors", "--set", "shell.log_level=log",
                          "--set", set("conformance.http_port", std::to_string(webPort)),
                          "--set", set("conformance.tcp_port", std::to_string(game->tcpPort())),
                          "--set", set("conformance.udp_port", std::to_string(game->udpPort())),
