@@ -174,6 +174,9 @@ TEST(AppConfigTest, ResetRestoresEverySetting) {
       {"CacheCapacity", [] { C::CacheCapacity = 1; }, [] { return C::CacheCapacity == 1000; }},
       {"MaxFrameLength", [] { C::MaxFrameLength = 1; }, [] { return C::MaxFrameLength == 16 * 1024 * 1024; }},
       {"DownloadRetryLimit", [] { C::DownloadRetryLimit = 1; }, [] { return C::DownloadRetryLimit == 5; }},
+      {"DownloadConnectTimeout", [] { C::DownloadConnectTimeout = 1; }, [] { return C::DownloadConnectTimeout == 15; }},
+      {"DownloadLowSpeedLimit", [] { C::DownloadLowSpeedLimit = 1; }, [] { return C::DownloadLowSpeedLimit == 1024; }},
+      {"DownloadLowSpeedTime", [] { C::DownloadLowSpeedTime = 1; }, [] { return C::DownloadLowSpeedTime == 20; }},
   };
   AppConfig::ResetToDefaults();
   for (const auto& s : settings) {
