@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# The whole test run: installs what is missing, builds the dev and the sanitizer builds and
-# runs the suite in both. Usage: scripts/test.sh [dev|asan]... (default: both)
+# The whole test run: installs what is missing, builds the dev, the sanitizer and the optimised
+# release builds and runs the suite in each. Usage: scripts/test.sh [dev|asan|release]...
+# (default: all three)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 
 presets=("$@")
-[ ${#presets[@]} -gt 0 ] || presets=(dev asan)
+[ ${#presets[@]} -gt 0 ] || presets=(dev asan release)
 jobs=$(nproc)
 
 for preset in "${presets[@]}"; do

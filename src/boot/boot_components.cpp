@@ -9,6 +9,7 @@
 #include "src/assets/panel_host.h"
 #include "src/boot/launch_lua.h"
 #include "src/boot/launch_manager.h"
+#include "src/boot/script_order_util_lua.h"
 #include "src/boot/update_message_view.h"
 #include "src/util/sound_player.h"
 #include "src/util/timer_scheduler.h"
@@ -48,6 +49,7 @@ void InstallLuaBindings() {
   LuaBindings::Add("uievents", [](lua_State* L) { BindUiEventBinderLua(L, scripting::kShellModule); });
   LuaBindings::Add("util", [](lua_State* L) { BindUtilLua(L, scripting::kShellModule); });
   LuaBindings::Add("launch", [](lua_State* L) { BindLaunchLua(L, scripting::kShellModule); });
+  LuaBindings::Add("script_order", [](lua_State* L) { BindScriptOrderUtilLua(L, scripting::kShellModule); });
   LuaBindings::Add("assets", [](lua_State* L) { BindAssetsLua(L, scripting::kShellModule); });
   LuaBindings::Add("net", [](lua_State* L) { BindNetLua(L, scripting::kShellModule); });
   LuaBindings::Add("platform", [](lua_State* L) { BindPlatformLua(L, scripting::kShellModule); });

@@ -2,6 +2,9 @@
 # Runs scripts/run-sample.sh on a simulated clock with the binaries of one build folder, twice on
 # the same writable data: the first run extracts, updates to version 2 (the scripts restart),
 # opens the login panel and talks to the game server; the second finds the content up to date.
+# Simulated frames may run far faster than the sockets answer, so the run is not cut at a number
+# of simulated seconds: the game quits when it is done, or gives up after its frame limit and a
+# minimum of wall-clock time.
 set -euo pipefail
 build=$1
 source=$2
@@ -9,7 +12,7 @@ work=$(mktemp -d -t shell-e2e.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
 run() {
-  BUILD_DIR="$build" SKIP_BUILD=1 WORK_DIR="$work" PLAYER_ARGS="--fixed-step 0.016" \
+  BUILD_DIR="$build" SKIP_BUILD=1 WORK_DIR="$work" PLAYER_ARGS="--fixed-step 0.016 --seconds 1000000" \
     "$source/scripts/run-sample.sh" > "$work/$1.log" 2>&1
 }
 

@@ -18,13 +18,17 @@ end
 
 require "notice"
 
--- The per-frame tables the looper calls.
+-- The per-frame tables the looper calls. The game gives up once it has run both its frame limit
+-- and a minimum of wall-clock time: sockets and downloads finish in real time, and simulated
+-- frames can run far faster than that.
+local startedAt = U.GetTimeSeconds()
 local function beat(fn) return setmetatable({}, { __call = function(_, ...) if fn then fn(...) end end }) end
 UpdateBeat = beat(function(dt, udt)
   Game.frames = Game.frames + 1
   if Game.onFrame then Game.onFrame() end
   local limit = tonumber(U.GetSetting("sample.frame_limit", "3000"))
-  if not Game.finished and Game.frames > limit then
+  local minSeconds = tonumber(U.GetSetting("sample.min_seconds", "30"))
+  if not Game.finished and Game.frames > limit and U.GetTimeSeconds() - startedAt >= minSeconds then
     Game.Say("gave up after %d frames", Game.frames)
     Game.Finish(1)
   end
