@@ -55,13 +55,13 @@ UdpConnection::UdpConnection(std::shared_ptr<NetIoThread> io) : io_(std::move(io
 UdpConnection::~UdpConnection() { Close(); }
 
 void UdpConnection::Connect(const std::string& host, int port) {
+  std::lock_guard<std::mutex> guard(state_->lock);
+  // The previous client is closed first, whether or not the new address is valid.
+  CloseLocked(*state_);
   asio::error_code parseError;
   const asio::ip::address address = asio::ip::make_address(host, parseError);
   if (parseError) throw std::invalid_argument(names::kUdpBadHostPrefix + host);
   if (port < 0 || port > 65535) throw std::invalid_argument(names::kUdpBadPortPrefix + std::to_string(port));
-
-  std::lock_guard<std::mutex> guard(state_->lock);
-  CloseLocked(*state_);
   state_->remoteEndPoint = udp::endpoint(address, static_cast<unsigned short>(port));
   auto socket = std::make_unique<udp::socket>(io_->context());
   const udp protocol = address.is_v6() ? udp::v6() : udp::v4();

@@ -266,6 +266,12 @@ TEST_F(NetServiceTest, UdpFromLua) {
   EXPECT_FALSE(r[2].asBool());
   EXPECT_EQ(logs.find("UdpConnection"), std::string::npos) << logs;
 
+  // A host that is not a numeric address closes the previous client before it fails.
+  Lua("svc:ConnectUdp('127.0.0.1', 9)");
+  EXPECT_TRUE(svc->UdpClient().IsOpen());
+  EXPECT_FALSE(Lua("return (pcall(svc.ConnectUdp, svc, 'localhost', 9))")[0].asBool());
+  EXPECT_FALSE(svc->UdpClient().IsOpen());
+
   int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
@@ -328,6 +334,36 @@ TEST_F(NetServiceTest, PacketBufferScriptApi) {
   EXPECT_EQ(r[0].asString(), std::string("255|9029|-2|4294967295|1|1|1|hé|3/13|xy|RB\x09") + std::string(1, '\0') +
                                 "\x04" "aGk=aGk=aGk=|0|hi|104,105|false|false|0/0|"
                                 "72057594037927936LL|2.5|2.5|false|true|104");
+}
+
+TEST_F(NetServiceTest, PacketBufferEdgeCasesFromLua) {
+  // Each case: the bytes, a read, what it yields; then the buffer must be at its end.
+  auto r = Lua(R"(
+    local P = shell.PacketBuffer
+    local cases = {
+      {"string count past the end", "\0\5AB", function(b) return b:ReadString() end, "AB"},
+      {"buffer count past the end", "\0\9xyz", function(b) return b:ReadBuffer() end, "xyz"},
+      {"base64 count past the end", "\0\8aGk=", function(b) return b:ReadBase64Buffer() end, "hi"},
+      {"remaining at the end", "", function(b) return b:ReadRemainingBuffer() end, ""},
+    }
+    local failures = {}
+    for _, c in ipairs(cases) do
+      local b = P.New(c[2])
+      local ok, got = pcall(c[3], b)
+      if not ok or got ~= c[4] or b:ReadRemainingBuffer() ~= "" or pcall(b.ReadByte, b) then
+        failures[#failures + 1] = c[1] .. ": " .. tostring(got)
+      end
+    end
+    -- After Close every operation raises, a second Close included.
+    local closed = P.New("\1\2\3\4")
+    closed:Close()
+    for _, op in ipairs({"Close", "ReadByte", "ReadRemainingBuffer", "ToBytes", "Flush"}) do
+      if pcall(closed[op], closed) then failures[#failures + 1] = "after Close: " .. op end
+    end
+    if pcall(closed.WriteString, closed, "x") then failures[#failures + 1] = "after Close: WriteString" end
+    return table.concat(failures, "; ")
+  )");
+  EXPECT_EQ(r[0].asString(), "");
 }
 
 }  // namespace

@@ -135,29 +135,35 @@ TEST_F(UdpConnectionTest, OnlyTheServersDatagramsArriveInOrder) {
   }
 }
 
-TEST_F(UdpConnectionTest, SendBeforeConnectDoesNothingAndBadHostKeepsTheClient) {
+TEST_F(UdpConnectionTest, SendBeforeConnectDoesNothingAndABadAddressClosesThePreviousClient) {
   udp->Send(B("nobody"));
   EXPECT_EQ(logs, "");
-  UdpPeer server;
-  udp->Connect("127.0.0.1", server.port);
-  const int local = udp->LocalPort();
-  for (const char* bad : {"localhost", "game.example", "1.2.3", ""}) {
-    EXPECT_THROW(udp->Connect(bad, server.port), std::invalid_argument) << bad;
+  struct Case {
+    const char* host;
+    int port;
+  };
+  const Case bad[] = {{"localhost", 0}, {"game.example", 0}, {"1.2.3", 0}, {"", 0}, {"127.0.0.1", 70000},
+                      {"127.0.0.1", -1}};
+  for (const auto& c : bad) {
+    SCOPED_TRACE(std::string(c.host) + ":" + std::to_string(c.port));
+    UdpPeer server;
+    udp->Connect("127.0.0.1", server.port);
+    const int local = udp->LocalPort();
+    ASSERT_TRUE(udp->IsOpen());
+    EXPECT_THROW(udp->Connect(c.host, c.port ? c.port : server.port), std::invalid_argument);
+    EXPECT_FALSE(udp->IsOpen());
+    udp->Send(B("after"));  // no client: nothing sent
+    EXPECT_EQ(server.Receive(100), "<none>");
+    server.SendTo(local, "to the old port");
+    EXPECT_TRUE(WaitEvents(1, 100).empty());
   }
-  EXPECT_THROW(udp->Connect("127.0.0.1", 70000), std::invalid_argument);
-  // The old client still receives.
-  EXPECT_EQ(udp->LocalPort(), local);
-  server.SendTo(local, "still here");
-  auto events = WaitEvents(1);
-  ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(S(*events[0].payload), "still here");
 
-  // A new Connect replaces the client (a new local port), and the old port no longer delivers.
+  // A later Connect works again.
   UdpPeer second;
   udp->Connect("127.0.0.1", second.port);
   EXPECT_TRUE(udp->IsOpen());
   second.SendTo(udp->LocalPort(), "new");
-  events = WaitEvents(1);
+  auto events = WaitEvents(1);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(S(*events[0].payload), "new");
 }
