@@ -36,6 +36,10 @@ SHELL_CONFIG_ACCESSORS(DownloadRetryLimit)
 SHELL_CONFIG_ACCESSORS(DownloadConnectTimeout)
 SHELL_CONFIG_ACCESSORS(DownloadLowSpeedLimit)
 SHELL_CONFIG_ACCESSORS(DownloadLowSpeedTime)
+SHELL_CONFIG_ACCESSORS(MaxQueuedNetEvents)
+SHELL_CONFIG_ACCESSORS(MaxQueuedNetBytes)
+SHELL_CONFIG_ACCESSORS(NetDeliveryBudgetMs)
+SHELL_CONFIG_ACCESSORS(MaxPendingSendBytes)
 #undef SHELL_CONFIG_ACCESSORS
 
 std::string ProjectRoot() { return AppConfig::ProjectRoot(); }
@@ -119,6 +123,10 @@ void BindFrameworkLua(lua_State* L, const char* moduleName) {
       .StaticProperty<&GetDownloadConnectTimeout, &SetDownloadConnectTimeout>("DownloadConnectTimeout")
       .StaticProperty<&GetDownloadLowSpeedLimit, &SetDownloadLowSpeedLimit>("DownloadLowSpeedLimit")
       .StaticProperty<&GetDownloadLowSpeedTime, &SetDownloadLowSpeedTime>("DownloadLowSpeedTime")
+      .StaticProperty<&GetMaxQueuedNetEvents, &SetMaxQueuedNetEvents>("MaxQueuedNetEvents")
+      .StaticProperty<&GetMaxQueuedNetBytes, &SetMaxQueuedNetBytes>("MaxQueuedNetBytes")
+      .StaticProperty<&GetNetDeliveryBudgetMs, &SetNetDeliveryBudgetMs>("NetDeliveryBudgetMs")
+      .StaticProperty<&GetMaxPendingSendBytes, &SetMaxPendingSendBytes>("MaxPendingSendBytes")
       .StaticProperty<&ProjectRoot>("ProjectRoot")
       .StaticProperty<&ProjectRootB>("ProjectRootB")
       .Constant("AssetFolderPrefix", std::string(AppConfig::AssetFolderPrefix))

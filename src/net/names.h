@@ -34,6 +34,8 @@ inline constexpr const char* kTcpSendErrorPrefix = "send failed: ";
 inline constexpr const char* kTcpConnectErrorPrefix = "connect error: ";
 inline constexpr const char* kTcpReceiveErrorPrefix = "receive failed: ";
 inline constexpr const char* kTcpFrameTooLongPrefix = "frame too long, declared length ";
+inline constexpr const char* kTcpReasonSendBacklog = "send buffer full: ";
+inline constexpr const char* kTcpReasonSendStalled = "send made no progress for ";
 // The IPv6 address text that the address walk of the IPv6 path skips (the unspecified address).
 inline constexpr const char* kTcpSkippedIPv6Address = "::";
 

@@ -12,11 +12,22 @@
 namespace shell {
 
 void NetMessageCommand::Execute(IHubMessage& message) {
-  const NetEvent* event = std::any_cast<NetEvent>(&message.Body());
-  if (!event) return;
-  auto buffer = event->payload ? std::make_shared<PacketBuffer>(*event->payload) : std::make_shared<PacketBuffer>();
+  // The network service hands the pair by pointer (the buffer adopts its payload); a pair by value
+  // is copied.
+  std::int32_t code = 0;
+  std::shared_ptr<PacketBuffer> buffer;
+  if (NetEvent* const* taken = std::any_cast<NetEvent*>(&message.Body()); taken && *taken) {
+    NetEvent& event = **taken;
+    code = event.code;
+    buffer = event.payload ? std::make_shared<PacketBuffer>(std::move(*event.payload)) : std::make_shared<PacketBuffer>();
+  } else if (const NetEvent* event = std::any_cast<NetEvent>(&message.Body())) {
+    code = event->code;
+    buffer = event->payload ? std::make_shared<PacketBuffer>(*event->payload) : std::make_shared<PacketBuffer>();
+  } else {
+    return;
+  }
   AppUtil::CallLuaFunction(names::kNetLuaModule, names::kNetMessageFunction,
-                           {luakit::LuaValue(event->code), luakit::LuaValue::From(std::move(buffer))});
+                           {luakit::LuaValue(code), luakit::LuaValue::From(std::move(buffer))});
 }
 
 }  // namespace shell

@@ -1,9 +1,12 @@
 #include "src/net/net_service.h"
 
+#include <algorithm>
 #include <any>
 #include <exception>
 
+#include "host/engine/core/clock.h"
 #include "host/engine/core/log.h"
+#include "src/framework/app_config.h"
 #include "src/framework/app_util.h"
 #include "src/framework/names.h"
 #include "src/net/names.h"
@@ -72,32 +75,39 @@ void NetService::NotifyStart() { CallLua(names::kNetStartFunction); }
 void NetService::NotifyUnload() { CallLua(names::kNetUnloadFunction); }
 
 void NetService::Update() {
-  // The queue's lock is held only while events are taken; events queued meanwhile (by the
-  // handlers too) are taken next and delivered in this drain, up to the bound.
-  std::vector<NetEvent> batch = std::move(batch_);
-  batch.clear();
-  std::size_t next = 0;
+  // One event at a time: the queue's lock is held only while an event is taken, so events queued
+  // meanwhile (by the handlers too) are delivered in this drain. The drain ends when the queue is
+  // empty, after kMaxEventsPerFrame events, or once the frame's time budget is spent (at least one
+  // event is delivered per frame). The clock is read after the first event and then at a stride
+  // that aims at half of the time left, from the cost of the events so far.
   engine::Ref<NetService> self(this);  // a handler may destroy the service at once
   GameHub& hub = Hub();
+  engine::Clock& clock = engine::CurrentClock();
+  const auto budget = static_cast<std::int64_t>(AppConfig::NetDeliveryBudgetMs * 1e6);
+  const std::int64_t start = clock.MonotonicNanos();
+  std::int64_t lastCheck = start;
+  int stride = 1, untilCheck = 1;
+  NetEvent event;
   for (int i = 0; i < kMaxEventsPerFrame; ++i) {
-    if (next == batch.size()) {
-      batch.clear();
-      next = 0;
-      NetEventQueue::TakeAll(batch);
-      if (batch.empty()) break;
-    }
-    NetEvent event = std::move(batch[next++]);
+    if (!NetEventQueue::TryDequeue(event)) break;
     const std::int32_t code = event.code;
     try {
-      hub.Dispatch(names::kNetMessage, std::any(std::move(event)));
+      hub.Dispatch(names::kNetMessage, std::any(&event));
     } catch (const std::exception& e) {
       engine::Debug::LogError(names::kNetEventErrorPrefix + std::to_string(code) + ": " + e.what());
     }
     if (!self) break;
+    if (--untilCheck == 0) {
+      const std::int64_t now = clock.MonotonicNanos();
+      const std::int64_t left = budget - (now - start);
+      if (left <= 0) break;
+      const std::int64_t each = (now - lastCheck) / stride;
+      const std::int64_t next = each > 0 ? left / 2 / each : kMaxCheckStride;
+      stride = static_cast<int>(std::clamp<std::int64_t>(next, 1, kMaxCheckStride));
+      untilCheck = stride;
+      lastCheck = now;
+    }
   }
-  batch.erase(batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(next));
-  NetEventQueue::PutBack(batch);
-  if (self) batch_ = std::move(batch);
 }
 
 void NetService::OnApplicationPause(bool paused) { CallLua(names::kNetPauseFunction, {luakit::LuaValue(paused)}); }

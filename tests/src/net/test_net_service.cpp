@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/engine/core/clock.h"
 #include "host/engine/core/engine.h"
 #include "host/engine/engine_lua.h"
 #include "src/framework/app_config.h"
@@ -130,7 +131,9 @@ TEST_F(NetServiceTest, SendsWhileDisconnectedAreRefusedInTheSameDrainAndBounded)
   EXPECT_EQ(Got(), "50:,51:,105:A");  // the framed send's body, no header
   EXPECT_EQ(Lua("return counter")[0].asNumber(), 2);
 
-  // A handler that keeps re-sending: each frame stops after the fixed number of events.
+  // A handler that keeps re-sending: each frame stops after the fixed number of events (the time
+  // budget is out of the way here).
+  AppConfig::NetDeliveryBudgetMs = 1e9;
   Lua(R"(
     Network.got = {}; count = 0
     Network.onEvent = function(code)
@@ -150,6 +153,54 @@ TEST_F(NetServiceTest, SendsWhileDisconnectedAreRefusedInTheSameDrainAndBounded)
   Step();
   EXPECT_EQ(Lua("return count")[0].asNumber(), 2 * NetService::kMaxEventsPerFrame + 1);
   EXPECT_EQ(NetEventQueue::Size(), 0u);
+}
+
+// A command in place of NetMessageCommand that spends a fixed time of a manual clock per event.
+struct CostlyCommand : CommandBase {
+  static inline std::shared_ptr<engine::ManualClock> clock;
+  static inline std::int64_t costTicks = 0;
+  static inline int handled = 0;
+  void Execute(IHubMessage&) override {
+    clock->Advance(costTicks);
+    ++handled;
+  }
+};
+
+TEST_F(NetServiceTest, EachFrameDeliversWithinItsTimeBudget) {
+  struct Case {
+    const char* name;
+    double budgetMs;
+    std::int64_t costMicros;
+    int perFrame;  // events delivered by each frame
+  };
+  const Case cases[] = {
+      {"slow handlers", 4, 1000, 4},
+      {"many quick handlers", 4, 100, 40},
+      {"a small budget", 0.5, 10, 50},
+      {"no budget still delivers one", 0, 10, 1},
+      {"the count bound comes first", 1e6, 0, NetService::kMaxEventsPerFrame},
+  };
+  CostlyCommand::clock = std::make_shared<engine::ManualClock>();
+  engine::SetClock(CostlyCommand::clock);
+  GameHub::Instance().MapCommand(names::kNetMessage, CommandType::Of<CostlyCommand>());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppConfig::NetDeliveryBudgetMs = c.budgetMs;
+    CostlyCommand::costTicks = c.costMicros * 10;
+    NetEventQueue::Clear();
+    const int queued = 2 * c.perFrame + 3;
+    for (int i = 0; i < queued; ++i) NetService::Enqueue(104, B("x"));
+    for (int frame = 0; frame < 2; ++frame) {
+      CostlyCommand::handled = 0;
+      Step();
+      EXPECT_EQ(CostlyCommand::handled, c.perFrame) << "frame " << frame;
+    }
+    CostlyCommand::handled = 0;
+    Step();
+    EXPECT_EQ(CostlyCommand::handled, std::min(3, c.perFrame));
+  }
+  engine::SetClock(nullptr);
+  CostlyCommand::clock.reset();
 }
 
 TEST_F(NetServiceTest, PauseResumeStartAndUnloadReachTheModule) {
