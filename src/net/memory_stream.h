@@ -169,10 +169,12 @@ class MemoryStream {
     return Bytes(v.begin(), v.end());
   }
   // The whole contents handed over without a copy when the stream owns them in its own storage
-  // (a copy otherwise); the stream is then an empty growable stream.
+  // (a copy otherwise); the stream is then empty: a growable one stays growable, a fixed-size one
+  // is then an empty fixed-size stream (so a stream over the caller's bytes never allocates).
   RawBytes Take() {
     Sync();
     const auto length = static_cast<std::size_t>(end_ - begin_);
+    const bool growable = kind_ == Kind::Growable;
     RawBytes out;
     if (OwnsRoom() && begin_) {
       out = RawBytes::Adopt(reinterpret_cast<std::uint8_t*>(begin_), length,
@@ -183,6 +185,7 @@ class MemoryStream {
       Free();
     }
     Clear();
+    if (!growable) kind_ = Kind::External;
     return out;
   }
 

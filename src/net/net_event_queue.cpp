@@ -131,18 +131,35 @@ bool NetEventQueue::TryDequeue(NetEvent& out) {
   return true;
 }
 
-void NetEventQueue::TakeAll(std::vector<NetEvent>& out) {
+std::size_t NetEventQueue::Take(std::vector<NetEvent>& out, std::size_t max) {
   std::vector<std::function<void()>> run;
+  std::size_t taken = 0;
   Queue& q = TheQueue();
   {
     std::lock_guard<std::mutex> guard(q.lock);
-    for (auto& e : q.events) {
+    while (taken < max && !q.events.empty()) {
+      NetEvent& e = q.events.front();
       if (e.source) q.Taken(e, run);
       out.push_back(std::move(e));
+      q.events.pop_front();
+      ++taken;
     }
-    q.events.clear();
   }
-  Run(run);
+  if (!run.empty()) [[unlikely]]
+    Run(run);
+  return taken;
+}
+
+void NetEventQueue::PutBack(std::vector<NetEvent>& events, std::size_t from) {
+  Queue& q = TheQueue();
+  {
+    std::lock_guard<std::mutex> guard(q.lock);
+    for (std::size_t i = events.size(); i-- > from;) {
+      q.events.push_front(std::move(events[i]));
+      if (q.events.front().source) q.Added(q.events.front());
+    }
+  }
+  events.clear();
 }
 
 std::size_t NetEventQueue::Size() {

@@ -1,7 +1,8 @@
 #pragma once
 // The process-wide network event queue: a locked first-in first-out queue of (code, payload)
-// pairs. Any thread adds; the network service takes them one at a time on the main thread, never
-// holding the lock while it dispatches. Taking an event never moves the others.
+// pairs. Any thread adds; the network service takes them a few at a time on the main thread,
+// never holding the lock while it dispatches. Taking or putting back events at the head never
+// moves the others.
 //
 // Producers that must stay bounded (a TCP connection) open a source: the queue counts the events
 // and payload bytes of each source that wait in it, and tells the source once its backlog has
@@ -43,8 +44,13 @@ class NetEventQueue {
   static void EnqueueAll(std::vector<NetEvent>& events);
   // Takes the event at the head; false when the queue is empty.
   static bool TryDequeue(NetEvent& out);
+  // Moves up to `max` events from the head, in order, to the end of `out`; returns how many.
+  static std::size_t Take(std::vector<NetEvent>& out, std::size_t max);
   // Moves every queued event, in order, to the end of `out`.
-  static void TakeAll(std::vector<NetEvent>& out);
+  static void TakeAll(std::vector<NetEvent>& out) { Take(out, static_cast<std::size_t>(-1)); }
+  // Puts events[from..] back at the head of the queue, ahead of everything queued since, in
+  // order (they count in their sources' backlogs again); `events` is left empty.
+  static void PutBack(std::vector<NetEvent>& events, std::size_t from);
   static std::size_t Size();
   // Drops every event; sources keep their waiters, which run since nothing waits any more.
   static void Clear();

@@ -11,6 +11,7 @@
 #include "src/framework/names.h"
 #include "src/net/names.h"
 #include "src/net/net_event_queue.h"
+#include "src/net/net_message_command.h"
 
 namespace shell {
 
@@ -75,39 +76,66 @@ void NetService::NotifyStart() { CallLua(names::kNetStartFunction); }
 void NetService::NotifyUnload() { CallLua(names::kNetUnloadFunction); }
 
 void NetService::Update() {
-  // One event at a time: the queue's lock is held only while an event is taken, so events queued
-  // meanwhile (by the handlers too) are delivered in this drain. The drain ends when the queue is
-  // empty, after kMaxEventsPerFrame events, or once the frame's time budget is spent (at least one
-  // event is delivered per frame). The clock is read after the first event and then at a stride
+  // Events are taken a few at a time: the queue's lock is held only while they are taken, so
+  // events queued meanwhile (by the handlers too) are delivered in this drain, after them. The
+  // drain ends when the queue is empty, after kMaxEventsPerFrame events, or once the frame's time
+  // budget is spent (at least one event is delivered per frame); events taken and not delivered go
+  // back to the head of the queue. The clock is read after the first event and then at a stride
   // that aims at half of the time left, from the cost of the events so far.
+  //
+  // Each drain asks the hub for the first event; when the hub runs NetMessageCommand for it, the
+  // rest of the drain's events go to NetMessageCommand directly (the hub would do the same for
+  // each of them, since a mapped command takes a message before any view).
   engine::Ref<NetService> self(this);  // a handler may destroy the service at once
   GameHub& hub = Hub();
+  NetMessageCommand::Drain drain;
+  bool direct = false;
   engine::Clock& clock = engine::CurrentClock();
   const auto budget = static_cast<std::int64_t>(AppConfig::NetDeliveryBudgetMs * 1e6);
   const std::int64_t start = clock.MonotonicNanos();
   std::int64_t lastCheck = start;
-  int stride = 1, untilCheck = 1;
-  NetEvent event;
-  for (int i = 0; i < kMaxEventsPerFrame; ++i) {
-    if (!NetEventQueue::TryDequeue(event)) break;
+  int stride = 1, untilCheck = 1, delivered = 0;
+  std::vector<NetEvent> batch = std::move(batch_);
+  batch.clear();
+  std::size_t next = 0;
+  bool stop = false;
+  while (!stop && delivered < kMaxEventsPerFrame) {
+    if (next == batch.size()) {
+      batch.clear();
+      next = 0;
+      const auto room = static_cast<std::size_t>(std::min(kTakeAtOnce, kMaxEventsPerFrame - delivered));
+      if (NetEventQueue::Take(batch, std::min<std::size_t>(room, static_cast<std::size_t>(untilCheck))) == 0) break;
+    }
+    NetEvent& event = batch[next++];
+    ++delivered;
     const std::int32_t code = event.code;
+    const std::size_t before = NetMessageCommand::Drain::Deliveries();
     try {
-      hub.Dispatch(names::kNetMessage, std::any(&event));
+      if (direct)
+        NetMessageCommand::Deliver(event);
+      else
+        hub.Dispatch(names::kNetMessage, std::any(&event));
     } catch (const std::exception& e) {
       engine::Debug::LogError(names::kNetEventErrorPrefix + std::to_string(code) + ": " + e.what());
     }
     if (!self) break;
+    direct = direct || NetMessageCommand::Drain::Deliveries() > before;
     if (--untilCheck == 0) {
       const std::int64_t now = clock.MonotonicNanos();
       const std::int64_t left = budget - (now - start);
-      if (left <= 0) break;
+      if (left <= 0) {
+        stop = true;
+        break;
+      }
       const std::int64_t each = (now - lastCheck) / stride;
-      const std::int64_t next = each > 0 ? left / 2 / each : kMaxCheckStride;
-      stride = static_cast<int>(std::clamp<std::int64_t>(next, 1, kMaxCheckStride));
+      const std::int64_t ahead = each > 0 ? left / 2 / each : kMaxCheckStride;
+      stride = static_cast<int>(std::clamp<std::int64_t>(ahead, 1, kMaxCheckStride));
       untilCheck = stride;
       lastCheck = now;
     }
   }
+  NetEventQueue::PutBack(batch, next);
+  if (self) batch_ = std::move(batch);
 }
 
 void NetService::OnApplicationPause(bool paused) { CallLua(names::kNetPauseFunction, {luakit::LuaValue(paused)}); }

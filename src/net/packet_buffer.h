@@ -22,7 +22,8 @@
 //
 // Ownership: the buffer over bytes adopts the array it is given (a received frame's body is
 // moved in, not copied). ToBytes returns a copy; TakeBytes hands the contents over without one
-// and leaves the buffer empty. A buffer can be moved (the moved-from one is closed).
+// (when the buffer owns them) and leaves the buffer empty. A buffer can be moved (the moved-from
+// one is closed).
 
 #include <bit>
 #include <cstdint>
@@ -57,8 +58,11 @@ class PacketBuffer {
   explicit PacketBuffer(Bytes bytes) : stream_(std::move(bytes)) {}
   explicit PacketBuffer(RawBytes bytes) : stream_(std::move(bytes)) {}
   // A fixed-size buffer over the caller's bytes, read and written in place (not copied; they
-  // must outlive the buffer).
+  // must outlive the buffer). Such a buffer never allocates (its TakeBytes hands a copy and
+  // leaves it empty and fixed-size; Close releases nothing), so it may end without its
+  // destructor.
   static std::unique_ptr<PacketBuffer> InPlace(std::span<std::uint8_t> bytes);
+  static PacketBuffer Over(std::span<std::uint8_t> bytes) { return PacketBuffer(bytes); }
 
   PacketBuffer(const PacketBuffer&) = delete;
   PacketBuffer& operator=(const PacketBuffer&) = delete;
@@ -103,7 +107,7 @@ class PacketBuffer {
   std::span<const std::uint8_t> ReadRemainingView();
 
   // The whole contents, from byte 0 to the length, whatever the position: a copy, in place, or
-  // handed over (the buffer is then empty and growable).
+  // handed over (the buffer is then empty; a growable one stays growable).
   Bytes ToBytes();
   std::span<const std::uint8_t> View() { return stream_.View(); }
   RawBytes TakeBytes() { return stream_.Take(); }

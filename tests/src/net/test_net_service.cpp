@@ -203,6 +203,109 @@ TEST_F(NetServiceTest, EachFrameDeliversWithinItsTimeBudget) {
   CostlyCommand::clock.reset();
 }
 
+TEST_F(NetServiceTest, ReceivedBuffersOfEverySizeBehaveAsPacketBuffers) {
+  // Small payloads reach Lua in a buffer of Lua's own memory, larger ones in a buffer that adopts
+  // them; either way the scripts see a PacketBuffer, which they may keep past the handler.
+  const std::size_t sizes[] = {0, 1, 64, 4096, 4097, 70000};
+  for (std::size_t n : sizes) {
+    Bytes payload(n);
+    for (std::size_t i = 0; i < n; ++i) payload[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    NetService::Enqueue(104, payload);
+  }
+  NetService::Enqueue(101);
+  Lua(R"(
+    kept, checks = {}, {}
+    Network.OnSocket = function(code, buf)
+      kept[#kept + 1] = buf
+      local all = buf:ToBytes()
+      local ok = #buf:ReadRemainingBuffer() == #all
+      if #all > 0 then ok = ok and all[1] == 1 and all[#all] == ((#all - 1) * 7 + 1) % 256 end
+      checks[#checks + 1] = tostring(ok) .. "/" .. #all
+    end
+  )");
+  Step();
+  EXPECT_EQ(Lua("return table.concat(checks, ',')")[0].asString(), "true/0,true/1,true/64,true/4096,true/4097,true/70000,true/0");
+
+  // Kept buffers stay readable after collections, never grow, and close once.
+  auto r = Lua(R"(
+    collectgarbage(); collectgarbage()
+    local out = {}
+    for i, b in ipairs(kept) do
+      local bytes = b:ToBytes()
+      local intact = #bytes == 0 or (bytes[1] == 1 and bytes[#bytes] == ((#bytes - 1) * 7 + 1) % 256)
+      local grew = pcall(b.WriteByte, b, 1)  -- at the end of a received buffer
+      b:Close()
+      out[#out + 1] = tostring(intact and not grew and not pcall(b.Close, b) and not pcall(b.ToBytes, b))
+    end
+    kept = nil
+    collectgarbage()
+    return table.concat(out, ",")
+  )");
+  EXPECT_EQ(r[0].asString(), "true,true,true,true,true,true,true");
+
+  // A received buffer is written in place inside its bytes.
+  NetService::Enqueue(104, Bytes{1, 2, 3});
+  Lua(R"(
+    Network.OnSocket = function(code, buf)
+      buf:WriteShort(0x1234)
+      written = table.concat(buf:ToBytes(), " ") .. "|" .. buf:ReadByte() .. "|" .. tostring(pcall(buf.WriteByte, buf, 9))
+    end
+  )");
+  Step();
+  EXPECT_EQ(Lua("return written")[0].asString(), "18 52 3|3|false");
+}
+
+TEST_F(NetServiceTest, AReceivedBufferCanBeSentOn) {
+  Lua(R"(
+    Network.onEvent = function(code, buf)
+      if code == 104 then counter = svc:SendMessage(buf) end   -- not connected: refused with its bytes
+    end
+  )");
+  NetService::Enqueue(104, B("relay"));
+  Step();
+  EXPECT_EQ(Got(), "104:relay,105:relay");
+  EXPECT_EQ(Lua("return counter")[0].asNumber(), 2);
+}
+
+// A view for the network message (no command mapped): it sees every event with the pair.
+struct NetView : IMessageView {
+  std::vector<int> codes;
+  void ReceiveMessage(IHubMessage& message) override {
+    if (NetEvent* const* e = std::any_cast<NetEvent*>(&message.Body())) codes.push_back((*e)->code);
+  }
+};
+
+TEST_F(NetServiceTest, WithoutTheCommandEveryEventGoesToTheViews) {
+  GameHub::Instance().UnmapCommand(names::kNetMessage);
+  NetView view;
+  const std::vector<std::string> routes{names::kNetMessage};
+  CommandDispatcher::Instance().AddViewRoutes(&view, routes);
+  for (int code : {1, 2, 3}) NetService::Enqueue(code);
+  Step();
+  CommandDispatcher::Instance().RemoveViewRoutes(&view, routes);
+  EXPECT_EQ(view.codes, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(Got(), "");  // the network Lua module is not called
+}
+
+TEST_F(NetServiceTest, TheMessageFunctionIsLookedUpForEachFrame) {
+  NetService::Enqueue(1);
+  Step();
+  // A new function is used from the next frame on; a missing one is reported and skipped.
+  Lua(R"(
+    local old = Network.OnSocket
+    Network.OnSocket = function(code, buf) old(code * 10, buf) end
+  )");
+  NetService::Enqueue(2);
+  Step();
+  EXPECT_EQ(Got(), "1:,20:");
+  Lua("Network.OnSocket = nil");
+  NetService::Enqueue(3);
+  NetService::Enqueue(4);
+  Step();
+  EXPECT_EQ(NetEventQueue::Size(), 0u);
+  EXPECT_NE(logs.find("Network.OnSocket"), std::string::npos) << logs;
+}
+
 TEST_F(NetServiceTest, PauseResumeStartAndUnloadReachTheModule) {
   engine::Engine::SendApplicationPause(true);
   engine::Engine::SendApplicationPause(false);
