@@ -91,7 +91,8 @@ void NetService::Update() {
   NetMessageCommand::Drain drain;
   bool direct = false;
   engine::Clock& clock = engine::CurrentClock();
-  const auto budget = static_cast<std::int64_t>(AppConfig::NetDeliveryBudgetMs * 1e6);
+  const double budgetMs = AppConfig::NetDeliveryBudgetMs;  // anything but a positive number: one event
+  const std::int64_t budget = budgetMs > 0 ? static_cast<std::int64_t>(std::min(budgetMs, 1e9) * 1e6) : 0;
   const std::int64_t start = clock.MonotonicNanos();
   std::int64_t lastCheck = start;
   int stride = 1, untilCheck = 1, delivered = 0;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -178,6 +179,8 @@ TEST_F(NetServiceTest, EachFrameDeliversWithinItsTimeBudget) {
       {"many quick handlers", 4, 100, 40},
       {"a small budget", 0.5, 10, 50},
       {"no budget still delivers one", 0, 10, 1},
+      {"a negative budget too", -5, 10, 1},
+      {"and one that is not a number", std::numeric_limits<double>::quiet_NaN(), 10, 1},
       {"the count bound comes first", 1e6, 0, NetService::kMaxEventsPerFrame},
   };
   CostlyCommand::clock = std::make_shared<engine::ManualClock>();
@@ -201,6 +204,76 @@ TEST_F(NetServiceTest, EachFrameDeliversWithinItsTimeBudget) {
   }
   engine::SetClock(nullptr);
   CostlyCommand::clock.reset();
+}
+
+// Records the events it is run for, spending a fixed time of the manual clock on each.
+struct RecordingCommand : CommandBase {
+  static inline std::shared_ptr<engine::ManualClock> clock;
+  static inline std::int64_t costTicks = 0;
+  static inline std::vector<NetEvent> seen;
+  void Execute(IHubMessage& message) override {
+    clock->Advance(costTicks);
+    if (NetEvent* const* e = std::any_cast<NetEvent*>(&message.Body())) seen.push_back(std::move(**e));
+  }
+};
+
+TEST_F(NetServiceTest, AFloodOfEmptyFramesIsDeliveredInOrderWithinEachFramesBudget) {
+  constexpr int kEmptyPerChunk = 999, kChunks = 200;
+  constexpr std::size_t kBound = 10000;
+  AppConfig::MaxQueuedNetEvents = static_cast<std::int32_t>(kBound);
+  AppConfig::NetDeliveryBudgetMs = 4;
+  RecordingCommand::clock = std::make_shared<engine::ManualClock>();
+  RecordingCommand::costTicks = 10;  // 1 microsecond per event: 4000 per frame
+  RecordingCommand::seen.clear();
+  engine::SetClock(RecordingCommand::clock);
+  GameHub::Instance().MapCommand(names::kNetMessage, CommandType::Of<RecordingCommand>());
+  Listener server;
+  svc->TcpClient().Connect("127.0.0.1", server.port());
+  int s = -1;
+  for (int i = 0; i < 500 && s < 0; ++i) {
+    Step();
+    s = server.Accept(10);
+  }
+  ASSERT_GE(s, 0);
+  std::thread peer([&] {
+    for (int k = 0; k < kChunks; ++k) {
+      Bytes chunk(4 * kEmptyPerChunk);
+      Bytes number = Frame(std::string(reinterpret_cast<const char*>(&k), sizeof k));
+      chunk.insert(chunk.end(), number.begin(), number.end());
+      Listener::Send(s, chunk);
+    }
+  });
+  const std::size_t total = 1 + static_cast<std::size_t>(kChunks) * (kEmptyPerChunk + 1);  // with the 101
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  std::size_t most = 0;
+  while (RecordingCommand::seen.size() < total && std::chrono::steady_clock::now() < deadline) {
+    const std::size_t before = RecordingCommand::seen.size();
+    Step();
+    most = std::max(most, RecordingCommand::seen.size() - before);
+    ASSERT_LE(svc->TcpClient().QueuedBacklog().events, kBound);
+    if (RecordingCommand::seen.size() == before) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  peer.join();
+  engine::SetClock(nullptr);
+  EXPECT_EQ(most, 4000u);  // frames were cut short by the budget, none went past it
+  ASSERT_EQ(RecordingCommand::seen.size(), total);
+  EXPECT_EQ(RecordingCommand::seen[0].code, 101);
+  int chunk = 0, empties = 0;
+  for (std::size_t i = 1; i < total; ++i) {
+    const NetEvent& e = RecordingCommand::seen[i];
+    ASSERT_EQ(e.code, 104);
+    if (e.payload->empty()) {
+      ++empties;
+      continue;
+    }
+    int number = -1;
+    std::memcpy(&number, e.payload->data(), sizeof number);
+    ASSERT_EQ(number, chunk) << "at event " << i;
+    ASSERT_EQ(empties, kEmptyPerChunk) << "in chunk " << chunk;
+    ++chunk;
+    empties = 0;
+  }
+  RecordingCommand::seen.clear();
 }
 
 TEST_F(NetServiceTest, ReceivedBuffersOfEverySizeBehaveAsPacketBuffers) {
