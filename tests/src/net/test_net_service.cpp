@@ -379,6 +379,21 @@ TEST_F(NetServiceTest, TheMessageFunctionIsLookedUpForEachFrame) {
   EXPECT_NE(logs.find("Network.OnSocket"), std::string::npos) << logs;
 }
 
+TEST_F(NetServiceTest, TheNetworkSettingsAreReadAndWrittenFromLua) {
+  auto r = Lua(R"(
+    local C = shell.AppConfig
+    local defaults = C.MaxQueuedNetEvents .. "," .. C.MaxQueuedNetBytes .. "," .. C.NetDeliveryBudgetMs .. "," ..
+                     C.MaxPendingSendBytes
+    C.MaxQueuedNetEvents, C.MaxQueuedNetBytes, C.NetDeliveryBudgetMs, C.MaxPendingSendBytes = 10, 2048, 0.5, 4096
+    return defaults
+  )");
+  EXPECT_EQ(r[0].asString(), "65536,33554432,4,8388608");
+  EXPECT_EQ(AppConfig::MaxQueuedNetEvents, 10);
+  EXPECT_EQ(AppConfig::MaxQueuedNetBytes, 2048);
+  EXPECT_EQ(AppConfig::NetDeliveryBudgetMs, 0.5);
+  EXPECT_EQ(AppConfig::MaxPendingSendBytes, 4096);
+}
+
 TEST_F(NetServiceTest, PauseResumeStartAndUnloadReachTheModule) {
   engine::Engine::SendApplicationPause(true);
   engine::Engine::SendApplicationPause(false);
