@@ -40,6 +40,10 @@ SHELL_CONFIG_ACCESSORS(DownloadRetryLimit)
 SHELL_CONFIG_ACCESSORS(DownloadConnectTimeout)
 SHELL_CONFIG_ACCESSORS(DownloadLowSpeedLimit)
 SHELL_CONFIG_ACCESSORS(DownloadLowSpeedTime)
+SHELL_CONFIG_ACCESSORS(MaxQueuedNetEvents)
+SHELL_CONFIG_ACCESSORS(MaxQueuedNetBytes)
+SHELL_CONFIG_ACCESSORS(NetDeliveryBudgetMs)
+SHELL_CONFIG_ACCESSORS(MaxPendingSendBytes)
 #undef SHELL_CONFIG_ACCESSORS
 
 // A text constant as a read-only static property: a write from Lua raises an error and the
@@ -155,6 +159,10 @@ void BindFrameworkLua(lua_State* L, const char* moduleName) {
       .StaticProperty<&GetDownloadConnectTimeout, &SetDownloadConnectTimeout>("DownloadConnectTimeout")
       .StaticProperty<&GetDownloadLowSpeedLimit, &SetDownloadLowSpeedLimit>("DownloadLowSpeedLimit")
       .StaticProperty<&GetDownloadLowSpeedTime, &SetDownloadLowSpeedTime>("DownloadLowSpeedTime")
+      .StaticProperty<&GetMaxQueuedNetEvents, &SetMaxQueuedNetEvents>("MaxQueuedNetEvents")
+      .StaticProperty<&GetMaxQueuedNetBytes, &SetMaxQueuedNetBytes>("MaxQueuedNetBytes")
+      .StaticProperty<&GetNetDeliveryBudgetMs, &SetNetDeliveryBudgetMs>("NetDeliveryBudgetMs")
+      .StaticProperty<&GetMaxPendingSendBytes, &SetMaxPendingSendBytes>("MaxPendingSendBytes")
       .StaticProperty<&ProjectRoot>("ProjectRoot")
       .StaticProperty<&ProjectRootB>("ProjectRootB")
       .StaticProperty<&ConstantText<&AppConfig::AssetFolderPrefix>>("AssetFolderPrefix")

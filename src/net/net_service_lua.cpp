@@ -52,6 +52,7 @@ int LuaGetNetService(lua_State* L) {
 
 void BindNetLua(lua_State* L, const char* moduleName) {
   BindPacketBufferLua(L, moduleName);
+  InstallNetMessageCaller();
   luakit::Module module(L, moduleName);
   module.Enum<NetEventCode>("NetEventCode", {{"Connected", NetEventCode::Connected},
                                              {"Disconnected", NetEventCode::Disconnected},
