@@ -26,6 +26,9 @@ struct BuiltItem {
 
 struct BuildResult {
   std::vector<BuiltItem> items;
+  // Things that were packed anyway but look like mistakes (an unknown key, a misspelled field, a
+  // folder that nothing packs), one line each, naming the file and the place.
+  std::vector<std::string> warnings;
   std::uint64_t listedFiles = 0;  // entries of the shipped file list
   // One line per item, for people.
   std::string Describe() const;

@@ -43,6 +43,7 @@ void AppConfig::ResetToDefaults() {
   DownloadConnectTimeout = 15;
   DownloadLowSpeedLimit = 1024;
   DownloadLowSpeedTime = 20;
+  WatchdogSeconds = 5.0;
 }
 
 }  // namespace shell

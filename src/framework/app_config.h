@@ -42,6 +42,9 @@ struct AppConfig {
   static inline std::int32_t DownloadConnectTimeout = 15;
   static inline std::int32_t DownloadLowSpeedLimit = 1024;
   static inline std::int32_t DownloadLowSpeedTime = 20;
+  // Longest run of one call from the shell into Lua, in seconds, before the script host stops it
+  // with a Lua error; 0 turns the watchdog off. Read when a call starts.
+  static inline double WatchdogSeconds = 5.0;
 
   // The engine's data path joined with the fixed project folders (editor use).
   static std::string ProjectRoot();

@@ -36,6 +36,7 @@ SHELL_CONFIG_ACCESSORS(DownloadRetryLimit)
 SHELL_CONFIG_ACCESSORS(DownloadConnectTimeout)
 SHELL_CONFIG_ACCESSORS(DownloadLowSpeedLimit)
 SHELL_CONFIG_ACCESSORS(DownloadLowSpeedTime)
+SHELL_CONFIG_ACCESSORS(WatchdogSeconds)
 #undef SHELL_CONFIG_ACCESSORS
 
 std::string ProjectRoot() { return AppConfig::ProjectRoot(); }
@@ -119,6 +120,7 @@ void BindFrameworkLua(lua_State* L, const char* moduleName) {
       .StaticProperty<&GetDownloadConnectTimeout, &SetDownloadConnectTimeout>("DownloadConnectTimeout")
       .StaticProperty<&GetDownloadLowSpeedLimit, &SetDownloadLowSpeedLimit>("DownloadLowSpeedLimit")
       .StaticProperty<&GetDownloadLowSpeedTime, &SetDownloadLowSpeedTime>("DownloadLowSpeedTime")
+      .StaticProperty<&GetWatchdogSeconds, &SetWatchdogSeconds>("WatchdogSeconds")
       .StaticProperty<&ProjectRoot>("ProjectRoot")
       .StaticProperty<&ProjectRootB>("ProjectRootB")
       .Constant("AssetFolderPrefix", std::string(AppConfig::AssetFolderPrefix))

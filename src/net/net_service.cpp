@@ -6,6 +6,7 @@
 #include "host/engine/core/log.h"
 #include "src/framework/app_util.h"
 #include "src/framework/names.h"
+#include "src/framework/script_errors.h"
 #include "src/net/names.h"
 #include "src/net/net_event_queue.h"
 
@@ -91,7 +92,8 @@ void NetService::Update() {
     try {
       hub.Dispatch(names::kNetMessage, std::any(std::move(event)));
     } catch (const std::exception& e) {
-      engine::Debug::LogError(names::kNetEventErrorPrefix + std::to_string(code) + ": " + e.what());
+      if (!ReportScriptError(e, names::kNetEventContext + std::to_string(code)))
+        engine::Debug::LogError(names::kNetEventErrorPrefix + std::to_string(code) + ": " + e.what());
     }
     if (!self) break;
   }
