@@ -24,6 +24,7 @@ struct Watch {
   std::uint64_t serial = 0;  // the call seen last
   Clock::time_point started;
   double limit = 0;
+  bool tripped = false;  // the hook runs at every instruction until the stopped call is over
 };
 
 Watch* WatchOf(lua_State* L) {
@@ -49,6 +50,10 @@ void Hook(lua_State* L, lua_Debug*) {
     w->serial = w->state->cppCallSerial();
     w->started = now;
     w->limit = AppConfig::WatchdogSeconds;
+    if (w->tripped) {
+      w->tripped = false;
+      lua_sethook(L, &Hook, LUA_MASKCOUNT, ScriptWatchdog::kCheckInstructions);
+    }
     return;
   }
   if (!(w->limit > 0) || std::chrono::duration<double>(now - w->started).count() < w->limit) return;
@@ -62,6 +67,12 @@ void Hook(lua_State* L, lua_Debug*) {
   std::snprintf(limit, sizeof limit, "%g", w->limit);
   std::string message = where + scripting::kWatchdogStopped + function + scripting::kWatchdogAfter + limit +
                         scripting::kWatchdogSetting;
+  // A pcall in the script may catch the error; from now on every instruction raises it again, so
+  // it climbs out of every such catch and the call ends.
+  if (!w->tripped) {
+    w->tripped = true;
+    lua_sethook(L, &Hook, LUA_MASKCOUNT, 1);
+  }
   lua_pushlstring(L, message.data(), message.size());
   lua_error(L);
 }

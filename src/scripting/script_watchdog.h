@@ -8,7 +8,9 @@
 // for the state (a compiled loop never reaches a hook; the phone's interpreter-only VM behaves
 // the same) and a count hook looks at the running call every kCheckInstructions instructions.
 // The limit itself is read when the hook first sees a call, so a script may change it for the
-// calls that follow; setting it to 0 lets every later call run unchecked. A state made while the
+// calls that follow; setting it to 0 lets every later call run unchecked. Once a call is stopped,
+// the error is raised again at every instruction until the call is over, so a script that
+// catches it (pcall) cannot keep the call running. A state made while the
 // limit is 0 is not armed and keeps its compiler.
 
 #include <string>
