@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The whole test run: installs what is missing, builds the dev and the sanitizer builds and
 # runs the suite in both. Usage: scripts/test.sh [dev|asan]... (default: both)
+# Environment: JOBS (default: the number of processors) for the build and the test run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,7 +9,7 @@ scripts/install-deps.sh
 
 presets=("$@")
 [ ${#presets[@]} -gt 0 ] || presets=(dev asan)
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 
 for preset in "${presets[@]}"; do
   echo "== $preset: configure and build"

@@ -1,6 +1,6 @@
 #pragma once
 // The content packer: turns a content source tree into the app folder that the player runs.
-// The source tree's layout and content.json are described in apps/contentpack/main.cpp.
+// The source tree's layout, content.json and the output are described in docs/content.md.
 // The output is deterministic: the same source gives the same bytes (sorted entries, fixed zip
 // timestamps, sorted JSON keys).
 

@@ -2,8 +2,8 @@
 //
 //   contentpack SOURCE_DIR OUT_DIR
 //
-// The source tree's layout, content.json and the output are described in docs/content.md (and
-// in contentpack.h). Prints one line per built item on stdout and every warning on stderr.
+// The source tree's layout, content.json and the output are described in docs/content.md.
+// Prints one line per built item on stdout and every warning on stderr.
 // Exit code 0 on success (warnings included); 1 with the message on stderr when the tree cannot
 // be packed; 2 for a usage error.
 
