@@ -2,6 +2,7 @@
 # The whole test run: installs what is missing, builds the dev, the sanitizer and the optimised
 # release builds and runs the suite in each. Usage: scripts/test.sh [dev|asan|release]...
 # (default: all three)
+# Environment: JOBS (default: the number of processors) for the build and the test run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,7 +10,7 @@ scripts/install-deps.sh
 
 presets=("$@")
 [ ${#presets[@]} -gt 0 ] || presets=(dev asan release)
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 
 for preset in "${presets[@]}"; do
   echo "== $preset: configure and build"

@@ -537,9 +537,29 @@ void RaiseCppError(lua_State* L, const char* what) { RaiseError(L, what); }
 
 namespace {
 thread_local std::string t_pendingError;
+thread_local bool t_pendingIsLua = false;
+// The last Lua error that crossed a bound function, until a handler reports it.
+thread_local std::string t_carriedMessage;
+thread_local std::string t_carriedTraceback;
 }
-void StorePendingError(const char* what) { t_pendingError = what ? what : "C++ exception"; }
+void StorePendingError(const char* what) {
+  t_pendingError = what ? what : "C++ exception";
+  t_pendingIsLua = false;
+}
+void StorePendingLuaError(const char* what, const std::string& traceback) {
+  t_pendingError = what ? what : "Lua error";
+  t_pendingIsLua = true;
+  t_carriedMessage = t_pendingError;
+  t_carriedTraceback = traceback;
+}
 void RaisePendingError(lua_State* L) {
+  if (t_pendingIsLua) {
+    t_pendingIsLua = false;
+    lua_pushlstring(L, t_pendingError.data(), t_pendingError.size());
+    std::string().swap(t_pendingError);
+    lua_error(L);
+    std::abort();
+  }
   luaL_where(L, 1);
   lua_pushlstring(L, t_pendingError.data(), t_pendingError.size());
   std::string().swap(t_pendingError);
@@ -563,6 +583,17 @@ void NoOverloadError(lua_State* L) {
 }
 
 int TracebackHandler(lua_State* L) {
+  if (lua_type(L, 1) == LUA_TSTRING && !t_carriedTraceback.empty()) {
+    size_t n = 0;
+    const char* s = lua_tolstring(L, 1, &n);
+    if (std::string_view(s, n) == t_carriedMessage) {  // raised further down, with its traceback
+      std::string all = t_carriedMessage + "\n" + t_carriedTraceback;
+      t_carriedMessage.clear();
+      t_carriedTraceback.clear();
+      lua_pushlstring(L, all.data(), all.size());
+      return 1;
+    }
+  }
   if (lua_type(L, 1) == LUA_TSTRING || lua_type(L, 1) == LUA_TNUMBER) {
     lua_pushvalue(L, 1);
   } else if (!luaL_callmeta(L, 1, "__tostring")) {
@@ -605,6 +636,7 @@ int ProtectedCall(lua_State* L, int nargs, int nresults) {
   int base = lua_gettop(L) - nargs;
   lua_pushcfunction(L, &TracebackHandler);
   lua_insert(L, base);
+  CppCallScope scope(CoreOf(L));
   if (lua_pcall(L, nargs, nresults, base) != 0) ThrowCallError(L, base - 1);
   lua_remove(L, base);
   return lua_gettop(L) - (base - 1);
@@ -942,6 +974,7 @@ std::vector<LuaValue> LuaFunctionRef::CallV(const std::vector<LuaValue>& args) c
   lua_rawgeti(L, LUA_REGISTRYINDEX, h_->core->tracebackRef);
   lua_rawgeti(L, LUA_REGISTRYINDEX, h_->ref);
   for (const auto& a : args) a.Push(L);
+  detail::CppCallScope scope(h_->core.get());
   if (lua_pcall(L, static_cast<int>(args.size()), LUA_MULTRET, top + 1) != 0) detail::ThrowCallError(L, top);
   std::vector<LuaValue> out;
   int n = lua_gettop(L);

@@ -234,6 +234,10 @@ int PushReturn(lua_State* L, R&& v, int ownerIdx = 0) {
 [[noreturn]] void RaiseCppError(lua_State* L, const char* what);
 // Keeps the message of a caught exception until it is raised (outside the handler).
 void StorePendingError(const char* what);
+// The same for a Lua error that crossed a bound function (a Lua callback that failed inside it):
+// it goes on as it was raised, without a second position, and the handler of the outer call
+// reports its traceback (which holds the frames of both calls).
+void StorePendingLuaError(const char* what, const std::string& traceback);
 [[noreturn]] void RaisePendingError(lua_State* L);
 [[noreturn]] void NoOverloadError(lua_State* L);
 
@@ -242,6 +246,8 @@ template <class Body>
 inline int Guarded(lua_State* L, Body&& body) {
   try {
     return body();
+  } catch (const LuaError& e) {
+    StorePendingLuaError(e.what(), e.traceback());
   } catch (const std::exception& e) {
     StorePendingError(e.what());
   }

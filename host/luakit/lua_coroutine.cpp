@@ -49,7 +49,11 @@ void ResumeThread(const LuaRef& thread) {
   lua_State* co = lua_tothread(L, -1);
   lua_pop(L, 1);
   if (!co) return;
-  int status = lua_resume(co, 0);
+  int status;
+  {
+    detail::CppCallScope scope(detail::CoreOf(L));
+    status = lua_resume(co, 0);
+  }
   if (status == 0 || status == LUA_YIELD) {
     lua_settop(co, 0);
     return;

@@ -806,6 +806,7 @@ R LuaFunctionRef::Call(A&&... args) const {
   lua_rawgeti(L, LUA_REGISTRYINDEX, h_->ref);
   (detail::PushOne(L, std::forward<A>(args)), ...);
   constexpr int kResults = detail::Results<R>::kCount;
+  detail::CppCallScope scope(core);
   ++core->callDepth;
   const int status = lua_pcall(L, static_cast<int>(sizeof...(A)), kResults, errfunc);
   --core->callDepth;

@@ -47,6 +47,7 @@ void AppConfig::ResetToDefaults() {
   MaxQueuedNetBytes = 32 * 1024 * 1024;
   NetDeliveryBudgetMs = 4.0;
   MaxPendingSendBytes = 8 * 1024 * 1024;
+  WatchdogSeconds = 5.0;
 }
 
 }  // namespace shell

@@ -51,6 +51,9 @@ struct AppConfig {
   static inline double NetDeliveryBudgetMs = 4.0;
   // Bytes a TCP connection may hold for sending; a send beyond them closes the connection.
   static inline std::int64_t MaxPendingSendBytes = 8 * 1024 * 1024;
+  // Longest run of one call from the shell into Lua, in seconds, before the script host stops it
+  // with a Lua error; 0 turns the watchdog off. Read when a call starts.
+  static inline double WatchdogSeconds = 5.0;
 
   // The engine's data path joined with the fixed project folders (editor use).
   static std::string ProjectRoot();

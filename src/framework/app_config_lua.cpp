@@ -44,6 +44,7 @@ SHELL_CONFIG_ACCESSORS(MaxQueuedNetEvents)
 SHELL_CONFIG_ACCESSORS(MaxQueuedNetBytes)
 SHELL_CONFIG_ACCESSORS(NetDeliveryBudgetMs)
 SHELL_CONFIG_ACCESSORS(MaxPendingSendBytes)
+SHELL_CONFIG_ACCESSORS(WatchdogSeconds)
 #undef SHELL_CONFIG_ACCESSORS
 
 // A text constant as a read-only static property: a write from Lua raises an error and the
@@ -163,6 +164,7 @@ void BindFrameworkLua(lua_State* L, const char* moduleName) {
       .StaticProperty<&GetMaxQueuedNetBytes, &SetMaxQueuedNetBytes>("MaxQueuedNetBytes")
       .StaticProperty<&GetNetDeliveryBudgetMs, &SetNetDeliveryBudgetMs>("NetDeliveryBudgetMs")
       .StaticProperty<&GetMaxPendingSendBytes, &SetMaxPendingSendBytes>("MaxPendingSendBytes")
+      .StaticProperty<&GetWatchdogSeconds, &SetWatchdogSeconds>("WatchdogSeconds")
       .StaticProperty<&ProjectRoot>("ProjectRoot")
       .StaticProperty<&ProjectRootB>("ProjectRootB")
       .StaticProperty<&ConstantText<&AppConfig::AssetFolderPrefix>>("AssetFolderPrefix")

@@ -48,6 +48,8 @@ inline constexpr const char* kUdpSendErrorPrefix = "UdpConnection: send failed: 
 // Network service texts.
 inline constexpr const char* kNetServiceDestroyed = "NetService: destroyed, connections closed";
 inline constexpr const char* kNetEventErrorPrefix = "NetService: error while handling network event ";
+// After the traceback of a Lua error while handling one: + the event's code.
+inline constexpr const char* kNetEventContext = "while NetService handled network event ";
 inline constexpr const char* kNetMissingBuffer = "NetService: a PacketBuffer is required";
 
 }  // namespace shell::names

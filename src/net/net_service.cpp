@@ -9,6 +9,7 @@
 #include "src/framework/app_config.h"
 #include "src/framework/app_util.h"
 #include "src/framework/names.h"
+#include "src/framework/script_errors.h"
 #include "src/net/names.h"
 #include "src/net/net_event_queue.h"
 #include "src/net/net_message_command.h"
@@ -117,7 +118,8 @@ void NetService::Update() {
       else
         hub.Dispatch(names::kNetMessage, std::any(&event));
     } catch (const std::exception& e) {
-      engine::Debug::LogError(names::kNetEventErrorPrefix + std::to_string(code) + ": " + e.what());
+      if (!ReportScriptError(e, names::kNetEventContext + std::to_string(code)))
+        engine::Debug::LogError(names::kNetEventErrorPrefix + std::to_string(code) + ": " + e.what());
     }
     if (!self) break;
     direct = direct || NetMessageCommand::Drain::Deliveries() > before;

@@ -39,6 +39,11 @@ inline constexpr const char* kFixedUpdateEvent = "FixedUpdateBeat";
 // The Lua module under which the shell's own classes are registered.
 inline constexpr const char* kShellModule = "shell";
 
+// The watchdog's error: "<file>:<line>: " + stopped + "function 'name'" + after + limit + setting.
+inline constexpr const char* kWatchdogStopped = "the watchdog stopped ";
+inline constexpr const char* kWatchdogAfter = " after ";
+inline constexpr const char* kWatchdogSetting = " s (AppConfig.WatchdogSeconds)";
+
 // Warning texts of the echo operations.
 inline constexpr const char* kEchoBufferText = "EchoBuffer length: ";
 inline constexpr const char* kEchoTextPrefix = "EchoText: ";

@@ -38,6 +38,7 @@ inline constexpr const char* kTimerSchedulerType = "TimerScheduler";
 inline constexpr const char* kTimerTickMethod = "Tick";
 inline constexpr const char* kTimerNoTarget = "TimerScheduler: a timer entry has no target";
 inline constexpr const char* kTimerTargetFailed = "TimerScheduler: a timer target failed: ";
+inline constexpr const char* kTimerTargetContext = "in a timer target of TimerScheduler";
 
 // Sound player: registered type name; the two switches (integers in player preferences,
 // 1 = on, absent = on).

@@ -17,14 +17,15 @@
 
 #include "apps/sample-server/game_server.h"
 #include "host/engine/assets/image_codec.h"
-#include "tests/apps/player/run_program.h"
+#include "tests/apps/run_program.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using player_test::RunResult;
-using player_test::Start;
+using apps_test::ProgramRun;
+using apps_test::RunOptions;
+using apps_test::RunProgram;
 
 void WriteFile(const fs::path& file, const std::string& bytes) {
   fs::create_directories(file.parent_path());
@@ -130,13 +131,13 @@ class ConformanceTest : public ::testing::Test {
 };
 
 TEST_F(ConformanceTest, EveryExportedMemberAnswersFromLua) {
-  RunResult pack = Start(CONTENTPACK_BIN, {(work / "src").string(), (work / "app").string()});
-  ASSERT_EQ(pack.exitCode, 0) << pack.output;
+  ProgramRun pack = RunProgram(CONTENTPACK_BIN, {(work / "src").string(), (work / "app").string()});
+  ASSERT_EQ(pack.exitCode, 0) << pack.All();
   auto set = [](const std::string& key, const std::string& value) { return key + "=" + value; };
   // Some calls log errors on purpose (a bad Base64 length, an undecryptable text, a refused
   // content server); the scripts judge every result themselves and end the run. Simulated frames
   // run far faster than sockets answer, so the frame count is only a guard against a hang.
-  RunResult run = Start(PLAYER_BIN,
+  ProgramRun run = RunProgram(PLAYER_BIN,
                         {"--app", (work / "app").string(), "--data", (work / "data").string(), "--fixed-step", "0.02",
                          "--frames", "5000000", "--allow-errors", "--set", "shell.log_level=log",
                          "--set", set("conformance.http_port", std::to_string(webPort)),
@@ -144,16 +145,16 @@ TEST_F(ConformanceTest, EveryExportedMemberAnswersFromLua) {
                          "--set", set("conformance.udp_port", std::to_string(game->udpPort())),
                          "--set", set("conformance.closed_port", std::to_string(ClosedPort())),
                          "--set", set("phoneos.imagePicker.file", (work / "picked.png").string())},
-                        -1, 240);
-  EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_EQ(run.output.find("[conformance] FAIL"), std::string::npos) << run.output;
+                        RunOptions{.mergeOutput = true, .timeoutSeconds = 240});
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_EQ(run.out.find("[conformance] FAIL"), std::string::npos) << run.out;
   // In order: every table passed, the restart and the shutdown were asked for, and the restart
   // ran the scripts' shutdown hook on the next frame.
-  const std::size_t passed = run.output.find("[conformance] every table passed");
-  ASSERT_NE(passed, std::string::npos) << run.output;
-  const std::size_t asked = run.output.find("[conformance] restart and shutdown requested", passed);
-  ASSERT_NE(asked, std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("[conformance] shutdown hook ran", asked), std::string::npos) << run.output;
+  const std::size_t passed = run.out.find("[conformance] every table passed");
+  ASSERT_NE(passed, std::string::npos) << run.out;
+  const std::size_t asked = run.out.find("[conformance] restart and shutdown requested", passed);
+  ASSERT_NE(asked, std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("[conformance] shutdown hook ran", asked), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -112,8 +112,10 @@ TEST_F(NetServiceTest, AHandlerErrorIsLoggedAndTheDrainGoesOn) {
   for (int code : {1, 2, 3}) NetService::Enqueue(code);
   Step();
   EXPECT_EQ(Got(), "1:,2:,3:");
-  EXPECT_NE(logs.find(std::string(names::kNetEventErrorPrefix) + "2"), std::string::npos) << logs;
-  EXPECT_NE(logs.find("boom"), std::string::npos);
+  // The Lua error is reported once, as raised, with its traceback and then what the service did.
+  EXPECT_EQ(logs, "Exception: chunk:1: boom\n");
+  EXPECT_NE(stacks.find("stack traceback:"), std::string::npos) << stacks;
+  EXPECT_NE(stacks.find(std::string(names::kNetEventContext) + "2"), std::string::npos) << stacks;
 }
 
 TEST_F(NetServiceTest, SendsWhileDisconnectedAreRefusedInTheSameDrainAndBounded) {
