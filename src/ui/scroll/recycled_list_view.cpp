@@ -565,9 +565,9 @@ float RecycledListView::GetContentLength() const {
   if (supportScrollBar_) {
     float total = index_ ? index_->TotalSize : 0.0f;
     if (total <= 0) return 0;
-    // Only the last item's padding is left out (when the last item was measured; an unmeasured
-    // item counts without padding).
-    float pad = (itemCount_ > 0 && lastSizedIndex_ == itemCount_ - 1) ? lastSizedPadding_ : 0.0f;
+    // The last item's padding is left out; it is taken from the highest measured item that is
+    // still in the list (none after a shrink below it, until an item is measured again).
+    float pad = lastSizedIndex_ >= 0 ? lastSizedPadding_ : 0.0f;
     return std::max(0.0f, total - pad);
   }
   float length = 0;
@@ -597,9 +597,10 @@ void RecycledListView::RelayoutVisibleItems() {
   engine::ScrollRect* sr = scrollRect_.get();
   const int a = Axis();
   const float dir = Direction();
-  // The content's velocity over this frame, re-applied after the move below. A frame time of 0
-  // (or a result that is not a number) keeps the scroll rect's own velocity.
-  const float dt = engine::Time::deltaTime();
+  // The content's velocity over this frame (in the scroll rect's unscaled time), re-applied
+  // after the move below. A frame time of 0 (or a result that is not a number) keeps the scroll
+  // rect's own velocity.
+  const float dt = engine::Time::unscaledDeltaTime();
   engine::Vector3 cur = content->anchoredPosition3D();
   engine::Vector2 moved(cur.x - lastContentPosition_.x, cur.y - lastContentPosition_.y);
   engine::Vector2 v = dt > 0 ? moved * (1.0f / dt) : engine::Vector2();

@@ -248,6 +248,7 @@ class RecycledListView : public engine::MonoBehaviour,
   float ViewportSnapPoint() const;
   // The snap point of each shown item, in order (viewport space, along the axis).
   std::vector<float> ItemSnapPoints() const;
+  void UpdateNearestItem(bool forceEvent);
   void FinishSnap();
 
   // Geometry helpers along the scroll axis.

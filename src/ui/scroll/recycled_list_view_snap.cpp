@@ -106,32 +106,7 @@ void RecycledListView::StepSnap(bool immediate, bool forceEvent) {
       --SnapCheckFrames;
   }
   lastSnapCheckPosition_ = position;
-  if (search) {
-    const float v = ViewportSnapPoint();
-    std::vector<float> points = ItemSnapPoints();
-    int nearest = -1;
-    float previous = std::numeric_limits<float>::max();
-    for (size_t k = 0; k < points.size(); ++k) {
-      const float d = std::fabs(v - points[k]);
-      if (k > 0 && !(d < previous)) {
-        nearest = static_cast<int>(k) - 1;
-        break;
-      }
-      previous = d;
-      if (k + 1 == points.size()) nearest = static_cast<int>(k);
-    }
-    if (nearest < 0) {
-      NearestItemIndex = -1;
-    } else {
-      RecycledListItem* item = visible_[static_cast<size_t>(nearest)].get();
-      const bool changed = item->ItemIndex != NearestItemIndex;
-      NearestItemIndex = item->ItemIndex;
-      if ((forceEvent || changed) && NearestChangedHandler) {
-        ItemHandler handler = NearestChangedHandler;
-        handler(this, item);
-      }
-    }
-  }
+  if (search) UpdateNearestItem(forceEvent);
 
   if (!CanSnap()) {
     ClearSnap();
@@ -181,7 +156,37 @@ void RecycledListView::StepSnap(bool immediate, bool forceEvent) {
   if (finished) FinishSnap();
 }
 
+void RecycledListView::UpdateNearestItem(bool forceEvent) {
+  const float v = ViewportSnapPoint();
+  std::vector<float> points = ItemSnapPoints();
+  int nearest = -1;
+  float previous = std::numeric_limits<float>::max();
+  for (size_t k = 0; k < points.size(); ++k) {
+    const float d = std::fabs(v - points[k]);
+    if (k > 0 && !(d < previous)) {
+      nearest = static_cast<int>(k) - 1;
+      break;
+    }
+    previous = d;
+    if (k + 1 == points.size()) nearest = static_cast<int>(k);
+  }
+  if (nearest < 0) {
+    NearestItemIndex = -1;
+    return;
+  }
+  RecycledListItem* item = visible_[static_cast<size_t>(nearest)].get();
+  const bool changed = item->ItemIndex != NearestItemIndex;
+  NearestItemIndex = item->ItemIndex;
+  if ((forceEvent || changed) && NearestChangedHandler) {
+    ItemHandler handler = NearestChangedHandler;
+    handler(this, item);
+  }
+}
+
+// The snap ended with the content in its final place: the item now nearest the snap point (the
+// target, unless an end of the list held it back) is the one reported.
 void RecycledListView::FinishSnap() {
+  if (!visible_.empty()) UpdateNearestItem(false);
   if (!SnapFinishedHandler) return;
   if (RecycledListItem* item = FindVisibleItem(NearestItemIndex)) {
     ItemHandler handler = SnapFinishedHandler;
