@@ -1,5 +1,9 @@
 -- The sample game: start-up, content update, the login panel, the game server and a summary.
 Game = { summary = {}, frames = 0, finished = false }
+-- Steps that later content adds after the data is read (each calls its done() when finished), and
+-- a function run every frame while a step needs one.
+Game.steps = {}
+Game.onFrame = nil
 
 local U, C, S = shell.AppUtil, shell.AppConfig, shell.LuaServices
 
@@ -16,6 +20,7 @@ end
 local function beat(fn) return setmetatable({}, { __call = function(_, ...) if fn then fn(...) end end }) end
 UpdateBeat = beat(function(dt, udt)
   Game.frames = Game.frames + 1
+  if Game.onFrame then Game.onFrame() end
   local limit = tonumber(U.GetSetting("sample.frame_limit", "3000"))
   if not Game.finished and Game.frames > limit then
     Game.Say("gave up after %d frames", Game.frames)
@@ -113,5 +118,11 @@ function Game.ReadPbData()
   data:close()
   Game.Say("phase: pb data read: player %s, level %d, %d items", player.name, player.level, #player.items)
   Game.Note("pb player", player.name .. " level " .. player.level)
-  Game.Finish(0)
+  Game.RunSteps(1)
+end
+
+function Game.RunSteps(i)
+  local step = Game.steps[i]
+  if not step then return Game.Finish(0) end
+  step(function() Game.RunSteps(i + 1) end)
 end
