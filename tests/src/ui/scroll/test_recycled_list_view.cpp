@@ -321,6 +321,25 @@ TEST_F(ListTest, ANegativeCountThenAPositiveOneRestoresTheScrollBarIndex) {
   EXPECT_TRUE(errors.empty());
 }
 
+// Items of no size never fill the viewport: one refill stops after 9,998 steps with an error line
+// that names the axis.
+TEST_F(ListTest, ARefillThatNeverSettlesStopsAtItsLimit) {
+  for (bool vertical : {true, false}) {
+    SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+    MakeView(vertical ? ListArrangement::TopToBottom : ListArrangement::LeftToRight,
+             {Entry(Template("Flat", 0, vertical))});
+    view->Initialize(100000, Callback(), Sized(0));
+    errors.clear();
+    Step();
+    EXPECT_EQ(view->VisibleItemCount(), 9998);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], vertical ? scroll_names::kRefillLimitVertical : scroll_names::kRefillLimitHorizontal);
+    EXPECT_NE(errors[0].find("9999"), std::string::npos);
+    errors.clear();
+    engine::Object::DestroyImmediate(view->gameObject());
+  }
+}
+
 TEST_F(ListTest, TheCallbackAnsweringNothingStopsRequestsAtThatEnd) {
   MakeView();
   exists = [](int i) { return i < 7; };
