@@ -88,6 +88,9 @@ class GUI {
   // Single line; maxLength > 0 limits the length in characters.
   static std::string TextField(Rect position, const std::string& text, int maxLength = -1);
   static std::string TextField(Rect position, const std::string& text, int maxLength, const GUIStyle& style);
+  static std::string TextField(Rect position, const std::string& text, const GUIStyle& style) {
+    return TextField(position, text, -1, style);
+  }
   static float HorizontalSlider(Rect position, float value, float leftValue, float rightValue);
   static float HorizontalSlider(Rect position, float value, float leftValue, float rightValue,
                                 const GUIStyle& slider, const GUIStyle& thumb);

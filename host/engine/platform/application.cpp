@@ -12,7 +12,7 @@ struct State {
   bool editor = false;
   std::string dataPath, streamingAssetsPath, persistentDataPath, temporaryCachePath;
   std::string version = "1.0";
-  std::string unityVersion = "2019.4.40f1";
+  std::string unityVersion = "2018.4.36f1";
   std::string productName = "shell";
   std::string identifier = "com.example.shell";
   int targetFrameRate = -1;

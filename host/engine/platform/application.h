@@ -50,7 +50,8 @@ struct Application {
 
   static std::string version();  // default "1.0"
   static void setVersion(std::string v);
-  static std::string unityVersion();  // the engine version text, default "2019.4.40f1"
+  // The engine version text, default "2018.4.36f1": the engine version this stand-in models.
+  static std::string unityVersion();
   static void setUnityVersion(std::string v);
   static std::string productName();
   static void setProductName(std::string v);

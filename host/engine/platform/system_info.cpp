@@ -24,6 +24,7 @@ struct State {
   int systemMemorySize = 3854;
   std::string graphicsDeviceName = "Apple A13 GPU";
   int graphicsMemorySize = 1024;
+  int maxTextureSize = 16384;
   std::string processorType = "arm64";
   int processorCount = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 };
@@ -64,6 +65,7 @@ ENGINE_SI_FIELD(operatingSystem, setOperatingSystem, std::string, operatingSyste
 ENGINE_SI_FIELD(systemMemorySize, setSystemMemorySize, int, systemMemorySize)
 ENGINE_SI_FIELD(graphicsDeviceName, setGraphicsDeviceName, std::string, graphicsDeviceName)
 ENGINE_SI_FIELD(graphicsMemorySize, setGraphicsMemorySize, int, graphicsMemorySize)
+ENGINE_SI_FIELD(maxTextureSize, setMaxTextureSize, int, maxTextureSize)
 ENGINE_SI_FIELD(processorType, setProcessorType, std::string, processorType)
 ENGINE_SI_FIELD(processorCount, setProcessorCount, int, processorCount)
 #undef ENGINE_SI_FIELD

@@ -27,6 +27,8 @@ struct SystemInfo {
   static void setGraphicsDeviceName(std::string v);
   static int graphicsMemorySize();  // MB
   static void setGraphicsMemorySize(int mb);
+  static int maxTextureSize();  // pixels per side, default 16384
+  static void setMaxTextureSize(int pixels);
   static std::string processorType();
   static void setProcessorType(std::string v);
   static int processorCount();  // default: the host's hardware threads

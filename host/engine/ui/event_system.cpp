@@ -6,6 +6,7 @@
 #include "host/engine/core/log.h"
 #include "host/engine/core/time.h"
 #include "host/engine/platform/input.h"
+#include "host/engine/platform/screen.h"
 #include "host/engine/ui/canvas.h"
 #include "host/engine/ui/graphic.h"
 #include "host/engine/ui/rect_transform.h"
@@ -118,6 +119,11 @@ int GraphicRaycaster::renderOrderPriority() const {
 void GraphicRaycaster::Raycast(PointerEventData& data, std::vector<RaycastResult>& out) {
   Canvas* canvas = GetComponent<Canvas>();
   if (!canvas || !canvas->isActiveAndEnabled()) return;
+  // A point off the screen (edges included in it) hits nothing, even where a graphic reaches
+  // past the edge.
+  const Vector2 p = data.position;
+  const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  if (!(p.x >= 0 && p.x <= w && p.y >= 0 && p.y <= h)) return;
   struct Hit {
     Graphic* g;
     int depth;

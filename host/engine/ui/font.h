@@ -2,10 +2,10 @@
 // Font with a deterministic built-in metric model (nothing is rasterised).
 //
 // Advances are whole units, fixed per character class and scaled by the font size:
-//   space 0.3, narrow ASCII ("fijlrtI!|.,:;'`()[]{}") 0.3, wide ASCII ("mwMW@%") 0.9,
-//   other ASCII uppercase 0.7, other printable ASCII 0.55, CJK / full-width / emoji 1.0,
-//   other characters 0.6 (each rounded to the nearest integer, at least 1 for a printable
-//   character); control characters (line breaks, tabs) advance 0.
+//   space (U+0020 and the no-break U+00A0) 0.3, narrow ASCII ("fijlrtI!|.,:;'`()[]{}") 0.3,
+//   wide ASCII ("mwMW@%") 0.9, other ASCII uppercase 0.7, other printable ASCII 0.55,
+//   CJK / full-width / emoji 1.0, other characters 0.6 (each rounded to the nearest integer,
+//   at least 1 for a printable character); control characters (line breaks, tabs) advance 0.
 // Line height is round(1.15 × size); a glyph's box is the advance wide (less one unit of
 // right bearing for glyphs more than one unit wide) and `size` high; spaces have an empty box.
 // Bold and italic do not change the metrics.

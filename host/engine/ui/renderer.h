@@ -1,6 +1,6 @@
 #pragma once
-// Renderer (sorting layer and order, materials) and SpriteRenderer. Nothing is drawn; the
-// values are kept for the code above.
+// Renderer (sorting layer and order, materials), SpriteRenderer and MeshRenderer. Nothing is
+// drawn; the values are kept for the code above.
 
 #include <string>
 #include <string_view>
@@ -72,5 +72,8 @@ class SpriteRenderer : public Renderer {
   DrawMode drawMode_ = DrawMode::Simple;
   bool flipX_ = false, flipY_ = false;
 };
+
+// The renderer of a mesh object (e.g. a skeleton's mesh): the Renderer's values only.
+class MeshRenderer : public Renderer {};
 
 }  // namespace engine

@@ -138,9 +138,6 @@ void ScrollRect::Rebuild(CanvasUpdate executing) {
     UpdateBounds();
     UpdateScrollbars(Vector2());
     UpdatePrevData();
-    reportedPosition_ = prevPosition_;
-    reportedContentBounds_ = contentBounds_;
-    reportedViewBounds_ = viewBounds_;
     hasRebuiltLayout_ = true;
   }
 }
@@ -257,7 +254,6 @@ void ScrollRect::SetNormalizedPosition(float value, int axis) {
     c->setAnchoredPosition(ap);
     velocity_[axis] = 0;
     UpdateBounds();
-    ReportChange();
   }
 }
 
@@ -267,30 +263,9 @@ void ScrollRect::SetContentAnchoredPosition(Vector2 position) {
   Vector2 cur = c->anchoredPosition();
   if (!horizontal_) position.x = cur.x;
   if (!vertical_) position.y = cur.y;
-  if (Same(position, cur)) return;
+  if (position == cur) return;
   c->setAnchoredPosition(position);
   UpdateBounds();
-  ReportChange();
-}
-
-void ScrollRect::ReportChange() {
-  RectTransform* c = content_.get();
-  UpdateScrollbars(CalculateOffset(Vector2()));
-  reportedPosition_ = c ? c->anchoredPosition() : Vector2();
-  reportedContentBounds_ = contentBounds_;
-  reportedViewBounds_ = viewBounds_;
-  // Listeners may move the content again (a nested event); a chain that never settles is cut.
-  constexpr int kMaxNesting = 32;
-  if (reportDepth_ >= kMaxNesting) {
-    Debug::LogError("ScrollRect: onValueChanged listeners keep moving the content; nested event dropped");
-    return;
-  }
-  struct Depth {
-    int& d;
-    explicit Depth(int& v) : d(v) { ++d; }
-    ~Depth() { --d; }
-  } depth(reportDepth_);
-  onValueChanged_.Invoke(normalizedPosition());
 }
 
 void ScrollRect::UpdatePrevData() {
@@ -395,24 +370,23 @@ void ScrollRect::LateUpdate() {
         position = position + offset;
       }
       SetContentAnchoredPosition(position);
-      c = content_.get();
-      if (!c) return;
     }
     if (dragging_ && inertia_) {
       Vector2 newVelocity = (c->anchoredPosition() - prevPosition_) * (1.0f / dt);
       velocity_ = Vector2::Lerp(velocity_, newVelocity, dt * 10);
     }
   }
-  bool changed = !(viewBounds_ == reportedViewBounds_) || !(contentBounds_ == reportedContentBounds_) ||
-                 !Same(c->anchoredPosition(), reportedPosition_);
-  if (changed) {
+  if (viewBounds_ != prevViewBounds_ || contentBounds_ != prevContentBounds_ || c->anchoredPosition() != prevPosition_) {
     UpdateScrollbars(offset);
-    reportedPosition_ = c->anchoredPosition();
-    reportedContentBounds_ = contentBounds_;
-    reportedViewBounds_ = viewBounds_;
+    Ref<ScrollRect> self(this);
     onValueChanged_.Invoke(normalizedPosition());
+    if (!self || !content_) return;
+    // A listener may have moved the content: that move belongs to this event, so the state is
+    // recorded after the listeners (and the bars follow it).
+    UpdateBounds();
+    UpdateScrollbars(CalculateOffset(Vector2()));
+    UpdatePrevData();
   }
-  UpdatePrevData();
   // A bar that expands the viewport needs a new layout when the need for it changed.
   if ((hSliderExpand_ && hScrollingNeeded() != laidOutHNeeded_) || (vSliderExpand_ && vScrollingNeeded() != laidOutVNeeded_))
     SetDirty();

@@ -7,8 +7,8 @@
 // side away from the content's pivot). normalizedPosition per axis:
 //   (view.min - content.min) / (content.size - view.size)        0 = left/bottom, 1 = right/top
 // (when the content is not larger than the view: 1 if view.min > content.min, else 0).
-// Writing it moves the content along that axis (when it moves by more than 0.01), zeroes that
-// axis's velocity, and fires onValueChanged before it returns.
+// Writing it moves the content along that axis (when it moves by more than 0.01) and zeroes that
+// axis's velocity; the change is reported by the next LateUpdate, like every other move.
 //
 // Movement types: Unrestricted (no limits), Elastic (the content may be pulled past an edge:
 // while dragging by a rubber-band amount (1 - 1 / (|over| * 0.55 / viewSize + 1)) * viewSize,
@@ -21,16 +21,20 @@
 // velocity 0. Clamped then pulls the position back inside. While dragging with inertia,
 // velocity = Lerp(velocity, moved / dt, dt * 10).
 //
-// onValueChanged(normalizedPosition) fires synchronously whenever the scroll rect moves the
-// content (drag, wheel, motion, position writes; listeners may move it again), and in
-// LateUpdate when the bounds or position changed in another way since it last fired. (Events
-// nested more than 32 deep inside position writes are dropped with an error log.)
-// Scrollbars follow the position (size = visible part, value = normalized position) and set it
-// when they are moved. Visibility: Permanent shows a bar while its axis is enabled; AutoHide
-// shows it only while the content is larger than the view on its axis; AutoHideAndExpandViewport
-// also gives the bar's room back to the viewport while the bar is hidden (the viewport, which
-// must be a child of the scroll rect like the bars, is stretched over the scroll rect less the
-// room of the shown bars: bar size + spacing).
+// onValueChanged(normalizedPosition) fires at most once a frame, in the scroll rect's
+// LateUpdate (after that frame's inertia or spring step), when the content position or the
+// view or content bounds differ from the state recorded after the last event: drags, wheel
+// steps, motion, position writes, scrollbar moves and size changes made since then all show up
+// as one event. The state is recorded again after the listeners ran, so a listener that moves
+// the content raises no further event for that move. A post-layout rebuild also records the
+// current state (a move made just before it, e.g. by a list that shifts its items and restarts
+// the drag, is taken as seen).
+// Scrollbars follow the position (size = visible part, value = normalized position) when the
+// event fires and after layout, and set it when they are moved. Visibility: Permanent shows a
+// bar while its axis is enabled; AutoHide shows it only while the content is larger than the
+// view on its axis; AutoHideAndExpandViewport also gives the bar's room back to the viewport
+// while the bar is hidden (the viewport, which must be a child of the scroll rect like the
+// bars, is stretched over the scroll rect less the room of the shown bars: bar size + spacing).
 //
 // Drag handlers take the left button only and are virtual, so a derived scroll rect can route
 // drags elsewhere or call them again to restart a drag from the current position.
@@ -152,7 +156,7 @@ class ScrollRect : public UIBehaviour,
 
  protected:
   virtual void SetNormalizedPosition(float value, int axis);
-  // Moves the content (disabled axes keep their value) and reports the change.
+  // Moves the content (disabled axes keep their value).
   virtual void SetContentAnchoredPosition(Vector2 position);
   void UpdateBounds();
   void UpdatePrevData();
@@ -164,9 +168,9 @@ class ScrollRect : public UIBehaviour,
     Vector2 min, max;
     Vector2 size() const { return max - min; }
     Vector2 center() const { return (min + max) * 0.5f; }
-    bool operator==(const Bounds& o) const {
-      return min.x == o.min.x && min.y == o.min.y && max.x == o.max.x && max.y == o.max.y;
-    }
+    // As the engine compares them: each corner within the vector tolerance.
+    bool operator==(const Bounds& o) const { return min == o.min && max == o.max; }
+    bool operator!=(const Bounds& o) const { return !(*this == o); }
   };
   Bounds GetBounds() const;
   Vector2 CalculateOffset(Vector2 delta) const;
@@ -178,7 +182,6 @@ class ScrollRect : public UIBehaviour,
   bool hScrollingNeeded() const;
   bool vScrollingNeeded() const;
   void EnsureLayoutHasRebuilt();
-  void ReportChange();
   void HookScrollbar(int axis, bool on);
 
   Ref<RectTransform> content_;
@@ -200,12 +203,10 @@ class ScrollRect : public UIBehaviour,
   Vector2 velocity_;
   bool dragging_ = false;
   bool scrolling_ = false;
-  // The state the velocity is measured against (updated once per frame and after layout).
+  // The state recorded after the last event (and after layout): changes are measured against
+  // it, and so is the velocity while dragging.
   Vector2 prevPosition_;
   Bounds prevContentBounds_, prevViewBounds_;
-  // The state onValueChanged last reported.
-  Vector2 reportedPosition_;
-  Bounds reportedContentBounds_, reportedViewBounds_;
   bool hasRebuiltLayout_ = false;
 
   bool hSliderExpand_ = false, vSliderExpand_ = false;
@@ -215,7 +216,6 @@ class ScrollRect : public UIBehaviour,
   Ref<Scrollbar> hookedH_, hookedV_;
   ListenerId hListener_ = 0, vListener_ = 0;
   Vector2 lastSize_{-1, -1};
-  int reportDepth_ = 0;
 };
 
 }  // namespace engine

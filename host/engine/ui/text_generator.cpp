@@ -10,6 +10,8 @@ namespace engine {
 
 namespace {
 
+constexpr char32_t kNoBreakSpace = 0xA0;
+
 struct Glyph {
   char32_t c = 0;
   bool markup = false;   // part of a rich-text tag (degenerate quad)
@@ -147,7 +149,8 @@ std::vector<Glyph> Shape(const std::u32string& text, const TextGenerationSetting
     CharClass cls = Font::ClassOf(g.c);
     g.control = cls == CharClass::Control;
     g.newline = g.c == '\n';
-    g.space = cls == CharClass::Space;
+    // U+00A0 advances like a space but joins its neighbours: no break, no trimming.
+    g.space = cls == CharClass::Space && g.c != kNoBreakSpace;
     g.cjk = cls == CharClass::Cjk;
     g.advance = static_cast<float>(Font::Advance(g.c, static_cast<int>(std::lround(g.size))));
     if (g.control) g.advance = 0;

@@ -10,7 +10,12 @@
 // Rich text: <b> <i> <size=N> <color=#RRGGBB[AA]|name> <material=N> with their closing tags, and
 // <quad .../>. A tag that does not parse, or a closing tag with nothing open, is plain text.
 // Wrapping breaks after spaces and around CJK characters; a word longer than the line is cut
-// between characters. Positions are in pixels: unit sizes and extents × scaleFactor.
+// between characters. U+00A0 (no-break space) advances like a space but never breaks a line
+// and is part of its word. Positions are in pixels: unit sizes and extents × scaleFactor.
+//
+// alignByGeometry is kept in the settings but moves nothing: the model's glyph quads span their
+// whole advance with no side bearings, so the extents of the geometry and of the advances agree
+// and both alignments give the same positions.
 
 #include <string>
 #include <string_view>

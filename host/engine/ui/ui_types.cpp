@@ -210,6 +210,7 @@ void RegisterAll() {
         .Colour("color", &SpriteRenderer::color, &SpriteRenderer::setColor)
         .Vec2("size", &SpriteRenderer::size, &SpriteRenderer::setSize);
   }
+  reg.Register<MeshRenderer, Renderer>("MeshRenderer");
 }
 
 }  // namespace

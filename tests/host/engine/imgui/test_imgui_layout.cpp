@@ -231,6 +231,77 @@ TEST_F(ImguiTest, TogglesTextFieldsSlidersAndWindows) {
   EXPECT_FLOAT_EQ(inside[0].rect.y, 100 + skin.window.padding.top + skin.label.margin.top);
 }
 
+// A page laid out the way the log console lays out its own (a styled full-screen area, a skin
+// copy without scroll bars, a scroll view, fixed-size buttons, a text field over a box's rect, a
+// styled slider), driven by touches alone.
+TEST_F(ImguiTest, AStyledPageWorksFromTouchesAlone) {
+  GUISkin noBars = *GUI::skin();
+  noBars.verticalScrollbar.fixedWidth = noBars.verticalScrollbarThumb.fixedWidth = 0;
+  noBars.horizontalScrollbar.fixedHeight = noBars.horizontalScrollbarThumb.fixedHeight = 0;
+  GUIStyle back("back"), button("button"), search("search"), slider("slider"), thumb("thumb");
+  button.alignment = TextAnchor::MiddleCenter;
+  button.margin = {1, 1, 1, 1};
+  search.alignment = TextAnchor::LowerCenter;
+  slider.fixedHeight = 32;
+  thumb.fixedWidth = 32;
+  Vector2 scroll;
+  std::string text = "log";
+  float size = 32;
+  int clears = 0;
+  Make([&] {
+    GUI::setSkin(&noBars);
+    GUILayout::BeginArea(Rect(0, 0, 800, 600), back);
+    scroll = GUILayout::BeginScrollView(scroll);
+    GUILayout::BeginHorizontal();
+    if (GUILayout::Button("clear", button, {GUILayout::Width(64), GUILayout::Height(64)})) ++clears;
+    GUILayout::Box("", button, {GUILayout::Width(64), GUILayout::Height(64)});
+    text = GUI::TextField(GUILayoutUtility::GetLastRect(), text, search);
+    GUILayout::EndHorizontal();
+    size = GUILayout::HorizontalSlider(size, 16, 64, slider, thumb, {GUILayout::Width(400)});
+    GUILayout::Space(2000);  // taller than the screen, yet no bars with this skin
+    GUILayout::EndScrollView();
+    GUILayout::EndArea();
+  });
+  EXPECT_TRUE(GUI::FindRecords("VerticalScrollbar").empty());
+  auto tap = [](Rect r) {
+    InputInjection::TouchBegin(0, In(r.center().x, r.center().y));
+    Engine::Step(0.02f);
+    InputInjection::TouchEnd(0);
+    Engine::Step(0.02f);
+  };
+  ASSERT_EQ(GUI::FindRecords("Button", "clear").size(), 1u);
+  tap(GUI::FindRecords("Button", "clear")[0].rect);
+  EXPECT_EQ(clears, 1);
+
+  ASSERT_EQ(GUI::FindRecords("TextField").size(), 1u);
+  const Rect field = GUI::FindRecords("TextField")[0].rect;
+  EXPECT_FLOAT_EQ(field.width, 64);
+  tap(field);
+  InputInjection::TypeText(" x");
+  Engine::Step(0.02f);
+  EXPECT_EQ(text, "log x");
+  EXPECT_EQ(GUI::FindRecords("TextField")[0].style, "search");
+
+  // The slider's thumb is 32 wide: value 16 + 48 × (x − left − 16) / 368.
+  ASSERT_EQ(GUI::FindRecords("HorizontalSlider").size(), 1u);
+  const Rect bar = GUI::FindRecords("HorizontalSlider")[0].rect;
+  EXPECT_FLOAT_EQ(bar.width, 400);
+  EXPECT_FLOAT_EQ(bar.height, 32);
+  const float y = bar.center().y;
+  InputInjection::TouchBegin(0, In(bar.x + 16 + 368 * 0.5f, y));
+  Engine::Step(0.02f);
+  EXPECT_NEAR(size, 40, 1e-3);
+  InputInjection::TouchMove(0, In(bar.x + 16 + 368 * 0.25f, y));
+  Engine::Step(0.02f);
+  EXPECT_NEAR(size, 28, 1e-3);
+  InputInjection::TouchMove(0, In(790, y));  // past the end: clamped
+  Engine::Step(0.02f);
+  EXPECT_FLOAT_EQ(size, 64);
+  InputInjection::TouchEnd(0);
+  Engine::Step(0.02f);
+  EXPECT_FLOAT_EQ(size, 64);
+}
+
 TEST_F(ImguiTest, TouchesClickAndMismatchedPassesAreReported) {
   int clicks = 0;
   bool extra = false;

@@ -29,6 +29,8 @@ TEST(Application, DefaultsPathsAndQuit) {
   EXPECT_FALSE(Application::isEditor());
   EXPECT_EQ(Application::pointerSize, 8);
   EXPECT_EQ(static_cast<int>(Application::internetReachability()), 2);
+  // The engine line the platform values belong to (a version marker compares against it).
+  EXPECT_EQ(Application::unityVersion().rfind("2018.4.", 0), 0u) << Application::unityVersion();
   Application::setPlatform(RuntimePlatform::Android);
   EXPECT_EQ(static_cast<int>(Application::platform()), 11);
   EXPECT_TRUE(Application::isMobilePlatform());
@@ -77,6 +79,9 @@ TEST(SystemInfo, UniqueIdIsStablePerDataFolder) {
   Application::setPersistentDataPath(b.string());
   EXPECT_NE(SystemInfo::deviceUniqueIdentifier(), idA);
   EXPECT_GE(SystemInfo::processorCount(), 1);
+  EXPECT_EQ(SystemInfo::maxTextureSize(), 16384);  // the phone's GPU
+  SystemInfo::setMaxTextureSize(4096);
+  EXPECT_EQ(SystemInfo::maxTextureSize(), 4096);
   SystemInfo::Reset();
   Application::Reset();
   fs::remove_all(a);

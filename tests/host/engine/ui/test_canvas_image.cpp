@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "host/engine/assets/scene_loader.h"
 #include "host/engine/assets/sprite.h"
 #include "host/engine/assets/texture2d.h"
 #include "host/engine/ui/image.h"
@@ -50,6 +51,22 @@ TEST_F(CanvasImageTest, SortingOrdersLayersAndNesting) {
   sr->setSortingLayerName("UI");
   EXPECT_EQ(sr->sortingOrder(), 7);
   EXPECT_EQ(sr->sortingLayerName(), "UI");
+}
+
+TEST_F(CanvasImageTest, MeshRenderersCarryTheirSortingOrderThroughPrefabs) {
+  SortingLayer::Define("UI");
+  GameObject* prefab = SceneLoader::LoadPrefabText(R"({
+    "name": "Skeleton",
+    "components": [{"type": "MeshRenderer", "sortingOrder": 7, "sortingLayerName": "UI"}]
+  })",
+                                                   "skeleton.prefab");
+  ASSERT_NE(prefab, nullptr);
+  GameObject* copy = GameObject::Instantiate(prefab);
+  auto* mesh = copy->GetComponent<MeshRenderer>();
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(copy->GetComponent<Renderer>(), mesh);  // found as a renderer
+  EXPECT_EQ(mesh->sortingOrder(), 7);
+  EXPECT_EQ(mesh->sortingLayerName(), "UI");
 }
 
 TEST_F(CanvasImageTest, MaterialsAndShaders) {

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,33 @@ TEST_F(EventSystemTest, RaycastOrderAcrossCanvasesAndHierarchy) {
   EXPECT_EQ(Top({145, 145}), top->gameObject());
   nc->setSortingOrder(-1);
   EXPECT_EQ(Top({145, 145}), ia->gameObject());
+}
+
+// The screen is 800 x 600; the graphic reaches 100 pixels past every edge.
+TEST_F(EventSystemTest, PointsOffTheScreenHitNothing) {
+  Canvas* canvas = MakeCanvas("canvas");
+  Image* big = Box("big", canvas->transform(), {-100, -100}, {1000, 800});
+  struct Case {
+    Vector2 at;
+    bool hit;
+  };
+  const std::vector<Case> cases = {
+      {{400, 300}, true},  {{0, 0}, true},      {{800, 600}, true},    {{-1, 300}, false},
+      {{801, 300}, false}, {{400, -0.5f}, false}, {{400, 650}, false}, {{std::nanf(""), 300}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.at.x) + ", " + std::to_string(c.at.y));
+    EXPECT_EQ(Top(c.at), c.hit ? big->gameObject() : nullptr);
+  }
+  // A press off the screen reaches no handler.
+  big->gameObject()->AddComponent<PressRecorder>();
+  InputInjection::TouchBegin(0, {850, 300});
+  Frame();
+  InputInjection::TouchEnd(0);
+  Frame();
+  EXPECT_TRUE(events.empty());
+  Tap({400, 300});
+  EXPECT_FALSE(events.empty());
 }
 
 TEST_F(EventSystemTest, DragSequenceOnNestedHandlers) {

@@ -31,6 +31,26 @@ TEST_F(InputTest, TouchPhasesAcrossFrames) {
   EXPECT_EQ(Input::touchCount(), 0);
   Touch t = Input::GetTouch(5);  // out of range: logged, default
   EXPECT_EQ(t.fingerId, 0);
+
+  // Two fingers count as two while both are down; a cancelled one reads Canceled for its last
+  // frame (still counted), then it is gone and the other stays in its place.
+  InputInjection::TouchBegin(0, {1, 1});
+  InputInjection::TouchBegin(1, {50, 50});
+  Input::ProcessFrame();
+  ASSERT_EQ(Input::touchCount(), 2);
+  EXPECT_EQ(Input::GetTouch(1).fingerId, 1);
+  EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Began);
+  InputInjection::TouchCancel(0);
+  InputInjection::TouchMove(1, {60, 50});
+  Input::ProcessFrame();
+  ASSERT_EQ(Input::touchCount(), 2);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Canceled);
+  EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Moved);
+  Input::ProcessFrame();
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).fingerId, 1);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+  EXPECT_EQ(Input::GetTouch(0).position, Vector2(60, 50));
 }
 
 TEST_F(InputTest, TouchesDriveTheMouseQueries) {

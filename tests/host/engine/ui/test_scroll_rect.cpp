@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -183,11 +184,71 @@ TEST_F(ScrollTest, MovementTypeTableForDragsPastAnEdge) {
     for (int i = 0; i < 60; ++i) {
       Engine::Step(kDt);
       // The spring returns without crossing the edge.
-      if (c.type == M::Elastic && start < 0) EXPECT_LE(Y(sr), 1e-3);
-      if (c.type == M::Elastic && start > 400) EXPECT_GE(Y(sr), 400 - 1e-3);
+      if (c.type == M::Elastic && start < 0) {
+        EXPECT_LE(Y(sr), 1e-3);
+      }
+      if (c.type == M::Elastic && start > 400) {
+        EXPECT_GE(Y(sr), 400 - 1e-3);
+      }
     }
     EXPECT_NEAR(Y(sr), c.afterRelease, 0.5);
     GameObject::DestroyImmediate(sr->gameObject());
+  }
+}
+
+// A horizontal list in a view wider than high: the rubber band past either edge is measured
+// against the view's width (a square view could not tell the axes apart).
+TEST_F(ScrollTest, ElasticDragPastAHorizontalEdgeRubberBandsByTheViewWidth) {
+  struct Case {
+    float pointerDx;  // > 0 pulls the content right, past its left edge
+    float whileDragging, afterRelease;
+  };
+  // View 300 x 100, content 900 wide: x runs from 0 (left edge) to -600 (right edge).
+  const std::vector<Case> cases = {
+      {100, Rubber(100, 300), 0},
+      {-700, -600 - Rubber(100, 300), -600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("dx " + std::to_string(c.pointerDx));
+    RectTransform* rt = Rect("Wide", canvas->transform());
+    Place(rt, {100, 100}, {300, 100});
+    rt->gameObject()->AddComponent<Image>();
+    RectTransform* content = Rect("WideContent", rt);
+    content->setAnchorMin({0, 1});
+    content->setAnchorMax({0, 1});
+    content->setPivot({0, 1});
+    content->setSizeDelta({900, 100});
+    content->setAnchoredPosition({0, 0});
+    auto* sr = rt->gameObject()->AddComponent<ScrollRect>();
+    sr->setContent(content);
+    sr->setVertical(false);
+    sr->setInertia(false);
+    Engine::Step(kDt);
+    PointerEventData d = DragTo(sr, {250, 150}, {250 + c.pointerDx, 150}, 10);
+    EXPECT_NEAR(content->anchoredPosition().x, c.whileDragging, 1e-3);
+    sr->OnEndDrag(d);
+    for (int i = 0; i < 60; ++i) Engine::Step(kDt);
+    EXPECT_NEAR(content->anchoredPosition().x, c.afterRelease, 0.5);
+    EXPECT_FLOAT_EQ(content->anchoredPosition().y, 0);
+    GameObject::DestroyImmediate(rt->gameObject());
+  }
+}
+
+// Content shorter than the view (pivot at its top) comes to rest with its top at the view's top,
+// from above or below, springing back (Elastic) or at once (Clamped).
+TEST_F(ScrollTest, ShortVerticalContentSettlesAgainstTheTopEdge) {
+  using M = ScrollRect::MovementType;
+  for (M type : {M::Elastic, M::Clamped}) {
+    for (float start : {-60.0f, 50.0f}) {
+      SCOPED_TRACE("type " + std::to_string(static_cast<int>(type)) + " from " + std::to_string(start));
+      ScrollRect* sr = MakeScroll(100);
+      sr->setMovementType(type);
+      Engine::Step(kDt);
+      sr->content()->setAnchoredPosition({0, start});
+      for (int i = 0; i < 120; ++i) Engine::Step(kDt);
+      EXPECT_NEAR(Y(sr), 0, 1e-2);
+      GameObject::DestroyImmediate(sr->gameObject());
+    }
   }
 }
 
@@ -215,109 +276,126 @@ TEST_F(ScrollTest, ClampedFlingNeverOvershootsAndElasticFlingSpringsBack) {
   }
 }
 
-struct Seen {
-  Vector2 value, position, velocity, normalized;
+// Runs a function in its Update (code that writes positions during the frame).
+class UpdateHook : public MonoBehaviour {
+ public:
+  std::function<void()> fn;
+  void Update() override {
+    if (fn) fn();
+  }
 };
 
-TEST_F(ScrollTest, OnValueChangedFiresSynchronouslyWithTheNewState) {
+TEST_F(ScrollTest, ChangesOfAFrameRaiseOneValueChangedEventInItsLateUpdate) {
+  // Both axes: content 600 x 600 in the 200 x 200 view, in the middle so that no edge pulls.
   ScrollRect* sr = MakeScroll(600);
+  sr->setHorizontal(true);
+  sr->content()->setSizeDelta({600, 600});
+  sr->content()->setAnchoredPosition({-200, 200});
+  auto* hook = sr->gameObject()->AddComponent<UpdateHook>();
   Engine::Step(kDt);
+  struct Seen {
+    Vector2 value, position;
+    int frame;
+  };
   std::vector<Seen> seen;
-  sr->onValueChanged().AddListener([&](Vector2 v) {
-    seen.push_back({v, sr->content()->anchoredPosition(), sr->velocity(), sr->normalizedPosition()});
-  });
-  EXPECT_FLOAT_EQ(sr->verticalNormalizedPosition(), 1);  // top
+  sr->onValueChanged().AddListener(
+      [&](Vector2 v) { seen.push_back({v, sr->content()->anchoredPosition(), Time::frameCount()}); });
 
-  // A write by code: fired inside the call, content already moved, that axis's velocity zero.
-  sr->setVelocity({0, 300});
-  sr->setVerticalNormalizedPosition(0.5f);
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_FLOAT_EQ(seen[0].value.y, 0.5f);
-  EXPECT_FLOAT_EQ(seen[0].position.y, 200);
-  EXPECT_FLOAT_EQ(seen[0].velocity.y, 0);
-  EXPECT_FLOAT_EQ(seen[0].normalized.y, 0.5f);
-  // The same position again changes nothing and fires nothing; nor does the next frame.
-  sr->setVerticalNormalizedPosition(0.5f);
-  Engine::Step(kDt);
-  EXPECT_EQ(seen.size(), 1u);
-
-  // A drag step fires inside OnDrag.
+  // A drag builds up a vertical speed; a drag step raises nothing by itself, its frame once.
   PointerEventData d = Press({200, 150});
+  sr->OnInitializePotentialDrag(d);
   sr->OnBeginDrag(d);
-  d.position = {200, 160};
-  sr->OnDrag(d);
-  ASSERT_EQ(seen.size(), 2u);
-  EXPECT_FLOAT_EQ(seen[1].position.y, 210);
-  EXPECT_NEAR(seen[1].value.y, 1 - 210.0f / 400, 1e-5);
-  sr->OnEndDrag(d);
-
-  // Inertia: once per frame while moving (inside LateUpdate), then silence.
-  seen.clear();
-  sr->setVelocity({0, 100});
-  int moving = 0;
-  for (int i = 0; i < 400; ++i) {
-    size_t before = seen.size();
-    float y = Y(sr);
+  for (size_t i = 1; i <= 2; ++i) {
+    d.position.y += 10;
+    sr->OnDrag(d);
+    EXPECT_EQ(seen.size(), i - 1);
     Engine::Step(kDt);
-    EXPECT_LE(seen.size(), before + 1);
-    if (Y(sr) != y) {
-      ++moving;
-      ASSERT_EQ(seen.size(), before + 1);
-      EXPECT_FLOAT_EQ(seen.back().position.y, Y(sr));
-    }
+    ASSERT_EQ(seen.size(), i);
   }
-  EXPECT_GT(moving, 10);
-  EXPECT_EQ(seen.size(), static_cast<size_t>(moving));
 
-  // A change the scroll rect did not make (content resized) is reported by the next LateUpdate.
+  // One frame: a drag step and the release, three writes in Update, the inertia glide.
   seen.clear();
-  sr->content()->setSizeDelta({200, 800});
-  EXPECT_TRUE(seen.empty());
-  sr->setMovementType(ScrollRect::MovementType::Unrestricted);
+  d.position.y += 10;
+  sr->OnDrag(d);
+  sr->OnEndDrag(d);
+  const float released = Y(sr), speed = sr->velocity().y;
+  EXPECT_FLOAT_EQ(released, 230);
+  size_t seenInUpdate = 99;
+  hook->fn = [&] {
+    seenInUpdate = seen.size();
+    for (float x : {0.2f, 0.9f, 0.75f}) sr->setHorizontalNormalizedPosition(x);
+    hook->fn = nullptr;
+  };
   Engine::Step(kDt);
+  EXPECT_EQ(seenInUpdate, 0u);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].frame, Time::frameCount());
+  const float glide = speed * std::pow(0.135f, kDt) * kDt;
+  EXPECT_GT(glide, 1);
+  EXPECT_FLOAT_EQ(seen[0].position.x, -300);
+  EXPECT_NEAR(seen[0].position.y, released + glide, 1e-3);
+  EXPECT_FLOAT_EQ(seen[0].value.x, 0.75f);
+  EXPECT_NEAR(seen[0].value.y, 1 - seen[0].position.y / 400, 1e-5);
+
+  // A listener that moves the content (a looping list wrapping around): its write belongs to
+  // that event, so no further event follows, in that frame or later.
+  seen.clear();
+  int calls = 0;
+  sr->onValueChanged().AddListener([&](Vector2) {
+    if (calls++ == 0) sr->setVerticalNormalizedPosition(0.25f);
+  });
+  Engine::Step(kDt);  // still gliding
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_GT(seen[0].position.y, released + glide);
+  EXPECT_FLOAT_EQ(Y(sr), 300);
+  EXPECT_EQ(sr->velocity().y, 0);  // the write stopped that axis
+  for (int i = 0; i < 5; ++i) Engine::Step(kDt);
   EXPECT_EQ(seen.size(), 1u);
+  EXPECT_EQ(calls, 1);
+  EXPECT_FLOAT_EQ(Y(sr), 300);
 }
 
-TEST_F(ScrollTest, ListenersMayMoveTheContentAgain) {
+TEST_F(ScrollTest, WritesAndResizesAreReportedByTheNextLateUpdate) {
   ScrollRect* sr = MakeScroll(600);
   Engine::Step(kDt);
-  std::vector<float> order;
-  sr->onValueChanged().AddListener([&](Vector2 v) {
-    order.push_back(v.y);
-    // Wraps once, like a looping list: the nested write fires its own event before returning.
-    if (std::fabs(v.y - 0.5f) < 1e-4) sr->setVerticalNormalizedPosition(0.25f);
-  });
-  std::vector<float> second;
-  sr->onValueChanged().AddListener([&](Vector2) { second.push_back(Y(sr)); });
-  sr->setNormalizedPosition({0, 0.5f});
-  ASSERT_EQ(order.size(), 2u);
-  EXPECT_FLOAT_EQ(order[0], 0.5f);
-  EXPECT_FLOAT_EQ(order[1], 0.25f);
-  EXPECT_FLOAT_EQ(Y(sr), 300);
-  // The second listener hears both, already at the final position.
-  ASSERT_EQ(second.size(), 2u);
-  EXPECT_FLOAT_EQ(second[0], 300);
-  EXPECT_FLOAT_EQ(second[1], 300);
-  Engine::Step(kDt);
-  EXPECT_EQ(order.size(), 2u);
+  std::vector<Vector2> seen;
+  sr->onValueChanged().AddListener([&](Vector2 v) { seen.push_back(v); });
+  EXPECT_FLOAT_EQ(sr->verticalNormalizedPosition(), 1);  // top
 
-  // A listener that never lets the content settle is cut off instead of recursing without end.
-  ScrollRect* other = MakeScroll(600, "Other");
+  // A write moves the content at once and zeroes that axis's velocity; the event comes later.
+  sr->setVelocity({0, 300});
+  sr->setVerticalNormalizedPosition(0.5f);
+  EXPECT_FLOAT_EQ(Y(sr), 200);
+  EXPECT_FLOAT_EQ(sr->velocity().y, 0);
+  EXPECT_TRUE(seen.empty());
   Engine::Step(kDt);
-  int calls = 0;
-  other->onValueChanged().AddListener([&](Vector2 v) {
-    ++calls;
-    other->setVerticalNormalizedPosition(v.y > 0.5f ? 0.2f : 0.8f);
-  });
-  other->setVerticalNormalizedPosition(0.5f);
-  EXPECT_EQ(calls, 32);
-  EXPECT_EQ(logs.size(), 1u);
-  logs.clear();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_FLOAT_EQ(seen[0].y, 0.5f);
+  // Writing the same position again changes nothing and raises nothing.
+  sr->setVerticalNormalizedPosition(0.5f);
+  Engine::Step(kDt);
+  EXPECT_EQ(seen.size(), 1u);
+  // A write that is undone within the frame leaves nothing to report.
+  sr->setVerticalNormalizedPosition(0.1f);
+  sr->setVerticalNormalizedPosition(0.5f);
+  Engine::Step(kDt);
+  EXPECT_EQ(seen.size(), 1u);
+
+  // A change the scroll rect did not make (content resized) is reported too.
+  sr->content()->setSizeDelta({200, 800});
+  sr->setMovementType(ScrollRect::MovementType::Unrestricted);
+  Engine::Step(kDt);
+  EXPECT_EQ(seen.size(), 2u);
+  Engine::Step(kDt);
+  EXPECT_EQ(seen.size(), 2u);
 
   // A value that is not a number leaves the content where it is.
   sr->setVerticalNormalizedPosition(std::nanf(""));
-  EXPECT_FLOAT_EQ(Y(sr), 300);
-  EXPECT_EQ(order.size(), 2u);
+  EXPECT_FLOAT_EQ(Y(sr), 200);
+  Engine::Step(kDt);
+  EXPECT_EQ(seen.size(), 2u);
+  EXPECT_EQ(logs.size(), 1u);  // the ignored value is warned about
+  logs.clear();
 }
 
 TEST_F(ScrollTest, ADragStartedOnAnItemReachesTheScrollRectAboveAndCancelsTheClick) {
@@ -440,10 +518,16 @@ TEST_F(ScrollTest, AutoHideAndExpandViewportScrollbar) {
   EXPECT_FLOAT_EQ(bar->size(), 200.0f / 500);
   EXPECT_FLOAT_EQ(bar->value(), 1);
   sr->setVerticalNormalizedPosition(0.25f);
+  Engine::Step(kDt);
   EXPECT_FLOAT_EQ(bar->value(), 0.25f);
+  int events = 0;
+  sr->onValueChanged().AddListener([&](Vector2) { ++events; });
   bar->setValue(0);
   EXPECT_FLOAT_EQ(content->anchoredPosition().y, 300);
   EXPECT_FLOAT_EQ(sr->verticalNormalizedPosition(), 0);
+  EXPECT_EQ(events, 0);  // the bar's move is reported with the frame's other changes
+  Engine::Step(kDt);
+  EXPECT_EQ(events, 1);
 
   // AutoHide hides without giving the room back; Permanent shows while the axis is on.
   sr->setVerticalScrollbarVisibility(ScrollRect::ScrollbarVisibility::AutoHide);

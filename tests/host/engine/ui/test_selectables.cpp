@@ -166,7 +166,7 @@ TEST_F(SelectablesTest, ScrollbarValueAndDrag) {
 }
 
 TEST_F(SelectablesTest, DropdownOptionsAndBadIndex) {
-  auto* dd = Make<Dropdown>("dropdown", {0, 0}, {100, 30});
+  auto* dd = Make<Dropdown>("dropdown", {0, 200}, {100, 30});
   RectTransform* label = Rect("label", dd->transform());
   auto* caption = label->gameObject()->AddComponent<Text>();
   dd->setCaptionText(caption);
@@ -182,9 +182,9 @@ TEST_F(SelectablesTest, DropdownOptionsAndBadIndex) {
   dd->setValue(-1);
   EXPECT_EQ(dd->value(), 0);
   EXPECT_EQ(values, (std::vector<int>{2, 0}));
-  Tap({50, 15});
+  Tap({50, 215});
   EXPECT_TRUE(dd->IsExpanded());
-  Tap({50, 15});
+  Tap({50, 215});
   EXPECT_FALSE(dd->IsExpanded());
 
   // With a list template, a tap on an item selects its option.
@@ -205,10 +205,10 @@ TEST_F(SelectablesTest, DropdownOptionsAndBadIndex) {
   itemLabel->gameObject()->AddComponent<Text>();
   dd->setTemplate(tpl);
   values.clear();
-  Tap({50, 15});
+  Tap({50, 215});
   ASSERT_NE(dd->list(), nullptr);
   EXPECT_EQ(dd->list()->GetComponentsInChildren<Toggle>().size(), 3u);
-  Tap({50, -45});  // the second item (the list hangs below the dropdown: items 30 high)
+  Tap({50, 155});  // the second item (the list hangs below the dropdown: items 30 high)
   EXPECT_EQ(values, (std::vector<int>{1}));
   EXPECT_EQ(caption->text(), "b");
   EXPECT_FALSE(dd->IsExpanded());

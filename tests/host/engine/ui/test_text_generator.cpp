@@ -60,6 +60,10 @@ TEST(TextGenerator, PreferredSizesAndLineBreaks) {
       {"a\nbb", 100, 22, {0, 2}},
       {"中文字", 45, 60, {0, 2}},           // CJK breaks anywhere
       {"aa <b>aa</b>", 30, 50, {0, 3}},  // markup moves with its word and has no width
+      // A no-break space advances like a space but keeps its neighbours together.
+      {"x aa bb", 55, 67, {0, 5}},
+      {"x aa\u00A0bb", 55, 67, {0, 2}},
+      {"aaa\u00A0aaa", 50, 72, {0, 5}},  // no break at it: the word is cut between characters
   };
   for (auto& c : cases) {
     TextGenerator gen;

@@ -183,21 +183,26 @@ TEST_F(UiLuaTest, ScrollRectPositionsAndValueEventFromLua) {
     sr.onValueChanged:AddListener(function(v)
       events[#events + 1] = { v.y, sr.content.anchoredPosition.y }
     end)
-    sr.normalizedPosition = engine.Vector2(0, 0)     -- to the bottom: fired inside the write
-    local n1 = #events
-    sr.verticalNormalizedPosition = 0.5
-    sr.movementType = engine.ScrollRect.MovementType.Clamped
-    return n1, events[1][1], events[1][2], #events, events[#events][2], sr.verticalNormalizedPosition,
-           sr.movementType, sr.vertical, sr.horizontal
+    sr.normalizedPosition = engine.Vector2(0, 0)     -- to the bottom, reported in the late update
+    return #events, sr.content.anchoredPosition.y
   )");
-  EXPECT_EQ(out[0].asNumber(), 1);
-  EXPECT_EQ(out[1].asNumber(), 0);
-  EXPECT_EQ(out[2].asNumber(), 360);  // 540 - 180
-  EXPECT_EQ(out[3].asNumber(), 2);
-  EXPECT_EQ(out[4].asNumber(), 180);
-  EXPECT_FLOAT_EQ(static_cast<float>(out[5].asNumber()), 0.5f);
-  EXPECT_EQ(out[6].asNumber(), static_cast<int>(ScrollRect::MovementType::Clamped));
-  EXPECT_FALSE(out[8].asBool());
+  EXPECT_EQ(out[0].asNumber(), 0);
+  EXPECT_EQ(out[1].asNumber(), 360);  // 540 - 180
+  Frame();
+  EXPECT_EQ(Num("#events"), 1);
+  EXPECT_EQ(Num("events[1][1]"), 0);
+  EXPECT_EQ(Num("events[1][2]"), 360);
+  out = state.DoString(R"(
+    scroll.verticalNormalizedPosition = 0.5
+    scroll.movementType = engine.ScrollRect.MovementType.Clamped
+    return scroll.verticalNormalizedPosition, scroll.movementType, scroll.vertical, scroll.horizontal
+  )");
+  EXPECT_FLOAT_EQ(static_cast<float>(out[0].asNumber()), 0.5f);
+  EXPECT_EQ(out[1].asNumber(), static_cast<int>(ScrollRect::MovementType::Clamped));
+  EXPECT_FALSE(out[3].asBool());
+  Frame();
+  EXPECT_EQ(Num("#events"), 2);
+  EXPECT_EQ(Num("events[2][2]"), 180);
   EXPECT_EQ(scroll->content()->anchoredPosition().y, 180);
 
   // Velocity written from Lua moves the content on the next frames, with events.
