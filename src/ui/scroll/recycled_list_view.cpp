@@ -12,7 +12,6 @@
 #include "host/engine/core/time.h"
 #include "host/engine/core/type_registry.h"
 #include "host/engine/ui/canvas_update_registry.h"
-#include "host/engine/ui/selectable.h"
 #include "host/engine/ui/ui_fields.h"
 #include "src/ui/scroll/names.h"
 #include "src/ui/scroll/scroll_item_event_listener.h"
@@ -369,6 +368,9 @@ void RecycledListView::RefillVisibleItems(float recycleFront, float recycleBack,
 }
 
 bool RecycledListView::RefillStep(float recycleFront, float recycleBack, float createFront, float createBack) {
+  // The item callback may have destroyed the view, or items, in the previous step.
+  if (destroyed() || !content_ || !viewport_) return false;
+  if (!visible_.empty() && (!visible_.front().get() || !visible_.back().get())) PruneDestroyedItems();
   if (itemCount_ == 0) {
     if (!visible_.empty()) RecycleAllItems();
     return false;

@@ -475,6 +475,25 @@ TEST_F(ListTest, ACallbackAnsweringAShownItemIsRefused) {
   EXPECT_EQ(view->NewItemByPrefab("Missing"), nullptr);
 }
 
+TEST_F(ListTest, AnItemDestroyedBySomeoneElseIsReplacedAtTheNextTick) {
+  MakeView();
+  view->Initialize(100, Callback(), Sized(50));
+  Step();
+  const std::vector<int> before = ShownIndexes();
+  engine::Object::DestroyImmediate(view->FindVisibleItem(4)->gameObject());
+  Step();
+  EXPECT_EQ(ShownIndexes(), before);
+  EXPECT_FLOAT_EQ(OffsetInView(view->FindVisibleItem(4)), 200);
+  ExpectEveryObjectOnce(*view);
+  engine::Object::DestroyImmediate(view->VisibleItems().back()->gameObject());
+  view->RefreshVisibleItems();
+  EXPECT_EQ(ShownIndexes().back(), before.back() - 1);
+  Step();
+  EXPECT_EQ(ShownIndexes(), before);
+  ExpectEveryObjectOnce(*view);
+  EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(ListTest, InitializingAgainRecyclesTheShownItemsFirst) {
   MakeView();
   view->Initialize(100, Callback(), Sized(50));
