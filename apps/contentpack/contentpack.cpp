@@ -102,6 +102,7 @@ std::string AssetType(const std::string& file, bool hasSprite) {
   if (EndsWith(l, ".prefab")) return "GameObject";
   if (EndsWith(l, ".png") || EndsWith(l, ".jpg") || EndsWith(l, ".jpeg")) return hasSprite ? "Sprite" : "Texture2D";
   if (EndsWith(l, ".wav")) return "AudioClip";
+  if (EndsWith(l, ".asset")) return "ScriptableObject";
   return "TextAsset";
 }
 
@@ -109,6 +110,14 @@ std::string CheckedJson(const fs::path& p, const std::string& bytes) {
   auto doc = json::parse(bytes, nullptr, false);
   if (doc.is_discarded()) throw ContentError("'" + p.string() + "' is not valid JSON");
   return bytes;
+}
+
+// An asset file: a JSON object naming its type.
+void CheckedAssetFile(const fs::path& p, const std::string& bytes) {
+  auto doc = json::parse(bytes, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) throw ContentError("'" + p.string() + "' is not a JSON object");
+  if (!doc.contains("type") || !doc["type"].is_string() || doc["type"].get<std::string>().empty())
+    throw ContentError("'" + p.string() + "' needs a \"type\" text naming its scriptable type");
 }
 
 struct BundleSpec {
@@ -288,6 +297,7 @@ BuildResult BuildChecked(const std::string& sourceDir, const std::string& outDir
       bool hasSprite = fs::exists(sidecar);
       std::string type = AssetType(file, hasSprite);
       if (type == "GameObject") CheckedJson(dir / file, bytes);
+      if (type == "ScriptableObject") CheckedAssetFile(dir / file, bytes);
       json entry = {{"name", name}, {"type", type}, {"entry", name}};
       if (hasSprite) {
         auto meta = json::parse(ReadAll(sidecar), nullptr, false);

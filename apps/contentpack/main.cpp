@@ -37,7 +37,8 @@
 // folder becomes an asset named assetPrefix (default: the bundle name without extension, then
 // "/") + its path: *.prefab → prefab (GameObject), *.png/*.jpg/*.jpeg → Texture2D (a sidecar
 // "<file>.sprite.json" {"rect": [x, y, w, h], "pivot": [x, y], "pixelsPerUnit": n} makes it a
-// sprite), *.wav → AudioClip, anything else → TextAsset. A folder holding *.scene.json or
+// sprite), *.wav → AudioClip, *.asset → ScriptableObject (a JSON object whose "type" names a
+// registered scriptable type; its other keys are that type's fields), anything else → TextAsset. A folder holding *.scene.json or
 // *.unity files is a scene bundle (scenes only). Each bundle is StreamingAssets/<name>.
 // Dependencies are declared; unknown names and cycles are errors.
 //

@@ -1,26 +1,31 @@
-// Decode and encode of a generated project with 10,000 files and 100 targets, beside a
-// general JSON library parsing and writing the same tree (the reference).
+// The project editor's `format` as a whole process, beside npm's `xcode` package doing the same
+// job (parseSync + writeSync of the same file, node start-up included). The package is installed
+// with npm into a scratch folder as a peer of this benchmark only; without node or npm that pair
+// is skipped with a line saying so. Also: the tool's cost per file from 1k to 100k files and its
+// peak memory against the file's size.
+//
+// Generated projects: one group, one sources phase, n source files (10k files: about 3.8 MB).
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
+#include <map>
 #include <random>
 #include <sstream>
-
-#include "host/engine/core/log.h"
-#include "src/tools/xcodeproj/plist_codec.h"
-#include "src/tools/xcodeproj/project_editor.h"
-
-using namespace shell::xcodeproj;
-namespace fs = std::filesystem;
+#include <string>
+#include <vector>
 
 namespace {
 
-constexpr int kFiles = 10000;
-constexpr int kTargets = 100;
+namespace fs = std::filesystem;
 
 std::string Id(int kind, int n) {
   char buf[32];
@@ -28,135 +33,216 @@ std::string Id(int kind, int n) {
   return buf;
 }
 
-std::string GenerateProject() {
+// A project in Xcode's own layout, so that format gives it back unchanged.
+std::string GenerateProject(int files) {
   std::ostringstream o;
-  o << "// !$*UTF8*$!\n{\n\tarchiveVersion = 1;\n\tclasses = {\n\t};\n\tobjectVersion = 46;\n\tobjects = {\n";
-  for (int i = 0; i < kFiles; ++i)
-    o << "\t\t" << Id(1, i) << " /* f" << i << ".mm in Sources */ = {isa = PBXBuildFile; fileRef = " << Id(2, i)
-      << " /* f" << i << ".mm */; settings = {COMPILER_FLAGS = \"-w -DX=1\"; }; };\n";
-  for (int i = 0; i < kFiles; ++i)
-    o << "\t\t" << Id(2, i) << " /* f" << i << ".mm */ = {isa = PBXFileReference; lastKnownFileType = sourcecode.cpp.objcpp; path = \"Classes/Sub"
-      << i % 100 << "/f" << i << ".mm\"; sourceTree = \"<group>\"; };\n";
-  std::vector<std::string> groups;
-  for (int g = 0; g < kTargets; ++g) {
-    o << "\t\t" << Id(3, g) << " = {\n\t\t\tisa = PBXGroup;\n\t\t\tchildren = (\n";
-    for (int i = g; i < kFiles; i += kTargets) o << "\t\t\t\t" << Id(2, i) << ",\n";
-    o << "\t\t\t);\n\t\t\tname = \"Group " << g << "\";\n\t\t\tsourceTree = \"<group>\";\n\t\t};\n";
-  }
-  o << "\t\t" << Id(4, 0) << " = {\n\t\t\tisa = PBXGroup;\n\t\t\tchildren = (\n";
-  for (int g = 0; g < kTargets; ++g) o << "\t\t\t\t" << Id(3, g) << ",\n";
-  o << "\t\t\t);\n\t\t\tsourceTree = \"<group>\";\n\t\t};\n";
-  for (int t = 0; t < kTargets; ++t) {
-    o << "\t\t" << Id(5, t) << " = {\n\t\t\tisa = PBXNativeTarget;\n\t\t\tbuildConfigurationList = " << Id(8, t)
-      << ";\n\t\t\tbuildPhases = (\n\t\t\t\t" << Id(6, t) << ",\n\t\t\t\t" << Id(7, t)
-      << ",\n\t\t\t);\n\t\t\tname = Target" << t << ";\n\t\t\tproductType = \"com.apple.product-type.application\";\n\t\t};\n";
-    o << "\t\t" << Id(6, t) << " = {\n\t\t\tisa = PBXSourcesBuildPhase;\n\t\t\tbuildActionMask = 2147483647;\n\t\t\tfiles = (\n";
-    for (int i = t; i < kFiles; i += kTargets) o << "\t\t\t\t" << Id(1, i) << ",\n";
-    o << "\t\t\t);\n\t\t\trunOnlyForDeploymentPostprocessing = 0;\n\t\t};\n";
-    o << "\t\t" << Id(7, t) << " = {\n\t\t\tisa = PBXFrameworksBuildPhase;\n\t\t\tfiles = (\n\t\t\t);\n\t\t};\n";
-    o << "\t\t" << Id(8, t) << " = {\n\t\t\tisa = XCConfigurationList;\n\t\t\tbuildConfigurations = (\n\t\t\t\t" << Id(9, 2 * t)
-      << ",\n\t\t\t\t" << Id(9, 2 * t + 1) << ",\n\t\t\t);\n\t\t};\n";
-    for (int c = 0; c < 2; ++c)
-      o << "\t\t" << Id(9, 2 * t + c) << " = {\n\t\t\tisa = XCBuildConfiguration;\n\t\t\tbuildSettings = {\n"
-        << "\t\t\t\tHEADER_SEARCH_PATHS = (\n\t\t\t\t\t\"$(SRCROOT)/Classes\",\n\t\t\t\t\t\"$(inherited)\",\n\t\t\t\t);\n"
-        << "\t\t\t\tOTHER_LDFLAGS = \"-ObjC\";\n\t\t\t\tPRODUCT_NAME = Target" << t << ";\n\t\t\t};\n\t\t\tname = "
-        << (c ? "Release" : "Debug") << ";\n\t\t};\n";
-  }
-  o << "\t\t" << Id(10, 0) << " = {\n\t\t\tisa = PBXProject;\n\t\t\tmainGroup = " << Id(4, 0) << ";\n\t\t\ttargets = (\n";
-  for (int t = 0; t < kTargets; ++t) o << "\t\t\t\t" << Id(5, t) << ",\n";
-  o << "\t\t\t);\n\t\t};\n\t};\n\trootObject = " << Id(10, 0) << ";\n}\n";
+  o << "// !$*UTF8*$!\n{\n\tarchiveVersion = 1;\n\tclasses = {\n\t};\n\tobjectVersion = 46;\n\tobjects = {\n\n"
+    << "/* Begin PBXBuildFile section */\n";
+  for (int i = 0; i < files; ++i)
+    o << "\t\t" << Id(1, i) << " /* f" << i << ".m in Sources */ = {isa = PBXBuildFile; fileRef = " << Id(2, i) << " /* f"
+      << i << ".m */; };\n";
+  o << "/* End PBXBuildFile section */\n\n/* Begin PBXFileReference section */\n";
+  for (int i = 0; i < files; ++i)
+    o << "\t\t" << Id(2, i) << " /* f" << i << ".m */ = {isa = PBXFileReference; lastKnownFileType = sourcecode.c.objc; path = f"
+      << i << ".m; sourceTree = \"<group>\"; };\n";
+  o << "/* End PBXFileReference section */\n\n/* Begin PBXGroup section */\n\t\t" << Id(3, 0)
+    << " = {\n\t\t\tisa = PBXGroup;\n\t\t\tchildren = (\n";
+  for (int i = 0; i < files; ++i) o << "\t\t\t\t" << Id(2, i) << " /* f" << i << ".m */,\n";
+  o << "\t\t\t);\n\t\t\tsourceTree = \"<group>\";\n\t\t};\n/* End PBXGroup section */\n\n/* Begin PBXNativeTarget section */\n"
+    << "\t\t" << Id(5, 0) << " /* App */ = {\n\t\t\tisa = PBXNativeTarget;\n\t\t\tbuildConfigurationList = " << Id(8, 0)
+    << " /* Build configuration list for PBXNativeTarget \"App\" */;\n\t\t\tbuildPhases = (\n\t\t\t\t" << Id(6, 0)
+    << " /* Sources */,\n\t\t\t);\n\t\t\tbuildRules = (\n\t\t\t);\n\t\t\tdependencies = (\n\t\t\t);\n\t\t\tname = App;\n"
+    << "\t\t\tproductName = App;\n\t\t\tproductType = \"com.apple.product-type.application\";\n\t\t};\n"
+    << "/* End PBXNativeTarget section */\n\n/* Begin PBXProject section */\n\t\t" << Id(10, 0)
+    << " /* Project object */ = {\n\t\t\tisa = PBXProject;\n\t\t\tbuildConfigurationList = " << Id(8, 1)
+    << " /* Build configuration list for PBXProject \"App\" */;\n\t\t\tcompatibilityVersion = \"Xcode 3.2\";\n"
+    << "\t\t\tmainGroup = " << Id(3, 0) << ";\n\t\t\tprojectDirPath = \"\";\n\t\t\tprojectRoot = \"\";\n\t\t\ttargets = (\n\t\t\t\t"
+    << Id(5, 0) << " /* App */,\n\t\t\t);\n\t\t};\n/* End PBXProject section */\n\n/* Begin PBXSourcesBuildPhase section */\n\t\t"
+    << Id(6, 0) << " /* Sources */ = {\n\t\t\tisa = PBXSourcesBuildPhase;\n\t\t\tbuildActionMask = 2147483647;\n\t\t\tfiles = (\n";
+  for (int i = 0; i < files; ++i) o << "\t\t\t\t" << Id(1, i) << " /* f" << i << ".m in Sources */,\n";
+  o << "\t\t\t);\n\t\t\trunOnlyForDeploymentPostprocessing = 0;\n\t\t};\n/* End PBXSourcesBuildPhase section */\n\n"
+    << "/* Begin XCBuildConfiguration section */\n";
+  const char* configs[] = {"Debug", "Release"};
+  for (int c = 0; c < 2; ++c)
+    o << "\t\t" << Id(9, c) << " /* " << configs[c] << " */ = {\n\t\t\tisa = XCBuildConfiguration;\n\t\t\tbuildSettings = {\n"
+      << "\t\t\t\tPRODUCT_NAME = \"$(TARGET_NAME)\";\n\t\t\t};\n\t\t\tname = " << configs[c] << ";\n\t\t};\n";
+  o << "/* End XCBuildConfiguration section */\n\n/* Begin XCConfigurationList section */\n";
+  const char* owners[] = {"PBXNativeTarget \"App\"", "PBXProject \"App\""};
+  for (int k = 0; k < 2; ++k)
+    o << "\t\t" << Id(8, k) << " /* Build configuration list for " << owners[k]
+      << " */ = {\n\t\t\tisa = XCConfigurationList;\n\t\t\tbuildConfigurations = (\n\t\t\t\t" << Id(9, 0) << " /* Debug */,\n\t\t\t\t"
+      << Id(9, 1) << " /* Release */,\n\t\t\t);\n\t\t\tdefaultConfigurationIsVisible = 0;\n\t\t\tdefaultConfigurationName = Release;\n\t\t};\n";
+  o << "/* End XCConfigurationList section */\n\t};\n\trootObject = " << Id(10, 0) << " /* Project object */;\n}\n";
   return o.str();
 }
 
-nlohmann::json ToJson(const Value& v) {
-  if (auto t = AsText(v)) return *t;
-  if (auto i = std::get_if<int32_t>(&v)) return *i;
-  if (auto d = AsDict(v)) {
-    nlohmann::json j = nlohmann::json::object();
-    for (const auto& [k, x] : *d) j[k] = ToJson(x);
-    return j;
+struct Run {
+  double seconds = 0;
+  long peakKb = 0;
+  int status = -1;
+};
+
+// Runs a command line (through /bin/sh) as a child process: wall time and the child's peak RSS.
+Run Spawn(const std::string& command) {
+  auto t0 = std::chrono::steady_clock::now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
   }
-  if (auto l = AsList(v)) {
-    nlohmann::json j = nlohmann::json::array();
-    for (const auto& x : *l) j.push_back(ToJson(x));
-    return j;
-  }
-  return nullptr;
+  int status = 0;
+  struct rusage usage {};
+  wait4(pid, &status, 0, &usage);
+  Run r;
+  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  r.peakKb = usage.ru_maxrss;
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
 }
 
-struct Fixture {
-  std::string text;
-  std::string json;
-  nlohmann::json tree;
-  DictPtr saveDict;
-  std::unique_ptr<XcodeProjectEditor> editor;
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+struct World {
   fs::path dir;
-  Fixture() {
-    engine::Logger::Instance().setFilterLogType(engine::LogType::Error);
-    text = GenerateProject();
-    DictPtr root = XcodeProjectCodec().Decode(text);
-    tree = ToJson(root);
-    json = tree.dump(1, '\t');
+  std::map<int, fs::path> projects;  // files -> folder holding App.xcodeproj
+  std::map<int, size_t> sizes;
+  std::string peer;                  // the script that runs npm's xcode, empty when unavailable
+  std::string peerMissing;
+  std::map<std::string, double> figures;
+
+  World() {
     dir = fs::temp_directory_path() / ("bench-xcodeproj-" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir / "Bench.xcodeproj");
-    std::ofstream(dir / "Bench.xcodeproj" / "project.pbxproj") << text;
-    editor = std::make_unique<XcodeProjectEditor>(dir.string());
-    saveDict = editor->BuildSaveDictionary();
+    for (int files : {1000, 10000, 100000}) {
+      fs::path folder = dir / ("p" + std::to_string(files));
+      fs::create_directories(folder / "App.xcodeproj");
+      std::string text = GenerateProject(files);
+      std::ofstream(folder / "App.xcodeproj" / "project.pbxproj", std::ios::binary) << text;
+      projects[files] = folder;
+      sizes[files] = text.size();
+    }
+    InstallPeer();
   }
-  ~Fixture() {
+  ~World() {
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
+  void InstallPeer() {
+    if (Spawn("command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1").status != 0) {
+      peerMissing = "node or npm is not installed";
+      return;
+    }
+    fs::path npmDir = dir / "npm-peer";
+    fs::create_directories(npmDir);
+    std::string cmd = "cd '" + npmDir.string() + "' && npm install --no-audit --no-fund --silent xcode@3 >/dev/null 2>&1";
+    if (Spawn(cmd).status != 0) {
+      peerMissing = "npm could not install the xcode package";
+      return;
+    }
+    fs::path script = npmDir / "format.js";
+    std::ofstream(script) << "const xcode = require('xcode'); const fs = require('fs');\n"
+                             "const p = xcode.project(process.argv[2]); p.parseSync();\n"
+                             "fs.writeFileSync(process.argv[3], p.writeSync());\n";
+    // Its parser recurses once per list item: a list of 10,000 needs a deeper stack.
+    peer = "ulimit -s unlimited; cd '" + npmDir.string() + "' && node --stack-size=60000 format.js";
+  }
+  std::string Ours(int files, const fs::path& out) const {
+    return std::string("'") + XCPROJ_EDIT_PATH + "' format '" + projects.at(files).string() + "' -o '" + out.string() +
+           "' 2>/dev/null";
+  }
+  std::string Theirs(int files, const fs::path& out) const {
+    return peer + " '" + (projects.at(files) / "App.xcodeproj" / "project.pbxproj").string() + "' '" + out.string() +
+           "' >/dev/null 2>&1";
+  }
 };
 
-Fixture& F() {
-  static Fixture f;
-  return f;
+World& TheWorld() {
+  static World* w = new World();
+  return *w;
 }
 
-void BM_Decode(benchmark::State& state) {
-  auto& f = F();
-  for (auto _ : state) {
-    XcodeProjectCodec codec;
-    benchmark::DoNotOptimize(codec.Decode(f.text));
+// Ours and npm's in turn (alternating which goes first), so both see the same machine load.
+void BM_FormatBesideNpm(benchmark::State& state) {
+  World& w = TheWorld();
+  const int files = static_cast<int>(state.range(0));
+  if (w.peer.empty()) {
+    state.SkipWithError(("npm xcode skipped: " + w.peerMissing).c_str());
+    return;
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.text.size()));
-}
-
-void BM_Encode(benchmark::State& state) {
-  auto& f = F();
-  size_t size = 0;
+  std::vector<double> ours, theirs;
+  bool oursFirst = true;
   for (auto _ : state) {
-    XcodeProjectCodec codec;
-    auto out = codec.Encode(*f.saveDict, true);
-    size = out->size();
-    benchmark::DoNotOptimize(out);
+    auto one = [&](bool mine) {
+      Run r = mine ? Spawn(w.Ours(files, w.dir / "ours.out")) : Spawn(w.Theirs(files, w.dir / "theirs.out"));
+      if (r.status != 0) state.SkipWithError(mine ? "xcproj-edit failed" : "npm xcode failed");
+      (mine ? ours : theirs).push_back(r.seconds);
+    };
+    one(oursFirst);
+    one(!oursFirst);
+    oursFirst = !oursFirst;
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+  const std::string key = std::to_string(files);
+  w.figures["ours" + key] = Median(ours);
+  w.figures["npm" + key] = Median(theirs);
+  state.counters["ours_ms"] = Median(ours) * 1000;
+  state.counters["npm_ms"] = Median(theirs) * 1000;
+  state.counters["speedup"] = Median(theirs) / Median(ours);
 }
+BENCHMARK(BM_FormatBesideNpm)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
 
-void BM_ReferenceJsonParse(benchmark::State& state) {
-  auto& f = F();
-  for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(f.json));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.json.size()));
-}
-
-void BM_ReferenceJsonDump(benchmark::State& state) {
-  auto& f = F();
-  size_t size = 0;
+// The tool alone at each size: time per file and peak memory.
+void BM_FormatGrowth(benchmark::State& state) {
+  World& w = TheWorld();
+  const int files = static_cast<int>(state.range(0));
+  std::vector<double> times;
+  long peak = 0;
   for (auto _ : state) {
-    std::string out = f.tree.dump(1, '\t');
-    size = out.size();
-    benchmark::DoNotOptimize(out);
+    Run r = Spawn(w.Ours(files, w.dir / "ours.out"));
+    if (r.status != 0) state.SkipWithError("xcproj-edit failed");
+    times.push_back(r.seconds);
+    peak = std::max(peak, r.peakKb);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+  const std::string key = std::to_string(files);
+  w.figures["alone" + key] = Median(times);
+  w.figures["peak" + key] = static_cast<double>(peak) * 1024.0;
+  state.counters["us_per_file"] = Median(times) * 1e6 / files;
+  state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
+  state.counters["peak_per_file_size"] = static_cast<double>(peak) * 1024.0 / static_cast<double>(w.sizes.at(files));
 }
-
-BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReferenceJsonParse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Encode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReferenceJsonDump)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormatGrowth)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  World& w = TheWorld();
+  auto& f = w.figures;
+  // Last, one line per measure: measure, ours, reference, ratio, goal.
+  if (w.peer.empty()) {
+    std::printf("format 10k files vs npm xcode: skipped (%s)\n", w.peerMissing.c_str());
+  } else if (f.count("ours10000")) {
+    std::printf("format 10k files vs npm xcode parseSync+writeSync (s): ours %.3f, npm %.3f, speedup %.1fx (goal >= 10x)\n",
+                f["ours10000"], f["npm10000"], f["npm10000"] / f["ours10000"]);
+  }
+  if (f.count("alone1000") && f.count("alone100000")) {
+    double small = f["alone1000"] / 1000, large = f["alone100000"] / 100000;
+    std::printf("format cost per file, 100k vs 1k files (us): ours %.2f, 1k %.2f, ratio %.2f (goal <= 1.0, linear)\n",
+                large * 1e6, small * 1e6, large / small);
+  }
+  if (f.count("alone10000") && f.count("alone100000")) {
+    double mid = f["alone10000"] / 10000, large = f["alone100000"] / 100000;
+    std::printf("format cost per file, 100k vs 10k files (us): ours %.2f, 10k %.2f, ratio %.2f (goal <= 1.0, linear)\n",
+                large * 1e6, mid * 1e6, large / mid);
+  }
+  if (f.count("peak100000"))
+    std::printf("format peak memory, 100k files (MB): ours %.1f, file %.1f, ratio %.2f (goal <= 4)\n",
+                f["peak100000"] / 1048576.0, static_cast<double>(w.sizes[100000]) / 1048576.0,
+                f["peak100000"] / static_cast<double>(w.sizes[100000]));
+  benchmark::Shutdown();
+  delete &w;
+  return 0;
+}

@@ -5,11 +5,19 @@
 //   kits.ShortcutExtensions.DOLocalMoveX(transform, 300, 1)   -> Tween (and the other shortcuts)
 //   kits.DOTween.Kill(target) / KillAll() / Complete(target)
 //   tween:SetEase(kits.Ease.InOutExpo):SetDelay(0.5):SetLoops(2, kits.LoopType.Yoyo):OnComplete(fn)
-//   tween:Kill(), tween:Complete(), tween:IsActive(), tween:IsPlaying(), tween:Elapsed()
+//   tween:Kill(), tween:Complete(), tween:Pause(), tween:Play(), tween:IsActive(), tween:Elapsed()
+//   kits.DOTween.Pause(target) / Play(target) / Restart(target[, includeDelay])
+// The shortcuts are also methods of the engine classes bound in the state before RegisterKits
+// runs (bind the UI exports first for the UI classes):
+//   transform:DOLocalMoveX(300, 1), rectTransform:DOAnchorPos(v2, 1), rectTransform:DOSizeDelta(v2, 1),
+//   graphic:DOColor(c, 1), graphic:DOFade(0, 1), image:DOFillAmount(1, 1), text:DOText("Hi", 1),
+//   canvasGroup:DOFade(0, 1); on every component: DOKill([complete]), DOComplete(), DOPause(),
+//   DOPlay(), DORestart([includeDelay]) for the tweens whose target is that component.
 //   skeleton.AnimationState:SetAnimation(0, "idle", true)   (see RegisterSkeleton)
 // Engine classes must be bound first (engine::lua::RegisterAll).
 //
-// Component classes bound elsewhere get the shortcuts as methods with AddComponentShortcuts:
+// Component classes bound elsewhere get the transform shortcuts as methods with AddComponentShortcuts
+// (their DOKill and DOComplete also take the tweens of the component's transform):
 //   kits::lua::AddComponentShortcuts(m.Class<ChildRing, engine::MonoBehaviour>("ChildRing"));
 //   -- Lua: ring:DOLocalMoveX(300, 1):SetEase(kits.Ease.InOutExpo); ring:DOKill()
 // (RegisterTween must have run in the state, for the Tween class.)

@@ -9,8 +9,11 @@
 #include "host/engine/core/log.h"
 #include "host/engine/core/time.h"
 #include "host/engine/core/transform.h"
+#include "host/engine/ui/canvas.h"
 #include "host/engine/ui/graphic.h"
 #include "host/engine/ui/image.h"
+#include "host/engine/ui/rect_transform.h"
+#include "host/engine/ui/text.h"
 
 namespace kits {
 namespace {
@@ -189,6 +192,20 @@ void Tween::Complete() {
 void Tween::Pause() { paused_ = true; }
 void Tween::Play() { paused_ = false; }
 
+void Tween::Restart(bool includeDelay) {
+  if (!active_) return;
+  if (hasTarget_ && !target_) {
+    active_ = false;
+    return;
+  }
+  if (started_) ApplyAt(0, 0);  // the start value it captured
+  elapsed_ = 0;
+  completedLoops_ = 0;
+  complete_ = false;
+  paused_ = false;
+  delayLeft_ = includeDelay ? delay_ : 0;
+}
+
 // --- DOTween ---
 
 TweenPtr DOTween::Add(TweenPtr tween) {
@@ -199,6 +216,10 @@ TweenPtr DOTween::Add(TweenPtr tween) {
 
 TweenPtr DOTween::To(std::function<float()> g, std::function<void(float)> s, float end, float duration) {
   return Add(std::make_shared<detail::ValueTween<float>>(std::move(g), std::move(s), end, duration));
+}
+TweenPtr DOTween::To(std::function<engine::Vector2()> g, std::function<void(engine::Vector2)> s, engine::Vector2 end,
+                     float duration) {
+  return Add(std::make_shared<detail::ValueTween<engine::Vector2>>(std::move(g), std::move(s), end, duration));
 }
 TweenPtr DOTween::To(std::function<engine::Vector3()> g, std::function<void(engine::Vector3)> s, engine::Vector3 end,
                      float duration) {
@@ -254,6 +275,41 @@ int DOTween::KillAll(bool complete) {
   return n;
 }
 int DOTween::Complete(const engine::Object* target) { return Kill(target, true); }
+
+namespace {
+// The active tweens of a target (a snapshot: callbacks may change the list).
+std::vector<TweenPtr> TweensOf(const engine::Object* target) {
+  std::vector<TweenPtr> hits;
+  if (!target) return hits;
+  for (const TweenPtr& t : Tweens())
+    if (t->IsActive() && t->target() == target) hits.push_back(t);
+  return hits;
+}
+}  // namespace
+
+int DOTween::Pause(const engine::Object* target) {
+  int n = 0;
+  for (const TweenPtr& t : TweensOf(target))
+    if (!t->IsPaused()) {
+      t->Pause();
+      ++n;
+    }
+  return n;
+}
+int DOTween::Play(const engine::Object* target) {
+  int n = 0;
+  for (const TweenPtr& t : TweensOf(target))
+    if (t->IsPaused()) {
+      t->Play();
+      ++n;
+    }
+  return n;
+}
+int DOTween::Restart(const engine::Object* target, bool includeDelay) {
+  auto hits = TweensOf(target);
+  for (const TweenPtr& t : hits) t->Restart(includeDelay);
+  return static_cast<int>(hits.size());
+}
 int DOTween::TotalActiveTweens() {
   return static_cast<int>(std::count_if(Tweens().begin(), Tweens().end(), [](const TweenPtr& t) { return t->IsActive(); }));
 }
@@ -432,7 +488,121 @@ TweenPtr ShortcutExtensions::DOFillAmount(engine::Image* image, float e, float d
   return tw;
 }
 
+namespace {
+engine::Vector2 Snap2(engine::Vector2 v, bool snapping) { return {Snap(v.x, snapping), Snap(v.y, snapping)}; }
+
+// A Vector2 property of a rect transform.
+template <class Get, class Set>
+TweenPtr RectTween(engine::RectTransform* t, engine::Vector2 end, float duration, bool snapping, Get get, Set set,
+                   const char* what) {
+  if (engine::IsNull(t)) return NullTarget(what);
+  Ref<engine::RectTransform> r(t);
+  TweenPtr tw = DOTween::To([r, get] { return r ? ((*r).*get)() : engine::Vector2(); },
+                            [r, set, snapping](engine::Vector2 v) {
+                              if (r) ((*r).*set)(Snap2(v, snapping));
+                            },
+                            end, duration);
+  tw->SetTarget(t);
+  return tw;
+}
+
+// UTF-8 code points of a text, each with its byte range; with rich text, markup tags (from '<'
+// to the next '>', with no '<' between) are single units that count as no character.
+struct TextUnit {
+  std::size_t begin, end;
+  bool visible;
+};
+std::vector<TextUnit> SplitText(const std::string& s, bool richText) {
+  std::vector<TextUnit> out;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    if (richText && s[i] == '<') {
+      std::size_t close = s.find('>', i + 1);
+      std::size_t nextOpen = s.find('<', i + 1);
+      if (close != std::string::npos && (nextOpen == std::string::npos || close < nextOpen)) {
+        out.push_back({i, close + 1, false});
+        i = close + 1;
+        continue;
+      }
+    }
+    auto c = static_cast<unsigned char>(s[i]);
+    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    len = std::min(len, s.size() - i);
+    out.push_back({i, i + len, true});
+    i += len;
+  }
+  return out;
+}
+
+class TextTween final : public Tween {
+ public:
+  TextTween(Ref<engine::Text> text, std::string end, float duration, bool richText)
+      : Tween(duration), text_(text), end_(std::move(end)), endUnits_(SplitText(end_, richText)) {
+    for (const TextUnit& u : endUnits_) visible_ += u.visible ? 1 : 0;
+  }
+
+ protected:
+  void Begin() override {
+    start_ = text_ ? text_->text() : std::string();
+    startUnits_ = SplitText(start_, false);
+  }
+  void Apply(float f, int) override {
+    if (!text_) return;
+    auto shown = static_cast<std::size_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * static_cast<float>(visible_)));
+    std::string out;
+    std::size_t count = 0, cut = 0;
+    for (const TextUnit& u : endUnits_) {
+      if (u.visible && count == shown) break;
+      if (u.visible) ++count;
+      cut = u.end;
+    }
+    if (count == visible_) cut = end_.size();  // trailing tags too
+    out.assign(end_, 0, cut);
+    if (shown < startUnits_.size()) out.append(start_, startUnits_[shown].begin, std::string::npos);
+    text_->setText(out);
+  }
+
+ private:
+  Ref<engine::Text> text_;
+  std::string end_, start_;
+  std::vector<TextUnit> endUnits_, startUnits_;
+  std::size_t visible_ = 0;
+};
+}  // namespace
+
+TweenPtr ShortcutExtensions::DOAnchorPos(engine::RectTransform* t, engine::Vector2 e, float d, bool s) {
+  return RectTween(t, e, d, s, &engine::RectTransform::anchoredPosition, &engine::RectTransform::setAnchoredPosition,
+                   "DOAnchorPos");
+}
+TweenPtr ShortcutExtensions::DOSizeDelta(engine::RectTransform* t, engine::Vector2 e, float d, bool s) {
+  return RectTween(t, e, d, s, &engine::RectTransform::sizeDelta, &engine::RectTransform::setSizeDelta, "DOSizeDelta");
+}
+
+TweenPtr ShortcutExtensions::DOFade(engine::CanvasGroup* g, float e, float d) {
+  if (engine::IsNull(g)) return NullTarget("DOFade");
+  Ref<engine::CanvasGroup> r(g);
+  TweenPtr tw = DOTween::To([r] { return r ? r->alpha() : 0.0f; },
+                            [r](float a) {
+                              if (r) r->setAlpha(a);
+                            },
+                            e, d);
+  tw->SetTarget(g);
+  return tw;
+}
+
+TweenPtr ShortcutExtensions::DOText(engine::Text* text, std::string e, float d, bool richTextEnabled) {
+  if (engine::IsNull(text)) return NullTarget("DOText");
+  TweenPtr tw = DOTween::Add(std::make_shared<TextTween>(Ref<engine::Text>(text), std::move(e), d, richTextEnabled));
+  tw->SetTarget(text);
+  return tw;
+}
+
 int ShortcutExtensions::DOKill(engine::Object* target, bool complete) { return DOTween::Kill(target, complete); }
 int ShortcutExtensions::DOComplete(engine::Object* target) { return DOTween::Complete(target); }
+int ShortcutExtensions::DOPause(engine::Object* target) { return DOTween::Pause(target); }
+int ShortcutExtensions::DOPlay(engine::Object* target) { return DOTween::Play(target); }
+int ShortcutExtensions::DORestart(engine::Object* target, bool includeDelay) {
+  return DOTween::Restart(target, includeDelay);
+}
 
 }  // namespace kits

@@ -17,13 +17,17 @@
 #include "host/engine/core/object.h"
 #include "host/engine/math/color.h"
 #include "host/engine/math/quaternion.h"
+#include "host/engine/math/vector2.h"
 #include "host/engine/math/vector3.h"
 #include "host/kits/ease.h"
 
 namespace engine {
 class Transform;
+class RectTransform;
 class Graphic;
 class Image;
+class Text;
+class CanvasGroup;
 }  // namespace engine
 
 namespace kits {
@@ -59,9 +63,13 @@ class Tween : public std::enable_shared_from_this<Tween> {
   void Complete();
   void Pause();
   void Play();
+  // Back to the start value and playing again from the first loop (after the delay again with
+  // includeDelay); a killed tween stays killed.
+  void Restart(bool includeDelay = true);
 
   bool IsActive() const { return active_; }
   bool IsPlaying() const { return active_ && !paused_ && started_; }
+  bool IsPaused() const { return paused_; }
   bool IsComplete() const { return complete_; }
   float Duration(bool includeLoops = true) const;
   // Seconds played since the start (delay excluded; all loops).
@@ -150,6 +158,8 @@ class DOTween {
  public:
   // A tween of any value through a getter and a setter.
   static TweenPtr To(std::function<float()> getter, std::function<void(float)> setter, float endValue, float duration);
+  static TweenPtr To(std::function<engine::Vector2()> getter, std::function<void(engine::Vector2)> setter,
+                     engine::Vector2 endValue, float duration);
   static TweenPtr To(std::function<engine::Vector3()> getter, std::function<void(engine::Vector3)> setter,
                      engine::Vector3 endValue, float duration);
   static TweenPtr To(std::function<engine::Color()> getter, std::function<void(engine::Color)> setter,
@@ -164,6 +174,11 @@ class DOTween {
   static int KillAll(bool complete = false);
   // Completes the tweens of a target; returns how many.
   static int Complete(const engine::Object* target);
+  // Pauses the playing tweens of a target / plays its paused ones; returns how many changed.
+  static int Pause(const engine::Object* target);
+  static int Play(const engine::Object* target);
+  // Restarts the tweens of a target (Tween::Restart); returns how many.
+  static int Restart(const engine::Object* target, bool includeDelay = true);
   static int TotalActiveTweens();
   static int TotalPlayingTweens();
   // Advances every tween (the kit calls it in each frame's input phase).
@@ -171,6 +186,7 @@ class DOTween {
 
  private:
   friend class Tween;
+  friend class ShortcutExtensions;
   static TweenPtr Add(TweenPtr tween);
 };
 
@@ -193,12 +209,24 @@ class ShortcutExtensions {
   static TweenPtr DORotate(engine::Transform* t, engine::Vector3 endValue, float duration);
   static TweenPtr DOLocalRotate(engine::Transform* t, engine::Vector3 endValue, float duration);
   static TweenPtr DORotateQuaternion(engine::Transform* t, engine::Quaternion endValue, float duration);
+  // Rect transforms: the anchored position and the size delta.
+  static TweenPtr DOAnchorPos(engine::RectTransform* t, engine::Vector2 endValue, float duration, bool snapping = false);
+  static TweenPtr DOSizeDelta(engine::RectTransform* t, engine::Vector2 endValue, float duration, bool snapping = false);
   static TweenPtr DOColor(engine::Graphic* g, engine::Color endValue, float duration);
   static TweenPtr DOFade(engine::Graphic* g, float endAlpha, float duration);
+  static TweenPtr DOFade(engine::CanvasGroup* group, float endAlpha, float duration);
   static TweenPtr DOFillAmount(engine::Image* image, float endValue, float duration);
-  // Kills the tweens of the component; returns how many.
+  // Types the end text over the duration: the first round(f × n) characters of the end text
+  // (UTF-8 code points), followed by what is left of the start text beyond them. With rich text,
+  // markup tags of the end text count as no characters and are written whole.
+  static TweenPtr DOText(engine::Text* text, std::string endValue, float duration, bool richTextEnabled = true);
+  // The tweens of a component (those whose target it is): kill (returns how many), complete,
+  // pause, play and restart (return how many changed).
   static int DOKill(engine::Object* target, bool complete = false);
   static int DOComplete(engine::Object* target);
+  static int DOPause(engine::Object* target);
+  static int DOPlay(engine::Object* target);
+  static int DORestart(engine::Object* target, bool includeDelay = true);
 };
 
 }  // namespace kits

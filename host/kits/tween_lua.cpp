@@ -1,8 +1,11 @@
 // Lua exports of the tween kit.
 #include "host/engine/core/transform.h"
 #include "host/engine/engine_lua.h"
+#include "host/engine/ui/canvas.h"
 #include "host/engine/ui/graphic.h"
 #include "host/engine/ui/image.h"
+#include "host/engine/ui/rect_transform.h"
+#include "host/engine/ui/text.h"
 #include "host/kits/kits_lua.h"
 #include "host/kits/tween.h"
 
@@ -53,6 +56,23 @@ TweenPtr LocalRotate(Transform* t, Vector3 e, float d) { return ShortcutExtensio
 TweenPtr ColorTo(engine::Graphic* g, engine::Color e, float d) { return ShortcutExtensions::DOColor(g, e, d); }
 TweenPtr Fade(engine::Graphic* g, float e, float d) { return ShortcutExtensions::DOFade(g, e, d); }
 TweenPtr Fill(engine::Image* i, float e, float d) { return ShortcutExtensions::DOFillAmount(i, e, d); }
+TweenPtr FadeGroup(engine::CanvasGroup* g, float e, float d) { return ShortcutExtensions::DOFade(g, e, d); }
+TweenPtr AnchorPos(engine::RectTransform* t, engine::Vector2 e, float d) { return ShortcutExtensions::DOAnchorPos(t, e, d); }
+TweenPtr AnchorPos4(engine::RectTransform* t, engine::Vector2 e, float d, bool s) {
+  return ShortcutExtensions::DOAnchorPos(t, e, d, s);
+}
+TweenPtr SizeDelta(engine::RectTransform* t, engine::Vector2 e, float d) { return ShortcutExtensions::DOSizeDelta(t, e, d); }
+TweenPtr SizeDelta4(engine::RectTransform* t, engine::Vector2 e, float d, bool s) {
+  return ShortcutExtensions::DOSizeDelta(t, e, d, s);
+}
+TweenPtr TextTo(engine::Text* t, std::string e, float d) { return ShortcutExtensions::DOText(t, std::move(e), d); }
+TweenPtr TextTo4(engine::Text* t, std::string e, float d, bool rich) {
+  return ShortcutExtensions::DOText(t, std::move(e), d, rich);
+}
+int DOPause(engine::Object* o) { return DOTween::Pause(o); }
+int DOPlay(engine::Object* o) { return DOTween::Play(o); }
+int DORestart1(engine::Object* o) { return DOTween::Restart(o); }
+int DORestart2(engine::Object* o, bool includeDelay) { return DOTween::Restart(o, includeDelay); }
 int DOKill1(engine::Object* o) { return DOTween::Kill(o); }
 int DOKill2(engine::Object* o, bool complete) { return DOTween::Kill(o, complete); }
 int DOComplete(engine::Object* o) { return DOTween::Complete(o); }
@@ -120,16 +140,55 @@ void RegisterTween(lua_State* L) {
       .Static<&Rotate>("DORotate")
       .Static<&LocalRotate>("DOLocalRotate")
       .Static<&ColorTo>("DOColor")
-      .Static<&Fade>("DOFade")
+      .Static<&Fade, &FadeGroup>("DOFade")
       .Static<&Fill>("DOFillAmount")
+      .Static<&AnchorPos, &AnchorPos4>("DOAnchorPos")
+      .Static<&SizeDelta, &SizeDelta4>("DOSizeDelta")
+      .Static<&TextTo, &TextTo4>("DOText")
       .Static<&DOKill1, &DOKill2>("DOKill")
-      .Static<&DOComplete>("DOComplete");
+      .Static<&DOComplete>("DOComplete")
+      .Static<&DOPause>("DOPause")
+      .Static<&DOPlay>("DOPlay")
+      .Static<&DORestart1, &DORestart2>("DORestart");
   m.Class<DOTween>("DOTween")
       .Static<&ToFloat>("To")
       .Static<&DOKill1, &DOKill2>("Kill")
       .Static<&KillAll0, &KillAll1>("KillAll")
       .Static<&DOComplete>("Complete")
+      .Static<&DOPause>("Pause")
+      .Static<&DOPlay>("Play")
+      .Static<&DORestart1, &DORestart2>("Restart")
       .Static<&TotalPlaying>("TotalPlayingTweens");
+
+  // The shortcuts as methods of the engine classes bound in this state (the UI classes only
+  // when the UI exports are bound). The component methods act on the tweens whose target is
+  // the component itself.
+  if (auto c = m.Extend<engine::Component>())
+    c->Method<&DOKill1, &DOKill2>("DOKill")
+        .Method<&DOComplete>("DOComplete")
+        .Method<&DOPause>("DOPause")
+        .Method<&DOPlay>("DOPlay")
+        .Method<&DORestart1, &DORestart2>("DORestart");
+  if (auto t = m.Extend<Transform>())
+    t->Method<&LocalMoveX, &LocalMoveX4>("DOLocalMoveX")
+        .Method<&LocalMoveY>("DOLocalMoveY")
+        .Method<&LocalMoveZ>("DOLocalMoveZ")
+        .Method<&LocalMove>("DOLocalMove")
+        .Method<&MoveX>("DOMoveX")
+        .Method<&MoveY>("DOMoveY")
+        .Method<&MoveZ>("DOMoveZ")
+        .Method<&Move>("DOMove")
+        .Method<&ScaleF, &ScaleV>("DOScale")
+        .Method<&ScaleX>("DOScaleX")
+        .Method<&ScaleY>("DOScaleY")
+        .Method<&Rotate>("DORotate")
+        .Method<&LocalRotate>("DOLocalRotate");
+  if (auto r = m.Extend<engine::RectTransform>())
+    r->Method<&AnchorPos, &AnchorPos4>("DOAnchorPos").Method<&SizeDelta, &SizeDelta4>("DOSizeDelta");
+  if (auto g = m.Extend<engine::Graphic>()) g->Method<&ColorTo>("DOColor").Method<&Fade>("DOFade");
+  if (auto i = m.Extend<engine::Image>()) i->Method<&Fill>("DOFillAmount");
+  if (auto t = m.Extend<engine::Text>()) t->Method<&TextTo, &TextTo4>("DOText");
+  if (auto g = m.Extend<engine::CanvasGroup>()) g->Method<&FadeGroup>("DOFade");
 }
 
 void RegisterKits(lua_State* L) {

@@ -657,6 +657,41 @@ ClassTables BeginClass(lua_State* L, int moduleRef, const std::string& modulePat
   return t;
 }
 
+bool ReopenClass(lua_State* L, const ClassInfo* info, ClassTables& t) {
+  StackGuard guard(L);
+  if (!info->registered) return false;
+  lua_pushlightuserdata(L, const_cast<ClassInfo*>(info));
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    return false;
+  }
+  const int mt = lua_gettop(L);
+  const char* fields[] = {"__methods", "__getters", "__setters", "__sgetters", "__ssetters", "__classtable"};
+  for (const char* f : fields) {
+    lua_getfield(L, mt, f);
+    if (!lua_istable(L, -1)) {
+      lua_settop(L, mt - 1);
+      return false;
+    }
+    lua_pop(L, 1);
+  }
+  auto take = [&](const char* f) {
+    lua_getfield(L, mt, f);
+    return luaL_ref(L, LUA_REGISTRYINDEX);
+  };
+  t.methods = take("__methods");
+  t.getters = take("__getters");
+  t.setters = take("__setters");
+  t.sgetters = take("__sgetters");
+  t.ssetters = take("__ssetters");
+  t.cls = take("__classtable");
+  lua_pushvalue(L, mt);
+  t.mt = luaL_ref(L, LUA_REGISTRYINDEX);
+  lua_pop(L, 1);
+  return true;
+}
+
 void EndClass(lua_State* L, const ClassTables& t, ClassInfo* info) {
   StackGuard guard(L);
   ClassHooks& hooks = HooksOf(info);

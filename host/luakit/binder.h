@@ -26,6 +26,8 @@
 //    .Property<&engine::Transform::position, &engine::Transform::setPosition>("position")
 //    .Event<&Widget::onClick>("onClick");                // luakit::Event<...> member
 //
+//   if (auto t = m.Extend<engine::Transform>()) t->Method<&Shake>("DOShake");   // members added later
+//
 // Methods may also be free functions whose first parameter is the object (T&, const T&, T*).
 // Getters: data member, `R (T::*)() const`, or `R (*)(const T&)`; setters: `void (T::*)(V)` or
 // `void (*)(T&, V)`. Static getters `R (*)()`, static setters `void (*)(V)`.
@@ -336,6 +338,8 @@ struct ClassTables {
 };
 ClassTables BeginClass(lua_State* L, int moduleRef, const std::string& modulePath, const std::string& name,
                        ClassInfo* info);
+// The tables of a class bound earlier in this state; false (nothing taken) when it is not bound.
+bool ReopenClass(lua_State* L, const ClassInfo* info, ClassTables& t);
 void EndClass(lua_State* L, const ClassTables& t, ClassInfo* info);
 void SetInTable(lua_State* L, int tableRef, const char* key);  // pops the value on top into t[key]
 
@@ -520,6 +524,14 @@ class Module {
       hooks.gc = false;
     }
     return ClassBuilder<T>(L_, detail::BeginClass(L_, ref_, path_, name, info));
+  }
+  // Adds members to class T, bound earlier in this state (by any module): a library above the
+  // one that bound T gives it methods of its own. Empty when T is not bound in this state.
+  template <class T>
+  std::optional<ClassBuilder<T>> Extend() {
+    detail::ClassTables t;
+    if (!detail::ReopenClass(L_, &ClassOf<T>(), t)) return std::nullopt;
+    return std::optional<ClassBuilder<T>>(std::in_place, L_, t);
   }
   Module Sub(const char* name) { return Module(L_, path_ + "." + name); }
   // Registry reference of the module table (valid while the Module lives).

@@ -4,6 +4,7 @@
 
 #include "host/engine/assets/asset_bundle_manifest.h"
 #include "host/engine/assets/audio_clip.h"
+#include "host/engine/assets/scriptable_object.h"
 #include "host/engine/assets/sprite.h"
 #include "host/engine/assets/text_asset.h"
 #include "host/engine/assets/texture2d.h"
@@ -30,7 +31,7 @@ constexpr KindName kKindNames[] = {
     {AssetKind::Any, "Object"},           {AssetKind::TextAsset, "TextAsset"},
     {AssetKind::Texture2D, "Texture2D"},  {AssetKind::Sprite, "Sprite"},
     {AssetKind::AudioClip, "AudioClip"},  {AssetKind::GameObject, "GameObject"},
-    {AssetKind::AssetBundleManifest, "AssetBundleManifest"},
+    {AssetKind::AssetBundleManifest, "AssetBundleManifest"}, {AssetKind::ScriptableObject, "ScriptableObject"},
 };
 
 }  // namespace
@@ -60,6 +61,7 @@ bool IsOfKind(const Object* object, AssetKind kind) {
     case AssetKind::AudioClip: return dynamic_cast<const AudioClip*>(object) != nullptr;
     case AssetKind::GameObject: return dynamic_cast<const GameObject*>(object) != nullptr;
     case AssetKind::AssetBundleManifest: return dynamic_cast<const AssetBundleManifest*>(object) != nullptr;
+    case AssetKind::ScriptableObject: return dynamic_cast<const ScriptableObject*>(object) != nullptr;
   }
   return false;
 }

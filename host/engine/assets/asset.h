@@ -24,6 +24,7 @@ enum class AssetKind {
   AudioClip,
   GameObject,        // prefabs
   AssetBundleManifest,
+  ScriptableObject,  // data assets of registered types (scriptable_object.h)
 };
 
 class TextAsset;
@@ -42,7 +43,8 @@ template <> struct AssetKindOf<AudioClip> { static constexpr AssetKind value = A
 template <> struct AssetKindOf<GameObject> { static constexpr AssetKind value = AssetKind::GameObject; };
 template <> struct AssetKindOf<AssetBundleManifest> { static constexpr AssetKind value = AssetKind::AssetBundleManifest; };
 
-// "Object", "TextAsset", "Texture2D", "Sprite", "AudioClip", "GameObject", "AssetBundleManifest";
+// "Object", "TextAsset", "Texture2D", "Sprite", "AudioClip", "GameObject", "AssetBundleManifest",
+// "ScriptableObject";
 // nullopt-like Any for "Object"; false when the name is unknown.
 bool AssetKindFromName(std::string_view name, AssetKind& kind);
 const char* AssetKindName(AssetKind kind);

@@ -9,6 +9,7 @@
 #include "host/engine/assets/audio_clip.h"
 #include "host/engine/assets/scene_loader.h"
 #include "host/engine/assets/scene_manager.h"
+#include "host/engine/assets/scriptable_object.h"
 #include "host/engine/assets/sprite.h"
 #include "host/engine/assets/text_asset.h"
 #include "host/engine/assets/texture2d.h"
@@ -210,6 +211,18 @@ Object* AssetBundle::LoadEntry(const AssetEntry& e, AssetKind kind) {
   std::string slot = serve == AssetKind::Sprite ? "S" : serve == AssetKind::Texture2D ? "T" : "";
   auto key = std::make_pair(index, slot);
   if (auto it = loaded_.find(key); it != loaded_.end() && it->second) return it->second.get();
+  // References between assets load what they name; one that leads back to an asset still being
+  // read stays empty instead of recursing.
+  if (!loading_.insert(key).second) {
+    Debug::LogError("Asset bundle '" + bundleName_ + "': asset '" + e.name +
+                    "' refers back to itself through its references (the reference is left empty)");
+    return nullptr;
+  }
+  struct Done {
+    std::set<std::pair<std::size_t, std::string>>& set;
+    std::pair<std::size_t, std::string> key;
+    ~Done() { set.erase(key); }
+  } done{loading_, key};
 
   std::optional<std::string> bytes;
   try {
@@ -230,7 +243,7 @@ Object* AssetBundle::LoadEntry(const AssetEntry& e, AssetKind kind) {
     case AssetKind::AssetBundleManifest: made = AssetBundleManifest::FromJson("AssetBundleManifest", *bytes); break;
     case AssetKind::GameObject:
       try {
-        made = SceneLoader::LoadPrefabText(*bytes, bundleName_ + ":" + e.name);
+        made = SceneLoader::LoadPrefabText(*bytes, bundleName_ + ":" + e.name, this);
       } catch (const std::exception& err) {
         Debug::LogError(std::string("Asset bundle '") + bundleName_ + "': " + err.what());
       }
@@ -246,6 +259,13 @@ Object* AssetBundle::LoadEntry(const AssetEntry& e, AssetKind kind) {
       made = sprite;
       break;
     }
+    case AssetKind::ScriptableObject:
+      try {
+        made = ScriptableObject::FromText(*bytes, bundleName_ + ":" + e.name, assetName, this);
+      } catch (const std::exception& err) {
+        Debug::LogError(std::string("Asset bundle '") + bundleName_ + "': " + err.what());
+      }
+      break;
     case AssetKind::Any: break;
   }
   if (made) loaded_[key] = Ref<Object>(made);

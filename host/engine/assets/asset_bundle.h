@@ -11,7 +11,10 @@
 // "TextAsset" (bytes), "Texture2D" (PNG or JPEG; an optional "sprite": {"rect": [x, y, w, h],
 // "pivot": [x, y], "pixelsPerUnit": n} describes the sprite it also serves, the whole texture
 // with a centred pivot by default), "Sprite" (the same, served as a sprite by default),
-// "AudioClip" (WAV), "AssetBundleManifest" (the manifest JSON). "entry" defaults to "name".
+// "AudioClip" (WAV), "AssetBundleManifest" (the manifest JSON), "ScriptableObject" (an asset file:
+// JSON naming a registered scriptable type and its fields, scriptable_object.h). "entry" defaults
+// to "name". Prefabs and asset files refer to other assets with {"asset": name}
+// (asset_reference.h), found in this bundle first.
 // A bundle with "scenes" is a streamed-scene bundle: it holds no loadable assets, and while it
 // is loaded its scenes can be loaded by name through the scene manager.
 //
@@ -23,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -122,6 +126,7 @@ class AssetBundle final : public Asset {
   std::vector<SceneEntry> scenes_;
   // (asset index, "T" texture / "S" sprite / "" other) → loaded object
   std::map<std::pair<std::size_t, std::string>, Ref<Object>> loaded_;
+  std::set<std::pair<std::size_t, std::string>> loading_;
   bool unloaded_ = false;
 };
 

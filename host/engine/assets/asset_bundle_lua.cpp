@@ -2,6 +2,7 @@
 // that finish later are AsyncOperations a script waits for with coroutine.waitFor(request).
 #include "host/engine/assets/asset_bundle.h"
 #include "host/engine/assets/assets_lua.h"
+#include "host/engine/assets/scriptable_object.h"
 #include "host/engine/assets/sprite.h"
 #include "host/engine/assets/text_asset.h"
 #include "host/engine/assets/texture2d.h"
@@ -26,8 +27,10 @@ void RegisterAssets(lua_State* L) {
                                   {"Sprite", AssetKind::Sprite},
                                   {"AudioClip", AssetKind::AudioClip},
                                   {"GameObject", AssetKind::GameObject},
-                                  {"AssetBundleManifest", AssetKind::AssetBundleManifest}});
+                                  {"AssetBundleManifest", AssetKind::AssetBundleManifest},
+                                  {"ScriptableObject", AssetKind::ScriptableObject}});
   m.Class<Asset, Object>("Asset");
+  m.Class<ScriptableObject, Asset>("ScriptableObject");
   m.Class<TextAsset, Asset>("TextAsset").Property<&TextAsset::text>("text").Property<&TextBytes>("bytes");
   m.Class<Texture2D, Asset>("Texture2D").Property<&Texture2D::width>("width").Property<&Texture2D::height>("height");
   m.Class<Sprite, Asset>("Sprite")

@@ -3,7 +3,9 @@
 #include <memory>
 #include <unordered_map>
 
+#include "host/engine/assets/asset_reference.h"
 #include "host/engine/core/behaviour.h"
+#include "host/engine/core/log.h"
 #include "host/engine/core/component.h"
 #include "host/engine/core/file_util.h"
 #include "host/engine/core/game_object.h"
@@ -44,7 +46,8 @@ constexpr int kMaxDepth = 512;
 
 class Builder {
  public:
-  Builder(std::string source, bool templates) : source_(std::move(source)), templates_(templates) {}
+  Builder(std::string source, bool templates, AssetBundle* assets = nullptr)
+      : source_(std::move(source)), templates_(templates), assets_(assets) {}
 
   [[noreturn]] void Fail(const std::string& place, const std::string& message) const {
     throw SceneLoadError(source_, place.empty() ? "/" : place, message);
@@ -116,9 +119,17 @@ class Builder {
   void ReadAllFields() {
     SerializeContext ctx;
     ctx.writeRef = [](const Object*) { return json(); };
-    ctx.readRef = [this](const json& j) -> Object* {
+    std::string place;
+    ctx.readRef = [this, &place](const json& j, const std::type_info& wanted) -> Object* {
       if (j.is_null()) return nullptr;
-      if (!j.is_string()) throw std::invalid_argument("a reference must be a local id (text) or null");
+      if (AssetReference::Is(j)) {
+        Object* o = AssetReference::Resolve(j, wanted, assets_);
+        if (!o)
+          Debug::LogWarning(Describe(source_, place, AssetReference::Describe(j) + " is not loaded (reference left empty)"));
+        return o;
+      }
+      if (!j.is_string())
+        throw std::invalid_argument("a reference must be a local id (text), an asset reference {\"asset\": name} or null");
       auto it = ids_.find(j.get<std::string>());
       if (it == ids_.end()) throw std::invalid_argument("unknown reference \"" + j.get<std::string>() + "\"");
       return it->second;
@@ -138,6 +149,7 @@ class Builder {
         auto it = entry.find(field->name);
         if (it == entry.end()) continue;
         if (dynamic_cast<Transform*>(p.component) && IsPlacementKey(field->name)) continue;
+        place = p.ptr + "/" + Token(field->name);
         try {
           field->read(*p.component, *it, ctx);
         } catch (const FieldError& e) {
@@ -189,6 +201,7 @@ class Builder {
       c = go->transform();
     } else {
       if (!info) Fail(ptr + "/type", "unknown component type \"" + typeName + "\"");
+      if (!info->create && info->createObject) Fail(ptr + "/type", "type \"" + typeName + "\" is not a component");
       if (!info->create) Fail(ptr + "/type", "component type \"" + typeName + "\" cannot be created (abstract)");
       std::unique_ptr<Component> made = info->create();
       if (!made) Fail(ptr + "/type", "component type \"" + typeName + "\" could not be created");
@@ -231,6 +244,7 @@ class Builder {
 
   std::string source_;
   bool templates_;
+  AssetBundle* assets_;
   std::unordered_map<std::string, Object*> ids_;
   std::vector<GameObject*> created_;
   std::vector<Pending> pending_;
@@ -271,8 +285,8 @@ json SceneLoader::ParseFile(const std::string& path) {
   return Parse(text, path);
 }
 
-GameObject* SceneLoader::LoadPrefab(const json& doc, const std::string& sourceName) {
-  Builder b(sourceName, true);
+GameObject* SceneLoader::LoadPrefab(const json& doc, const std::string& sourceName, AssetBundle* assets) {
+  Builder b(sourceName, true, assets);
   try {
     GameObject* root = b.Build(doc, "", nullptr, 0, nullptr);
     b.ReadAllFields();
@@ -283,8 +297,8 @@ GameObject* SceneLoader::LoadPrefab(const json& doc, const std::string& sourceNa
   }
 }
 
-GameObject* SceneLoader::LoadPrefabText(std::string_view text, const std::string& sourceName) {
-  return LoadPrefab(Parse(text, sourceName), sourceName);
+GameObject* SceneLoader::LoadPrefabText(std::string_view text, const std::string& sourceName, AssetBundle* assets) {
+  return LoadPrefab(Parse(text, sourceName), sourceName, assets);
 }
 
 GameObject* SceneLoader::LoadPrefabFile(const std::string& path) { return LoadPrefab(ParseFile(path), path); }

@@ -16,9 +16,11 @@
 //     "children": [ ...game objects... ]
 //   }
 // A component entry names a registered type; its other keys are that type's serialized fields
-// ("enabled" for behaviours). A reference field holds the local id (text) of a game object or a
-// component of the same file, or null. References are resolved after every object of the file
-// exists. An entry whose type derives from Transform (e.g. "RectTransform") replaces the
+// ("enabled" for behaviours). A reference field (alone, or inside a list or a record) holds the
+// local id (text) of a game object or a component of the same file, an asset reference
+// {"asset": name} (asset_reference.h: a sprite, texture, prefab, scriptable object, ...), or
+// null. References are resolved after every object of the file exists; an asset that is not
+// loaded leaves the reference empty with a warning. An entry whose type derives from Transform (e.g. "RectTransform") replaces the
 // object's transform; "Transform" itself configures the existing one.
 //
 // A prefab file is one game object. A scene file is
@@ -38,6 +40,7 @@
 
 namespace engine {
 
+class AssetBundle;
 class GameObject;
 
 class SceneLoadError : public std::runtime_error {
@@ -59,8 +62,11 @@ struct SceneLoader {
   static nlohmann::json ParseFile(const std::string& path);
 
   // A prefab document -> a template (GameObject::CreateTemplate: no scene, no lifecycle).
-  static GameObject* LoadPrefab(const nlohmann::json& doc, const std::string& sourceName);
-  static GameObject* LoadPrefabText(std::string_view text, const std::string& sourceName);
+  // `assets`: the bundle the prefab comes from, where its asset references look first.
+  static GameObject* LoadPrefab(const nlohmann::json& doc, const std::string& sourceName,
+                                AssetBundle* assets = nullptr);
+  static GameObject* LoadPrefabText(std::string_view text, const std::string& sourceName,
+                                    AssetBundle* assets = nullptr);
   static GameObject* LoadPrefabFile(const std::string& path);
 
   // A scene document's name ("name", else empty).

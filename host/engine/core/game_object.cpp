@@ -179,7 +179,8 @@ Component* GameObject::AddComponent(std::string_view typeName) {
     return nullptr;
   }
   if (!info->create) {
-    Debug::LogError("AddComponent: the type \"" + std::string(typeName) + "\" cannot be created (abstract)");
+    Debug::LogError("AddComponent: the type \"" + std::string(typeName) + "\" " +
+                    (info->createObject ? "is not a component" : "cannot be created (abstract)"));
     return nullptr;
   }
   return AddComponent(info->create());

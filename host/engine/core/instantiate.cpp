@@ -87,7 +87,7 @@ static GameObject* InstantiateImpl(const GameObject* original, Transform* parent
 
   // Fields, with references into the copied hierarchy pointing at the copies.
   SerializeContext ctx;
-  ctx.readRef = [&remap](const nlohmann::json& j) -> Object* {
+  ctx.readRef = [&remap](const nlohmann::json& j, const std::type_info&) -> Object* {
     if (j.is_null()) return nullptr;
     Object* o = Object::FindObjectFromInstanceID(j.get<int>());
     if (!o) return nullptr;

@@ -4,21 +4,6 @@
 
 namespace engine {
 
-nlohmann::json SerializeContext::WriteRef(const Object* o) const {
-  if (writeRef) return writeRef(o);
-  if (IsNull(o)) return nullptr;
-  return o->GetInstanceID();
-}
-
-Object* SerializeContext::ReadRef(const nlohmann::json& j) const {
-  if (readRef) return readRef(j);
-  if (j.is_null()) return nullptr;
-  if (!j.is_number_integer()) throw FieldError("", "a reference must be an id number or null");
-  Object* o = Object::FindObjectFromInstanceID(j.get<int>());
-  if (!o) throw FieldError("", "no object with id " + j.dump());
-  return o;
-}
-
 const FieldInfo* TypeInfo::FindField(std::string_view field) const {
   for (const TypeInfo* t = this; t; t = t->base)
     for (const auto& f : t->fields)
@@ -63,7 +48,8 @@ TypeRegistry& TypeRegistry::Instance() {
 }
 
 TypeInfo* TypeRegistry::Add(std::string name, std::type_index type, std::type_index base,
-                            std::function<std::unique_ptr<Component>()> create) {
+                            std::function<std::unique_ptr<Component>()> create,
+                            std::function<std::unique_ptr<Object>()> createObject) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   TypeInfo* info = nullptr;
   if (auto it = byType_.find(type); it != byType_.end()) {
@@ -78,6 +64,7 @@ TypeInfo* TypeRegistry::Add(std::string name, std::type_index type, std::type_in
   info->name = name;
   byName_[name] = info;
   if (create) info->create = std::move(create);
+  if (createObject) info->createObject = std::move(createObject);
   if (base != std::type_index(typeid(void))) pendingBase_.insert_or_assign(info, base);
   return info;
 }
@@ -119,7 +106,7 @@ std::vector<const TypeInfo*> TypeRegistry::All() const {
   return out;
 }
 
-void ReadFields(Component& self, const nlohmann::json& object, const SerializeContext& ctx) {
+void ReadFields(Object& self, const nlohmann::json& object, const SerializeContext& ctx) {
   const TypeInfo* info = TypeRegistry::Instance().TypeOf(self);
   if (!info || !object.is_object()) return;
   for (const FieldInfo* f : info->AllFields()) {
@@ -128,15 +115,15 @@ void ReadFields(Component& self, const nlohmann::json& object, const SerializeCo
     try {
       f->read(self, *it, ctx);
     } catch (const FieldError& e) {
-      if (e.field().empty()) throw FieldError(f->name, e.what());
+      if (e.field().empty()) throw FieldError(f->name, e.detail());
       throw;
-    } catch (const nlohmann::json::exception& e) {
-      throw FieldError(f->name, e.what());
+    } catch (const std::exception& e) {
+      throw FieldError(f->name, detail::FieldDetail(e));
     }
   }
 }
 
-nlohmann::json WriteFields(const Component& self, const SerializeContext& ctx) {
+nlohmann::json WriteFields(const Object& self, const SerializeContext& ctx) {
   nlohmann::json out = nlohmann::json::object();
   const TypeInfo* info = TypeRegistry::Instance().TypeOf(self);
   if (!info) return out;

@@ -1,14 +1,18 @@
 #pragma once
-// TypeRegistry: component types by name. Each registered type has a factory, its serialized
-// fields (read from / written to JSON; object references as ids resolved by a context), and its
-// methods by name (the handler table behind Invoke, SendMessage and StartCoroutine(name)).
-// Serves AddComponent(name), FindType-style look-ups, Instantiate and the scene/prefab loader.
+// TypeRegistry: engine object types by name (components, and the scriptable objects of asset
+// files). Each registered type has a factory, its serialized fields (read from / written to JSON;
+// object references as ids resolved by a context), and, for components, its methods by name (the
+// handler table behind Invoke, SendMessage and StartCoroutine(name)). Serves AddComponent(name),
+// FindType-style look-ups, Instantiate, the scene/prefab loader and asset loads.
 //
-// Registering (in the component's own .cpp, so the registrar is linked with the class):
+// Registering (in the type's own .cpp, so the registrar is linked with the class):
 //
 //   ENGINE_REGISTER_COMPONENT(Spinner, "Spinner", engine::MonoBehaviour) {
-//     t.Field("speed", &Spinner::speed)                // number/bool/string/json members
-//      .RefField("target", &Spinner::target)          // Ref<U> or U* members
+//     t.Field("speed", &Spinner::speed)                // numbers, bool, strings, vectors, colours
+//      .Field("target", &Spinner::target)             // Ref<U> or U* members
+//      .Field("marks", &Spinner::marks)               // std::vector of any of these
+//      .Field("stops", &Spinner::stops,               // lists of records (serialized_field.h)
+//             engine::ListOf(engine::Record<Stop>().Field("at", &Stop::at).Field("mark", &Stop::mark)))
 //      .Method("Spin", &Spinner::Spin)                 // void Spin() or void Spin(Arg)
 //      .Coroutine("Blink", &Spinner::Blink);           // Routine Blink() or Blink(Arg)
 //   }
@@ -38,36 +42,15 @@
 #include "host/engine/core/component.h"
 #include "host/engine/core/coroutine.h"
 #include "host/engine/core/object.h"
+#include "host/engine/core/serialized_field.h"
 
 namespace engine {
 
-// Resolves object references while reading or writing fields.
-struct SerializeContext {
-  // Object -> JSON written for the reference (default: instance id; null for none).
-  std::function<nlohmann::json(const Object*)> writeRef;
-  // JSON -> object (default: live object by instance id; null JSON -> null). Throw FieldError
-  // for an unknown id.
-  std::function<Object*(const nlohmann::json&)> readRef;
-
-  nlohmann::json WriteRef(const Object* o) const;
-  Object* ReadRef(const nlohmann::json& j) const;
-};
-
-// A field read failed (wrong JSON type, unknown reference, wrong referenced type).
-class FieldError : public std::runtime_error {
- public:
-  FieldError(std::string field, const std::string& message)
-      : std::runtime_error("field \"" + field + "\": " + message), field_(std::move(field)) {}
-  const std::string& field() const { return field_; }
-
- private:
-  std::string field_;
-};
-
+// `self` is an object of the registered type (a component or a scriptable object).
 struct FieldInfo {
   std::string name;
-  std::function<void(Component& self, const nlohmann::json& value, const SerializeContext& ctx)> read;
-  std::function<nlohmann::json(const Component& self, const SerializeContext& ctx)> write;
+  std::function<void(Object& self, const nlohmann::json& value, const SerializeContext& ctx)> read;
+  std::function<nlohmann::json(const Object& self, const SerializeContext& ctx)> write;
 };
 
 using RoutineFactory = std::function<Routine(Component& self, const std::any& argument)>;
@@ -76,8 +59,10 @@ struct TypeInfo {
   std::string name;
   std::type_index type = typeid(void);
   const TypeInfo* base = nullptr;
-  // Null for abstract types.
+  // Components: null for abstract types.
   std::function<std::unique_ptr<Component>()> create;
+  // Any default-constructible concrete type (components and scriptable objects alike).
+  std::function<std::unique_ptr<Object>()> createObject;
   std::vector<FieldInfo> fields;
   std::map<std::string, MessageHandler, std::less<>> methods;
   std::map<std::string, RoutineFactory, std::less<>> routines;
@@ -122,18 +107,6 @@ std::decay_t<A> AnyArg(const std::any& v) {
   throw std::invalid_argument("message argument has the wrong type (" + std::string(v.type().name()) + ")");
 }
 
-template <class U>
-struct RefTarget;
-template <class U>
-struct RefTarget<Ref<U>> {
-  using type = U;
-  static U* Get(const Ref<U>& r) { return r.get(); }
-};
-template <class U>
-struct RefTarget<U*> {
-  using type = U;
-  static U* Get(U* p) { return p; }
-};
 }  // namespace detail
 
 template <class T>
@@ -142,22 +115,31 @@ class TypeBuilder {
   explicit TypeBuilder(TypeInfo* info) : info_(info) {}
   TypeInfo* info() const { return info_; }
 
-  // A plain member converted with nlohmann::json (numbers, bool, strings, containers, and any
-  // type with to_json/from_json).
+  // A member with the codec its type gets by default (serialized_field.h): values, vectors and
+  // colours, references (Ref<U> or U*), and lists or arrays of any of these.
   template <class V>
   TypeBuilder& Field(std::string name, V T::*member) {
+    return Field(std::move(name), member, DefaultCodec<V>{});
+  }
+  // A member with its own codec, e.g. a list of records with references:
+  //   t.Field("entries", &List::entries, ListOf(Record<Entry>().Field("prefab", &Entry::prefab)));
+  template <class V, class C>
+  TypeBuilder& Field(std::string name, V T::*member, C codec) {
     std::string n = name;
     info_->fields.push_back(
         {std::move(name),
-         [member, n](Component& self, const nlohmann::json& j, const SerializeContext&) {
+         [member, codec, n](Object& self, const nlohmann::json& j, const SerializeContext& ctx) {
            try {
-             static_cast<T&>(self).*member = j.get<V>();
-           } catch (const nlohmann::json::exception& e) {
-             throw FieldError(n, e.what());
+             codec.Read(static_cast<T&>(self).*member, j, ctx);
+           } catch (const FieldError& e) {
+             if (!e.field().empty()) throw;
+             throw FieldError(n, e.detail());
+           } catch (const std::exception& e) {
+             throw FieldError(n, detail::FieldDetail(e));
            }
          },
-         [member](const Component& self, const SerializeContext&) {
-           return nlohmann::json(static_cast<const T&>(self).*member);
+         [member, codec](const Object& self, const SerializeContext& ctx) {
+           return codec.Write(static_cast<const T&>(self).*member, ctx);
          }});
     return *this;
   }
@@ -167,28 +149,15 @@ class TypeBuilder {
                      std::function<nlohmann::json(const T&, const SerializeContext&)> write) {
     info_->fields.push_back(
         {std::move(name),
-         [read](Component& self, const nlohmann::json& j, const SerializeContext& c) { read(static_cast<T&>(self), j, c); },
-         [write](const Component& self, const SerializeContext& c) { return write(static_cast<const T&>(self), c); }});
+         [read](Object& self, const nlohmann::json& j, const SerializeContext& c) { read(static_cast<T&>(self), j, c); },
+         [write](const Object& self, const SerializeContext& c) { return write(static_cast<const T&>(self), c); }});
     return *this;
   }
 
   // A reference member (Ref<U> or U*), written as the context's id of the object.
   template <class M>
   TypeBuilder& RefField(std::string name, M T::*member) {
-    using U = typename detail::RefTarget<M>::type;
-    std::string n = name;
-    info_->fields.push_back(
-        {std::move(name),
-         [member, n](Component& self, const nlohmann::json& j, const SerializeContext& ctx) {
-           Object* o = ctx.ReadRef(j);
-           U* u = o ? dynamic_cast<U*>(o) : nullptr;
-           if (o && !u) throw FieldError(n, "refers to " + o->typeName() + ", not " + detail::DemangledName(typeid(U)));
-           static_cast<T&>(self).*member = u;
-         },
-         [member](const Component& self, const SerializeContext& ctx) {
-           return ctx.WriteRef(detail::RefTarget<M>::Get(static_cast<const T&>(self).*member));
-         }});
-    return *this;
+    return Field(std::move(name), member, RefCodec<M>{});
   }
 
   // void T::f() or void T::f(Arg).
@@ -238,13 +207,16 @@ class TypeRegistry {
   // later under its own name (it is looked up when needed).
   template <class T, class Base = void>
   TypeBuilder<T> Register(std::string name) {
-    static_assert(std::is_base_of_v<Component, T>, "only component types are registered");
+    static_assert(std::is_base_of_v<Object, T>, "only engine object types are registered");
     std::function<std::unique_ptr<Component>()> create;
-    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
-      create = [] { return std::unique_ptr<Component>(new T()); };
+    std::function<std::unique_ptr<Object>()> createObject;
+    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
+      if constexpr (std::is_base_of_v<Component, T>) create = [] { return std::unique_ptr<Component>(new T()); };
+      createObject = [] { return std::unique_ptr<Object>(new T()); };
+    }
     std::type_index base = typeid(void);
     if constexpr (!std::is_void_v<Base>) base = typeid(Base);
-    return TypeBuilder<T>(Add(std::move(name), typeid(T), base, std::move(create)));
+    return TypeBuilder<T>(Add(std::move(name), typeid(T), base, std::move(create), std::move(createObject)));
   }
 
   const TypeInfo* Find(std::string_view name) const;
@@ -260,7 +232,8 @@ class TypeRegistry {
  private:
   TypeRegistry() = default;
   TypeInfo* Add(std::string name, std::type_index type, std::type_index base,
-                std::function<std::unique_ptr<Component>()> create);
+                std::function<std::unique_ptr<Component>()> create,
+                std::function<std::unique_ptr<Object>()> createObject);
   void LinkBases() const;
 
   mutable std::recursive_mutex mutex_;
@@ -272,8 +245,8 @@ class TypeRegistry {
 
 // Reads fields of `self` from a JSON object (unknown keys and "type" are ignored) and writes all
 // registered fields.
-void ReadFields(Component& self, const nlohmann::json& object, const SerializeContext& ctx);
-nlohmann::json WriteFields(const Component& self, const SerializeContext& ctx);
+void ReadFields(Object& self, const nlohmann::json& object, const SerializeContext& ctx);
+nlohmann::json WriteFields(const Object& self, const SerializeContext& ctx);
 
 }  // namespace engine
 
@@ -281,6 +254,8 @@ nlohmann::json WriteFields(const Component& self, const SerializeContext& ctx);
 #define ENGINE_DETAIL_CAT(a, b) ENGINE_DETAIL_CAT2(a, b)
 
 // Registers TYPE as NAME (with BASE, or void) and runs the following block with `t`, the builder.
+// Components and scriptable objects alike.
+#define ENGINE_REGISTER_TYPE(TYPE, NAME, BASE) ENGINE_REGISTER_COMPONENT(TYPE, NAME, BASE)
 #define ENGINE_REGISTER_COMPONENT(TYPE, NAME, BASE)                                                  \
   static void ENGINE_DETAIL_CAT(engine_register_fields_, __LINE__)(::engine::TypeBuilder<TYPE> t); \
   static const bool ENGINE_DETAIL_CAT(engine_registered_, __LINE__) = [] {                           \

@@ -1,43 +1,48 @@
 #pragma once
 // Serialized-field helpers shared by the UI and layout type registrations: fields read and
-// written through a component's getter and setter (values, enums, 2D vectors, colours, references).
+// written through a component's getter and setter, with the codecs of serialized_field.h
+// (values, 2D vectors, colours, references, and lists of any of these or of records).
 
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
+#include "host/engine/core/serialized_field.h"
 #include "host/engine/core/type_registry.h"
 #include "host/engine/math/color.h"
 #include "host/engine/math/vector2.h"
 
 namespace engine::ui_fields {
 
-// A number from an array position or an object key; the fallback when absent.
-inline float Num(const nlohmann::json& j, const char* key, int index, float fallback) {
-  if (j.is_array() && index < static_cast<int>(j.size()) && j[static_cast<size_t>(index)].is_number())
-    return j[static_cast<size_t>(index)].get<float>();
-  if (j.is_object() && j.contains(key) && j[key].is_number()) return j[key].get<float>();
-  return fallback;
-}
-
 template <class T>
 struct FieldSet {
   using json = nlohmann::json;
   TypeBuilder<T> t;
 
-  template <class V, class G, class S>
-  FieldSet& Value(const char* name, G get, S set) {
+  // Any value through a codec: read starts from the getter's value (records keep what the JSON
+  // does not name), then goes to the setter.
+  template <class V, class G, class S, class C = DefaultCodec<V>>
+  FieldSet& Coded(const char* name, G get, S set, C codec = {}) {
     t.Field(
         name,
-        [set, name](T& self, const json& j, const SerializeContext&) {
+        [get, set, codec, name](T& self, const json& j, const SerializeContext& ctx) {
+          V v = (self.*get)();
           try {
-            (self.*set)(j.get<V>());
-          } catch (const json::exception& e) {
-            throw FieldError(name, e.what());
+            codec.Read(v, j, ctx);
+          } catch (const std::exception& e) {
+            throw FieldError(name, detail::FieldDetail(e));
           }
+          (self.*set)(std::move(v));
         },
-        [get](const T& self, const SerializeContext&) { return json((self.*get)()); });
+        [get, codec](const T& self, const SerializeContext& ctx) { return codec.Write((self.*get)(), ctx); });
     return *this;
+  }
+
+  template <class V, class G, class S>
+  FieldSet& Value(const char* name, G get, S set) {
+    return Coded<V>(name, get, set, ValueCodec<V>{});
   }
   // An enum stored as its integer; with count > 0 values outside [0, count) are refused.
   template <class E, class G, class S>
@@ -56,46 +61,17 @@ struct FieldSet {
   // [x, y] or {"x", "y"}.
   template <class G, class S>
   FieldSet& Vec2(const char* name, G get, S set) {
-    t.Field(
-        name,
-        [set, name](T& self, const json& j, const SerializeContext&) {
-          if (!j.is_array() && !j.is_object()) throw FieldError(name, "expected [x, y]");
-          (self.*set)(Vector2(Num(j, "x", 0, 0), Num(j, "y", 1, 0)));
-        },
-        [get](const T& self, const SerializeContext&) {
-          Vector2 v = (self.*get)();
-          return json::array({v.x, v.y});
-        });
-    return *this;
+    return Coded<Vector2>(name, get, set, Vector2Codec{});
   }
   // [r, g, b, a] or {"r", "g", "b", "a"}; alpha defaults to 1.
   template <class G, class S>
   FieldSet& Colour(const char* name, G get, S set) {
-    t.Field(
-        name,
-        [set, name](T& self, const json& j, const SerializeContext&) {
-          if (!j.is_array() && !j.is_object()) throw FieldError(name, "expected [r, g, b, a]");
-          (self.*set)(Color(Num(j, "r", 0, 0), Num(j, "g", 1, 0), Num(j, "b", 2, 0), Num(j, "a", 3, 1)));
-        },
-        [get](const T& self, const SerializeContext&) {
-          Color c = (self.*get)();
-          return json::array({c.r, c.g, c.b, c.a});
-        });
-    return *this;
+    return Coded<Color>(name, get, set, ColorCodec{});
   }
-  // The local id of another object of the same file (or null).
+  // A reference (see the scene loader for what it may name), or null.
   template <class U, class G, class S>
   FieldSet& Reference(const char* name, G get, S set) {
-    t.Field(
-        name,
-        [set, name](T& self, const json& j, const SerializeContext& ctx) {
-          Object* o = ctx.ReadRef(j);
-          U* u = dynamic_cast<U*>(o);
-          if (o && !u) throw FieldError(name, "refers to " + o->typeName());
-          (self.*set)(u);
-        },
-        [get](const T& self, const SerializeContext& ctx) { return ctx.WriteRef((self.*get)()); });
-    return *this;
+    return Coded<U*>(name, get, set, RefCodec<U*>{});
   }
 };
 

@@ -34,6 +34,7 @@
 #include "host/engine/ui/ui_behaviour.h"
 #include "host/engine/ui/ui_types.h"
 #include "host/engine/ui/unity_event.h"
+#include "host/engine/ui/unity_event_lua.h"
 #include "host/engine/ui/vertical_layout_group.h"
 
 template <>
@@ -48,98 +49,6 @@ struct luakit::ValueTraits<engine::ColorBlock> {
 namespace engine::lua {
 
 namespace {
-
-// ---------------------------------------------------------------------------------------------
-// UnityEvent from Lua. A Lua listener is kept in a shared holder owned by the event's callback;
-// the side table below remembers (event, holder, id) weakly so that RemoveListener(fn) finds the
-// listener by the function's identity. Entries whose holder is gone (listener removed, event
-// destroyed) are skipped and dropped.
-// ---------------------------------------------------------------------------------------------
-
-struct LuaListener {
-  luakit::LuaFunctionRef fn;
-};
-struct ListenerEntry {
-  std::weak_ptr<LuaListener> listener;
-  ListenerId id;
-};
-using ListenerTable = std::unordered_map<const void*, std::vector<ListenerEntry>>;
-
-ListenerTable& Listeners() {
-  static ListenerTable t;
-  return t;
-}
-
-void Prune(std::vector<ListenerEntry>& v) {
-  std::erase_if(v, [](const ListenerEntry& e) { return e.listener.expired(); });
-}
-
-// Drops the entries of events that are gone, now and then.
-void Sweep() {
-  static unsigned adds = 0;
-  if (++adds % 256 != 0) return;
-  auto& t = Listeners();
-  for (auto it = t.begin(); it != t.end();) {
-    Prune(it->second);
-    it = it->second.empty() ? t.erase(it) : std::next(it);
-  }
-}
-
-// Arguments as Lua sees them: event data by pointer (valid during the call), the rest by value.
-template <class T>
-decltype(auto) ToLua(T& v) {
-  if constexpr (std::is_base_of_v<BaseEventData, std::remove_cv_t<T>>)
-    return &v;
-  else
-    return (v);
-}
-
-template <class... A>
-struct UiEvent {
-  using Ev = UnityEvent<A...>;
-
-  static ListenerId AddListener(Ev& ev, luakit::LuaFunctionRef fn) {
-    if (!fn.valid() || fn.type() != LUA_TFUNCTION) throw std::invalid_argument("AddListener: a function is required");
-    auto holder = std::make_shared<LuaListener>(LuaListener{std::move(fn)});
-    ListenerId id = ev.AddListener([holder](A... a) { holder->fn.template Call<void>(ToLua(a)...); });
-    auto& v = Listeners()[&ev];
-    Prune(v);
-    v.push_back({holder, id});
-    Sweep();
-    return id;
-  }
-  // Removes the most recently added listener of this function; false when there is none.
-  static bool RemoveByFunction(Ev& ev, luakit::LuaFunctionRef fn) {
-    auto it = Listeners().find(&ev);
-    if (it == Listeners().end()) return false;
-    auto& v = it->second;
-    for (auto e = v.rbegin(); e != v.rend(); ++e) {
-      auto l = e->listener.lock();
-      if (l && l->fn == fn) {
-        ListenerId id = e->id;
-        v.erase(std::next(e).base());
-        return ev.RemoveListener(id);
-      }
-    }
-    return false;
-  }
-  static bool RemoveById(Ev& ev, ListenerId id) { return ev.RemoveListener(id); }
-  static void RemoveAll(Ev& ev) {
-    ev.RemoveAllListeners();
-    Listeners().erase(&ev);
-  }
-  static int Count(const Ev& ev) { return ev.GetListenerCount(); }
-  static void Invoke(const Ev& ev, A... a) { ev.Invoke(a...); }
-
-  static void Bind(luakit::Module& m, const char* name) {
-    m.Class<Ev>(name)
-        .template Method<&AddListener>("AddListener")
-        .template Method<&RemoveById, &RemoveByFunction>("RemoveListener")
-        .template Method<&RemoveAll>("RemoveAllListeners")
-        .template Method<&Count>("GetListenerCount")
-        .template Method<&Invoke>("Invoke");
-  }
-};
 
 // Nested enums: a table of named values set on a class table (engine.Image.Type.Filled).
 template <class E>
@@ -281,13 +190,14 @@ void RegisterUi(lua_State* L) {
       .Property<&ColorBlock::colorMultiplier>("colorMultiplier")
       .Property<&ColorBlock::fadeDuration>("fadeDuration");
 
-  UiEvent<>::Bind(m, "UnityEvent");
-  UiEvent<bool>::Bind(m, "UnityEventBool");
-  UiEvent<float>::Bind(m, "UnityEventFloat");
-  UiEvent<int>::Bind(m, "UnityEventInt");
-  UiEvent<const std::string&>::Bind(m, "UnityEventString");
-  UiEvent<Vector2>::Bind(m, "UnityEventVector2");
-  UiEvent<BaseEventData&>::Bind(m, "UnityEventEventData");
+  BindUnityEvent<UnityEvent<>>(m, "UnityEvent");
+  BindUnityEvent<UnityEvent<bool>>(m, "UnityEventBool");
+  BindUnityEvent<UnityEvent<float>>(m, "UnityEventFloat");
+  BindUnityEvent<UnityEvent<int>>(m, "UnityEventInt");
+  BindUnityEvent<UnityEvent<const std::string&>>(m, "UnityEventString");
+  BindUnityEvent<UnityEvent<const std::string&, int>>(m, "UnityEventStringInt");
+  BindUnityEvent<UnityEvent<Vector2>>(m, "UnityEventVector2");
+  BindUnityEvent<UnityEvent<BaseEventData&>>(m, "UnityEventEventData");
 
   m.Enum<TextAnchor>("TextAnchor", {{"UpperLeft", TextAnchor::UpperLeft},
                                     {"UpperCenter", TextAnchor::UpperCenter},

@@ -13,9 +13,12 @@
 //   btn.onClick:RemoveListener(fn_or_id)             -- by the same function, or by the id
 //   btn.onClick:RemoveAllListeners(); btn.onClick:Invoke()
 //   slider.onValueChanged:AddListener(function(v) ... end)
+//   link.onClick:AddListener(function(text, id) ... end)  -- two arguments (UnityEventStringInt)
 //   label.text = "Hello"; rt.sizeDelta = engine.Vector2(200, 40); scroll.normalizedPosition = ...
-// Events are parts of their component: once the component is destroyed, they read as destroyed
-// too. Event data handed to EventTrigger listeners is valid during the call only.
+// The event classes: UnityEvent, UnityEventBool, UnityEventFloat, UnityEventInt, UnityEventString,
+// UnityEventStringInt, UnityEventVector2, UnityEventEventData; other libraries bind their own event
+// types with BindUnityEvent (unity_event_lua.h). Events are parts of their component: once the
+// component is destroyed, they read as destroyed too. Event data handed to EventTrigger listeners is valid during the call only.
 
 struct lua_State;
 

@@ -24,7 +24,6 @@ namespace {
 
 using json = nlohmann::json;
 
-using ui_fields::Num;
 
 template <class T>
 ui_fields::FieldSet<T> P(TypeBuilder<T>& t) {

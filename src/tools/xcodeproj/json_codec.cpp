@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "src/tools/xcodeproj/plist_codec.h"
+
 namespace shell::xcodeproj {
 
 void JsonTable::Set(std::string key, JsonValue v) {
@@ -68,10 +70,32 @@ int IndexedJsonCodec::NextToken(std::string_view text, size_t& index) {
 
 int IndexedJsonCodec::PeekToken(std::string_view text, size_t index) { return NextToken(text, index); }
 
-JsonValue IndexedJsonCodec::ReadValue(std::string_view text, size_t& index, bool& ok) {
-  switch (PeekToken(text, index)) {
-    case kObjectStart: return ReadTable(text, index);
-    case kListStart: return ReadList(text, index);
+void IndexedJsonCodec::Failed(size_t index, std::string reason) {
+  // The innermost failure comes first and is the one that names the fault.
+  if (failIndex_ >= 0) return;
+  failIndex_ = static_cast<int32_t>(index);
+  failReason_ = std::move(reason);
+}
+
+namespace {
+std::string Where(std::string_view text, size_t index) { return XcodeProjectCodec::Position(text, index); }
+std::string Unexpected(std::string_view text, size_t index) {
+  if (index >= text.size()) return "the text ends";
+  return std::string("unexpected '") + text[index] + "'";
+}
+}  // namespace
+
+JsonValue IndexedJsonCodec::ReadValue(std::string_view text, size_t& index, bool& ok, int depth) {
+  int token = PeekToken(text, index);
+  if ((token == kObjectStart || token == kListStart) && depth >= kMaxDepth) {
+    size_t at = index;
+    SkipBlanks(text, at);
+    throw JsonDecodeError("JSON: values nested deeper than " + std::to_string(kMaxDepth) + " levels at " +
+                          Where(text, at));
+  }
+  switch (token) {
+    case kObjectStart: return ReadTable(text, index, depth + 1);
+    case kListStart: return ReadList(text, index, depth + 1);
     case kText: {
       auto t = ReadText(text, index);
       if (!t) return nullptr;
@@ -81,42 +105,72 @@ JsonValue IndexedJsonCodec::ReadValue(std::string_view text, size_t& index, bool
     case kTrue: NextToken(text, index); return true;
     case kFalse: NextToken(text, index); return false;
     case kNull: NextToken(text, index); return nullptr;
-    default: ok = false; return nullptr;
+    default: {
+      size_t at = index;
+      SkipBlanks(text, at);
+      Failed(at, Unexpected(text, at) + " where a value should start");
+      ok = false;
+      return nullptr;
+    }
   }
 }
 
-JsonValue IndexedJsonCodec::ReadTable(std::string_view text, size_t& index) {
+JsonValue IndexedJsonCodec::ReadTable(std::string_view text, size_t& index, int depth) {
   auto table = std::make_shared<JsonTable>();
+  SkipBlanks(text, index);
+  const size_t open = index;
   NextToken(text, index);
+  auto notClosed = [&](size_t at) {
+    Failed(at, Unexpected(text, at) + " in the object opened at " + Where(text, open) + " (a '\"' or '}' was expected)");
+  };
   while (true) {
     switch (PeekToken(text, index)) {
-      case kNone: return nullptr;
+      case kNone: {
+        size_t at = index;
+        SkipBlanks(text, at);
+        notClosed(at);
+        return nullptr;
+      }
       case kValueSep: NextToken(text, index); continue;
       case kObjectEnd: NextToken(text, index); return table;
-      default: break;
+      default: break;  // any character opens a member name
     }
     auto key = ReadText(text, index);
     if (!key) return nullptr;
-    if (NextToken(text, index) != kNameSep) return nullptr;
+    size_t colon = index;
+    SkipBlanks(text, colon);
+    if (NextToken(text, index) != kNameSep) {
+      Failed(colon, Unexpected(text, colon) + " after the member name \"" + *key + "\" (a ':' was expected)");
+      return nullptr;
+    }
     bool ok = true;
-    JsonValue v = ReadValue(text, index, ok);
+    JsonValue v = ReadValue(text, index, ok, depth);
     if (!ok) return nullptr;
     table->Set(std::move(*key), std::move(v));
   }
 }
 
-JsonValue IndexedJsonCodec::ReadList(std::string_view text, size_t& index) {
+JsonValue IndexedJsonCodec::ReadList(std::string_view text, size_t& index, int depth) {
   auto list = std::make_shared<JsonList>();
+  SkipBlanks(text, index);
+  const size_t open = index;
   NextToken(text, index);
   while (true) {
     switch (PeekToken(text, index)) {
-      case kNone: return nullptr;
+      case kNone:
+      case kObjectEnd:
+      case kNameSep: {
+        size_t at = index;
+        SkipBlanks(text, at);
+        Failed(at, Unexpected(text, at) + " in the list opened at " + Where(text, open) + " (a value or ']' was expected)");
+        return nullptr;
+      }
       case kValueSep: NextToken(text, index); continue;
       case kListEnd: NextToken(text, index); return list;
       default: break;
     }
     bool ok = true;
-    JsonValue v = ReadValue(text, index, ok);
+    JsonValue v = ReadValue(text, index, ok, depth);
     if (!ok) return nullptr;
     list->Add(std::move(v));
   }
@@ -124,17 +178,24 @@ JsonValue IndexedJsonCodec::ReadList(std::string_view text, size_t& index) {
 
 std::optional<std::string> IndexedJsonCodec::ReadText(std::string_view text, size_t& index) {
   SkipBlanks(text, index);
+  const size_t open = index;
   ++index;  // the opening quote, whatever character stands there
   std::string out;
   while (true) {
-    if (index >= text.size()) return std::nullopt;
+    if (index >= text.size()) {
+      Failed(open, "the text that starts here is not closed");
+      return std::nullopt;
+    }
     char c = text[index++];
     if (c == '"') return out;
     if (c != '\\') {
       out += c;
       continue;
     }
-    if (index >= text.size()) return std::nullopt;
+    if (index >= text.size()) {
+      Failed(open, "the text that starts here is not closed");
+      return std::nullopt;
+    }
     char e = text[index++];
     switch (e) {
       case '"': case '\\': case '/': out += e; break;
@@ -144,7 +205,10 @@ std::optional<std::string> IndexedJsonCodec::ReadText(std::string_view text, siz
       case 'r': out += '\r'; break;
       case 't': out += '\t'; break;
       case 'u':
-        if (text.size() - index < 4) return std::nullopt;
+        if (text.size() - index < 4) {
+          Failed(index - 2, "a \\u escape needs four characters");
+          return std::nullopt;
+        }
         out += kUnicodePrefix;
         out.append(text.substr(index, 4));
         out += kUnicodeSuffix;
@@ -170,7 +234,7 @@ double IndexedJsonCodec::ReadNumber(std::string_view text, size_t& index) {
   if (!run.empty() && run[0] == '+') ++begin;  // from_chars takes no plus sign
   auto [p, ec] = std::from_chars(begin, run.data() + run.size(), v);
   if (ec != std::errc() || p != run.data() + run.size() || begin != run.data())
-    throw JsonDecodeError("JSON: not a number: " + std::string(run));
+    throw JsonDecodeError("JSON: not a number: " + std::string(run) + " at " + Where(text, index));
   index = last + 1;
   return v;
 }
@@ -181,9 +245,12 @@ JsonValue IndexedJsonCodec::Decode(std::optional<std::string_view> text) {
     return nullptr;
   }
   lastText_ = std::string(*text);
+  failIndex_ = -1;
+  failReason_.clear();
   size_t index = 0;
   bool ok = true;
-  JsonValue v = ReadValue(lastText_, index, ok);
+  JsonValue v = ReadValue(lastText_, index, ok, 0);
+  endIndex_ = index;
   if (ok) {
     errorIndex_ = -1;
   } else {
@@ -207,17 +274,19 @@ std::string IndexedJsonCodec::ErrorSnippet() {
 std::optional<std::string> IndexedJsonCodec::Encode(const JsonValue& value) {
   std::string out;
   out.reserve(2000);
-  if (!Serialize(value, out)) return std::nullopt;
+  if (!Serialize(value, out, 0)) return std::nullopt;
   return out;
 }
 
 bool IndexedJsonCodec::SerializeContainer(const JsonValue& value, std::string& out) {
-  if (auto t = std::get_if<JsonTablePtr>(&value); t && *t) return SerializeTable(**t, out);
-  if (auto l = std::get_if<JsonListPtr>(&value); l && *l) return SerializeList(**l, out);
+  if (auto t = std::get_if<JsonTablePtr>(&value); t && *t) return SerializeTable(**t, out, 0);
+  if (auto l = std::get_if<JsonListPtr>(&value); l && *l) return SerializeList(**l, out, 0);
   return false;
 }
 
-bool IndexedJsonCodec::Serialize(const JsonValue& value, std::string& out) {
+bool IndexedJsonCodec::Serialize(const JsonValue& value, std::string& out, int depth) {
+  // A tree built by a caller may be deeper than any decode gives: it is refused, not followed.
+  if (depth > kMaxDepth) return false;
   if (std::holds_alternative<std::nullptr_t>(value)) {
     out += "null";
     return true;
@@ -228,7 +297,7 @@ bool IndexedJsonCodec::Serialize(const JsonValue& value, std::string& out) {
   }
   if (auto t = std::get_if<JsonTablePtr>(&value)) {
     if (!*t) { out += "null"; return true; }
-    return SerializeTable(**t, out);
+    return SerializeTable(**t, out, depth + 1);
   }
   if (auto m = std::get_if<JsonTextMapPtr>(&value)) {
     if (!*m) { out += "null"; return true; }
@@ -236,7 +305,7 @@ bool IndexedJsonCodec::Serialize(const JsonValue& value, std::string& out) {
   }
   if (auto l = std::get_if<JsonListPtr>(&value)) {
     if (!*l) { out += "null"; return true; }
-    return SerializeList(**l, out);
+    return SerializeList(**l, out, depth + 1);
   }
   if (auto b = std::get_if<bool>(&value)) {
     out += *b ? "true" : "false";
@@ -253,7 +322,7 @@ bool IndexedJsonCodec::Serialize(const JsonValue& value, std::string& out) {
   return false;
 }
 
-bool IndexedJsonCodec::SerializeTable(const JsonTable& table, std::string& out) {
+bool IndexedJsonCodec::SerializeTable(const JsonTable& table, std::string& out, int depth) {
   out += '{';
   bool first = true;
   for (const auto& [k, v] : table) {
@@ -261,7 +330,7 @@ bool IndexedJsonCodec::SerializeTable(const JsonTable& table, std::string& out) 
     first = false;
     SerializeText(k, out);
     out += ':';
-    if (!Serialize(v, out)) return false;
+    if (!Serialize(v, out, depth)) return false;
   }
   out += '}';
   return true;
@@ -281,13 +350,13 @@ bool IndexedJsonCodec::SerializeTextMap(const JsonTextMap& map, std::string& out
   return true;
 }
 
-bool IndexedJsonCodec::SerializeList(const JsonList& list, std::string& out) {
+bool IndexedJsonCodec::SerializeList(const JsonList& list, std::string& out, int depth) {
   out += '[';
   bool first = true;
   for (const auto& v : list) {
     if (!first) out += ',';
     first = false;
-    if (!Serialize(v, out)) return false;
+    if (!Serialize(v, out, depth)) return false;
   }
   out += ']';
   return true;
@@ -362,18 +431,6 @@ void IndexedJsonCodec::SerializeNumber(double number, std::string& out) {
   out += buf;
 }
 
-std::optional<std::string> ListToJson(const JsonListPtr& list) { return IndexedJsonCodec::Encode(list); }
-std::optional<std::string> TableToJson(const JsonTablePtr& table) { return IndexedJsonCodec::Encode(table); }
-JsonListPtr ListFromJson(std::string_view text) {
-  JsonValue v = IndexedJsonCodec::Decode(text);
-  auto p = std::get_if<JsonListPtr>(&v);
-  return p ? *p : nullptr;
-}
-JsonTablePtr TableFromJson(std::string_view text) {
-  JsonValue v = IndexedJsonCodec::Decode(text);
-  auto p = std::get_if<JsonTablePtr>(&v);
-  return p ? *p : nullptr;
-}
 
 // ---------------- indenter ----------------
 
@@ -426,6 +483,9 @@ std::string JsonIndenter::Indent(std::optional<std::string_view> text) {
           indent(stack_.size());
         }
         out += c;
+        if (stack_.size() >= static_cast<size_t>(IndexedJsonCodec::kMaxDepth))
+          throw XcodeProjectError("JsonIndenter: brackets nested deeper than " +
+                                  std::to_string(IndexedJsonCodec::kMaxDepth) + " levels");
         stack_.push_back(c);
         out += kLineBreak;
         indent(stack_.size());

@@ -68,17 +68,28 @@ class JsonDecodeError : public XcodeProjectError {
 
 class IndexedJsonCodec {
  public:
+  // Values nested deeper than this are refused, as by the property-list decoder.
+  static constexpr int kMaxDepth = 512;
+
   // Prefix and suffix around the four characters of a kept \u escape.
   static constexpr const char* kUnicodePrefix = "\\u";
   static constexpr const char* kUnicodeSuffix = "";
 
   // Null for no text or for malformed input; a table or list may hold null for a failed member.
+  // Raises JsonDecodeError for a number run that does not convert and for nesting deeper than
+  // kMaxDepth.
   static JsonValue Decode(std::optional<std::string_view> text);
   // None when a value of an unsupported type occurs anywhere.
   static std::optional<std::string> Encode(const JsonValue& value);
   static bool DecodeSucceeded() { return errorIndex_ == -1; }
   static int32_t ErrorIndex() { return errorIndex_; }
   static std::string ErrorSnippet();
+  // Where the last decode first failed (anywhere, also inside a table, list or text), with
+  // what was expected there; -1 and empty when nothing failed.
+  static int32_t FailureIndex() { return failIndex_; }
+  static const std::string& FailureReason() { return failReason_; }
+  // The index just after the last decoded top-level value.
+  static size_t EndIndex() { return endIndex_; }
 
   // Writes a table or a list; false (nothing written) for any other value.
   static bool SerializeContainer(const JsonValue& value, std::string& out);
@@ -89,34 +100,33 @@ class IndexedJsonCodec {
   static int NextToken(std::string_view text, size_t& index);
   static int PeekToken(std::string_view text, size_t index);
   static void SkipBlanks(std::string_view text, size_t& index);
-  static JsonValue ReadValue(std::string_view text, size_t& index, bool& ok);
-  static JsonValue ReadTable(std::string_view text, size_t& index);
-  static JsonValue ReadList(std::string_view text, size_t& index);
+  static JsonValue ReadValue(std::string_view text, size_t& index, bool& ok, int depth);
+  static JsonValue ReadTable(std::string_view text, size_t& index, int depth);
+  static JsonValue ReadList(std::string_view text, size_t& index, int depth);
+  static void Failed(size_t index, std::string reason);
   static std::optional<std::string> ReadText(std::string_view text, size_t& index);
   static double ReadNumber(std::string_view text, size_t& index);
   static size_t NumberEnd(std::string_view text, size_t index);
 
-  static bool Serialize(const JsonValue& value, std::string& out);
-  static bool SerializeTable(const JsonTable& table, std::string& out);
+  static bool Serialize(const JsonValue& value, std::string& out, int depth = 0);
+  static bool SerializeTable(const JsonTable& table, std::string& out, int depth);
   static bool SerializeTextMap(const JsonTextMap& map, std::string& out);
-  static bool SerializeList(const JsonList& list, std::string& out);
+  static bool SerializeList(const JsonList& list, std::string& out, int depth);
   static void SerializeText(std::string_view text, std::string& out);
   static void SerializeNumber(double number, std::string& out);
 
   static inline int32_t errorIndex_ = -1;
   static inline std::string lastText_;
+  static inline int32_t failIndex_ = -1;
+  static inline std::string failReason_;
+  static inline size_t endIndex_ = 0;
 };
-
-// Convenience functions over the codec.
-std::optional<std::string> ListToJson(const JsonListPtr& list);
-std::optional<std::string> TableToJson(const JsonTablePtr& table);
-JsonListPtr ListFromJson(std::string_view text);
-JsonTablePtr TableFromJson(std::string_view text);
 
 // Re-indents JSON-like text: one member or element per line, tab indentation.
 class JsonIndenter {
  public:
-  // Raises XcodeProjectError on a closing bracket with nothing open.
+  // Raises XcodeProjectError on a closing bracket with nothing open and on brackets nested
+  // deeper than IndexedJsonCodec::kMaxDepth (which bounds the output to a multiple of the input).
   static std::string Indent(std::optional<std::string_view> text);
 
  private:

@@ -43,6 +43,32 @@ inline constexpr const char* kShellScriptPhaseKind = "PBXShellScriptBuildPhase";
 inline constexpr const char* kSourcesPhaseKind = "PBXSourcesBuildPhase";
 inline constexpr const char* kBuildConfigurationKind = "XCBuildConfiguration";
 inline constexpr const char* kConfigurationListKind = "XCConfigurationList";
+inline constexpr const char* kHeadersPhaseKind = "PBXHeadersBuildPhase";
+inline constexpr const char* kRezPhaseKind = "PBXRezBuildPhase";
+inline constexpr const char* kVariantGroupKind = "PBXVariantGroup";
+inline constexpr const char* kVersionGroupKind = "XCVersionGroup";
+inline constexpr const char* kContainerProxyKind = "PBXContainerItemProxy";
+inline constexpr const char* kTargetDependencyKind = "PBXTargetDependency";
+inline constexpr const char* kBuildRuleKind = "PBXBuildRule";
+inline constexpr const char* kRemotePackageKind = "XCRemoteSwiftPackageReference";
+inline constexpr const char* kLocalPackageKind = "XCLocalSwiftPackageReference";
+inline constexpr const char* kPackageProductKind = "XCSwiftPackageProductDependency";
+inline constexpr const char* kSyncRootGroupKind = "PBXFileSystemSynchronizedRootGroup";
+inline constexpr const char* kSyncExceptionSetKind = "PBXFileSystemSynchronizedBuildFileExceptionSet";
+
+// Keys the comments are taken from.
+inline constexpr const char* kProductRefKey = "productRef";
+inline constexpr const char* kProductNameKey = "productName";
+inline constexpr const char* kConfigurationListKey = "buildConfigurationList";
+inline constexpr const char* kRepositoryUrlKey = "repositoryURL";
+inline constexpr const char* kRelativePathKey = "relativePath";
+inline constexpr const char* kExceptionsKey = "exceptions";
+inline constexpr const char* kTargetKey = "target";
+inline constexpr const char* kTargetsKey = "targets";
+// Values under these keys name objects of other projects (or none): they get no comment, and
+// nothing inside the project's attributes does either.
+inline constexpr const char* kRemoteGlobalIdKey = "remoteGlobalIDString";
+inline constexpr const char* kProjectAttributesKey = "attributes";
 
 // Comments the object table writes.
 inline constexpr const char* kProjectComment = "Project object";
@@ -51,6 +77,18 @@ inline constexpr const char* kResourcesPhaseComment = "Resources";
 inline constexpr const char* kSourcesPhaseComment = "Sources";
 inline constexpr const char* kShellScriptPhaseComment = "ShellScript";
 inline constexpr const char* kCopyFilesPhaseComment = "CopyFiles";
+inline constexpr const char* kHeadersPhaseComment = "Headers";
+inline constexpr const char* kRezPhaseComment = "Rez";
+// "Build configuration list for PBXNativeTarget "App"": the owner's kind and name.
+inline constexpr const char* kConfigurationListComment = "Build configuration list for ";
+// Swift package references: the kind, then the package's name in double quotes.
+inline constexpr const char* kPackageGitSuffix = ".git";
+// Exception sets of synchronized folders: "Exceptions for "App" folder in "App" target".
+inline constexpr const char* kExceptionSetCommentA = "Exceptions for \"";
+inline constexpr const char* kExceptionSetCommentB = "\" folder in \"";
+inline constexpr const char* kExceptionSetCommentC = "\" target";
+// The project's name when the bundle's name is not known.
+inline constexpr const char* kDefaultProjectName = "Project";
 // Build configurations are commented by the value under this key.
 inline constexpr const char* kConfigurationCommentKey = "name";
 

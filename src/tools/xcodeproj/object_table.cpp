@@ -8,113 +8,313 @@ namespace shell::xcodeproj {
 
 using engine::Debug;
 
-XcodeObjectTable::XcodeObjectTable(const RecordDictionary& root) {
+namespace {
+
+const RecordDictionary* DictOf(const Value& v) {
+  if (auto d = std::get_if<DictPtr>(&v)) return d->get();
+  if (auto r = std::get_if<RecordPtr>(&v)) return *r ? &(*r)->Data() : nullptr;
+  return nullptr;
+}
+
+std::optional<std::string_view> TextAt(const RecordDictionary& d, const char* key) {
+  if (const Value* v = d.Find(key))
+    if (const Text* t = AsText(*v)) return t->view();
+  return std::nullopt;
+}
+
+std::string_view KindOf(const RecordDictionary& d) {
+  // The kind key is the first entry of every object the project file holds.
+  if (d.Count() && d.entries().front().first == names::kKindKey)
+    if (const Text* t = AsText(d.entries().front().second)) return t->view();
+  auto t = TextAt(d, names::kKindKey);
+  return t ? *t : std::string_view();
+}
+
+std::string_view LastComponent(std::string_view path) {
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  auto slash = path.find_last_of('/');
+  return slash == std::string_view::npos || path.size() == 1 ? path : path.substr(slash + 1);
+}
+
+bool IsPhaseKind(std::string_view kind) {
+  constexpr std::string_view suffix = "BuildPhase";
+  return kind.size() > suffix.size() && kind.substr(kind.size() - suffix.size()) == suffix;
+}
+
+bool IsGroupKind(std::string_view kind) {
+  return kind == names::kGroupKind || kind == names::kVariantGroupKind || kind == names::kVersionGroupKind;
+}
+
+inline uint64_t HashId(std::string_view s) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+  return h ^ (h >> 31);
+}
+
+}  // namespace
+
+void XcodeObjectTable::IdMap::Put(const Text& key, uint32_t value) {
+  if ((count + 1) * 2 > slots.size()) {
+    std::vector<Slot> old = std::move(slots);
+    slots.assign(std::max<size_t>(64, old.size() * 2), Slot{});
+    count = 0;
+    size_t mask = slots.size() - 1;
+    for (const auto& s : old) {
+      if (!s.key) continue;
+      size_t i = HashId({s.key, s.size}) & mask;
+      while (slots[i].key) i = (i + 1) & mask;
+      slots[i] = s;
+      ++count;
+    }
+  }
+  size_t mask = slots.size() - 1;
+  const std::string_view k = key.view();
+  for (size_t i = HashId(k) & mask;; i = (i + 1) & mask) {
+    Slot& s = slots[i];
+    if (!s.key) {
+      s.key = k.data();
+      s.size = static_cast<uint32_t>(k.size());
+      s.value = value;
+      ++count;
+      return;
+    }
+    if (std::string_view(s.key, s.size) == k) {
+      s.value = value;  // a later container wins
+      return;
+    }
+  }
+}
+
+const uint32_t* XcodeObjectTable::IdMap::Get(std::string_view key) const {
+  if (slots.empty()) return nullptr;
+  size_t mask = slots.size() - 1;
+  for (size_t i = HashId(key) & mask; slots[i].key; i = (i + 1) & mask)
+    if (std::string_view(slots[i].key, slots[i].size) == key) return &slots[i].value;
+  return nullptr;
+}
+
+XcodeObjectTable::XcodeObjectTable(const RecordDictionary& root, std::string projectName)
+    : projectName_(std::move(projectName)) {
   const Value* objects = root.Find(names::kObjectsKey);
   const Value* rootId = root.Find(names::kRootObjectKey);
   if (!objects || !rootId) throw XcodeProjectError("the project has no objects or no root object");
   objects_ = AsDict(*objects);
   if (!objects_) throw XcodeProjectError("the project's objects are not a dictionary");
-  const std::string* id = AsText(*rootId);
+  const Text* id = AsText(*rootId);
   if (!id) throw XcodeProjectError("the project's root object is not a text");
   rootId_ = *id;
-  BuildContainerMap();
+  projectNameKnown_ = !projectName_.empty();
+  comments_.resize(objects_->Count());
+  BuildMaps();
 }
 
-void XcodeObjectTable::BuildContainerMap() {
-  auto note = [&](const ListPtr& list, const std::string& container) {
+void XcodeObjectTable::BuildMaps() {
+  const auto& entries = objects_->entries();
+  auto note = [&](IdMap& map, const ListPtr& list, uint32_t position, const Text& container) {
     for (const Value& member : *list) {
-      const std::string* t = AsText(member);
+      const Text* t = AsText(member);
       if (!t) throw XcodeProjectError("a member of " + container + " is not a text");
-      containers_[*t] = container;
+      map.Put(*t, position);
     }
   };
-  for (const auto& [id, value] : *objects_) {
-    RecordPtr record = AsRecord(value);
-    if (!record) continue;
-    if (auto phase = dynamic_cast<BuildPhaseRecord*>(record.get()))
-      note(phase->Files(), id);
-    else if (auto group = dynamic_cast<GroupRecord*>(record.get()))
-      note(group->Children(), id);
+  for (uint32_t i = 0; i < entries.size(); ++i) {
+    const auto& [id, value] = entries[i];
+    if (RecordPtr record = AsRecord(value)) {
+      // Records of the two container kinds: their lists, added when missing.
+      if (auto phase = dynamic_cast<BuildPhaseRecord*>(record.get())) {
+        note(containers_, phase->Files(), i, id);
+        continue;
+      }
+      if (auto group = dynamic_cast<GroupRecord*>(record.get())) {
+        note(containers_, group->Children(), i, id);
+        continue;
+      }
+    }
+    const RecordDictionary* d = DictOf(value);
+    if (!d) continue;
+    std::string_view kind = KindOf(*d);
+    if (IsPhaseKind(kind) || IsGroupKind(kind)) {
+      if (const Value* v = d->Find(IsPhaseKind(kind) ? names::kFilesKey : names::kChildrenKey))
+        if (ListPtr l = AsList(*v)) note(containers_, l, i, id);
+    }
+    if (const Value* v = d->Find(names::kConfigurationListKey))
+      if (const Text* t = AsText(*v)) listOwners_.Put(*t, i);
+    if (kind == names::kSyncRootGroupKind)
+      if (const Value* v = d->Find(names::kExceptionsKey))
+        if (ListPtr l = AsList(*v)) note(exceptionOwners_, l, i, id);
   }
 }
 
-std::optional<std::string> XcodeObjectTable::GetComment(std::string_view id) { return CommentOf(id, 0); }
+std::string_view XcodeObjectTable::Keep(std::string text) {
+  composed_.push_back(std::move(text));
+  return composed_.back();
+}
 
-std::optional<std::string> XcodeObjectTable::CommentOf(std::string_view id, int depth) {
-  const Value* value = objects_->Find(id);
-  if (!value) {
-    Debug::LogWarning("XcodeObjectTable: no object for identifier " + std::string(id));
-    return std::string();
+std::string_view XcodeObjectTable::ProjectName() {
+  if (projectNameKnown_) return projectName_;
+  projectNameKnown_ = true;
+  projectName_ = names::kDefaultProjectName;
+  const Value* project = objects_->Find(rootId_.view());
+  const RecordDictionary* d = project ? DictOf(*project) : nullptr;
+  if (!d) return projectName_;
+  if (auto n = TextAt(*d, names::kNameKey)) {
+    projectName_ = std::string(*n);
+  } else if (const Value* targets = d->Find(names::kTargetsKey)) {
+    ListPtr l = AsList(*targets);
+    const Text* first = l && l->Count() ? AsText(l->At(0)) : nullptr;
+    const Value* target = first ? objects_->Find(first->view()) : nullptr;
+    const RecordDictionary* td = target ? DictOf(*target) : nullptr;
+    if (td)
+      if (auto n = TextAt(*td, names::kNameKey)) projectName_ = std::string(*n);
   }
-  if (std::holds_alternative<std::monostate>(*value)) {
-    if (id == rootId_) return std::string(names::kProjectComment);
-    Debug::LogWarning("Xcode project: no value for object " + std::string(id));
-    return std::nullopt;
-  }
-  RecordPtr record = AsRecord(*value);
-  if (record) {
-    if (auto buildFile = dynamic_cast<BuildFileRecord*>(record.get())) {
-      // A build file without a file reference (or one that points at build files again) has no comment.
-      if (!buildFile->ContainsKey(names::kFileRefKey) || depth > 4) {
-        Debug::LogWarning("Xcode project: build file without a file reference: " + std::string(id));
-        return std::nullopt;
-      }
-      return CommentOf(buildFile->FileReferenceId(), depth + 1);
-    }
-    if (auto fileRef = dynamic_cast<FileReferenceRecord*>(record.get())) {
-      if (auto n = fileRef->Name()) return n;
-      return fileRef->Path();
-    }
-    if (auto group = dynamic_cast<GroupRecord*>(record.get())) {
-      if (auto n = group->Name()) return n;
-      return group->Path();
-    }
-  }
-  if ((record && dynamic_cast<ProjectRecord*>(record.get())) || id == rootId_)
-    return std::string(names::kProjectComment);
-  if (!record) {
-    Debug::LogWarning("Xcode project: no comment for object " + std::string(id));
-    return std::nullopt;
-  }
-  XcodeProjectObject* r = record.get();
-  if (dynamic_cast<LinkPhaseRecord*>(r)) return std::string(names::kFrameworksPhaseComment);
-  if (dynamic_cast<ResourcePhaseRecord*>(r)) return std::string(names::kResourcesPhaseComment);
-  if (dynamic_cast<CompilePhaseRecord*>(r)) return std::string(names::kSourcesPhaseComment);
-  if (dynamic_cast<OtherPhaseRecordA*>(r)) return std::string(names::kShellScriptPhaseComment);
-  if (dynamic_cast<OtherPhaseRecordB*>(r)) return std::string(names::kCopyFilesPhaseComment);
-  auto textField = [&](const char* key) -> std::optional<std::string> {
-    if (const Value* v = r->Data().Find(key))
-      if (auto t = AsText(*v)) return *t;
-    return std::nullopt;
-  };
-  if (dynamic_cast<BuildConfigurationRecord*>(r)) return textField(names::kConfigurationCommentKey);
-  if (dynamic_cast<OtherRecordB*>(r)) return textField(names::kNameKey);
-  if (dynamic_cast<OtherRecordA*>(r)) {
-    if (auto n = textField(names::kNameKey)) return n;
-    Debug::LogWarning("Xcode project: target without a name: " + std::string(id));
-    return std::nullopt;
-  }
-  if (auto n = textField(names::kNameKey)) {
-    if (engine::Logger::Instance().IsLogTypeAllowed(engine::LogType::Log))
-      Debug::Log("Xcode project: comment by name " + *n + " " + std::string(id) + " " + r->DebugText());
-    return n;
-  }
-  Debug::LogWarning("Xcode project: no comment for object " + std::string(id));
-  return std::nullopt;
+  return projectName_;
+}
+
+std::optional<std::string> XcodeObjectTable::GetComment(std::string_view id) {
+  auto v = CommentView(id);
+  return v ? std::optional<std::string>(std::string(*v)) : std::nullopt;
 }
 
 std::optional<std::string> XcodeObjectTable::GetContainerComment(std::string_view id) {
-  const Value* value = objects_->Find(id);
-  if (!value) return std::nullopt;
-  RecordPtr record = AsRecord(*value);
-  if (!record) return std::nullopt;
-  auto it = containers_.find(std::string_view(record->Id()));
-  if (it == containers_.end()) return std::nullopt;
-  const Value* container = objects_->Find(it->second);
-  if (!container) return std::nullopt;
-  RecordPtr c = AsRecord(*container);
-  if (!c || !dynamic_cast<BuildPhaseRecord*>(c.get())) return std::nullopt;
-  return GetComment(it->second);
+  auto v = ContainerCommentView(id);
+  return v ? std::optional<std::string>(std::string(*v)) : std::nullopt;
+}
+
+std::optional<std::string_view> XcodeObjectTable::CommentView(std::string_view id) { return CommentOf(id, 0); }
+
+std::optional<std::string_view> XcodeObjectTable::CommentOf(std::string_view id, int depth) {
+  long position = objects_->IndexOf(id);
+  if (position < 0) {
+    // An identifier-shaped text that names nothing here (another project's object) gets no
+    // comment at all.
+    Debug::LogWarning("XcodeObjectTable: no object for identifier " + std::string(id));
+    return std::nullopt;
+  }
+  return CommentAt(static_cast<size_t>(position), depth);
+}
+
+std::optional<std::string_view> XcodeObjectTable::CommentAt(size_t position, int depth) {
+  Cached& cached = comments_[position];
+  if (cached.state) return cached.state == 2 ? std::optional<std::string_view>(cached.text) : std::nullopt;
+  const auto& [idText, valueRef] = objects_->entries()[position];
+  const std::string_view id = idText.view();
+  const Value* value = &valueRef;
+  // Cycles of build files are cut at a small depth; the result is not kept then.
+  std::optional<std::string_view> result = [&]() -> std::optional<std::string_view> {
+  if (std::holds_alternative<std::monostate>(*value)) {
+    if (id == rootId_.view()) return std::string_view(names::kProjectComment);
+    Debug::LogWarning("Xcode project: no value for object " + std::string(id));
+    return std::nullopt;
+  }
+  const RecordDictionary* d = DictOf(*value);
+  if (!d) {
+    Debug::LogWarning("Xcode project: no comment for object " + std::string(id));
+    return std::nullopt;
+  }
+  const std::string_view kind = KindOf(*d);
+  auto nameOrPath = [&]() -> std::optional<std::string_view> {
+    if (auto n = TextAt(*d, names::kNameKey)) return n;
+    if (auto p = TextAt(*d, names::kPathKey)) return LastComponent(*p);
+    return std::nullopt;
+  };
+  if (kind == names::kBuildFileKind) {
+    if (depth > 4) return std::nullopt;  // build files that point at build files again
+    if (auto ref = TextAt(*d, names::kFileRefKey)) return CommentOf(*ref, depth + 1);
+    if (auto product = TextAt(*d, names::kProductRefKey)) return CommentOf(*product, depth + 1);
+    Debug::LogWarning("Xcode project: build file without a file reference: " + std::string(id));
+    return std::nullopt;
+  }
+  if (kind == names::kFileReferenceKind || IsGroupKind(kind) || kind == "PBXReferenceProxy" ||
+      kind == names::kSyncRootGroupKind)
+    return nameOrPath();
+  if (kind == names::kProjectKind || id == rootId_.view()) return std::string_view(names::kProjectComment);
+  if (kind == names::kSourcesPhaseKind) return std::string_view(names::kSourcesPhaseComment);
+  if (kind == names::kFrameworksPhaseKind) return std::string_view(names::kFrameworksPhaseComment);
+  if (kind == names::kResourcesPhaseKind) return std::string_view(names::kResourcesPhaseComment);
+  if (kind == names::kHeadersPhaseKind) return std::string_view(names::kHeadersPhaseComment);
+  if (kind == names::kRezPhaseKind) return std::string_view(names::kRezPhaseComment);
+  if (kind == names::kShellScriptPhaseKind || kind == names::kCopyFilesPhaseKind) {
+    if (auto n = TextAt(*d, names::kNameKey)) return n;
+    return std::string_view(kind == names::kShellScriptPhaseKind ? names::kShellScriptPhaseComment
+                                                                  : names::kCopyFilesPhaseComment);
+  }
+  if (kind == names::kBuildConfigurationKind) return TextAt(*d, names::kConfigurationCommentKey);
+  if (kind == names::kContainerProxyKind || kind == names::kTargetDependencyKind || kind == names::kBuildRuleKind)
+    return kind;
+  if (kind == names::kPackageProductKind) return TextAt(*d, names::kProductNameKey);
+  // Composed comments, made once per object.
+  std::optional<std::string> composed;
+  if (kind == names::kConfigurationListKind) {
+    if (const uint32_t* owner = listOwners_.Get(id)) {
+      const RecordDictionary* od = DictOf(objects_->entries()[*owner].second);
+      std::string_view ownerKind = od ? KindOf(*od) : std::string_view();
+      std::optional<std::string_view> ownerName;
+      if (ownerKind == names::kProjectKind)
+        ownerName = ProjectName();
+      else if (od)
+        ownerName = TextAt(*od, names::kNameKey);
+      if (ownerName)
+        composed = std::string(names::kConfigurationListComment) + std::string(ownerKind) + " \"" +
+                   std::string(*ownerName) + "\"";
+    }
+  } else if (kind == names::kRemotePackageKind) {
+    if (auto url = TextAt(*d, names::kRepositoryUrlKey)) {
+      std::string_view name = LastComponent(*url);
+      constexpr std::string_view git = names::kPackageGitSuffix;
+      if (name.size() > git.size() && name.substr(name.size() - git.size()) == git) name.remove_suffix(git.size());
+      composed = std::string(kind) + " \"" + std::string(name) + "\"";
+    }
+  } else if (kind == names::kLocalPackageKind) {
+    if (auto path = TextAt(*d, names::kRelativePathKey)) composed = std::string(kind) + " \"" + std::string(*path) + "\"";
+  } else if (kind == names::kSyncExceptionSetKind) {
+    const uint32_t* owner = exceptionOwners_.Get(id);
+    const RecordDictionary* group = owner ? DictOf(objects_->entries()[*owner].second) : nullptr;
+    auto target = TextAt(*d, names::kTargetKey);
+    const Value* tv = target ? objects_->Find(*target) : nullptr;
+    const RecordDictionary* td = tv ? DictOf(*tv) : nullptr;
+    auto folder = group ? TextAt(*group, names::kPathKey) : std::nullopt;
+    auto targetName = td ? TextAt(*td, names::kNameKey) : std::nullopt;
+    if (folder && targetName)
+      composed = std::string(names::kExceptionSetCommentA) + std::string(*folder) + names::kExceptionSetCommentB +
+                 std::string(*targetName) + names::kExceptionSetCommentC;
+  } else if (auto n = TextAt(*d, names::kNameKey)) {
+    // Targets and any other named object.
+    return n;
+  }
+  if (composed) {
+    return Keep(std::move(*composed));
+  }
+  Debug::LogWarning("Xcode project: no comment for object " + std::string(id));
+  return std::nullopt;
+  }();
+  if (depth == 0 || result) {
+    cached.state = result ? 2 : 1;
+    if (result) cached.text = *result;
+  }
+  return result;
+}
+
+std::optional<std::string_view> XcodeObjectTable::ContainerCommentView(std::string_view id) {
+  long position = objects_->IndexOf(id);
+  if (position < 0) return std::nullopt;
+  return ContainerCommentAt(static_cast<size_t>(position));
+}
+
+std::optional<std::string_view> XcodeObjectTable::ContainerCommentAt(size_t position) {
+  const uint32_t* at = containers_.Get(objects_->entries()[position].first.view());
+  if (!at) return std::nullopt;
+  const RecordDictionary* d = DictOf(objects_->entries()[*at].second);
+  if (!d || !IsPhaseKind(KindOf(*d))) return std::nullopt;
+  return CommentAt(*at, 0);
+}
+
+bool XcodeObjectTable::CommentsOf(std::string_view id, std::optional<std::string_view>* comment,
+                                  std::optional<std::string_view>* container) {
+  long position = objects_->IndexOf(id);
+  if (position < 0) return false;
+  *comment = CommentAt(static_cast<size_t>(position), 0);
+  *container = *comment ? ContainerCommentAt(static_cast<size_t>(position)) : std::nullopt;
+  return true;
 }
 
 }  // namespace shell::xcodeproj

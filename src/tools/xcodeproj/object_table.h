@@ -1,10 +1,14 @@
 #pragma once
-// The comment lookups behind the identifiers that the encoder writes.
+// The comment lookups behind the identifiers that the encoder writes. Comments follow Xcode's
+// own: file and group names, the fixed or given names of build phases, "X in Phase" for build
+// files, the owners of configuration lists, Swift package names and the kind name of proxies
+// and dependencies.
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "src/tools/xcodeproj/record_containers.h"
 
@@ -13,18 +17,64 @@ namespace shell::xcodeproj {
 class XcodeObjectTable {
  public:
   // The root must hold the objects dictionary and the root object's identifier (a text).
-  explicit XcodeObjectTable(const RecordDictionary& root);
+  // `projectName` names the project in the comment of its configuration list (the bundle's name
+  // without its suffix); when empty the name is taken from the project's first target.
+  explicit XcodeObjectTable(const RecordDictionary& root, std::string projectName = {});
 
   std::optional<std::string> GetComment(std::string_view id);
   std::optional<std::string> GetContainerComment(std::string_view id);
 
+  // The comment of an object as a view into the tree or the table (no copy); none when the
+  // object yields none or is not in the table.
+  std::optional<std::string_view> CommentView(std::string_view id);
+  std::optional<std::string_view> ContainerCommentView(std::string_view id);
+  // Both comments of an object in one look-up; false when the objects do not hold it.
+  bool CommentsOf(std::string_view id, std::optional<std::string_view>* comment,
+                  std::optional<std::string_view>* container);
+  // Whether the objects dictionary holds the identifier.
+  bool Holds(std::string_view id) const { return objects_->ContainsKey(id); }
+  const RecordDictionary* Objects() const { return objects_.get(); }
+
  private:
-  void BuildContainerMap();
-  std::optional<std::string> CommentOf(std::string_view id, int depth);
+  // A map from identifier to a value, open addressing over the identifiers' characters.
+  struct IdMap {
+    // The key's characters stay in the tree while the table lives.
+    struct Slot {
+      const char* key = nullptr;
+      uint32_t size = 0;
+      uint32_t value = 0;
+    };
+    std::vector<Slot> slots;
+    size_t count = 0;
+    void Put(const Text& key, uint32_t value);
+    const uint32_t* Get(std::string_view key) const;
+  };
+
+  void BuildMaps();
+  std::optional<std::string_view> CommentOf(std::string_view id, int depth);
+  std::optional<std::string_view> CommentAt(size_t position, int depth);
+  std::optional<std::string_view> ContainerCommentAt(size_t position);
+  std::string_view Keep(std::string text);
+  std::string_view ProjectName();
 
   DictPtr objects_;
-  std::string rootId_;
-  std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> containers_;
+  Text rootId_;
+  std::string projectName_;
+  bool projectNameKnown_ = false;
+  // Member identifier -> position (in objects) of the phase or group that lists it.
+  IdMap containers_;
+  // Configuration list -> position of the object that names it.
+  IdMap listOwners_;
+  // Exception set -> position of the synchronized folder that lists it.
+  IdMap exceptionOwners_;
+  // Comments composed here (configuration lists, packages), kept for the table's life.
+  std::deque<std::string> composed_;
+  // Comments by position in the objects, made once each (0 unknown, 1 none, 2 known).
+  struct Cached {
+    std::string_view text;
+    uint8_t state = 0;
+  };
+  std::vector<Cached> comments_;
 };
 
 }  // namespace shell::xcodeproj

@@ -16,22 +16,77 @@ namespace {
 
 constexpr char kEndMarker = 26;
 constexpr size_t kHeaderLength = 13;
-constexpr int kMaxDepth = 512;
 
-inline bool IsWhitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-inline bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
-inline bool IsTokenEnd(char c) {
-  switch (c) {
-    case ';': case ',': case '=': case '(': case ')': case '{': case '}': case '"': case kEndMarker:
-      return true;
-    default:
-      return IsWhitespace(c);
+struct CharClasses {
+  bool space[256] = {};
+  bool tokenEnd[256] = {};
+  bool bare[256] = {};
+  constexpr CharClasses() {
+    for (unsigned char c : {' ', '\t', '\n', '\r', '\v', '\f'}) space[c] = tokenEnd[c] = true;
+    for (unsigned char c : {';', ',', '=', '(', ')', '{', '}', '"', static_cast<char>(kEndMarker)}) tokenEnd[c] = true;
+    // Xcode writes a text bare when it holds only letters, digits and _ $ . /
+    for (int c = 'a'; c <= 'z'; ++c) bare[c] = true;
+    for (int c = 'A'; c <= 'Z'; ++c) bare[c] = true;
+    for (int c = '0'; c <= '9'; ++c) bare[c] = true;
+    for (unsigned char c : {'_', '$', '.', '/'}) bare[c] = true;
   }
-}
-inline bool IsBareChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
-         c == '/' || c == ':' || c == '.';
-}
+};
+constexpr CharClasses kClasses;
+
+inline bool IsSpace(char c) { return kClasses.space[static_cast<unsigned char>(c)]; }
+inline bool IsTokenEnd(char c) { return kClasses.tokenEnd[static_cast<unsigned char>(c)]; }
+inline bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+
+// Duplicate keys of one dictionary being read: the first wins. Small dictionaries are searched
+// in place; a large one (the objects) gets a set of its keys.
+class KeySet {
+ public:
+  bool Contains(const std::vector<RecordDictionary::Entry>& stack, size_t base, std::string_view key) {
+    size_t count = stack.size() - base;
+    if (count < 16) {
+      for (size_t i = base; i < stack.size(); ++i)
+        if (stack[i].first.view() == key) return true;
+      return false;
+    }
+    if (slots_.empty() || filled_ < count) Grow(stack, base);
+    for (size_t i = Hash(key) & mask_; slots_[i]; i = (i + 1) & mask_)
+      if (stack[slots_[i] - 1].first.view() == key) return true;
+    return false;
+  }
+  // Records the entry just pushed (when the set is in use).
+  void Added(const std::vector<RecordDictionary::Entry>& stack, size_t base) {
+    if (slots_.empty()) return;
+    if ((filled_ + 1) * 2 > slots_.size()) {
+      Grow(stack, base);
+      return;
+    }
+    Insert(stack, stack.size() - 1);
+  }
+
+ private:
+  static size_t Hash(std::string_view s) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+  void Grow(const std::vector<RecordDictionary::Entry>& stack, size_t base) {
+    size_t size = 64;
+    while (size < (stack.size() - base + 1) * 2) size *= 2;
+    slots_.assign(size, 0);
+    mask_ = size - 1;
+    filled_ = 0;
+    for (size_t i = base; i < stack.size(); ++i) Insert(stack, i);
+  }
+  void Insert(const std::vector<RecordDictionary::Entry>& stack, size_t i) {
+    size_t s = Hash(stack[i].first.view()) & mask_;
+    while (slots_[s]) s = (s + 1) & mask_;
+    slots_[s] = static_cast<uint32_t>(i + 1);
+    ++filled_;
+  }
+  std::vector<uint32_t> slots_;
+  size_t mask_ = 0;
+  size_t filled_ = 0;
+};
 
 }  // namespace
 
@@ -57,264 +112,395 @@ std::optional<int32_t> XcodeProjectCodec::ParseIntegerToken(std::string_view tok
 bool XcodeProjectCodec::IsBareSafe(std::string_view text) {
   if (text.empty()) return false;
   for (char c : text)
-    if (!IsBareChar(c)) return false;
-  // A text that would read back as a comment or as a number is quoted.
-  if (text.size() >= 2 && text[0] == '/' && (text[1] == '/' || text[1] == '*')) return false;
-  if (ParseIntegerToken(text)) return false;
+    if (!kClasses.bare[static_cast<unsigned char>(c)]) return false;
+  // Xcode quotes what could read as a comment, and the blanks of its templates.
+  if (text.find("//") != std::string_view::npos || text.find("___") != std::string_view::npos) return false;
   return true;
+}
+
+std::string XcodeProjectCodec::Position(std::string_view text, size_t offset) {
+  offset = std::min(offset, text.size());
+  size_t line = 1, column = 1;
+  for (size_t i = 0; i < offset; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      ++column;  // continuation bytes of a UTF-8 character do not count
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
 // ---------------- decoder ----------------
 
-void XcodeProjectCodec::Fail(const std::string& what) const {
-  throw XcodeProjectError("project file: " + what + " at character " + std::to_string(cursor_ + kHeaderLength));
+void XcodeProjectCodec::Fail(const std::string& what, size_t at) const {
+  throw XcodeProjectError("project file: " + what + " at " + Position(std::string_view(s_, n_), at));
 }
 
-char XcodeProjectCodec::StepForward(size_t n) {
-  cursor_ = std::min(cursor_ + n, data_.size());
-  if (cursor_ >= data_.size()) Fail("unexpected end of text");
-  return data_[cursor_];
+void XcodeProjectCodec::FailAtEnd() const {
+  if (open_.empty()) Fail("unexpected end of text", n_);
+  size_t start = open_.back();
+  Fail(std::string(s_[start] == '{' ? "the dictionary" : "the list") + " opened at " +
+           Position(std::string_view(s_, n_), start) + " is not closed; the text ends",
+       n_);
 }
 
-char XcodeProjectCodec::StepBackward(size_t n) {
-  cursor_ = cursor_ >= n ? cursor_ - n : 0;
-  return data_[cursor_];
-}
+DictPtr XcodeProjectCodec::Decode(std::string_view text) { return Decode(std::string(text)); }
 
-std::string_view XcodeProjectCodec::Peek(size_t n) const {
-  if (cursor_ + 1 >= data_.size()) return {};
-  return data_.substr(cursor_ + 1, n);
-}
-
-DictPtr XcodeProjectCodec::Decode(std::string_view text) {
-  if (text.size() < kHeaderLength || text.substr(0, kHeaderLength) != names::kHeader) {
+DictPtr XcodeProjectCodec::Decode(std::string&& text) {
+  if (text.size() < kHeaderLength || std::string_view(text).substr(0, kHeaderLength) != names::kHeader) {
     Debug::Log("Xcode project: the text does not start with the project file header");
     return nullptr;
   }
-  data_ = text.substr(kHeaderLength);
-  if (data_.empty()) Fail("unexpected end of text");
-  cursor_ = 0;
+  // One buffer for every decoded text; it lives as long as a text refers to it.
+  Text whole(std::move(text));
+  buffer_ = whole.buffer();
+  s_ = whole.data();
+  n_ = whole.size();
+  DictPtr root;
+  try {
+    root = DecodeBuffer();
+  } catch (...) {
+    entryStack_.clear();
+    itemStack_.clear();
+    buffer_ = nullptr;
+    throw;
+  }
+  buffer_ = nullptr;
+  s_ = nullptr;
+  n_ = 0;
+  return root;
+}
+
+DictPtr XcodeProjectCodec::DecodeBuffer() {
+  pos_ = kHeaderLength + 1;  // the header line's end counts as read
+  if (pos_ > n_) pos_ = n_;
   depth_ = 0;
+  endMarkerSeen_ = false;
+  open_.clear();
+  entryStack_.clear();
+  itemStack_.clear();
   Value root = ParseValue();
   if (std::holds_alternative<std::monostate>(root)) return nullptr;
   DictPtr dict = AsDict(root);
-  if (!dict) Fail("the root value is not a dictionary");
+  if (!dict) Fail("the root value is not a dictionary", kHeaderLength + 1);
+  // Anything but blanks and comments after the root is an error: a closing brace too many
+  // would otherwise drop everything after it without a word.
+  if (SkipTrailing()) Fail(std::string("unexpected '") + s_[pos_] + "' after the end of the root dictionary", pos_);
   return dict;
 }
 
-bool XcodeProjectCodec::SkipWhitespace() {
-  bool skipped = false;
+void XcodeProjectCodec::SkipWhitespace() {
   while (true) {
-    while (IsWhitespace(StepForward(1))) skipped = true;
-    StepBackward(1);
-    if (!SkipComment()) return skipped;
-    skipped = true;
+    while (pos_ < n_ && IsSpace(s_[pos_])) ++pos_;
+    if (pos_ + 1 < n_ && s_[pos_] == '/') {
+      if (s_[pos_ + 1] == '*') {
+        // The closing marker may share the opening marker's star: "/*/" is a whole comment.
+        const char* end = nullptr;
+        for (size_t i = pos_ + 1; i + 1 < n_; ++i) {
+          const char* star = static_cast<const char*>(std::memchr(s_ + i, '*', n_ - i - 1));
+          if (!star) break;
+          if (star[1] == '/') {
+            end = star;
+            break;
+          }
+          i = static_cast<size_t>(star - s_);
+        }
+        if (!end) Fail("the comment is not closed", pos_);
+        pos_ = static_cast<size_t>(end - s_) + 2;
+        continue;
+      }
+      if (s_[pos_ + 1] == '/') {
+        size_t i = pos_ + 2;
+        while (i < n_ && !IsLineEnd(s_[i])) ++i;
+        if (i >= n_) Fail("the line comment has no line end", pos_);
+        pos_ = i + 1;
+        continue;
+      }
+    }
+    return;
   }
 }
 
-bool XcodeProjectCodec::SkipComment() {
-  std::string_view two = Peek(2);
-  if (two == "/*") {
-    while (true) {
-      if (Peek(2) == "*/") {
-        StepForward(2);
-        return true;
-      }
-      StepForward(1);
+// After the root: skips blanks and comments to the end; true when something else follows.
+bool XcodeProjectCodec::SkipTrailing() {
+  if (endMarkerSeen_) return false;  // what follows the end marker is not part of the text
+  while (true) {
+    while (pos_ < n_ && IsSpace(s_[pos_])) ++pos_;
+    if (pos_ >= n_ || s_[pos_] == kEndMarker) return false;
+    if (pos_ + 1 < n_ && s_[pos_] == '/' && s_[pos_ + 1] == '/') {
+      while (pos_ < n_ && !IsLineEnd(s_[pos_])) ++pos_;
+      continue;
     }
-  }
-  if (two == "//") {
-    while (!IsLineEnd(StepForward(1))) {
+    if (pos_ + 1 < n_ && s_[pos_] == '/' && s_[pos_ + 1] == '*') {
+      SkipWhitespace();
+      continue;
     }
     return true;
   }
-  return false;
 }
 
 Value XcodeProjectCodec::ParseValue() {
   SkipWhitespace();
-  char c = StepForward(1);
+  if (pos_ >= n_) FailAtEnd();
+  const size_t start = pos_;
+  const char c = s_[pos_];
   if (c == kEndMarker) {
+    ++pos_;
+    endMarkerSeen_ = true;
     Debug::Log("Xcode project: end marker where a value should stand");
     return std::monostate{};
   }
-  if (c == '"') return ParseString();
+  if (c == '"') {
+    ++pos_;
+    return ParseString(start);
+  }
   if (c == '(' || c == '{') {
-    if (++depth_ > kMaxDepth) Fail("values nested too deeply");
-    Value v = c == '(' ? Value(ParseArray()) : Value(ParseDictionary());
+    if (++depth_ > kMaxDepth) Fail("values nested deeper than " + std::to_string(kMaxDepth) + " levels", start);
+    ++pos_;
+    open_.push_back(start);
+    Value v = c == '(' ? Value(ParseArray(start)) : Value(ParseDictionary(start));
+    open_.pop_back();
     --depth_;
     return v;
   }
-  StepBackward(1);
-  return ParseToken();
+  return ParseToken(false);
 }
 
-DictPtr XcodeProjectCodec::ParseDictionary() {
-  SkipWhitespace();
-  auto dict = std::make_shared<RecordDictionary>();
-  std::string key;
+DictPtr XcodeProjectCodec::ParseDictionary(size_t start) {
+  const size_t base = entryStack_.size();
+  KeySet keys;
+  Text key;
+  auto finish = [&] {
+    std::vector<RecordDictionary::Entry> entries(std::make_move_iterator(entryStack_.begin() + base),
+                                                 std::make_move_iterator(entryStack_.end()));
+    entryStack_.resize(base);
+    return std::make_shared<RecordDictionary>(std::move(entries));
+  };
+  (void)start;
   while (true) {
     SkipWhitespace();
-    char c = StepForward(1);
+    if (pos_ >= n_) FailAtEnd();
+    const size_t at = pos_;
+    const char c = s_[pos_];
     if (c == '=') {
+      ++pos_;
       Value v = ParseValue();
-      if (!dict->ContainsKey(key)) dict->Add(key, std::move(v));
+      if (!keys.Contains(entryStack_, base, key.view())) {
+        entryStack_.emplace_back(key, std::move(v));
+        keys.Added(entryStack_, base);
+      }
     } else if (c == '}') {
-      return dict;
+      ++pos_;
+      return finish();
     } else if (c == ';') {
-      key.clear();
+      ++pos_;
+      key = Text();
     } else if (c == kEndMarker) {
-      Debug::Log("Xcode project: end marker inside a dictionary at " + std::to_string(cursor_));
-      return dict;
+      ++pos_;
+      endMarkerSeen_ = true;
+      Debug::Log("Xcode project: end marker inside a dictionary at " + std::to_string(at));
+      return finish();
+    } else if (c == '"') {
+      ++pos_;
+      key = ParseString(at);
+    } else if (c == '(' || c == '{') {
+      Fail("a dictionary key that is not a text", at);
     } else {
-      StepBackward(1);
-      Value k = ParseValue();
-      if (auto t = AsText(k))
-        key = std::move(*t);
-      else if (auto i = std::get_if<int32_t>(&k))
-        key = std::to_string(*i);
-      else if (!std::holds_alternative<std::monostate>(k))
-        Fail("a dictionary key that is not a text");
+      Value k = ParseToken(true);
+      key = std::get<Text>(k);
     }
   }
 }
 
-ListPtr XcodeProjectCodec::ParseArray() {
-  auto list = std::make_shared<RecordList>();
+ListPtr XcodeProjectCodec::ParseArray(size_t start) {
+  const size_t base = itemStack_.size();
+  auto finish = [&] {
+    std::vector<Value> items(std::make_move_iterator(itemStack_.begin() + base),
+                             std::make_move_iterator(itemStack_.end()));
+    itemStack_.resize(base);
+    return std::make_shared<RecordList>(std::move(items));
+  };
+  (void)start;
   while (true) {
     SkipWhitespace();
-    char c = StepForward(1);
-    if (c == ',') continue;
-    if (c == ')') return list;
-    if (c == kEndMarker) {
-      Debug::Log("Xcode project: end marker inside a list " + list->DebugText());
-      return list;
+    if (pos_ >= n_) FailAtEnd();
+    const char c = s_[pos_];
+    if (c == ',') {
+      ++pos_;
+      continue;
     }
-    StepBackward(1);
-    list->Append(ParseValue());
+    if (c == ')') {
+      ++pos_;
+      return finish();
+    }
+    if (c == kEndMarker) {
+      ++pos_;
+      endMarkerSeen_ = true;
+      ListPtr partial = finish();
+      Debug::Log("Xcode project: end marker inside a list " + partial->DebugText());
+      return partial;
+    }
+    itemStack_.push_back(ParseValue());
   }
 }
 
-std::string XcodeProjectCodec::ParseString() {
-  std::string out;
+Text XcodeProjectCodec::ParseString(size_t start) {
+  const size_t from = pos_;
   while (true) {
-    size_t start = cursor_ + 1;
-    size_t stop = start;
-    while (stop < data_.size() && data_[stop] != '"' && data_[stop] != '\\') ++stop;
-    out.append(data_.data() + start, stop - start);
-    if (stop > start) cursor_ = stop - 1;
-    char c = StepForward(1);
-    if (c == '"') return out;
-    out += c;  // the backslash, then whatever it escapes
-    out += StepForward(1);
+    const char* hit = nullptr;
+    for (size_t i = pos_; i < n_; ++i) {
+      char c = s_[i];
+      if (c == '"' || c == '\\') {
+        hit = s_ + i;
+        break;
+      }
+    }
+    if (!hit) Fail("the string is not closed", start);
+    pos_ = static_cast<size_t>(hit - s_);
+    if (*hit == '"') {
+      Text t = Text::View(buffer_, from, pos_ - from);
+      ++pos_;
+      return t;
+    }
+    // A backslash: the character after it is kept with it, whatever it is.
+    if (pos_ + 1 >= n_) Fail("the string is not closed", start);
+    pos_ += 2;
   }
 }
 
-Value XcodeProjectCodec::ParseToken() {
-  size_t start = cursor_ + 1;
-  size_t stop = start;
-  while (stop < data_.size() && !IsTokenEnd(data_[stop])) ++stop;
-  if (stop >= data_.size()) {
-    cursor_ = data_.size();
-    Fail("unexpected end of text in a token");
-  }
-  if (stop == start) Fail(std::string("unexpected character '") + data_[start] + "'");
-  cursor_ = stop - 1;
-  std::string_view token = data_.substr(start, stop - start);
-  if (token.size() == 24) return std::string(token);
-  if (auto i = ParseIntegerToken(token)) return *i;
-  return std::string(token);
+Value XcodeProjectCodec::ParseToken(bool asKey) {
+  const size_t start = pos_;
+  while (pos_ < n_ && !IsTokenEnd(s_[pos_])) ++pos_;
+  if (pos_ >= n_) Fail("the text ends inside a token", start);
+  if (pos_ == start) Fail(std::string("unexpected '") + s_[start] + "'", start);
+  std::string_view token(s_ + start, pos_ - start);
+  if (!asKey && token.size() != 24)
+    if (auto i = ParseIntegerToken(token)) return *i;
+  return Text::View(buffer_, start, token.size());
 }
 
 // ---------------- encoder ----------------
 
 std::optional<std::string> XcodeProjectCodec::Encode(const RecordDictionary& root, bool readable) {
-  table_ = std::make_unique<XcodeObjectTable>(root);
-  comments_.clear();
+  table_ = std::make_unique<XcodeObjectTable>(root, projectName_);
   failed_ = false;
-  section_.reset();
+  inSection_ = false;
+  section_.clear();
   out_.clear();
-  out_.reserve(20000);
+  out_.reserve(std::max<size_t>(20000, sizeHint_ + sizeHint_ / 8));
   out_ += names::kHeader;
   out_ += names::kLineBreak;
   try {
-    WriteDictionary(root, readable, 0);
+    WriteDictionary(root, readable, 0, true);
   } catch (...) {
     table_.reset();
     throw;
   }
   table_.reset();
-  comments_.clear();
   out_ += names::kLineBreak;
   if (failed_) return std::nullopt;
   return std::move(out_);
 }
 
-void XcodeProjectCodec::WriteValue(const Value& value, bool readable, int level) {
-  std::visit(
-      [&](const auto& v) {
-        using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, std::monostate>) {
-          out_ += names::kMissingValue;
-        } else if constexpr (std::is_same_v<T, std::string>) {
-          WriteString(v);
-        } else if constexpr (std::is_same_v<T, int32_t> || std::is_same_v<T, int64_t>) {
-          out_ += std::to_string(v);
-        } else if constexpr (std::is_same_v<T, bool>) {
-          out_ += v ? '1' : '0';
-        } else if constexpr (std::is_same_v<T, double>) {
-          char buf[64];
-          auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
-          out_.append(buf, p);
-        } else if constexpr (std::is_same_v<T, DictPtr>) {
-          if (v) WriteDictionary(*v, readable, level);
-          else out_ += names::kMissingValue;
-        } else if constexpr (std::is_same_v<T, ListPtr>) {
-          if (v) WriteArray(*v, readable, level);
-          else out_ += names::kMissingValue;
-        } else if constexpr (std::is_same_v<T, RecordPtr>) {
-          if (v) WriteDictionary(v->Data(), readable, level);
-          else out_ += names::kMissingValue;
-        } else {
-          Debug::LogWarning("Xcode project: cannot write a value of type " + v.typeName);
-          failed_ = true;
-        }
-      },
-      value);
+void XcodeProjectCodec::WriteValue(const Value& value, bool readable, int level, bool comments) {
+  switch (value.index()) {
+    case 0: out_ += names::kMissingValue; return;
+    case 1: WriteString(std::get<Text>(value).view(), comments); return;
+    case 2: {
+      char buf[16];
+      auto r = std::to_chars(buf, buf + sizeof buf, std::get<int32_t>(value));
+      out_.append(buf, r.ptr);
+      return;
+    }
+    case 3: out_ += std::get<bool>(value) ? '1' : '0'; return;
+    case 4: out_ += std::to_string(std::get<int64_t>(value)); return;
+    case 5: {
+      char buf[64];
+      auto r = std::to_chars(buf, buf + sizeof buf, std::get<double>(value));
+      out_.append(buf, r.ptr);
+      return;
+    }
+    case 6: {
+      const DictPtr& d = std::get<DictPtr>(value);
+      if (d) WriteDictionary(*d, readable, level, comments);
+      else out_ += names::kMissingValue;
+      return;
+    }
+    case 7: {
+      const ListPtr& l = std::get<ListPtr>(value);
+      if (l) WriteArray(*l, readable, level, comments);
+      else out_ += names::kMissingValue;
+      return;
+    }
+    case 8: {
+      const RecordPtr& r = std::get<RecordPtr>(value);
+      if (r) WriteDictionary(r->Data(), readable, level, comments);
+      else out_ += names::kMissingValue;
+      return;
+    }
+    default:
+      Debug::LogWarning("Xcode project: cannot write a value of type " + std::get<UnsupportedValue>(value).typeName);
+      failed_ = true;
+  }
 }
 
-void XcodeProjectCodec::WriteDictionary(const RecordDictionary& dict, bool readable, int level) {
+namespace {
+std::string_view ObjectKind(const Value& v) {
+  const RecordDictionary* d = nullptr;
+  if (auto p = std::get_if<DictPtr>(&v)) d = p->get();
+  if (!d) return {};
+  if (d->Count() && d->entries().front().first == names::kKindKey)
+    if (const Text* t = AsText(d->entries().front().second)) return t->view();
+  if (const Value* k = d->Find(names::kKindKey))
+    if (const Text* t = AsText(*k)) return t->view();
+  return {};
+}
+}  // namespace
+
+void XcodeProjectCodec::WriteDictionary(const RecordDictionary& dict, bool readable, int level, bool comments) {
   out_ += '{';
   if (readable) out_ += names::kLineBreak;
-  bool sections = readable && level == 1;
-  static const std::string kPlain = names::kPlainDictionarySection;
+  const bool sections = readable && level == 1;
+  const bool objects = &dict == table_->Objects();
   for (const auto& [key, value] : dict) {
-    RecordPtr record = AsRecord(value);
+    const XcodeProjectObject* record = nullptr;
+    if (auto p = std::get_if<RecordPtr>(&value)) record = p->get();
+    std::string_view plainKind;
+    if (!record && (sections || objects)) plainKind = ObjectKind(value);
     if (sections) {
       if (record)
-        WriteSectionMarker(&record->KindName());
-      else if (AsDict(value))
-        WriteSectionMarker(&kPlain);
+        WriteSectionMarker(record->KindName().view(), false);
+      else if (std::holds_alternative<DictPtr>(value))
+        WriteSectionMarker(plainKind.empty() ? std::string_view(names::kPlainDictionarySection) : plainKind, false);
     }
     if (readable) WriteIndent(level + 1);
-    WriteString(key);
+    // Only the objects' own identifiers get a comment as keys (not those of target attributes).
+    WriteString(key.view(), objects && comments);
     out_ += names::kEquals;
-    bool compact = record && (dynamic_cast<BuildFileRecord*>(record.get()) || dynamic_cast<FileReferenceRecord*>(record.get()));
-    WriteValue(value, readable && !compact, level + 1);
+    bool compact = false;
+    if (record)
+      compact = dynamic_cast<const BuildFileRecord*>(record) || dynamic_cast<const FileReferenceRecord*>(record);
+    else if (objects)
+      compact = plainKind == names::kBuildFileKind || plainKind == names::kFileReferenceKind;
+    // Values that name objects of other projects, and the project's attributes, get no comments.
+    bool childComments = comments && key != names::kRemoteGlobalIdKey && key != names::kProjectAttributesKey;
+    WriteValue(value, readable && !compact, level + 1, childComments);
     out_ += ';';
     WriteBreak(readable);
   }
-  if (sections) WriteSectionMarker(nullptr);
+  if (sections) WriteSectionMarker({}, true);
   if (readable) WriteIndent(level);
   out_ += '}';
 }
 
-void XcodeProjectCodec::WriteArray(const RecordList& list, bool readable, int level) {
+void XcodeProjectCodec::WriteArray(const RecordList& list, bool readable, int level, bool comments) {
   out_ += '(';
   if (readable) out_ += names::kLineBreak;
   for (const Value& item : list) {
     if (readable) WriteIndent(level + 1);
-    WriteValue(item, readable, level + 1);
+    WriteValue(item, readable, level + 1, comments);
     out_ += ',';
     WriteBreak(readable);
   }
@@ -322,10 +508,10 @@ void XcodeProjectCodec::WriteArray(const RecordList& list, bool readable, int le
   out_ += ')';
 }
 
-void XcodeProjectCodec::WriteString(const std::string& text) {
+void XcodeProjectCodec::WriteString(std::string_view text, bool comment) {
   if (IsObjectIdentifier(text)) {
     out_ += text;
-    WriteObjectComment(text);
+    if (comment) WriteObjectComment(text);
     return;
   }
   if (text.empty()) {
@@ -336,10 +522,14 @@ void XcodeProjectCodec::WriteString(const std::string& text) {
     out_ += text;
     return;
   }
+  WriteQuoted(text);
+}
+
+void XcodeProjectCodec::WriteQuoted(std::string_view text) {
   // Texts keep the file's escapes; only what would break the quoted form is escaped: a lone
-  // double quote, a trailing backslash and raw line breaks.
+  // double quote, a trailing backslash, raw line breaks and tabs.
   out_ += '"';
-  if (text.find_first_of("\\\"\n\r") == std::string::npos) {
+  if (text.find_first_of("\\\"\n\r\t") == std::string_view::npos) {
     out_ += text;
   } else {
     for (size_t i = 0; i < text.size(); ++i) {
@@ -351,6 +541,7 @@ void XcodeProjectCodec::WriteString(const std::string& text) {
           char next = text[++i];
           if (next == '\n') out_ += "\\n";
           else if (next == '\r') out_ += "\\r";
+          else if (next == '\t') out_ += "\\t";
           else {
             out_ += '\\';
             out_ += next;
@@ -362,6 +553,8 @@ void XcodeProjectCodec::WriteString(const std::string& text) {
         out_ += "\\n";
       } else if (c == '\r') {
         out_ += "\\r";
+      } else if (c == '\t') {
+        out_ += "\\t";
       } else {
         out_ += c;
       }
@@ -374,48 +567,48 @@ void XcodeProjectCodec::WriteIndent(int n) { out_.append(static_cast<size_t>(n),
 
 void XcodeProjectCodec::WriteBreak(bool readable) { out_ += readable ? names::kLineBreak : names::kBlank; }
 
-void XcodeProjectCodec::WriteSectionMarker(const std::string* name) {
-  auto format = [&](const char* fmt, const std::string& arg) {
-    std::string f = fmt;
+void XcodeProjectCodec::WriteSectionMarker(std::string_view name, bool close) {
+  auto format = [&](const char* fmt, std::string_view arg) {
+    std::string_view f = fmt;
     auto pos = f.find("%s");
-    out_ += f.substr(0, pos) + arg + f.substr(pos + 2);
+    out_ += f.substr(0, pos);
+    out_ += arg;
+    out_ += f.substr(pos + 2);
   };
-  if (section_ && (!name || *name != *section_)) format(names::kEndSection, *section_);
-  if (name && (!section_ || *name != *section_)) format(names::kBeginSection, *name);
-  if (name)
-    section_ = *name;
-  else
-    section_.reset();
-}
-
-void XcodeProjectCodec::WriteObjectComment(const std::string& id) {
-  auto cached = comments_.find(id);
-  if (cached != comments_.end()) {
-    out_ += cached->second;
-    return;
+  if (inSection_ && (close || name != section_)) format(names::kEndSection, section_);
+  if (!close && (!inSection_ || name != section_)) format(names::kBeginSection, name);
+  if (close) {
+    inSection_ = false;
+    section_.clear();
+  } else {
+    inSection_ = true;
+    section_.assign(name);
   }
-  size_t start = out_.size();
-  RenderObjectComment(id);
-  comments_.emplace(id, out_.substr(start));
 }
 
-void XcodeProjectCodec::RenderObjectComment(const std::string& id) {
-  std::optional<std::string> comment = table_->GetComment(id);
+void XcodeProjectCodec::WriteObjectComment(std::string_view id) {
+  std::optional<std::string_view> comment, container;
+  // An identifier that names no object of this file gets no comment, not an empty one.
+  if (!table_->CommentsOf(id, &comment, &container)) return;
   if (!comment) {
-    Debug::Log("Xcode project: object " + id + " is written without a comment");
+    Debug::Log("Xcode project: object " + std::string(id) + " is written without a comment");
     return;
   }
-  auto clean = [](std::string s) {
+  auto put = [&](std::string_view s) {
     // A comment text must not close the comment early.
-    for (size_t pos = 0; (pos = s.find("*/", pos)) != std::string::npos;) s.replace(pos, 2, "* /");
-    return s;
+    if (s.find("*/") == std::string_view::npos) {
+      out_ += s;
+      return;
+    }
+    std::string clean(s);
+    for (size_t p = 0; (p = clean.find("*/", p)) != std::string::npos;) clean.replace(p, 2, "* /");
+    out_ += clean;
   };
-  std::optional<std::string> container = table_->GetContainerComment(id);
   out_ += " /* ";
-  out_ += clean(*comment);
+  put(*comment);
   if (container) {
     out_ += " in ";
-    out_ += clean(*container);
+    put(*container);
   }
   out_ += " */";
 }

@@ -1,14 +1,15 @@
 #pragma once
 // The ASCII property-list codec of Xcode project files: the decoder reads the text into
 // dictionaries, lists, texts and 32-bit integers; the encoder writes such a tree (and records)
-// in the project file's own layout, with a comment after every object identifier.
+// in the project file's own layout, with a comment after every object identifier, quoting texts
+// exactly where Xcode quotes them.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "src/tools/xcodeproj/record_containers.h"
 
@@ -18,56 +19,77 @@ class XcodeObjectTable;
 
 class XcodeProjectCodec {
  public:
+  // Nesting deeper than this is refused (by the decoder of JSON modification files as well).
+  static constexpr int kMaxDepth = 512;
+
   XcodeProjectCodec();
   ~XcodeProjectCodec();
 
   // The root dictionary, or null when the text lacks the header or holds no value.
   // Malformed text (running out inside a value, a stray separator, a root that is not a
-  // dictionary) raises XcodeProjectError.
+  // dictionary, text after the root) raises XcodeProjectError naming the line and column.
+  // Decoded texts are views into one copy of `text`; the overload taking a string keeps it.
   DictPtr Decode(std::string_view text);
+  DictPtr Decode(std::string&& text);
+  DictPtr Decode(const char* text) { return Decode(std::string_view(text)); }
 
   // The project-file text, or none when a value cannot be written. The root must hold the
   // objects dictionary and the root object's identifier.
   std::optional<std::string> Encode(const RecordDictionary& root, bool readable);
 
-  // Pattern tests shared with the tests.
+  // The project's name for the comment of its configuration list (the bundle name without its
+  // suffix); without one the first target's name stands in.
+  void SetProjectName(std::string name) { projectName_ = std::move(name); }
+  // Expected size of the output, so that it is built in one buffer.
+  void SetSizeHint(size_t bytes) { sizeHint_ = bytes; }
+
+  // Pattern tests shared with the tests: texts Xcode writes without quotes.
   static bool IsBareSafe(std::string_view text);
   // A bare token that is a canonical 32-bit decimal integer ("12", "-3"; not "012", "+1").
   static std::optional<int32_t> ParseIntegerToken(std::string_view token);
+  // "line L, column C" of a byte offset in a text (columns count characters).
+  static std::string Position(std::string_view text, size_t offset);
 
  private:
   // Decoder.
+  DictPtr DecodeBuffer();
   Value ParseValue();
-  DictPtr ParseDictionary();
-  ListPtr ParseArray();
-  std::string ParseString();
-  Value ParseToken();
-  bool SkipWhitespace();
-  bool SkipComment();
-  char StepForward(size_t n);
-  char StepBackward(size_t n);
-  std::string_view Peek(size_t n) const;
-  [[noreturn]] void Fail(const std::string& what) const;
+  DictPtr ParseDictionary(size_t start);
+  ListPtr ParseArray(size_t start);
+  Text ParseString(size_t start);
+  Value ParseToken(bool asKey);
+  void SkipWhitespace();
+  bool SkipTrailing();
+  [[noreturn]] void Fail(const std::string& what, size_t at) const;
+  [[noreturn]] void FailAtEnd() const;
 
   // Encoder.
-  void WriteValue(const Value& value, bool readable, int level);
-  void WriteDictionary(const RecordDictionary& dict, bool readable, int level);
-  void WriteArray(const RecordList& list, bool readable, int level);
-  void WriteString(const std::string& text);
+  void WriteValue(const Value& value, bool readable, int level, bool comments);
+  void WriteDictionary(const RecordDictionary& dict, bool readable, int level, bool comments);
+  void WriteArray(const RecordList& list, bool readable, int level, bool comments);
+  void WriteString(std::string_view text, bool comment);
+  void WriteQuoted(std::string_view text);
   void WriteIndent(int n);
   void WriteBreak(bool readable);
-  void WriteSectionMarker(const std::string* name);
-  void WriteObjectComment(const std::string& id);
-  void RenderObjectComment(const std::string& id);
+  void WriteSectionMarker(std::string_view name, bool close);
+  void WriteObjectComment(std::string_view id);
 
-  std::string_view data_;
-  size_t cursor_ = 0;
+  TextBuffer* buffer_ = nullptr;
+  const char* s_ = nullptr;
+  size_t n_ = 0;
+  size_t pos_ = 0;
   int depth_ = 0;
+  bool endMarkerSeen_ = false;
+  // Start offsets of the dictionaries and lists being read (for errors at the end of the text).
+  std::vector<size_t> open_;
+  std::vector<RecordDictionary::Entry> entryStack_;
+  std::vector<Value> itemStack_;
 
   std::unique_ptr<XcodeObjectTable> table_;
-  std::optional<std::string> section_;
-  // Rendered comment per identifier for the encode in progress.
-  std::unordered_map<std::string, std::string> comments_;
+  std::string section_;
+  bool inSection_ = false;
+  std::string projectName_;
+  size_t sizeHint_ = 0;
   std::string out_;
   bool failed_ = false;
 };

@@ -1,6 +1,7 @@
 #include "src/tools/xcodeproj/project_editor.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -94,8 +95,9 @@ void XcodeProjectEditor::Open(const std::string& rawPath) {
   }
   projectFile_ = (fs::path(bundlePath_) / names::kProjectFileName).string();
   std::string text = ReadTextFile(projectFile_);
+  fileSize_ = text.size();
   XcodeProjectCodec codec;
-  root_ = codec.Decode(text);
+  root_ = codec.Decode(std::move(text));
   if (!root_) throw XcodeProjectError("Xcode project: cannot decode the project file in " + path);
   const Value* objects = root_->Find(names::kObjectsKey);
   if (!objects) {
@@ -105,23 +107,22 @@ void XcodeProjectEditor::Open(const std::string& rawPath) {
   objects_ = AsDict(*objects);
   if (!objects_) throw XcodeProjectError("Xcode project: the objects entry is not a dictionary");
   modified_ = false;
-  const std::string* rootId = AsText(root_->Get(names::kRootObjectKey));
+  const Text* rootId = AsText(root_->Get(names::kRootObjectKey));
   if (!rootId) throw XcodeProjectError("Xcode project: the root object entry is not a text");
   rootObjectId_ = *rootId;
   if (rootObjectId_.empty()) {
     Debug::LogWarning("Xcode project: the root object identifier is empty");
     return;
   }
-  for (const auto& [id, v] : *objects_) usedIds_.insert(id);
   DictPtr projectDict = AsDict(objects_->Get(rootObjectId_));
   if (!projectDict) throw XcodeProjectError("Xcode project: the root object is not a dictionary");
   auto project = std::make_shared<ProjectRecord>(rootObjectId_, projectDict);
-  const std::string mainGroupId = project->MainGroupId();
+  const Text mainGroupId = project->MainGroupId();
   DictPtr mainGroup = AsDict(objects_->Get(mainGroupId));
   if (!mainGroup) throw XcodeProjectError("Xcode project: the main group is not a dictionary");
   // The root group shares the stored main group's child list.
   if (!mainGroup->ContainsKey(names::kChildrenKey)) mainGroup->Add(names::kChildrenKey, std::make_shared<RecordList>());
-  rootGroup_ = std::make_shared<GroupRecord>(mainGroupId, mainGroup);
+  rootGroup_ = std::make_shared<GroupRecord>(mainGroupId.view(), mainGroup);
   projectRecord_ = project;
 }
 
@@ -151,7 +152,7 @@ SHELL_XCODE_VIEW_GETTER(TypedSectionDictionary<BuildConfigurationRecord>, BuildC
 SHELL_XCODE_VIEW_GETTER(SortedTypedSectionDictionary<OtherRecordB>, OtherRecordsB, otherRecordsB_)
 #undef SHELL_XCODE_VIEW_GETTER
 
-std::vector<std::pair<std::string, RecordPtr>>& XcodeProjectEditor::OtherObjects() {
+std::vector<std::pair<Text, RecordPtr>>& XcodeProjectEditor::OtherObjects() {
   if (otherObjects_) return *otherObjects_;
   otherObjects_.emplace();
   if (!objects_) return *otherObjects_;
@@ -161,7 +162,7 @@ std::vector<std::pair<std::string, RecordPtr>>& XcodeProjectEditor::OtherObjects
       OtherPhaseRecordA::kKindName, CompilePhaseRecord::kKindName, OtherPhaseRecordB::kKindName,
       BuildConfigurationRecord::kKindName, OtherRecordB::kKindName};
   for (const auto& [id, value] : *objects_) {
-    if (id == rootObjectId_) continue;
+    if (id == rootObjectId_.view()) continue;
     if (RecordPtr r = AsRecord(value)) {
       if (dynamic_cast<GenericRecord*>(r.get())) otherObjects_->emplace_back(id, r);
       continue;
@@ -169,20 +170,23 @@ std::vector<std::pair<std::string, RecordPtr>>& XcodeProjectEditor::OtherObjects
     DictPtr dict = AsDict(value);
     if (!dict) throw XcodeProjectError("Xcode project: object " + id + " is not a dictionary");
     const Value* kind = dict->Find(names::kKindKey);
-    const std::string* kindText = kind ? AsText(*kind) : nullptr;
+    const Text* kindText = kind ? AsText(*kind) : nullptr;
     if (!kindText) throw XcodeProjectError("Xcode project: object " + id + " has no kind");
     bool modelled = false;
     for (const char* k : kModelled) modelled = modelled || *kindText == k;
     if (modelled) continue;
-    otherObjects_->emplace_back(id, std::make_shared<GenericRecord>(id, dict));
+    otherObjects_->emplace_back(id, std::make_shared<GenericRecord>(id.view(), dict, AdoptFields{}));
   }
   return *otherObjects_;
 }
 
 template <class T>
 void XcodeProjectEditor::Register(const std::shared_ptr<T>& record) {
-  while (usedIds_.count(record->Id())) record->RenewId();
-  usedIds_.insert(record->Id());
+  auto taken = [&](const Text& id) {
+    return newIds_.count(id.str()) || (objects_ && objects_->ContainsKey(id.view())) || id == rootObjectId_;
+  };
+  while (taken(record->Id())) record->RenewId();
+  newIds_.insert(record->Id().str());
 }
 
 const Value& XcodeProjectEditor::GetObject(const std::string& id) const {
@@ -206,7 +210,7 @@ DictPtr XcodeProjectEditor::AddFile(const std::optional<std::string>& filePathIn
     absolute = JoinPath(dataPath_, filePath);
   std::error_code ec;
   if (location != sdk && !fs::exists(absolute, ec)) {
-    Debug::Log("Xcode project: no such file, skipped: " + filePath);
+    Debug::LogWarning("Xcode project: no such file, skipped: " + filePath);
     return std::make_shared<RecordDictionary>();
   }
   if (location == projectRoot) {
@@ -218,10 +222,11 @@ DictPtr XcodeProjectEditor::AddFile(const std::optional<std::string>& filePathIn
   if (!parent) throw XcodeProjectError("Xcode project: no project is open");
   const std::string fileName = LastSegment(filePath);
   for (const auto& [id, ref] : FileReferences()) {
-    std::optional<std::string> name = ref->Name();
-    if (!name) {
-      if (auto p = ref->Path()) name = LastSegment(*p);
-    }
+    std::optional<std::string> name;
+    if (auto n = ref->Name())
+      name = n->str();
+    else if (auto p = ref->Path())
+      name = LastSegment(p->str());
     if (name && *name == fileName) {
       Debug::Log("Xcode project: already in the project: " + filePath);
       return nullptr;
@@ -332,7 +337,7 @@ std::shared_ptr<GroupRecord> XcodeProjectEditor::GetGroup(const std::string& nam
   for (const auto& [id, group] : Groups()) {
     auto groupName = group->Name();
     bool match = (!groupName || groupName->empty()) ? group->Path() == name : *groupName == name;
-    if (match && parent->HasChild(id)) return group;
+    if (match && parent->HasChild(id.view())) return group;
   }
   auto group = std::make_shared<GroupRecord>(name, path, SourceTreeLocation(SourceTreeKind::SOURCE_ROOT));
   Register(group);
@@ -439,7 +444,8 @@ void XcodeProjectEditor::ApplyMod(const ProjectModSpec& spec) {
   for (const auto& item : folders) {
     std::string path = JoinPath(spec.Folder(), item);
     Debug::Log("Xcode project: folder " + path);
-    AddFolder(path, specGroup, &excludes, true, true);
+    if (!AddFolder(path, specGroup, &excludes, true, true))
+      Debug::LogWarning("Xcode project: modification file " + spec.Name() + ": no such folder, skipped: " + path);
   }
   Debug::Log("Xcode project: adding search paths");
   for (const auto& item : headerPaths) {
@@ -464,39 +470,56 @@ void XcodeProjectEditor::RebuildObjects() {
   ResourcePhases(); OtherPhasesA(); CompilePhases(); BuildConfigurations(); OtherRecordsB();
   auto& others = OtherObjects();
 
-  auto dict = std::make_shared<RecordDictionary>();
-  struct Section {
-    const char* kind;
-    std::function<void()> append;
+  // Objects are written as Xcode writes them: by kind name, and within a kind by identifier.
+  // For a file Xcode saved this is the order of the views; objects a merge left out of order
+  // come back sorted.
+  // Runs of one kind each, sorted by identifier; the runs in kind-name order.
+  struct Run {
+    std::string_view kind;
+    std::vector<RecordDictionary::Entry> entries;
   };
-  const Section sections[] = {
-      {BuildFileRecord::kKindName, [&] { AppendView(*dict, *buildFiles_); }},
-      {OtherPhaseRecordB::kKindName, [&] { AppendView(*dict, *otherPhasesB_); }},
-      {FileReferenceRecord::kKindName, [&] { AppendView(*dict, *fileReferences_); }},
-      {LinkPhaseRecord::kKindName, [&] { AppendView(*dict, *linkPhases_); }},
-      {GroupRecord::kKindName, [&] { AppendView(*dict, *groups_); }},
-      {OtherRecordA::kKindName, [&] { AppendView(*dict, *otherRecordsA_); }},
-      {names::kPlainDictionarySection, [&] { dict->Add(rootObjectId_, projectRecord_->DataPtr()); }},
-      {ResourcePhaseRecord::kKindName, [&] { AppendView(*dict, *resourcePhases_); }},
-      {OtherPhaseRecordA::kKindName, [&] { AppendView(*dict, *otherPhasesA_); }},
-      {CompilePhaseRecord::kKindName, [&] { AppendView(*dict, *compilePhases_); }},
-      {BuildConfigurationRecord::kKindName, [&] { AppendView(*dict, *buildConfigurations_); }},
-      {OtherRecordB::kKindName, [&] { AppendView(*dict, *otherRecordsB_); }},
+  std::vector<Run> runs;
+  auto take = [&](const char* kind, const auto& view) {
+    Run run{kind, {}};
+    run.entries.reserve(view.size());
+    for (const auto& [id, record] : view) run.entries.emplace_back(id, RecordPtr(record));
+    runs.push_back(std::move(run));
   };
-  // Unmodelled kinds join at their place in the kind-name order of the sections, in file order.
-  std::map<std::string, std::vector<std::pair<std::string, RecordPtr>>> byKind;
-  for (const auto& entry : others) byKind[entry.second->KindName()].push_back(entry);
-  auto it = byKind.begin();
-  auto emitWhile = [&](auto pred) {
-    for (; it != byKind.end() && pred(it->first); ++it)
-      for (const auto& [id, r] : it->second) dict->Add(id, r);
-  };
-  for (const auto& s : sections) {
-    emitWhile([&](const std::string& k) { return k < s.kind; });
-    s.append();
-    emitWhile([&](const std::string& k) { return k == s.kind; });
+  take(BuildFileRecord::kKindName, *buildFiles_);
+  take(OtherPhaseRecordB::kKindName, *otherPhasesB_);
+  take(FileReferenceRecord::kKindName, *fileReferences_);
+  take(LinkPhaseRecord::kKindName, *linkPhases_);
+  take(GroupRecord::kKindName, *groups_);
+  take(OtherRecordA::kKindName, *otherRecordsA_);
+  take(ResourcePhaseRecord::kKindName, *resourcePhases_);
+  take(OtherPhaseRecordA::kKindName, *otherPhasesA_);
+  take(CompilePhaseRecord::kKindName, *compilePhases_);
+  take(BuildConfigurationRecord::kKindName, *buildConfigurations_);
+  take(OtherRecordB::kKindName, *otherRecordsB_);
+  {
+    Run project{names::kPlainDictionarySection, {}};
+    project.entries.emplace_back(rootObjectId_, projectRecord_->DataPtr());  // the project as its own dictionary
+    runs.push_back(std::move(project));
   }
-  emitWhile([](const std::string&) { return true; });
+  std::map<std::string_view, size_t> otherRuns;
+  for (const auto& [id, record] : others) {
+    auto [it, fresh] = otherRuns.emplace(record->KindName().view(), runs.size());
+    if (fresh) runs.push_back(Run{record->KindName().view(), {}});
+    runs[it->second].entries.emplace_back(id, record);
+  }
+  auto byId = [](const RecordDictionary::Entry& a, const RecordDictionary::Entry& b) { return a.first < b.first; };
+  size_t total = 0;
+  for (auto& run : runs) {
+    if (!std::is_sorted(run.entries.begin(), run.entries.end(), byId))
+      std::sort(run.entries.begin(), run.entries.end(), byId);
+    total += run.entries.size();
+  }
+  std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.kind < b.kind; });
+  std::vector<RecordDictionary::Entry> entries;
+  entries.reserve(total);
+  for (auto& run : runs)
+    for (auto& e : run.entries) entries.push_back(std::move(e));
+  auto dict = std::make_shared<RecordDictionary>(std::move(entries));
   objects_ = dict;
   root_->Set(names::kObjectsKey, dict);
 }
@@ -525,6 +548,8 @@ DictPtr XcodeProjectEditor::BuildSaveDictionary() {
 std::string XcodeProjectEditor::EncodeProject() {
   DictPtr d = BuildSaveDictionary();
   XcodeProjectCodec codec;
+  codec.SetProjectName(ProjectName());
+  codec.SetSizeHint(fileSize_);
   auto text = codec.Encode(*d, true);
   if (!text) throw XcodeProjectError("Xcode project: the project cannot be encoded");
   return std::move(*text);
@@ -535,6 +560,12 @@ void XcodeProjectEditor::Save() { SaveTo(projectFile_); }
 void XcodeProjectEditor::SaveTo(const std::string& path) {
   std::string text = EncodeProject();
   WriteTextFile(path, text);
+}
+
+std::string XcodeProjectEditor::ProjectName() const {
+  std::string name = fs::path(bundlePath_).filename().string();
+  if (EndsWith(name, names::kProjectBundleSuffix)) name.resize(name.size() - std::strlen(names::kProjectBundleSuffix));
+  return name;
 }
 
 void XcodeProjectEditor::BackupProjectFile() {

@@ -2,6 +2,7 @@
 // Opens an exported Xcode project, adds files, folders, groups, search paths, flags and build
 // settings through typed views over its objects, and writes the project file back.
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,7 +23,7 @@ class ProjectModSpec;
 template <class T>
 class TypedSectionDictionary {
  public:
-  using Entry = std::pair<std::string, std::shared_ptr<T>>;
+  using Entry = std::pair<Text, std::shared_ptr<T>>;
   TypedSectionDictionary() = default;
   explicit TypedSectionDictionary(const RecordDictionary& objects) {
     for (const auto& [id, value] : objects) Consider(id, value);
@@ -36,32 +37,57 @@ class TypedSectionDictionary {
     for (const auto& [id, record] : map) Put(id, record);
   }
   std::shared_ptr<T> Find(std::string_view id) const {
-    auto it = index_.find(id);
-    return it == index_.end() ? nullptr : entries_[it->second].second;
+    long i = Locate(id);
+    return i < 0 ? nullptr : entries_[static_cast<size_t>(i)].second;
   }
   size_t size() const { return entries_.size(); }
   typename std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
   typename std::vector<Entry>::const_iterator end() const { return entries_.end(); }
 
+  // The record for one entry of an objects dictionary: null when it is of another kind.
+  static std::shared_ptr<T> Parse(const Text& id, const Value& value);
+
  private:
-  void Consider(const std::string& id, const Value& value);
-  void Put(const std::string& id, const std::shared_ptr<T>& record) {
-    if (index_.count(id)) throw XcodeProjectError("duplicate identifier " + id + " among " + T::kKindName);
-    index_.emplace(id, entries_.size());
+  void Consider(const Text& id, const Value& value) {
+    if (auto record = Parse(id, value)) Put(id, record);
+  }
+  long Locate(std::string_view id) const {
+    if (entries_.size() < 16) {
+      for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].first.view() == id) return static_cast<long>(i);
+      return -1;
+    }
+    if (index_.size() != entries_.size()) {
+      index_.clear();
+      for (size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].first.view(), i);
+    }
+    auto it = index_.find(id);
+    return it == index_.end() ? -1 : static_cast<long>(it->second);
+  }
+  void Put(const Text& id, const std::shared_ptr<T>& record) {
+    if (Locate(id.view()) >= 0) throw XcodeProjectError("duplicate identifier " + id + " among " + T::kKindName);
     entries_.emplace_back(id, record);
+    if (!index_.empty()) index_.emplace(entries_.back().first.view(), entries_.size() - 1);
   }
   std::vector<Entry> entries_;
-  std::unordered_map<std::string, size_t, TextHash, std::equal_to<>> index_;
+  // Texts keep their characters in place, so views of the keys stay valid.
+  mutable std::unordered_map<std::string_view, size_t> index_;
 };
 
-// The same map iterated in ascending identifier order.
+// The same map iterated in ascending identifier order (a sorted flat table).
 template <class T>
 class SortedTypedSectionDictionary {
  public:
+  using Entry = std::pair<Text, std::shared_ptr<T>>;
   SortedTypedSectionDictionary() = default;
   explicit SortedTypedSectionDictionary(const RecordDictionary& objects) {
-    TypedSectionDictionary<T> plain(objects);
-    Append(plain);
+    for (const auto& [id, value] : objects)
+      if (auto record = TypedSectionDictionary<T>::Parse(id, value)) entries_.emplace_back(id, std::move(record));
+    auto less = [](const Entry& a, const Entry& b) { return a.first.view() < b.first.view(); };
+    if (!std::is_sorted(entries_.begin(), entries_.end(), less)) std::sort(entries_.begin(), entries_.end(), less);
+    for (size_t i = 1; i < entries_.size(); ++i)
+      if (entries_[i - 1].first == entries_[i].first)
+        throw XcodeProjectError("duplicate identifier " + entries_[i].first + " among " + T::kKindName);
   }
   void Add(const std::shared_ptr<T>& record) { Put(record->Id(), record); }
   template <class Map>
@@ -69,19 +95,25 @@ class SortedTypedSectionDictionary {
     for (const auto& [id, record] : map) Put(id, record);
   }
   std::shared_ptr<T> Find(std::string_view id) const {
-    auto it = map_.find(id);
-    return it == map_.end() ? nullptr : it->second;
+    auto it = LowerBound(id);
+    return it != entries_.end() && it->first.view() == id ? it->second : nullptr;
   }
-  size_t size() const { return map_.size(); }
-  auto begin() const { return map_.begin(); }
-  auto end() const { return map_.end(); }
+  size_t size() const { return entries_.size(); }
+  typename std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
+  typename std::vector<Entry>::const_iterator end() const { return entries_.end(); }
 
  private:
-  void Put(const std::string& id, const std::shared_ptr<T>& record) {
-    if (map_.count(id)) throw XcodeProjectError("duplicate identifier " + id + " among " + T::kKindName);
-    map_.emplace(id, record);
+  typename std::vector<Entry>::const_iterator LowerBound(std::string_view id) const {
+    return std::lower_bound(entries_.begin(), entries_.end(), id,
+                            [](const Entry& e, std::string_view k) { return e.first.view() < k; });
   }
-  std::map<std::string, std::shared_ptr<T>, std::less<>> map_;
+  void Put(const Text& id, const std::shared_ptr<T>& record) {
+    auto it = LowerBound(id.view());
+    if (it != entries_.end() && it->first.view() == id.view())
+      throw XcodeProjectError("duplicate identifier " + id + " among " + T::kKindName);
+    entries_.emplace(it, id, record);
+  }
+  std::vector<Entry> entries_;
 };
 
 // Adds every (identifier, record) of a view to a record dictionary, in the view's order.
@@ -170,7 +202,9 @@ class XcodeProjectEditor {
 
  private:
   void Open(const std::string& path);
-  std::vector<std::pair<std::string, RecordPtr>>& OtherObjects();
+  // The bundle's name without its suffix.
+  std::string ProjectName() const;
+  std::vector<std::pair<Text, RecordPtr>>& OtherObjects();
   template <class T>
   void Register(const std::shared_ptr<T>& record);
   void ApplyToConfigurations(bool (BuildConfigurationRecord::*op)(const RecordList&), const RecordList& values);
@@ -178,7 +212,7 @@ class XcodeProjectEditor {
   DictPtr root_;
   DictPtr objects_;
   std::shared_ptr<GroupRecord> rootGroup_;
-  std::string rootObjectId_;
+  Text rootObjectId_;
   std::string projectRootFolder_;
   std::string projectFile_;
   std::string bundlePath_;
@@ -197,24 +231,29 @@ class XcodeProjectEditor {
   std::optional<TypedSectionDictionary<BuildConfigurationRecord>> buildConfigurations_;
   std::optional<SortedTypedSectionDictionary<OtherRecordB>> otherRecordsB_;
   // Objects of kinds without a view, in file order; they are written back unchanged.
-  std::optional<std::vector<std::pair<std::string, RecordPtr>>> otherObjects_;
+  std::optional<std::vector<std::pair<Text, RecordPtr>>> otherObjects_;
 
   std::shared_ptr<ProjectRecord> projectRecord_;
-  std::unordered_set<std::string> usedIds_;
+  // Identifiers made by this editor (those of the file are looked up in the objects).
+  std::unordered_set<std::string> newIds_;
+  size_t fileSize_ = 0;
 };
 
 template <class T>
-void TypedSectionDictionary<T>::Consider(const std::string& id, const Value& value) {
-  DictPtr dict = AsDict(value);
-  if (!dict) {
-    if (RecordPtr r = AsRecord(value)) dict = r->DataPtr();
+std::shared_ptr<T> TypedSectionDictionary<T>::Parse(const Text& id, const Value& value) {
+  if (RecordPtr r = AsRecord(value)) {
+    // After a rebuild the objects are records already: the view takes the record itself.
+    if (auto typed = std::dynamic_pointer_cast<T>(r)) return typed;
+    if (!r->Data().ContainsKey(names::kKindKey)) throw XcodeProjectError("object " + id + " has no kind");
+    return nullptr;
   }
+  DictPtr dict = AsDict(value);
   if (!dict) throw XcodeProjectError("object " + id + " is not a dictionary");
   const Value* kind = dict->Find(names::kKindKey);
-  const std::string* kindText = kind ? AsText(*kind) : nullptr;
+  const Text* kindText = kind ? AsText(*kind) : nullptr;
   if (!kindText) throw XcodeProjectError("object " + id + " has no kind");
-  if (*kindText != T::kKindName) return;
-  Put(id, std::make_shared<T>(id, dict));
+  if (*kindText != T::kKindName) return nullptr;
+  return std::make_shared<T>(id.view(), dict, AdoptFields{});
 }
 
 }  // namespace shell::xcodeproj

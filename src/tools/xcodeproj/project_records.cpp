@@ -72,7 +72,7 @@ std::string FileNamePart(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::optional<std::string> TextField(RecordDictionary& d, const char* key) {
+std::optional<Text> TextField(RecordDictionary& d, const char* key) {
   if (auto v = d.Find(key))
     if (auto t = AsText(*v)) return *t;
   return std::nullopt;
@@ -90,29 +90,48 @@ std::optional<SourceTreeKind> SourceTreeFromName(std::string_view name) {
 
 // ---- XcodeProjectObject ----
 
-XcodeProjectObject::XcodeProjectObject(std::string kindName)
+XcodeProjectObject::XcodeProjectObject(Text kindName)
     : kindName_(std::move(kindName)), data_(std::make_shared<RecordDictionary>()) {
   data_->Add(names::kKindKey, kindName_);
   id_ = GenerateObjectId();
 }
 
-XcodeProjectObject::XcodeProjectObject(std::string kindName, std::string_view id)
+XcodeProjectObject::XcodeProjectObject(Text kindName, std::string_view id)
     : kindName_(std::move(kindName)), data_(std::make_shared<RecordDictionary>()) {
   data_->Add(names::kKindKey, kindName_);
-  id_ = IsValidObjectId(id) ? std::string(id) : GenerateObjectId();
+  id_ = IsValidObjectId(id) ? Text(id) : GenerateObjectId();
 }
 
-XcodeProjectObject::XcodeProjectObject(std::string kindName, std::string_view id, const DictPtr& dict)
+XcodeProjectObject::XcodeProjectObject(Text kindName, std::string_view id, const DictPtr& dict)
     : XcodeProjectObject(std::move(kindName), id) {
   if (!dict) throw XcodeProjectError("a " + kindName_ + " record needs a dictionary");
   const Value* kind = dict->Find(names::kKindKey);
-  const std::string* kindText = kind ? AsText(*kind) : nullptr;
+  const Text* kindText = kind ? AsText(*kind) : nullptr;
   if (!kindText || *kindText != kindName_)
     Debug::LogError("Xcode project: object " + std::string(id) + " is not of kind " + kindName_);
+  data_->Reserve(dict->Count());
   for (const auto& [k, v] : *dict) data_->Set(k, v);
 }
 
-const std::string& XcodeProjectObject::Id() {
+XcodeProjectObject::XcodeProjectObject(Text kindName, std::string_view id, const DictPtr& dict, AdoptFields)
+    : kindName_(std::move(kindName)) {
+  if (!dict) throw XcodeProjectError("a " + kindName_ + " record needs a dictionary");
+  const Value* kind = dict->Find(names::kKindKey);
+  const Text* kindText = kind ? AsText(*kind) : nullptr;
+  if (kindText && *kindText == kindName_) {
+    data_ = dict;
+    id_ = IsValidObjectId(id) ? Text(id) : GenerateObjectId();
+    return;
+  }
+  // Not of this kind: built as a copy, as the plain parsed-record constructor does.
+  Debug::LogError("Xcode project: object " + std::string(id) + " is not of kind " + kindName_);
+  data_ = std::make_shared<RecordDictionary>();
+  data_->Add(names::kKindKey, kindName_);
+  id_ = IsValidObjectId(id) ? Text(id) : GenerateObjectId();
+  for (const auto& [k, v] : *dict) data_->Set(k, v);
+}
+
+const Text& XcodeProjectObject::Id() {
   if (id_.empty()) id_ = GenerateObjectId();
   return id_;
 }
@@ -132,10 +151,10 @@ void XcodeProjectObject::Remove(std::string_view key) { Data().Remove(key); }
 bool XcodeProjectObject::ContainsKey(std::string_view key) { return Data().ContainsKey(key); }
 
 std::string XcodeProjectObject::DebugText() const {
-  return "<" + kindName_ + " " + id_ + " " + (data_ ? data_->DebugText() : std::string("{ }")) + ">";
+  return "<" + kindName_ + " " + id_.str() + " " + (data_ ? data_->DebugText() : std::string("{ }")) + ">";
 }
 
-std::string XcodeProjectObject::GenerateObjectId() {
+Text XcodeProjectObject::GenerateObjectId() {
   uint64_t hi, lo;
   {
     std::lock_guard<std::mutex> lock(gIdMutex);
@@ -149,7 +168,7 @@ std::string XcodeProjectObject::GenerateObjectId() {
   char digits[32];
   for (int i = 0; i < 16; ++i) digits[i] = kHex[(hi >> (60 - 4 * i)) & 0xF];
   for (int i = 0; i < 16; ++i) digits[16 + i] = kHex[(lo >> (60 - 4 * i)) & 0xF];
-  return std::string(digits + 8, 24);
+  return Text(std::string_view(digits + 8, 24));
 }
 
 void XcodeProjectObject::SeedObjectIds(uint64_t seed) {
@@ -157,12 +176,17 @@ void XcodeProjectObject::SeedObjectIds(uint64_t seed) {
   IdEngine().seed(seed);
 }
 
-GenericRecord::GenericRecord(std::string_view id, const DictPtr& dict)
-    : XcodeProjectObject([&]() -> std::string {
-        const Value* kind = dict ? dict->Find(names::kKindKey) : nullptr;
-        const std::string* text = kind ? AsText(*kind) : nullptr;
-        return text ? *text : std::string();
-      }(), id, dict) {}
+namespace {
+Text KindOf(const DictPtr& dict) {
+  const Value* kind = dict ? dict->Find(names::kKindKey) : nullptr;
+  const Text* text = kind ? AsText(*kind) : nullptr;
+  return text ? *text : Text();
+}
+}  // namespace
+
+GenericRecord::GenericRecord(std::string_view id, const DictPtr& dict) : XcodeProjectObject(KindOf(dict), id, dict) {}
+GenericRecord::GenericRecord(std::string_view id, const DictPtr& dict, AdoptFields a)
+    : XcodeProjectObject(KindOf(dict), id, dict, a) {}
 
 // ---- BuildFileRecord ----
 
@@ -171,9 +195,9 @@ BuildFileRecord::BuildFileRecord(FileReferenceRecord& fileRef, bool weak) : Xcod
   SetWeakLink(weak);
 }
 
-const std::string& BuildFileRecord::FileReferenceId() {
+const Text& BuildFileRecord::FileReferenceId() {
   const Value& v = Data().Get(names::kFileRefKey);
-  const std::string* t = AsText(v);
+  const Text* t = AsText(v);
   if (!t) throw XcodeProjectError("build file " + Id() + " has a file reference that is not a text");
   return *t;
 }
@@ -184,21 +208,26 @@ void BuildFileRecord::SetWeakLink(bool weak) {
   if (!settings) {
     if (!weak) return;
     settings = std::make_shared<RecordDictionary>();
-    settings->Add(names::kAttributesKey, std::make_shared<RecordList>(Value(std::string(names::kWeakAttribute))));
-    Data().Set(names::kSettingsKey, settings);
+    settings->Add(names::kAttributesKey, std::make_shared<RecordList>(Value(Text(names::kWeakAttribute))));
+    Data().AddInKeyOrder(names::kSettingsKey, settings);
     return;
   }
   const Value* attrsValue = settings->Find(names::kAttributesKey);
   ListPtr attrs = attrsValue ? AsList(*attrsValue) : nullptr;
   if (!attrs) {
-    if (weak)
-      settings->Set(names::kAttributesKey, std::make_shared<RecordList>(Value(std::string(names::kWeakAttribute))));
+    if (weak) {
+      auto list = std::make_shared<RecordList>(Value(Text(names::kWeakAttribute)));
+      if (Value* old = settings->Find(names::kAttributesKey))
+        *old = list;
+      else
+        settings->AddInKeyOrder(names::kAttributesKey, list);
+    }
     return;
   }
   if (weak)
-    attrs->Append(std::string(names::kWeakAttribute));
+    attrs->Append(Text(names::kWeakAttribute));
   else
-    attrs->Remove(std::string(names::kWeakAttribute));
+    attrs->Remove(Text(names::kWeakAttribute));
 }
 
 bool BuildFileRecord::AddCompilerFlag(const std::string& flag) {
@@ -206,19 +235,25 @@ bool BuildFileRecord::AddCompilerFlag(const std::string& flag) {
   DictPtr settings = settingsValue ? AsDict(*settingsValue) : nullptr;
   if (!settings) {
     settings = std::make_shared<RecordDictionary>();
-    Data().Set(names::kSettingsKey, settings);
+    if (Value* old = Data().Find(names::kSettingsKey))
+      *old = settings;
+    else
+      Data().AddInKeyOrder(names::kSettingsKey, settings);
   }
   const Value* flagsValue = settings->Find(names::kCompilerFlagsKey);
-  const std::string* flags = flagsValue ? AsText(*flagsValue) : nullptr;
+  const Text* flags = flagsValue ? AsText(*flagsValue) : nullptr;
   if (!flags) {
-    settings->Set(names::kCompilerFlagsKey, flag);
+    if (Value* old = settings->Find(names::kCompilerFlagsKey))
+      *old = Text(flag);
+    else
+      settings->AddInKeyOrder(names::kCompilerFlagsKey, Text(flag));
     return true;
   }
   std::vector<std::string> parts;
   size_t start = 0;
   while (true) {
     size_t blank = flags->find(' ', start);
-    parts.push_back(flags->substr(start, blank == std::string::npos ? std::string::npos : blank - start));
+    parts.push_back(std::string(flags->substr(start, blank == std::string::npos ? std::string::npos : blank - start)));
     if (blank == std::string::npos) break;
     start = blank + 1;
   }
@@ -227,7 +262,7 @@ bool BuildFileRecord::AddCompilerFlag(const std::string& flag) {
   std::string joined;
   for (size_t i = 0; i < parts.size(); ++i) joined += (i ? names::kBlank : "") + parts[i];
   joined += names::kBlank + flag;
-  settings->Set(names::kCompilerFlagsKey, joined);
+  settings->Set(names::kCompilerFlagsKey, Text(std::move(joined)));
   return true;
 }
 
@@ -239,7 +274,7 @@ ListPtr BuildPhaseRecord::Files() {
     throw XcodeProjectError("build phase " + Id() + " has a file list that is not a list");
   }
   auto list = std::make_shared<RecordList>();
-  Data().Add(names::kFilesKey, list);
+  Data().AddInKeyOrder(names::kFilesKey, list);
   return list;
 }
 
@@ -248,12 +283,12 @@ bool BuildPhaseRecord::AddBuildFile(BuildFileRecord& buildFile) {
   return true;
 }
 
-void BuildPhaseRecord::RemoveBuildFile(std::string_view id) { Files()->Remove(std::string(id)); }
+void BuildPhaseRecord::RemoveBuildFile(std::string_view id) { Files()->Remove(Text(id)); }
 
 bool BuildPhaseRecord::HasBuildFile(std::string_view id) {
   auto files = Files();
   if (!IsValidObjectId(id)) return false;
-  return files->Contains(std::string(id));
+  return files->Contains(Text(id));
 }
 
 // ---- FileReferenceRecord ----
@@ -262,19 +297,21 @@ FileReferenceRecord::FileReferenceRecord(const std::string& path, SourceTreeKind
   Add(names::kPathKey, path);
   Add(names::kNameKey, FileNamePart(path));
   bool rooted = !path.empty() && path[0] == '/';
-  Add(names::kSourceTreeKey, std::string(SourceTreeLocation(rooted ? SourceTreeKind::ABSOLUTE : kind)));
+  Add(names::kSourceTreeKey, Text(SourceTreeLocation(rooted ? SourceTreeKind::ABSOLUTE : kind)));
   GuessFileType();
+  // A new object's keys stand in the order the project file keeps them.
+  Data().SortKeys();
 }
 
-std::optional<std::string> FileReferenceRecord::Name() { return TextField(Data(), names::kNameKey); }
-std::optional<std::string> FileReferenceRecord::Path() { return TextField(Data(), names::kPathKey); }
+std::optional<Text> FileReferenceRecord::Name() { return TextField(Data(), names::kNameKey); }
+std::optional<Text> FileReferenceRecord::Path() { return TextField(Data(), names::kPathKey); }
 
 void FileReferenceRecord::GuessFileType() {
   Remove(names::kExplicitFileTypeKey);
   Remove(names::kLastKnownFileTypeKey);
-  const std::string* path = AsText(Data().Get(names::kPathKey));
+  const Text* path = AsText(Data().Get(names::kPathKey));
   if (!path) throw XcodeProjectError("file reference " + Id() + " has a path that is not a text");
-  std::string name = FileNamePart(*path);
+  std::string name = FileNamePart(path->str());
   auto dot = name.find_last_of('.');
   std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
   const ExtensionEntry* e = FindExtension(ext);
@@ -282,14 +319,14 @@ void FileReferenceRecord::GuessFileType() {
     Debug::LogWarning("Xcode project: unknown file extension '" + ext + "', no file type given");
     return;
   }
-  Add(names::kLastKnownFileTypeKey, std::string(e->fileType));
-  category_ = e->category ? std::optional<std::string>(e->category) : std::nullopt;
+  Data().AddInKeyOrder(names::kLastKnownFileTypeKey, Text(e->fileType));
+  category_ = e->category;
 }
 
 void FileReferenceRecord::SetFileType(const std::string& type) {
   Remove(names::kExplicitFileTypeKey);
   Remove(names::kLastKnownFileTypeKey);
-  Add(names::kExplicitFileTypeKey, type);
+  Data().AddInKeyOrder(names::kExplicitFileTypeKey, Text(type));
 }
 
 const char* FileReferenceRecord::FileTypeFor(std::string_view extension) {
@@ -312,8 +349,9 @@ GroupRecord::GroupRecord(const std::string& name, const std::string& path, const
     Add(names::kPathKey, path);
     Add(names::kSourceTreeKey, location);
   } else {
-    Add(names::kSourceTreeKey, std::string(SourceTreeLocation(SourceTreeKind::GROUP)));
+    Add(names::kSourceTreeKey, Text(SourceTreeLocation(SourceTreeKind::GROUP)));
   }
+  Data().SortKeys();
 }
 
 ListPtr GroupRecord::Children() {
@@ -322,7 +360,7 @@ ListPtr GroupRecord::Children() {
     throw XcodeProjectError("group " + Id() + " has children that are not a list");
   }
   auto list = std::make_shared<RecordList>();
-  Data().Add(names::kChildrenKey, list);
+  Data().AddInKeyOrder(names::kChildrenKey, list);
   return list;
 }
 
@@ -334,37 +372,37 @@ std::optional<std::string> GroupRecord::AddChild(XcodeProjectObject* record) {
 }
 
 void GroupRecord::RemoveChild(std::string_view id) {
-  if (IsValidObjectId(id)) Children()->Remove(std::string(id));
+  if (IsValidObjectId(id)) Children()->Remove(Text(id));
 }
 
 bool GroupRecord::HasChild(std::string_view id) {
   auto children = Children();
   if (!IsValidObjectId(id)) return false;
-  return children->Contains(std::string(id));
+  return children->Contains(Text(id));
 }
 
-std::optional<std::string> GroupRecord::Name() { return TextField(Data(), names::kNameKey); }
-std::optional<std::string> GroupRecord::Path() { return TextField(Data(), names::kPathKey); }
+std::optional<Text> GroupRecord::Name() { return TextField(Data(), names::kNameKey); }
+std::optional<Text> GroupRecord::Path() { return TextField(Data(), names::kPathKey); }
 
 std::string GroupRecord::SourceTree() {
-  const std::string* t = AsText(Data().Get(names::kSourceTreeKey));
+  const Text* t = AsText(Data().Get(names::kSourceTreeKey));
   if (!t) throw XcodeProjectError("group " + Id() + " has a location that is not a text");
-  return *t;
+  return t->str();
 }
 
 // ---- ProjectRecord ----
 
 ProjectRecord::ProjectRecord(std::string_view id, const DictPtr& dict) : XcodeProjectObject(kKindName, id, dict) {}
 
-const std::string& ProjectRecord::MainGroupId() {
-  const std::string* t = AsText(Data().Get(names::kMainGroupKey));
+const Text& ProjectRecord::MainGroupId() {
+  const Text* t = AsText(Data().Get(names::kMainGroupKey));
   if (!t) throw XcodeProjectError("the project's main group is not a text");
   return *t;
 }
 
 // ---- BuildConfigurationRecord ----
 
-std::optional<std::string> BuildConfigurationRecord::Name() { return TextField(Data(), names::kNameKey); }
+std::optional<Text> BuildConfigurationRecord::Name() { return TextField(Data(), names::kNameKey); }
 
 RecordDictionary& BuildConfigurationRecord::Settings() {
   if (const Value* v = Data().Find(names::kBuildSettingsKey)) {
@@ -372,7 +410,7 @@ RecordDictionary& BuildConfigurationRecord::Settings() {
     throw XcodeProjectError("build configuration " + Id() + " has build settings that are not a dictionary");
   }
   auto d = std::make_shared<RecordDictionary>();
-  Data().Add(names::kBuildSettingsKey, d);
+  Data().AddInKeyOrder(names::kBuildSettingsKey, d);
   return *d;
 }
 
@@ -389,7 +427,7 @@ ListPtr BuildConfigurationRecord::ListSetting(const std::string& setting, bool k
     throw XcodeProjectError("build setting " + setting + " is neither a text nor a list");
   }
   auto list = std::make_shared<RecordList>();
-  settings.Add(setting, list);
+  settings.AddInKeyOrder(setting, list);
   return list;
 }
 
@@ -398,10 +436,10 @@ bool BuildConfigurationRecord::AddToListSetting(const RecordList& texts, const s
   bool quote = quoteAll;
   const std::string quoteText = names::kQuote, quoteEnd = names::kQuoteEnd, escape = names::kQuoteEscape;
   for (const Value& v : texts) {
-    const std::string* t = AsText(v);
+    const Text* t = AsText(v);
     if (!t) throw XcodeProjectError("a value for " + setting + " is not a text");
     ListPtr list = ListSetting(setting, true);
-    std::string text = *t;
+    std::string text = t->str();
     if (text.find(' ') != std::string::npos) quote = true;
     if (quote) {
       if (text.size() >= quoteEnd.size() && text.compare(text.size() - quoteEnd.size(), quoteEnd.size(), quoteEnd) == 0) {
@@ -419,15 +457,15 @@ bool BuildConfigurationRecord::AddToListSetting(const RecordList& texts, const s
         text = quoteText + text + quoteText;
       }
     }
-    if (list->Contains(text)) continue;
-    list->Append(text);
+    if (list->Contains(Text(text))) continue;
+    list->Append(Text(std::move(text)));
     added = true;
   }
   return added;
 }
 
 bool BuildConfigurationRecord::AddToListSetting(const std::string& text, const std::string& setting) {
-  return AddToListSetting(RecordList(Value(text)), setting, false);
+  return AddToListSetting(RecordList(Value(Text(text))), setting, false);
 }
 
 bool BuildConfigurationRecord::AddSearchPaths(const RecordList& paths) {
@@ -446,7 +484,7 @@ bool BuildConfigurationRecord::AddFrameworkSearchPaths(const RecordList& paths) 
 bool BuildConfigurationRecord::AddFlags(const RecordList& flags, const std::string& setting) {
   bool added = false;
   for (const Value& v : flags) {
-    const std::string* t = AsText(v);
+    const Text* t = AsText(v);
     if (!t) throw XcodeProjectError("a value for " + setting + " is not a text");
     ListPtr list = ListSetting(setting, true);
     if (list->Contains(*t)) continue;
@@ -457,9 +495,9 @@ bool BuildConfigurationRecord::AddFlags(const RecordList& flags, const std::stri
 }
 
 bool BuildConfigurationRecord::AddFlagsA(const RecordList& flags) { return AddFlags(flags, names::kOtherCFlags); }
-bool BuildConfigurationRecord::AddFlagsA(const std::string& flag) { return AddFlagsA(RecordList(Value(flag))); }
+bool BuildConfigurationRecord::AddFlagsA(const std::string& flag) { return AddFlagsA(RecordList(Value(Text(flag)))); }
 bool BuildConfigurationRecord::AddFlagsB(const RecordList& flags) { return AddFlags(flags, names::kOtherLdFlags); }
-bool BuildConfigurationRecord::AddFlagsB(const std::string& flag) { return AddFlagsB(RecordList(Value(flag))); }
+bool BuildConfigurationRecord::AddFlagsB(const std::string& flag) { return AddFlagsB(RecordList(Value(Text(flag)))); }
 
 bool BuildConfigurationRecord::AddSettingValue(const std::string& setting, const std::string& text) {
   Debug::Log("Xcode project: setting value " + setting + " " + text);
@@ -467,9 +505,9 @@ bool BuildConfigurationRecord::AddSettingValue(const std::string& setting, const
   if (!Settings().ContainsKey(setting)) Debug::Log("Xcode project: adding build setting " + setting);
   // A former single text stays as the first element of the list.
   ListPtr list = ListSetting(setting, true);
-  if (list->Contains(text)) return false;
+  if (list->Contains(Text(text))) return false;
   Debug::Log("Xcode project: setting " + setting + " gets " + text);
-  list->Append(text);
+  list->Append(Text(text));
   return true;
 }
 

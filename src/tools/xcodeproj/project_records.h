@@ -27,13 +27,16 @@ const char* SourceTreeLocation(SourceTreeKind kind);
 // The member of that name; none when the text names no member.
 std::optional<SourceTreeKind> SourceTreeFromName(std::string_view name);
 
+// Selects the parsed-record constructor that shares the decoded dictionary.
+struct AdoptFields {};
+
 class XcodeProjectObject {
  public:
   virtual ~XcodeProjectObject() = default;
 
-  const std::string& KindName() const { return kindName_; }
+  const Text& KindName() const { return kindName_; }
   // The identifier; an empty one is replaced by a new one first.
-  const std::string& Id();
+  const Text& Id();
   RecordDictionary& Data();
   const DictPtr& DataPtr();
 
@@ -47,20 +50,23 @@ class XcodeProjectObject {
 
   static bool IsValidObjectId(std::string_view text) { return IsObjectIdentifier(text); }
   // 24 upper-case hex digits: the last 24 digits of a random version-4 GUID.
-  static std::string GenerateObjectId();
+  static Text GenerateObjectId();
   // Makes the identifiers that follow reproducible.
   static void SeedObjectIds(uint64_t seed);
 
  protected:
   // A new record: empty fields, the kind name under the kind key, a new identifier.
-  explicit XcodeProjectObject(std::string kindName);
+  explicit XcodeProjectObject(Text kindName);
   // A new record that takes the identifier when it is valid.
-  XcodeProjectObject(std::string kindName, std::string_view id);
+  XcodeProjectObject(Text kindName, std::string_view id);
   // A parsed record: fields copied from `dict` (nested values shared).
-  XcodeProjectObject(std::string kindName, std::string_view id, const DictPtr& dict);
+  XcodeProjectObject(Text kindName, std::string_view id, const DictPtr& dict);
+  // A parsed record that takes `dict` itself as its field dictionary when the dictionary is of
+  // its kind (what the editor's views do: the record and the decoded object are one).
+  XcodeProjectObject(Text kindName, std::string_view id, const DictPtr& dict, AdoptFields);
 
-  std::string kindName_;
-  std::string id_;
+  Text kindName_;
+  Text id_;
   DictPtr data_;
 };
 
@@ -68,6 +74,7 @@ class XcodeProjectObject {
 class GenericRecord : public XcodeProjectObject {
  public:
   GenericRecord(std::string_view id, const DictPtr& dict);
+  GenericRecord(std::string_view id, const DictPtr& dict, AdoptFields);
 };
 
 class FileReferenceRecord;
@@ -76,9 +83,10 @@ class BuildFileRecord : public XcodeProjectObject {
  public:
   static constexpr const char* kKindName = names::kBuildFileKind;
   BuildFileRecord(std::string_view id, const DictPtr& dict) : XcodeProjectObject(kKindName, id, dict) {}
+  BuildFileRecord(std::string_view id, const DictPtr& dict, AdoptFields a) : XcodeProjectObject(kKindName, id, dict, a) {}
   BuildFileRecord(FileReferenceRecord& fileRef, bool weak);
 
-  const std::string& FileReferenceId();
+  const Text& FileReferenceId();
   void SetWeakLink(bool weak);
   bool AddCompilerFlag(const std::string& flag);
 };
@@ -100,6 +108,7 @@ class BuildPhaseRecord : public XcodeProjectObject {
     static constexpr const char* kKindName = Kind;                                              \
     Class() : BuildPhaseRecord(kKindName) {}                                                    \
     Class(std::string_view id, const DictPtr& dict) : BuildPhaseRecord(kKindName, id, dict) {} \
+    Class(std::string_view id, const DictPtr& dict, AdoptFields a) : BuildPhaseRecord(kKindName, id, dict, a) {} \
   };
 SHELL_XCODE_PHASE_KIND(LinkPhaseRecord, names::kFrameworksPhaseKind)
 SHELL_XCODE_PHASE_KIND(ResourcePhaseRecord, names::kResourcesPhaseKind)
@@ -112,27 +121,32 @@ class FileReferenceRecord : public XcodeProjectObject {
  public:
   static constexpr const char* kKindName = names::kFileReferenceKind;
   FileReferenceRecord(std::string_view id, const DictPtr& dict) : XcodeProjectObject(kKindName, id, dict) {}
+  FileReferenceRecord(std::string_view id, const DictPtr& dict, AdoptFields a)
+      : XcodeProjectObject(kKindName, id, dict, a) {}
   FileReferenceRecord(const std::string& path, SourceTreeKind kind);
 
-  std::optional<std::string> Name();
-  std::optional<std::string> Path();
+  std::optional<Text> Name();
+  std::optional<Text> Path();
   void GuessFileType();
   void SetFileType(const std::string& type);
   // The phase kind name that the extension table gives this file; none for parsed records.
-  const std::optional<std::string>& BuildPhaseCategory() const { return category_; }
+  std::optional<std::string> BuildPhaseCategory() const {
+    return category_ ? std::optional<std::string>(category_) : std::nullopt;
+  }
 
   // The file type and category that the extension tables give (an extension with its dot).
   static const char* FileTypeFor(std::string_view extension);
   static const char* CategoryFor(std::string_view extension);
 
  private:
-  std::optional<std::string> category_;
+  const char* category_ = nullptr;  // a kind name of the extension table
 };
 
 class GroupRecord : public XcodeProjectObject {
  public:
   static constexpr const char* kKindName = names::kGroupKind;
   GroupRecord(std::string_view id, const DictPtr& dict) : XcodeProjectObject(kKindName, id, dict) {}
+  GroupRecord(std::string_view id, const DictPtr& dict, AdoptFields a) : XcodeProjectObject(kKindName, id, dict, a) {}
   GroupRecord(const std::string& name, const std::string& path, const std::string& location);
 
   ListPtr Children();
@@ -140,8 +154,8 @@ class GroupRecord : public XcodeProjectObject {
   std::optional<std::string> AddChild(XcodeProjectObject* record);
   void RemoveChild(std::string_view id);
   bool HasChild(std::string_view id);
-  std::optional<std::string> Name();
-  std::optional<std::string> Path();
+  std::optional<Text> Name();
+  std::optional<Text> Path();
   std::string SourceTree();
 };
 
@@ -149,18 +163,17 @@ class ProjectRecord : public XcodeProjectObject {
  public:
   static constexpr const char* kKindName = names::kProjectKind;
   ProjectRecord(std::string_view id, const DictPtr& dict);
-  const std::string& MainGroupId();
-
- private:
-  std::optional<std::string> mainGroupId_;
+  const Text& MainGroupId();
 };
 
 class BuildConfigurationRecord : public XcodeProjectObject {
  public:
   static constexpr const char* kKindName = names::kBuildConfigurationKind;
   BuildConfigurationRecord(std::string_view id, const DictPtr& dict) : XcodeProjectObject(kKindName, id, dict) {}
+  BuildConfigurationRecord(std::string_view id, const DictPtr& dict, AdoptFields a)
+      : XcodeProjectObject(kKindName, id, dict, a) {}
 
-  std::optional<std::string> Name();
+  std::optional<Text> Name();
   bool AddToListSetting(const RecordList& texts, const std::string& setting, bool quoteAll);
   bool AddToListSetting(const std::string& text, const std::string& setting);
   bool AddSearchPaths(const RecordList& paths);
@@ -183,6 +196,7 @@ class BuildConfigurationRecord : public XcodeProjectObject {
    public:                                                                                          \
     static constexpr const char* kKindName = Kind;                                                  \
     Class(std::string_view id, const DictPtr& dict) : XcodeProjectObject(kKindName, id, dict) {} \
+    Class(std::string_view id, const DictPtr& dict, AdoptFields a) : XcodeProjectObject(kKindName, id, dict, a) {} \
   };
 SHELL_XCODE_OTHER_KIND(OtherRecordA, names::kNativeTargetKind)
 SHELL_XCODE_OTHER_KIND(OtherRecordB, names::kConfigurationListKind)

@@ -1,8 +1,25 @@
 #include "src/tools/xcodeproj/record_containers.h"
 
+#include <algorithm>
+
+#include "src/tools/xcodeproj/names.h"
 #include "src/tools/xcodeproj/project_records.h"
 
 namespace shell::xcodeproj {
+
+void Text::Own(std::string_view s) {
+  if (s.empty()) return;
+  buffer_ = new TextBuffer(std::string(s));
+  buffer_->refs.store(1, std::memory_order_relaxed);
+  size_ = static_cast<uint32_t>(s.size());
+}
+
+Text::Text(std::string&& s) {
+  if (s.empty()) return;
+  size_ = static_cast<uint32_t>(s.size());
+  buffer_ = new TextBuffer(std::move(s));
+  buffer_->refs.store(1, std::memory_order_relaxed);
+}
 
 bool ValuesEqual(const Value& a, const Value& b) {
   if (a.index() != b.index()) return false;
@@ -33,14 +50,14 @@ std::string ValueTypeName(const Value& v) {
     case 7: return "RecordList";
     case 8: {
       auto r = std::get<RecordPtr>(v);
-      return r ? r->KindName() : "record";
+      return r ? r->KindName().str() : "record";
     }
-    default: return std::get<UnsupportedValue>(v).typeName;
+    default: return std::get<UnsupportedValue>(v).typeName.str();
   }
 }
 
 std::string ValueDebugText(const Value& v) {
-  if (auto t = AsText(v)) return *t;
+  if (auto t = AsText(v)) return t->str();
   if (auto p = std::get_if<int32_t>(&v)) return std::to_string(*p);
   if (auto p = std::get_if<int64_t>(&v)) return std::to_string(*p);
   if (auto p = std::get_if<bool>(&v)) return *p ? "1" : "0";
@@ -52,20 +69,108 @@ std::string ValueDebugText(const Value& v) {
   return "<" + ValueTypeName(v) + ">";
 }
 
-void RecordDictionary::Add(std::string key, Value value) {
-  if (ContainsKey(key)) throw XcodeProjectError("duplicate key in dictionary: " + key);
-  index_.emplace(key, entries_.size());
-  entries_.emplace_back(std::move(key), std::move(value));
+bool XcodeKeyLess(std::string_view a, std::string_view b) {
+  const std::string_view kind = names::kKindKey;
+  if (a == kind) return b != kind;
+  if (b == kind) return false;
+  return a < b;
 }
 
-void RecordDictionary::Set(std::string key, Value value) {
-  auto it = index_.find(std::string_view(key));
-  if (it != index_.end()) {
-    entries_[it->second].second = std::move(value);
+// ---- RecordDictionary ----
+
+namespace {
+constexpr size_t kIndexFrom = 12;
+
+inline uint64_t HashText(std::string_view s) {
+  // 8-byte words, then a full mix: identifiers differ in their last characters, which land in
+  // the words' high bytes.
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    h = (h ^ w) * 0xff51afd7ed558ccdull;
+    h ^= h >> 32;
+  }
+  for (; i < s.size(); ++i) h = (h ^ static_cast<unsigned char>(s[i])) * 0x100000001b3ull;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ull;
+  h ^= h >> 33;
+  return h;
+}
+}  // namespace
+
+RecordDictionary::~RecordDictionary() = default;
+
+void RecordDictionary::Indexed(size_t position) const {
+  Index& ix = *index_;
+  if ((ix.used + 1) * 2 > ix.slots.size()) {
+    // Grow: every entry (the new one included) goes into a table twice as large.
+    size_t size = 64;
+    while (size < (entries_.size() + 1) * 2) size *= 2;
+    ix.slots.assign(size, 0);
+    ix.mask = size - 1;
+    ix.used = 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+      size_t s = HashText(entries_[i].first.view()) & ix.mask;
+      while (ix.slots[s]) s = (s + 1) & ix.mask;
+      ix.slots[s] = static_cast<uint32_t>(i + 1);
+      ++ix.used;
+    }
     return;
   }
-  index_.emplace(key, entries_.size());
+  size_t s = HashText(entries_[position].first.view()) & ix.mask;
+  while (ix.slots[s]) s = (s + 1) & ix.mask;
+  ix.slots[s] = static_cast<uint32_t>(position + 1);
+  ++ix.used;
+}
+
+long RecordDictionary::Locate(std::string_view key) const {
+  if (entries_.size() < kIndexFrom) {
+    for (size_t i = 0; i < entries_.size(); ++i) {
+      const Text& k = entries_[i].first;
+      if (k.size() == key.size() && (key.empty() || (k[0] == key[0] && k.view() == key))) return static_cast<long>(i);
+    }
+    return -1;
+  }
+  if (!index_) {
+    index_ = std::make_unique<Index>();
+    Indexed(entries_.size() - 1);  // builds the whole table
+  }
+  const Index& ix = *index_;
+  for (size_t s = HashText(key) & ix.mask; ix.slots[s]; s = (s + 1) & ix.mask) {
+    size_t i = ix.slots[s] - 1;
+    if (entries_[i].first.view() == key) return static_cast<long>(i);
+  }
+  return -1;
+}
+
+Value* RecordDictionary::Find(std::string_view key) {
+  long i = Locate(key);
+  return i < 0 ? nullptr : &entries_[static_cast<size_t>(i)].second;
+}
+
+void RecordDictionary::Add(Text key, Value value) {
+  if (Locate(key.view()) >= 0) throw XcodeProjectError("duplicate key in dictionary: " + key.str());
   entries_.emplace_back(std::move(key), std::move(value));
+  if (index_) Indexed(entries_.size() - 1);
+}
+
+void RecordDictionary::AddInKeyOrder(Text key, Value value) {
+  if (Locate(key.view()) >= 0) throw XcodeProjectError("duplicate key in dictionary: " + key.str());
+  auto at = std::find_if(entries_.begin(), entries_.end(),
+                         [&](const Entry& e) { return XcodeKeyLess(key.view(), e.first.view()); });
+  entries_.emplace(at, std::move(key), std::move(value));
+  index_.reset();
+}
+
+void RecordDictionary::Set(Text key, Value value) {
+  if (Value* v = Find(key.view())) {
+    *v = std::move(value);
+    return;
+  }
+  entries_.emplace_back(std::move(key), std::move(value));
+  if (index_) Indexed(entries_.size() - 1);
 }
 
 const Value& RecordDictionary::Get(std::string_view key) const {
@@ -80,23 +185,11 @@ Value& RecordDictionary::Get(std::string_view key) {
   return *p;
 }
 
-const Value* RecordDictionary::Find(std::string_view key) const {
-  auto it = index_.find(key);
-  return it == index_.end() ? nullptr : &entries_[it->second].second;
-}
-
-Value* RecordDictionary::Find(std::string_view key) {
-  auto it = index_.find(key);
-  return it == index_.end() ? nullptr : &entries_[it->second].second;
-}
-
 bool RecordDictionary::Remove(std::string_view key) {
-  auto it = index_.find(key);
-  if (it == index_.end()) return false;
-  size_t pos = it->second;
-  index_.erase(it);
-  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(pos));
-  for (size_t i = pos; i < entries_.size(); ++i) index_[entries_[i].first] = i;
+  long i = Locate(key);
+  if (i < 0) return false;
+  entries_.erase(entries_.begin() + i);
+  index_.reset();
   return true;
 }
 
@@ -104,11 +197,19 @@ void RecordDictionary::Merge(const RecordDictionary& other) {
   for (const auto& [k, v] : other.entries_) Add(k, v);
 }
 
+void RecordDictionary::SortKeys() {
+  std::stable_sort(entries_.begin(), entries_.end(),
+                   [](const Entry& a, const Entry& b) { return XcodeKeyLess(a.first.view(), b.first.view()); });
+  index_.reset();
+}
+
 std::string RecordDictionary::DebugText() const {
   std::string out = "{ ";
-  for (const auto& [k, v] : entries_) out += k + " = " + ValueDebugText(v) + "; ";
+  for (const auto& [k, v] : entries_) out += k.str() + " = " + ValueDebugText(v) + "; ";
   return out + "}";
 }
+
+// ---- RecordList ----
 
 bool RecordList::Remove(const Value& v) {
   for (auto it = items_.begin(); it != items_.end(); ++it) {
@@ -132,8 +233,10 @@ std::string RecordList::DebugText() const {
   return out + ")";
 }
 
-void SortedRecordDictionary::Add(std::string key, Value value) {
-  if (map_.count(key)) throw XcodeProjectError("duplicate key in sorted dictionary: " + key);
+// ---- SortedRecordDictionary ----
+
+void SortedRecordDictionary::Add(Text key, Value value) {
+  if (map_.count(key.view())) throw XcodeProjectError("duplicate key in sorted dictionary: " + key.str());
   map_.emplace(std::move(key), std::move(value));
 }
 
@@ -144,13 +247,6 @@ void SortedRecordDictionary::Merge(const RecordDictionary& other) {
 const Value* SortedRecordDictionary::Find(std::string_view key) const {
   auto it = map_.find(key);
   return it == map_.end() ? nullptr : &it->second;
-}
-
-bool IsObjectIdentifier(std::string_view text) {
-  if (text.size() != 24) return false;
-  for (char c : text)
-    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
-  return true;
 }
 
 }  // namespace shell::xcodeproj

@@ -1,16 +1,21 @@
 #pragma once
 // Values of a decoded project file and the containers that hold them.
 //
-// Texts are kept in the file's own form (escapes are not decoded). Nested dictionaries and lists
-// are held by shared pointer: copying an entry shares the nested container.
+// Texts are kept in the file's own form (escapes are not decoded). A decoded text is a view into
+// the one buffer that holds the file's characters; the buffer lives as long as any text still
+// refers to it, so a decode makes no allocation per text. Texts made by callers own a small
+// buffer of their own. Nested dictionaries and lists are held by shared pointer: copying an
+// entry shares the nested container.
 
+#include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -23,6 +28,99 @@ class XcodeProjectError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The characters that texts refer to, with a count of the texts that do.
+struct TextBuffer {
+  explicit TextBuffer(std::string b) : bytes(std::move(b)) {}
+  std::atomic<uint32_t> refs{0};
+  std::string bytes;
+};
+
+// An immutable text: a view into a shared buffer (16 bytes, no allocation when copied).
+class Text {
+ public:
+  Text() = default;
+  Text(std::string_view s) { Own(s); }  // NOLINT: texts convert from every string form
+  Text(const std::string& s) { Own(s); }  // NOLINT
+  Text(const char* s) { Own(s ? std::string_view(s) : std::string_view()); }  // NOLINT
+  Text(std::string&& s);  // NOLINT
+  Text(const Text& o) noexcept : buffer_(o.buffer_), offset_(o.offset_), size_(o.size_) { Retain(); }
+  Text(Text&& o) noexcept : buffer_(o.buffer_), offset_(o.offset_), size_(o.size_) { o.buffer_ = nullptr; o.size_ = 0; }
+  Text& operator=(const Text& o) noexcept {
+    if (this != &o) {
+      o.RetainOther();
+      Release();
+      buffer_ = o.buffer_;
+      offset_ = o.offset_;
+      size_ = o.size_;
+    }
+    return *this;
+  }
+  Text& operator=(Text&& o) noexcept {
+    if (this != &o) {
+      Release();
+      buffer_ = o.buffer_;
+      offset_ = o.offset_;
+      size_ = o.size_;
+      o.buffer_ = nullptr;
+      o.size_ = 0;
+    }
+    return *this;
+  }
+  ~Text() { Release(); }
+
+  // A view of `size` characters at `offset` of a buffer (which must outlive the call).
+  static Text View(TextBuffer* buffer, size_t offset, size_t size) {
+    Text t;
+    t.buffer_ = buffer;
+    t.offset_ = static_cast<uint32_t>(offset);
+    t.size_ = static_cast<uint32_t>(size);
+    t.Retain();
+    return t;
+  }
+
+  const char* data() const { return buffer_ ? buffer_->bytes.data() + offset_ : ""; }
+  // The buffer the text refers to (null for the empty text).
+  TextBuffer* buffer() const { return buffer_; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  std::string_view view() const { return {data(), size_}; }
+  operator std::string_view() const { return view(); }  // NOLINT
+  operator std::string() const { return std::string(view()); }  // NOLINT
+  std::string str() const { return std::string(view()); }
+  char operator[](size_t i) const { return data()[i]; }
+  char back() const { return data()[size_ - 1]; }
+  size_t find(std::string_view s, size_t pos = 0) const { return view().find(s, pos); }
+  size_t find(char c, size_t pos = 0) const { return view().find(c, pos); }
+  std::string_view substr(size_t pos, size_t n = std::string_view::npos) const { return view().substr(pos, n); }
+
+  friend bool operator==(const Text& a, const Text& b) { return a.view() == b.view(); }
+  friend bool operator==(const Text& a, std::string_view b) { return a.view() == b; }
+  friend bool operator==(const Text& a, const char* b) { return a.view() == std::string_view(b); }
+  friend bool operator==(const Text& a, const std::string& b) { return a.view() == std::string_view(b); }
+  friend auto operator<=>(const Text& a, const Text& b) { return a.view() <=> b.view(); }
+  friend auto operator<=>(const Text& a, std::string_view b) { return a.view() <=> b; }
+  friend std::string operator+(const std::string& a, const Text& b) { return a + std::string(b.view()); }
+  friend std::string operator+(const Text& a, const std::string& b) { return std::string(a.view()) + b; }
+  friend std::string operator+(const char* a, const Text& b) { return std::string(a) + std::string(b.view()); }
+  friend std::string operator+(const Text& a, const char* b) { return std::string(a.view()) + b; }
+  friend std::ostream& operator<<(std::ostream& o, const Text& t) { return o << t.view(); }
+
+ private:
+  void Own(std::string_view s);
+  void Retain() const {
+    if (buffer_) buffer_->refs.fetch_add(1, std::memory_order_relaxed);
+  }
+  void RetainOther() const { Retain(); }
+  void Release() {
+    if (buffer_ && buffer_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete buffer_;
+    buffer_ = nullptr;
+  }
+
+  TextBuffer* buffer_ = nullptr;
+  uint32_t offset_ = 0;
+  uint32_t size_ = 0;
+};
+
 class RecordDictionary;
 class RecordList;
 class XcodeProjectObject;
@@ -32,19 +130,19 @@ using RecordPtr = std::shared_ptr<XcodeProjectObject>;
 
 // A value the encoder has no form for; it makes an encode fail.
 struct UnsupportedValue {
-  std::string typeName;
+  Text typeName;
 };
 
 // monostate = no value. int32_t comes from the decoder; bool, int64_t and double only from callers.
-using Value = std::variant<std::monostate, std::string, int32_t, bool, int64_t, double, DictPtr, ListPtr,
-                           RecordPtr, UnsupportedValue>;
+using Value = std::variant<std::monostate, Text, int32_t, bool, int64_t, double, DictPtr, ListPtr, RecordPtr,
+                           UnsupportedValue>;
 
 // Equality as the lists use it: texts and numbers by value, containers and records by identity.
 bool ValuesEqual(const Value& a, const Value& b);
 std::string ValueDebugText(const Value& v);
 std::string ValueTypeName(const Value& v);
 
-inline const std::string* AsText(const Value& v) { return std::get_if<std::string>(&v); }
+inline const Text* AsText(const Value& v) { return std::get_if<Text>(&v); }
 inline DictPtr AsDict(const Value& v) {
   auto p = std::get_if<DictPtr>(&v);
   return p ? *p : nullptr;
@@ -63,36 +161,69 @@ struct TextHash {
   size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
-// Text keys to values, enumerated in insertion order.
+// The key order of the project file's objects: the kind key first, then by character codes.
+bool XcodeKeyLess(std::string_view a, std::string_view b);
+
+// Text keys to values, enumerated in insertion order. Small dictionaries are searched in place;
+// large ones (the objects dictionary) get a hash index on first look-up.
 class RecordDictionary {
  public:
-  using Entry = std::pair<std::string, Value>;
+  using Entry = std::pair<Text, Value>;
 
   RecordDictionary() = default;
+  RecordDictionary(const RecordDictionary& o) : entries_(o.entries_) {}
+  RecordDictionary& operator=(const RecordDictionary& o) {
+    entries_ = o.entries_;
+    index_.reset();
+    return *this;
+  }
+  explicit RecordDictionary(std::vector<Entry> entries) : entries_(std::move(entries)) {}
+  ~RecordDictionary();
 
   // Adds an entry; an error when the key is present.
-  void Add(std::string key, Value value);
+  void Add(Text key, Value value);
+  // Adds an entry at its place in the project file's key order (the kind key first, then
+  // alphabetical), before the first key that sorts after it; an error when the key is present.
+  void AddInKeyOrder(Text key, Value value);
   // Adds or overwrites (an overwritten entry keeps its place).
-  void Set(std::string key, Value value);
+  void Set(Text key, Value value);
   // An error when the key is missing.
   const Value& Get(std::string_view key) const;
   Value& Get(std::string_view key);
-  const Value* Find(std::string_view key) const;
+  const Value* Find(std::string_view key) const { return const_cast<RecordDictionary*>(this)->Find(key); }
   Value* Find(std::string_view key);
-  bool ContainsKey(std::string_view key) const { return index_.find(key) != index_.end(); }
+  // The position of the key's entry, -1 when missing.
+  long IndexOf(std::string_view key) const { return Locate(key); }
+  bool ContainsKey(std::string_view key) const { return Find(key) != nullptr; }
   bool Remove(std::string_view key);
   size_t Count() const { return entries_.size(); }
+  void Reserve(size_t n) { entries_.reserve(n); }
   // Adds every entry of `other`; an error on a key that is present (entries before it stay added).
   void Merge(const RecordDictionary& other);
+  // Puts the entries into the project file's key order.
+  void SortKeys();
   std::string DebugText() const;
 
   std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
   std::vector<Entry>::const_iterator end() const { return entries_.end(); }
   const std::vector<Entry>& entries() const { return entries_; }
+  std::vector<Entry>& mutable_entries() {
+    index_.reset();
+    return entries_;
+  }
 
  private:
+  // Open addressing over entry positions (position + 1; 0 = empty).
+  struct Index {
+    std::vector<uint32_t> slots;
+    size_t mask = 0;
+    size_t used = 0;
+  };
+  long Locate(std::string_view key) const;
+  void Indexed(size_t position) const;
+
   std::vector<Entry> entries_;
-  std::unordered_map<std::string, size_t, TextHash, std::equal_to<>> index_;
+  mutable std::unique_ptr<Index> index_;
 };
 
 // An ordered list of values.
@@ -100,6 +231,7 @@ class RecordList {
  public:
   RecordList() = default;
   explicit RecordList(Value first) { items_.push_back(std::move(first)); }
+  explicit RecordList(std::vector<Value> items) : items_(std::move(items)) {}
 
   void Append(Value v) { items_.push_back(std::move(v)); }
   // Removes the first equal element; true when one was removed.
@@ -120,19 +252,24 @@ class RecordList {
 // The same map enumerated in ascending key order.
 class SortedRecordDictionary {
  public:
-  void Add(std::string key, Value value);
+  void Add(Text key, Value value);
   // Adds every entry of `other`; an error on a duplicate key.
   void Merge(const RecordDictionary& other);
   size_t Count() const { return map_.size(); }
   const Value* Find(std::string_view key) const;
-  std::map<std::string, Value, std::less<>>::const_iterator begin() const { return map_.begin(); }
-  std::map<std::string, Value, std::less<>>::const_iterator end() const { return map_.end(); }
+  std::map<Text, Value, std::less<>>::const_iterator begin() const { return map_.begin(); }
+  std::map<Text, Value, std::less<>>::const_iterator end() const { return map_.end(); }
 
  private:
-  std::map<std::string, Value, std::less<>> map_;
+  std::map<Text, Value, std::less<>> map_;
 };
 
 // The object-identifier test: exactly 24 characters of 0-9 and A-F.
-bool IsObjectIdentifier(std::string_view text);
+inline bool IsObjectIdentifier(std::string_view text) {
+  if (text.size() != 24) return false;
+  for (char c : text)
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+  return true;
+}
 
 }  // namespace shell::xcodeproj

@@ -1,6 +1,13 @@
 #include "src/tools/xcodeproj/text_files.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,6 +17,27 @@
 
 namespace shell::xcodeproj {
 
+namespace {
+
+std::string Errno() { return std::strerror(errno); }
+
+// The file a write to `path` lands in: a symbolic link is followed to its target, so the link
+// stays a link.
+std::string WriteTarget(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  char resolved[PATH_MAX];
+  if (realpath(path.c_str(), resolved)) return resolved;
+  // A dangling link: its target is created.
+  std::error_code ec;
+  std::filesystem::path target = std::filesystem::read_symlink(path, ec);
+  if (ec) throw XcodeProjectError("cannot read the link " + path + ": " + ec.message());
+  if (target.is_relative()) target = std::filesystem::path(path).parent_path() / target;
+  return target.string();
+}
+
+}  // namespace
+
 std::string StripByteOrderMark(std::string text) {
   if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF && static_cast<unsigned char>(text[1]) == 0xBB &&
       static_cast<unsigned char>(text[2]) == 0xBF)
@@ -18,32 +46,75 @@ std::string StripByteOrderMark(std::string text) {
 }
 
 std::string ReadTextFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw XcodeProjectError("cannot open " + path);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) throw XcodeProjectError("cannot read " + path);
-  return StripByteOrderMark(ss.str());
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw XcodeProjectError("cannot open " + path + ": " + Errno());
+  std::string out;
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) out.reserve(static_cast<size_t>(st.st_size));
+  char chunk[1 << 16];
+  while (true) {
+    ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      std::string why = Errno();
+      close(fd);
+      throw XcodeProjectError("cannot read " + path + ": " + why);
+    }
+    if (n == 0) break;
+    out.append(chunk, static_cast<size_t>(n));
+  }
+  close(fd);
+  return StripByteOrderMark(std::move(out));
 }
 
 void WriteTextFile(const std::string& path, const std::string& text) {
-  std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) throw XcodeProjectError("cannot create " + tmp);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::remove(tmp.c_str());
-      throw XcodeProjectError("cannot write " + tmp);
-    }
+  const std::string target = WriteTarget(path);
+  // The new file keeps the old one's permissions (a new file gets the usual ones).
+  struct stat st;
+  bool existed = stat(target.c_str(), &st) == 0;
+  std::string tmp = target + ".tmpXXXXXX";
+  int fd = mkstemp(tmp.data());
+  if (fd < 0) throw XcodeProjectError("cannot create a temporary file beside " + target + ": " + Errno());
+  auto fail = [&](const std::string& what) {
+    std::string why = Errno();
+    close(fd);
+    unlink(tmp.c_str());
+    throw XcodeProjectError(what + ": " + why);
+  };
+  mode_t mode;
+  if (existed) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
   }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
-    std::remove(tmp.c_str());
-    throw XcodeProjectError("cannot replace " + path + ": " + ec.message());
+  if (fchmod(fd, mode) != 0) fail("cannot set the mode of " + tmp);
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail("cannot write " + tmp);
+    }
+    done += static_cast<size_t>(n);
+  }
+  // On disk before it replaces the old file, so a crash leaves one whole file or the other.
+  if (fsync(fd) != 0) fail("cannot flush " + tmp);
+  if (close(fd) != 0) {
+    unlink(tmp.c_str());
+    throw XcodeProjectError("cannot close " + tmp + ": " + Errno());
+  }
+  if (rename(tmp.c_str(), target.c_str()) != 0) {
+    std::string why = Errno();
+    unlink(tmp.c_str());
+    throw XcodeProjectError("cannot replace " + target + ": " + why);
+  }
+  std::string folder = std::filesystem::path(target).parent_path().string();
+  int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
   }
 }
 

@@ -121,3 +121,125 @@ TEST_F(KitsLua, ShortcutsAsMethodsOfABoundComponent) {
 }
 
 }  // namespace
+
+#include "host/engine/ui/canvas.h"
+#include "host/engine/ui/rect_transform.h"
+#include "host/engine/ui/text.h"
+#include "host/engine/ui/ui_lua.h"
+#include "host/engine/ui/unity_event_lua.h"
+
+namespace {
+
+// A component with a two-argument event of its own type (a link's text and id).
+struct LinkEvent : engine::UnityEvent<const std::string&, int> {};
+class LinkSource : public engine::MonoBehaviour {
+ public:
+  LinkEvent onLink;
+};
+
+class KitsUiLua : public KitsLua {
+ protected:
+  void SetUp() override {
+    engine::Engine::Reset();
+    engine::Logger::Instance().SetMainThread();
+    engine::lua::RegisterAll(state.L());
+    engine::lua::RegisterUi(state.L());
+    kits::lua::RegisterKits(state.L());
+    luakit::Module m(state.L(), "test");
+    engine::lua::BindUnityEvent<LinkEvent>(m, "LinkEvent");
+    m.Class<LinkSource, engine::MonoBehaviour>("LinkSource").Property<&LinkSource::onLink>("onLink");
+  }
+};
+
+TEST_F(KitsUiLua, TwoArgumentEventListenerStartsATweenMethod) {
+  auto* go = engine::GameObject::Create("chat", {"RectTransform"});
+  auto* label = go->AddComponent<engine::Text>();
+  auto* source = go->AddComponent<LinkSource>();
+  auto setup = state.DoString(R"(
+    return function(src, label)
+      calls = {}
+      local function typeIt(text, id)
+        calls[#calls + 1] = text .. "#" .. id
+        label:DOText(text, 1):SetEase(kits.Ease.Linear)
+      end
+      first = src.onLink:AddListener(typeIt)
+      second = src.onLink:AddListener(function(text, id) calls[#calls + 1] = "second " .. id end)
+      src.onLink:Invoke("hello", 7)
+      return src.onLink:GetListenerCount()
+    end)")[0].function();
+  EXPECT_EQ(setup.Call<int>(source, label), 2);
+  auto calls = [&] { return state.DoString("return table.concat(calls, ',')")[0].asString(); };
+  EXPECT_EQ(calls(), "hello#7,second 7");
+  // Raised from C++: the listeners get both arguments, and the tween started from Lua runs.
+  source->onLink.Invoke("world", 3);
+  EXPECT_EQ(calls(), "hello#7,second 7,world#3,second 3");
+  engine::Engine::Step(0.2f);
+  engine::Engine::Step(0.2f);
+  EXPECT_EQ(label->text(), "wo");
+  auto paused = state.DoString("return function(label) return label:DOPause() end")[0].function();
+  EXPECT_EQ(paused.Call<int>(label), 2);  // both typing tweens: the component methods act on its own tweens
+  engine::Engine::Step(0.2f);
+  EXPECT_EQ(label->text(), "wo");
+
+  // Removing by id, by function, and all of them.
+  auto removeFirst = state.DoString("return function(src) return src.onLink:RemoveListener(first) end")[0].function();
+  EXPECT_TRUE(removeFirst.Call<bool>(source));
+  EXPECT_FALSE(removeFirst.Call<bool>(source));
+  auto byFunction = state.DoString(R"(
+    return function(src)
+      local f = function() end
+      src.onLink:AddListener(f)
+      return src.onLink:RemoveListener(f), src.onLink:RemoveListener(f)
+    end)")[0].function();
+  EXPECT_EQ((byFunction.Call<std::tuple<bool, bool>>(source)), std::make_tuple(true, false));
+  EXPECT_EQ(source->onLink.GetListenerCount(), 1);
+  state.DoString("calls = {}");
+  source->onLink.Invoke("x", 1);
+  EXPECT_EQ(calls(), "second 1");
+  state.DoString("function readd(src) src.onLink:AddListener(function() calls[#calls + 1] = 'third' end) end");
+  state.DoString("return function(src) readd(src); src.onLink:RemoveAllListeners() end")[0].function().Call<void>(source);
+  EXPECT_EQ(source->onLink.GetListenerCount(), 0);
+
+  // Bad arguments are Lua errors.
+  auto bad = state.DoString(R"(
+    return function(src)
+      local ok1 = pcall(function() src.onLink:AddListener(5) end)
+      local ok2 = pcall(function() src.onLink:Invoke("only text") end)
+      local ok3 = pcall(function() src.onLink:Invoke("x", "not a number") end)
+      return ok1 or ok2 or ok3
+    end)")[0].function();
+  EXPECT_FALSE(bad.Call<bool>(source));
+}
+
+TEST_F(KitsUiLua, ShortcutMethodsOfRectTransformsGraphicsCanvasGroupsAndComponents) {
+  auto* go = engine::GameObject::Create("panel", {"RectTransform"});
+  auto* rt = static_cast<engine::RectTransform*>(go->transform());
+  auto* group = go->AddComponent<engine::CanvasGroup>();
+  auto* label = go->AddComponent<engine::Text>();
+  auto run = state.DoString(R"(
+    return function(rt, group, label)
+      rt:DOAnchorPos(engine.Vector2(40, 0), 1):SetEase(kits.Ease.Linear)
+      rt:DOSizeDelta(engine.Vector2(10, 10), 1, true)
+      group:DOFade(0, 1):SetEase(kits.Ease.Linear)
+      label:DOFade(0.5, 1)
+      label:DOColor(engine.Color(0, 0, 1, 1), 1)
+      rt:DOLocalMoveY(5, 1)
+    end)")[0].function();
+  run.Call<void>(rt, group, label);
+  engine::Engine::Step(0.25f);
+  EXPECT_NEAR(rt->anchoredPosition().x, 10.0f, 1e-3f);
+  EXPECT_NEAR(group->alpha(), 0.75f, 1e-4f);
+  auto control = state.DoString(R"(
+    return function(rt, group, label)
+      return rt:DOPause(), rt:DOPause(), group:DOKill(), label:DOKill(true), rt:DOPlay(), rt:DORestart(false)
+    end)")[0].function();
+  auto r = control.Call<std::tuple<int, int, int, int, int, int>>(rt, group, label);
+  EXPECT_EQ(r, std::make_tuple(3, 0, 1, 2, 3, 3));
+  EXPECT_NEAR(rt->anchoredPosition().x, 0.0f, 1e-3f);  // restarted
+  EXPECT_TRUE(label->color() == engine::Color(0, 0, 1, 1));  // both completed: the fade, then the colour
+  EXPECT_NEAR(group->alpha(), 0.75f, 1e-4f);            // killed where it was
+  engine::Engine::Step(0.25f);
+  EXPECT_NEAR(rt->anchoredPosition().x, 10.0f, 1e-3f);
+}
+
+}  // namespace

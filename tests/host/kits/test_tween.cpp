@@ -1,6 +1,7 @@
 // The tween kit on the engine clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -10,7 +11,10 @@
 #include "host/engine/core/game_object.h"
 #include "host/engine/core/time.h"
 #include "host/engine/core/transform.h"
+#include "host/engine/ui/canvas.h"
 #include "host/engine/ui/image.h"
+#include "host/engine/ui/rect_transform.h"
+#include "host/engine/ui/text.h"
 #include "host/kits/tween.h"
 
 namespace kits {
@@ -32,6 +36,14 @@ class TweenTest : public ::testing::Test {
   }
   static void Frames(int n, float dt) {
     for (int i = 0; i < n; ++i) Engine::Step(dt);
+  }
+  // Plays `seconds` in frames of at most 0.25 s (the engine clamps longer frames).
+  static void Play(float seconds) {
+    while (seconds > 1e-6f) {
+      float dt = std::min(seconds, 0.25f);
+      Engine::Step(dt);
+      seconds -= dt;
+    }
   }
 };
 
@@ -182,6 +194,106 @@ TEST_F(TweenTest, GraphicColourAlphaAndFill) {
   Frames(1, 0.25f);
   EXPECT_NEAR(image->color().r, 0.5f, 1e-4f);
   EXPECT_NEAR(image->color().b, 0.5f, 1e-4f);
+}
+
+TEST_F(TweenTest, RectTransformAnchorPosSizeDeltaAndCanvasGroupFade) {
+  auto* go = GameObject::Create("panel", {"RectTransform"});
+  auto* rt = static_cast<engine::RectTransform*>(go->transform());
+  auto* group = go->AddComponent<engine::CanvasGroup>();
+  rt->setAnchoredPosition({10, 20});
+  rt->setSizeDelta({100, 50});
+  ShortcutExtensions::DOAnchorPos(rt, {30, -20}, 1.0f)->SetEase(Ease::Linear);
+  ShortcutExtensions::DOSizeDelta(rt, {200, 50}, 1.0f, true)->SetEase(Ease::Linear);
+  ShortcutExtensions::DOFade(group, 0.0f, 0.5f)->SetEase(Ease::Linear);
+  Play(0.33f);
+  EXPECT_NEAR(rt->anchoredPosition().x, 16.6f, 1e-3f);
+  EXPECT_NEAR(rt->anchoredPosition().y, 6.8f, 1e-3f);
+  EXPECT_FLOAT_EQ(rt->sizeDelta().x, 133.0f);  // snapped to whole units
+  EXPECT_NEAR(group->alpha(), 0.34f, 1e-4f);
+  Play(0.67f);
+  EXPECT_EQ(rt->anchoredPosition(), engine::Vector2(30, -20));
+  EXPECT_EQ(rt->sizeDelta(), engine::Vector2(200, 50));
+  EXPECT_FLOAT_EQ(group->alpha(), 0.0f);
+  EXPECT_EQ(DOTween::TotalActiveTweens(), 0);
+  EXPECT_EQ(ShortcutExtensions::DOAnchorPos(nullptr, {0, 0}, 1.0f), nullptr);
+  EXPECT_EQ(ShortcutExtensions::DOFade(static_cast<engine::CanvasGroup*>(nullptr), 0, 1.0f), nullptr);
+}
+
+TEST_F(TweenTest, TextTypesTheEndTextCharacterByCharacter) {
+  auto* go = GameObject::Create("label", {"RectTransform"});
+  auto* text = go->AddComponent<engine::Text>();
+  struct Case {
+    std::string start, end;
+    bool rich;
+    float at;  // fraction of the duration
+    std::string want;
+  };
+  const Case cases[] = {
+      {"", "Hello", true, 0.0f, ""},
+      {"", "Hello", true, 0.4f, "He"},
+      {"", "Hello", true, 1.0f, "Hello"},
+      {"xxxxxxx", "Hello", true, 0.4f, "Hexxxxx"},  // what is left of the start text follows
+      {"", "\xE4\xBD\xA0\xE5\xA5\xBD\xE5\x90\x97", true, 0.34f, "\xE4\xBD\xA0"},  // code points, not bytes
+      {"", "<b>Hi</b> yo", true, 0.2f, "<b>H"},      // tags count as no characters
+      {"", "<b>Hi</b> yo", true, 0.4f, "<b>Hi</b>"},
+      {"", "<b>Hi</b> yo", false, 0.2f, "<b"},     // without rich text the markup is text
+      {"", "Hi<br>", true, 1.0f, "Hi<br>"},          // trailing tags at the end
+  };
+  for (const Case& c : cases) {
+    text->setText(c.start);
+    auto tw = ShortcutExtensions::DOText(text, c.end, 1.0f, c.rich);
+    tw->SetEase(Ease::Linear);
+    Play(c.at);
+    EXPECT_EQ(text->text(), c.want) << c.end << " at " << c.at;
+    tw->Kill();
+  }
+  // A destroyed text ends its tween quietly.
+  text->setText("");
+  auto tw = ShortcutExtensions::DOText(text, "abc", 1.0f);
+  engine::Object::DestroyImmediate(go);
+  Play(0.5f);
+  EXPECT_FALSE(tw->IsActive());
+}
+
+TEST_F(TweenTest, PausePlayAndRestartByTarget) {
+  auto* a = GameObject::Create("a");
+  auto* b = GameObject::Create("b");
+  auto ta = ShortcutExtensions::DOLocalMoveX(a->transform(), 100, 1.0f);
+  ta->SetEase(Ease::Linear).SetDelay(0.5f);
+  auto tb = ShortcutExtensions::DOLocalMoveX(b->transform(), 100, 1.0f);
+  tb->SetEase(Ease::Linear);
+  int completed = 0, started = 0;
+  ta->OnComplete([&] { ++completed; }).OnStart([&] { ++started; });
+  Play(1.0f);  // a: 0.5 s played
+  EXPECT_NEAR(a->transform()->localPosition().x, 50, 1e-3f);
+  EXPECT_EQ(ShortcutExtensions::DOPause(a->transform()), 1);
+  EXPECT_EQ(ShortcutExtensions::DOPause(a->transform()), 0);  // already paused
+  Play(0.5f);
+  EXPECT_NEAR(a->transform()->localPosition().x, 50, 1e-3f);
+  EXPECT_FALSE(ta->IsPlaying());
+  EXPECT_FALSE(tb->IsActive());  // b ran on
+  EXPECT_EQ(ShortcutExtensions::DOPlay(a->transform()), 1);
+  EXPECT_EQ(ShortcutExtensions::DOPlay(a->transform()), 0);
+  Play(0.25f);
+  EXPECT_NEAR(a->transform()->localPosition().x, 75, 1e-3f);
+
+  // Restart: back to the start value, the delay again, then the whole tween once more.
+  EXPECT_EQ(ShortcutExtensions::DORestart(a->transform()), 1);
+  EXPECT_NEAR(a->transform()->localPosition().x, 0, 1e-3f);
+  Play(0.5f);
+  EXPECT_NEAR(a->transform()->localPosition().x, 0, 1e-3f);
+  Play(0.5f);
+  EXPECT_NEAR(a->transform()->localPosition().x, 50, 1e-3f);
+  EXPECT_EQ(ShortcutExtensions::DORestart(a->transform(), false), 1);
+  Play(0.25f);
+  EXPECT_NEAR(a->transform()->localPosition().x, 25, 1e-3f);
+  Play(1.0f);
+  EXPECT_EQ(completed, 1);
+  EXPECT_EQ(started, 1);
+  EXPECT_FLOAT_EQ(a->transform()->localPosition().x, 100);
+  // A completed tween is killed: nothing is left to restart.
+  EXPECT_EQ(ShortcutExtensions::DORestart(a->transform()), 0);
+  EXPECT_EQ(ShortcutExtensions::DOPause(nullptr), 0);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ class Probe : public engine::MonoBehaviour {
   std::string label;
   engine::Ref<engine::GameObject> target;
   engine::Ref<Probe> other;
+  std::vector<engine::Ref<engine::GameObject>> crew;
 
   void Awake() override {
     journal().push_back("Awake " + gameObject()->name() + " target=" + (target ? target->name() : "null") +
@@ -54,7 +55,8 @@ inline void RegisterTypes() {
         .Field("speed", &Probe::speed)
         .Field("label", &Probe::label)
         .RefField("target", &Probe::target)
-        .RefField("other", &Probe::other);
+        .RefField("other", &Probe::other)
+        .Field("crew", &Probe::crew);
     return true;
   }();
   (void)done;

@@ -9,10 +9,12 @@
 #include "host/engine/assets/asset_bundle_manifest.h"
 #include "host/engine/assets/audio_clip.h"
 #include "host/engine/assets/image_codec.h"
+#include "host/engine/assets/scriptable_object.h"
 #include "host/engine/assets/sprite.h"
 #include "host/engine/assets/text_asset.h"
 #include "host/engine/assets/texture2d.h"
 #include "host/engine/core/game_object.h"
+#include "host/engine/core/type_registry.h"
 #include "tests/host/engine/assets/assets_test_util.h"
 #include "tests/host/engine/web/web_test_server.h"
 
@@ -204,6 +206,48 @@ TEST_F(ContentPackTest, SecondRunIsByteIdentical) {
   EXPECT_GT(a.size(), 8u);
   for (const auto& p : a) EXPECT_EQ(ReadFile(out_ / p), ReadFile(second / p)) << p;
   fs::remove_all(second);
+}
+
+// A data asset type for the packed asset files.
+class PackedPalette : public ScriptableObject {
+ public:
+  std::vector<Color> colours;
+  Ref<Texture2D> swatch;
+};
+const bool kPaletteRegistered = [] {
+  TypeRegistry::Instance()
+      .Register<PackedPalette, ScriptableObject>("PackedPalette")
+      .Field("colours", &PackedPalette::colours)
+      .Field("swatch", &PackedPalette::swatch);
+  return true;
+}();
+
+TEST_F(ContentPackTest, AssetFilesArePackedAsScriptableObjects) {
+  WriteFile(src_ / "content.json", R"({"bundles": [{"name": "assets/res/theme", "source": "bundles/theme"}]})");
+  WriteFile(src_ / "bundles/theme/palette.asset",
+            R"({"type": "PackedPalette", "colours": [[1, 0, 0], [0, 0, 1, 0.5]], "swatch": {"asset": "swatch.png"}})");
+  WriteFile(src_ / "bundles/theme/swatch.png", Png(2, 2));
+  auto result = cp::Build(src_.string(), out_.string());
+  EXPECT_NE(result.Describe().find("assets/res/theme.unity3d (2 assets)"), std::string::npos) << result.Describe();
+  auto* theme = AssetBundle::LoadFromFile((Streaming() / "assets/res/theme.unity3d").string());
+  ASSERT_NE(theme, nullptr);
+  auto* palette = theme->LoadAsset<PackedPalette>("palette");
+  ASSERT_NE(palette, nullptr);
+  ASSERT_EQ(palette->colours.size(), 2u);
+  EXPECT_FLOAT_EQ(palette->colours[1].a, 0.5f);
+  EXPECT_EQ(palette->swatch.get(), theme->LoadAsset<Texture2D>("swatch"));
+  theme->Unload(true);
+
+  // An asset file that is not JSON, or does not name its type, stops the build.
+  for (const char* bad : {"{oops", R"({"colours": []})", R"([{"type": "PackedPalette"}])"}) {
+    WriteFile(src_ / "bundles/theme/palette.asset", bad);
+    try {
+      cp::Build(src_.string(), out_.string());
+      ADD_FAILURE() << "no error for " << bad;
+    } catch (const cp::ContentError& e) {
+      EXPECT_NE(std::string(e.what()).find("palette.asset"), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST_F(ContentPackTest, BadSourcesAreClearErrors) {

@@ -84,6 +84,7 @@ TEST_F(PrefabTest, BadPrefabsNameFileAndPlaceAndLeaveNothing) {
       {R"({"name": "X", "components": [{"value": 1}]})", "/components/0/type"},
       {R"({"name": "X", "children": {"name": "Y"}})", "/children"},
       {R"({"name": "X", "components": [{"type": "Probe", "target": 12}]})", "/components/0/target"},
+      {R"({"name": "X", "id": "x", "components": [{"type": "Probe", "crew": ["x", "nobody"]}]})", "/components/0/crew"},
       {R"("just text")", "/"},
   };
   for (const auto& c : cases) {
@@ -100,6 +101,38 @@ TEST_F(PrefabTest, BadPrefabsNameFileAndPlaceAndLeaveNothing) {
     EXPECT_EQ(Probe::Alive(), before);
   }
   EXPECT_TRUE(Probe::journal().empty());
+}
+
+TEST_F(PrefabTest, ListsOfLocalReferencesResolveAndFollowTheCopy) {
+  GameObject* t = SceneLoader::LoadPrefabText(R"({"name": "Crew", "id": "root", "components": [
+      {"type": "Probe", "crew": ["b", null, "root", "a"]}],
+      "children": [{"name": "A", "id": "a"}, {"name": "B", "id": "b"}]})",
+                                              "crew.prefab");
+  ASSERT_NE(t, nullptr);
+  GameObject* a = t->transform()->GetChild(0)->gameObject();
+  GameObject* b = t->transform()->GetChild(1)->gameObject();
+  const auto& crew = t->GetComponent<Probe>()->crew;
+  ASSERT_EQ(crew.size(), 4u);
+  EXPECT_EQ(crew[0].get(), b);
+  EXPECT_EQ(crew[1].get(), nullptr);
+  EXPECT_EQ(crew[2].get(), t);
+  EXPECT_EQ(crew[3].get(), a);
+
+  GameObject* clone = GameObject::Instantiate(t);
+  const auto& copied = clone->GetComponent<Probe>()->crew;
+  ASSERT_EQ(copied.size(), 4u);
+  EXPECT_EQ(copied[0].get(), clone->transform()->GetChild(1)->gameObject());
+  EXPECT_EQ(copied[2].get(), clone);
+  EXPECT_EQ(copied[3].get(), clone->transform()->GetChild(0)->gameObject());
+
+  // Unknown ids inside a list name the item.
+  try {
+    SceneLoader::LoadPrefabText(R"({"id": "x", "components": [{"type": "Probe", "crew": ["x", "nobody"]}]})", "bad.prefab");
+    ADD_FAILURE() << "no error";
+  } catch (const SceneLoadError& e) {
+    EXPECT_NE(std::string(e.what()).find("item 1: unknown reference \"nobody\""), std::string::npos) << e.what();
+  }
+  Object::DestroyImmediate(t, true);
 }
 
 TEST_F(PrefabTest, FileLoadingReportsMissingFile) {

@@ -7,8 +7,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+
+#include <sys/stat.h>
 
 #include "fixture.h"
+#include "xcode_files.h"
 #include "src/tools/xcodeproj/plist_codec.h"
 #include "src/tools/xcodeproj/project_records.h"
 
@@ -41,7 +45,7 @@ int Strict(const fs::path& file, const fs::path& log) {
 std::vector<std::string> ListTexts(const Value& v) {
   std::vector<std::string> out;
   if (auto l = AsList(v))
-    for (const auto& x : *l) out.push_back(AsText(x) ? *AsText(x) : "<" + ValueTypeName(x) + ">");
+    for (const auto& x : *l) out.push_back(AsText(x) ? AsText(x)->str() : "<" + ValueTypeName(x) + ">");
   return out;
 }
 
@@ -61,7 +65,7 @@ struct Decoded {
   }
   std::string Str(const DictPtr& d, const char* key) const {
     const Value* v = d ? d->Find(key) : nullptr;
-    return v && AsText(*v) ? *AsText(*v) : std::string();
+    return v && AsText(*v) ? AsText(*v)->str() : std::string();
   }
   std::vector<std::string> OfKind(const std::string& kind) const {
     std::vector<std::string> out;
@@ -326,4 +330,108 @@ TEST(XcprojEdit, Patchers) {
   EXPECT_EQ(Tool("patch-source " + Quote((dir.path / "App.mm").string()) + " --replace MISSING x", log), 1);
   EXPECT_EQ(Tool("patch-lines " + Quote((dir.path / "nowhere").string()) + " --insert-before-last-two x", log), 1);
   EXPECT_EQ(Tool("patch-source " + Quote((dir.path / "none.mm").string()) + " --replace a b", log), 1);
+}
+
+TEST(XcprojEdit, FormatGivesBackWhatXcodeWrote) {
+  // A hand-merged copy: two build files and a whole section out of order; Xcode writes it back
+  // sorted, and so does format.
+  std::string merged = XcodeAppProjectText();
+  auto swapLines = [&](const std::string& a, const std::string& b) {
+    size_t pa = merged.find(a), pb = merged.find(b);
+    ASSERT_NE(pa, std::string::npos);
+    ASSERT_NE(pb, std::string::npos);
+    size_t ea = merged.find('\n', pa), eb = merged.find('\n', pb);
+    std::string la = merged.substr(pa, ea - pa), lb = merged.substr(pb, eb - pb);
+    merged.replace(pb, lb.size(), la);
+    merged.replace(pa, la.size(), lb);
+  };
+  swapLines("\t\t1D60589B0D05DD56006BFB54 /* main.mm in Sources */ = {",
+            "\t\t5623C57F17FDCB0900090B9E /* AppTests.m in Sources */ = {");
+  size_t hb = merged.find("/* Begin PBXHeadersBuildPhase section */");
+  size_t he = merged.find("/* End PBXHeadersBuildPhase section */\n") + 39;
+  std::string headers = merged.substr(hb, he - hb + 1);
+  merged.erase(hb, headers.size());
+  merged.insert(merged.find("/* Begin PBXBuildFile section */"), headers);
+  ASSERT_NE(merged, XcodeAppProjectText());
+
+  struct Case {
+    const char* name;
+    const char* bundle;
+    std::string text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"app", "Unity-iPhone.xcodeproj", XcodeAppProjectText(), XcodeAppProjectText()},
+      {"packages", "Packages.xcodeproj", XcodePackageProjectText(), XcodePackageProjectText()},
+      {"hand-merged", "Unity-iPhone.xcodeproj", merged, XcodeAppProjectText()},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    fs::path file = dir.path / c.bundle / "project.pbxproj";
+    WriteFile(file, c.text);
+    fs::path log = dir.path / "log", out = dir.path / "out.pbxproj";
+    ASSERT_EQ(Tool("format " + Quote(dir.path.string()) + " -o " + Quote(out.string()), log), 0) << c.name << ReadFile(log);
+    EXPECT_EQ(ReadFile(out), c.expected) << c.name;
+    // In place as well, and nothing to warn about in files Xcode wrote.
+    ASSERT_EQ(Tool("format " + Quote(dir.path.string()), log), 0) << c.name;
+    EXPECT_EQ(ReadFile(file), c.expected) << c.name;
+    EXPECT_EQ(ReadFile(log).find("[Warning]"), std::string::npos) << c.name << ReadFile(log);
+  }
+}
+
+TEST(XcprojEdit, WarningsModesLinksAndErrorPlaces) {
+  struct Case {
+    const char* name;
+    std::string spec;     // the modification file
+    std::string project;  // replaces the project file when not empty
+    int exitCode;
+    std::vector<std::string> said;  // texts the tool's output must hold
+    std::function<void(const fs::path& file)> before = nullptr;
+    std::function<void(const fs::path& file)> after = nullptr;
+  };
+  const std::string header = "// !$*UTF8*$!\n";
+  const Case cases[] = {
+      {"unknown key", R"({"libs": ["libz.tbd"], "framework": ["UIKit.framework"]})", "", 0,
+       {"[Warning]", "unknown key \"framework\""}},
+      {"missing file", R"({"files": ["../Nowhere/lib.a", "../Libraries/libfoo.a"]})", "", 0,
+       {"[Warning]", "Nowhere/lib.a"}},
+      {"missing folder", R"({"folders": ["../NoSuchFolder"]})", "", 0, {"[Warning]", "NoSuchFolder"}},
+      {"mode kept", R"({"libs": ["libz.tbd"]})", "", 0, {},
+       [](const fs::path& f) { chmod(f.c_str(), 0640); },
+       [](const fs::path& f) {
+         struct stat st;
+         ASSERT_EQ(stat(f.c_str(), &st), 0);
+         EXPECT_EQ(st.st_mode & 07777, 0640u);
+       }},
+      {"written through a link", R"({"libs": ["libz.tbd"]})", "", 0, {},
+       [](const fs::path& f) {
+         fs::path real = f.parent_path().parent_path() / "real.pbxproj";
+         fs::rename(f, real);
+         fs::create_symlink("../real.pbxproj", f);
+       },
+       [](const fs::path& f) {
+         EXPECT_TRUE(fs::is_symlink(f));
+         EXPECT_NE(ReadFile(f.parent_path().parent_path() / "real.pbxproj").find("libz.tbd"), std::string::npos);
+       }},
+      {"list left open after a comma", "{\"libs\": [\"libz.tbd\",\n}", "", 1, {"line 2, column 1", "list opened at line 1, column 10"}},
+      {"unterminated JSON string", R"({"libs": ["libz.tbd]})", "", 1, {"line 1, column 11", "not closed"}},
+      {"extra closing brace in JSON", R"({"libs": ["libz.tbd"]}})", "", 1, {"line 1, column 23", "'}'"}},
+      {"unterminated project string", R"({"libs": ["libz.tbd"]})",
+       header + "{\n\tarchiveVersion = 1;\n\tname = \"abc;\n}\n", 1, {"line 4, column 9", "not closed"}},
+      {"extra closing brace in the project", R"({"libs": ["libz.tbd"]})",
+       header + "{\n\ta = {\n\t\tb = 1;\n\t}};\n\tobjects = {\n\t};\n}\n", 1, {"line 5, column 4", "';'"}},
+  };
+  for (const auto& c : cases) {
+    Workspace w;
+    if (!c.project.empty()) WriteFile(w.file, c.project);
+    WriteFile(w.mods / "m.json", c.spec);
+    if (c.before) c.before(w.file);
+    std::string before = ReadFile(w.file);
+    int rc = Tool("apply " + w.Project() + " --spec " + Quote((w.mods / "m.json").string()), w.log);
+    std::string said = ReadFile(w.log);
+    EXPECT_EQ(rc, c.exitCode) << c.name << "\n" << said;
+    for (const auto& s : c.said) EXPECT_NE(said.find(s), std::string::npos) << c.name << ": " << s << "\n" << said;
+    if (c.exitCode != 0) EXPECT_EQ(ReadFile(w.file), before) << c.name;
+    if (c.after) c.after(w.file);
+  }
 }

@@ -17,10 +17,10 @@ DictPtr DecodeBody(const std::string& body) {
   return codec.Decode(kHeader + body);
 }
 
-std::string Text(const DictPtr& d, const std::string& key) {
+std::string TextOf(const DictPtr& d, const std::string& key) {
   const Value* v = d->Find(key);
   if (!v) return "<missing>";
-  if (auto t = AsText(*v)) return *t;
+  if (auto t = AsText(*v)) return t->str();
   if (auto i = std::get_if<int32_t>(v)) return "int:" + std::to_string(*i);
   return "<" + ValueTypeName(*v) + ">";
 }
@@ -42,28 +42,28 @@ TEST(XcodeProjectCodec, DecodesEntriesListsAndTokens) {
       "{ a = 1; a = 2; b = x c = y; list = (x, y, , z,); n = 0920; big = 12345678901; neg = -7; plus = +5;"
       " id = 000000000000000000000123; q = \"a\\\"b\"; e = \"\"; }");
   ASSERT_TRUE(d);
-  EXPECT_EQ(Text(d, "a"), "int:1");
-  EXPECT_EQ(Text(d, "b"), "x");
-  EXPECT_EQ(Text(d, "c"), "y");
+  EXPECT_EQ(TextOf(d, "a"), "int:1");
+  EXPECT_EQ(TextOf(d, "b"), "x");
+  EXPECT_EQ(TextOf(d, "c"), "y");
   ListPtr list = AsList(d->Get("list"));
   ASSERT_TRUE(list);
   ASSERT_EQ(list->Count(), 3u);
   EXPECT_EQ(*AsText(list->At(2)), "z");
   // Numbers keep their text unless they are a 32-bit integer in its own decimal form.
-  EXPECT_EQ(Text(d, "n"), "0920");
-  EXPECT_EQ(Text(d, "big"), "12345678901");
-  EXPECT_EQ(Text(d, "neg"), "int:-7");
-  EXPECT_EQ(Text(d, "plus"), "+5");
-  EXPECT_EQ(Text(d, "id"), "000000000000000000000123");
+  EXPECT_EQ(TextOf(d, "n"), "0920");
+  EXPECT_EQ(TextOf(d, "big"), "12345678901");
+  EXPECT_EQ(TextOf(d, "neg"), "int:-7");
+  EXPECT_EQ(TextOf(d, "plus"), "+5");
+  EXPECT_EQ(TextOf(d, "id"), "000000000000000000000123");
   // Escapes stay in the text.
-  EXPECT_EQ(Text(d, "q"), "a\\\"b");
-  EXPECT_EQ(Text(d, "e"), "");
+  EXPECT_EQ(TextOf(d, "q"), "a\\\"b");
+  EXPECT_EQ(TextOf(d, "e"), "");
 }
 
 TEST(XcodeProjectCodec, CommentsAreSkippedWhereWhitespaceIs) {
   DictPtr d = DecodeBody("{ /*/ a = /* c */ 1 /* x */; // line\n b // to the end\n = (/**/ p /* q */, );\n}");
   ASSERT_TRUE(d);
-  EXPECT_EQ(Text(d, "a"), "int:1");
+  EXPECT_EQ(TextOf(d, "a"), "int:1");
   ASSERT_TRUE(AsList(d->Get("b")));
   EXPECT_EQ(AsList(d->Get("b"))->Count(), 1u);
 }
@@ -107,26 +107,44 @@ TEST(XcodeProjectCodec, EndMarkerEndsWhatIsBeingRead) {
   EXPECT_EQ(codec.Decode(kHeader + "\x1a"), nullptr);
 }
 
-TEST(XcodeProjectCodec, WritesTextsSoTheyReadBackTheSame) {
+TEST(XcodeProjectCodec, QuotesTextsWhereXcodeDoesAndReadsThemBack) {
   struct Case {
     std::string text;
     std::string written;
+    std::string read;  // what decoding the written form gives ("" = the text itself)
   };
   const Case cases[] = {
-      {"plain.txt", "plain.txt"},
-      {"", "\"\""},
-      {"with space", "\"with space\""},
-      {"Unity-iPhone", "\"Unity-iPhone\""},
-      {"$(SRCROOT)/Libs", "\"$(SRCROOT)/Libs\""},
-      {"a\\\"b", "\"a\\\"b\""},        // an escape already in the text stays as it is
-      {"say \"hi\"", "\"say \\\"hi\\\"\""},  // a lone quote is escaped
-      {"ends\\", "\"ends\\\\\""},       // a trailing backslash is doubled
-      {"two\nlines\r", "\"two\\nlines\\r\""},
-      {"//not a comment", "\"//not a comment\""},
-      {"/*x*/", "\"/*x*/\""},
-      {"42", "\"42\""},                 // a text that would read back as a number
-      {"0920", "0920"},
-      {"+5", "\"+5\""},
+      // Bare: letters, digits and _ $ . / only.
+      {"plain.txt", "plain.txt", ""},
+      {"sourcecode.c.objc", "sourcecode.c.objc", ""},
+      {"/bin/sh", "/bin/sh", ""},
+      {"$FOO", "$FOO", ""},
+      {"__private", "__private", ""},
+      {"12.0", "12.0", ""},
+      {"0920", "0920", ""},
+      {"42", "42", "int:42"},  // Xcode keeps no difference between a number and its text
+      // Quoted: anything else, and the two special cases.
+      {"", "\"\"", ""},
+      {"with space", "\"with space\"", ""},
+      {"Unity-iPhone", "\"Unity-iPhone\"", ""},
+      {"-ObjC", "\"-ObjC\"", ""},
+      {"<group>", "\"<group>\"", ""},
+      {"$(SRCROOT)/Libs", "\"$(SRCROOT)/Libs\"", ""},
+      {"@executable_path/Frameworks", "\"@executable_path/Frameworks\"", ""},
+      {"https://example.com/a.git", "\"https://example.com/a.git\"", ""},
+      {"1,2", "\"1,2\"", ""},
+      {"+5", "\"+5\"", ""},
+      {"a//b", "\"a//b\"", ""},
+      {"___PROJECTNAME___", "\"___PROJECTNAME___\"", ""},
+      {"\xE5\x90\x8D\xE5\x89\x8D.png", "\"\xE5\x90\x8D\xE5\x89\x8D.png\"", ""},
+      {"/*x*/", "\"/*x*/\"", ""},
+      {"/*", "\"/*\"", ""},
+      {"//not a comment", "\"//not a comment\"", ""},
+      // Escapes already in the text stay as they are; what would break the quotes is escaped.
+      {"a\\\"b", "\"a\\\"b\"", ""},
+      {"say \"hi\"", "\"say \\\"hi\\\"\"", "say \\\"hi\\\""},
+      {"ends\\", "\"ends\\\\\"", "ends\\\\"},
+      {"two\nlines\r\tx", "\"two\\nlines\\r\\tx\"", "two\\nlines\\r\\tx"},
   };
   for (const auto& c : cases) {
     auto objects = std::make_shared<RecordDictionary>();
@@ -139,13 +157,7 @@ TEST(XcodeProjectCodec, WritesTextsSoTheyReadBackTheSame) {
     EXPECT_NE(out->find(line), std::string::npos) << c.text << "\n" << *out;
     DictPtr back = XcodeProjectCodec().Decode(*out);
     ASSERT_TRUE(back) << c.text;
-    std::string read = Text(back, "value");
-    // Raw line breaks come back as their escapes; everything else reads back unchanged.
-    std::string expected = c.text;
-    if (c.text == "two\nlines\r") expected = "two\\nlines\\r";
-    if (c.text == "say \"hi\"") expected = "say \\\"hi\\\"";
-    if (c.text == "ends\\") expected = "ends\\\\";
-    EXPECT_EQ(read, expected) << c.text;
+    EXPECT_EQ(TextOf(back, "value"), c.read.empty() ? c.text : c.read) << c.text;
   }
 }
 
@@ -229,7 +241,7 @@ TEST(XcodeProjectCodec, LayoutOfSectionsCommentsAndCompactRecords) {
   compactRoot.Add("l", l);
   auto compact = XcodeProjectCodec().Encode(compactRoot, false);
   ASSERT_TRUE(compact);
-  EXPECT_EQ(*compact, "// !$*UTF8*$!\n{objects = {}; rootObject = 000000000000000000000001 /*  */; l = (a, b, ); }\n")
+  EXPECT_EQ(*compact, "// !$*UTF8*$!\n{objects = {}; rootObject = 000000000000000000000001; l = (a, b, ); }\n")
       << *compact;
 }
 

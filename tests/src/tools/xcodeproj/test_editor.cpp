@@ -42,7 +42,7 @@ size_t BuildFilesFor(XcodeProjectEditor& e, View& phases, const std::string& ref
 std::string OnlyId(const DictPtr& d) {
   EXPECT_TRUE(d);
   EXPECT_EQ(d ? d->Count() : 0, 1u);
-  return d && d->Count() ? d->entries().front().first : std::string();
+  return d && d->Count() ? d->entries().front().first.str() : std::string();
 }
 
 }  // namespace
@@ -266,4 +266,46 @@ TEST(ProjectModSpec, ReadingAndEntries) {
   EXPECT_EQ(JoinPath("/a", "/b"), "/b");
   EXPECT_EQ(JoinPath("", "b"), "b");
   EXPECT_EQ(JoinPath("/a", "b"), "/a/b");
+}
+
+TEST(XcodeProjectEditor, NewObjectsInXcodeKeyOrderAndBuildFilesOnlyWhenAsked) {
+  Project p;
+  WriteFile(p.dir.path / "Libs" / "libbar.a", "x");
+  WriteFile(p.dir.path / "Src" / "Quiet.mm", "x");
+  auto e = p.Open();
+  // Without build files: a reference in its group, nothing in any phase.
+  size_t buildFiles = e->BuildFiles().size();
+  std::string quiet = OnlyId(e->AddFile((p.dir.path / "Src" / "Quiet.mm").string(), nullptr, "SOURCE_ROOT", false));
+  EXPECT_EQ(e->BuildFiles().size(), buildFiles);
+  EXPECT_EQ(BuildFilesFor(*e, e->CompilePhases(), quiet), 0u);
+  EXPECT_TRUE(e->RootGroup()->HasChild(quiet));
+  std::string lib = OnlyId(e->AddFile((p.dir.path / "Libs" / "libbar.a").string(), nullptr, "SOURCE_ROOT", true, true));
+  auto group = e->GetGroup("Fresh");
+  auto keys = [](const RecordDictionary& d) {
+    std::vector<std::string> out;
+    for (const auto& [k, v] : d) out.push_back(k.str());
+    return out;
+  };
+  EXPECT_EQ(keys(e->FileReferences().Find(lib)->Data()),
+            (std::vector<std::string>{"isa", "lastKnownFileType", "name", "path", "sourceTree"}));
+  EXPECT_EQ(keys(group->Data()), (std::vector<std::string>{"isa", "children", "name", "sourceTree"}));
+  for (const auto& [id, bf] : e->BuildFiles())
+    if (bf->FileReferenceId() == lib) EXPECT_EQ(keys(bf->Data()), (std::vector<std::string>{"isa", "fileRef", "settings"}));
+  // A new setting takes its alphabetical place among the configuration's settings; a
+  // configuration without settings gets them before its name.
+  for (const auto& [id, config] : e->BuildConfigurations()) {
+    EXPECT_EQ(keys(config->Data()), (std::vector<std::string>{"isa", "buildSettings", "name"})) << id;
+  }
+  auto debug = AsDict(e->BuildConfigurations().Find("C01FCF4F08A954540054247B")->Data().Get("buildSettings"));
+  EXPECT_EQ(keys(*debug), (std::vector<std::string>{"LIBRARY_SEARCH_PATHS", "SDKROOT"}));
+  // Written as Xcode writes such objects: on one line, keys in that order.
+  e->Save();
+  std::string saved = ReadFile(p.file);
+  EXPECT_NE(saved.find(lib + " /* libbar.a */ = {isa = PBXFileReference; lastKnownFileType = archive.ar; name = libbar.a; "
+                             "path = Libs/libbar.a; sourceTree = SOURCE_ROOT; };"),
+            std::string::npos)
+      << saved;
+  EXPECT_NE(saved.find(" /* libbar.a in Frameworks */ = {isa = PBXBuildFile; fileRef = " + lib +
+                       " /* libbar.a */; settings = {ATTRIBUTES = (Weak, ); }; };"),
+            std::string::npos);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "src/tools/xcodeproj/json_codec.h"
+#include "src/tools/xcodeproj/json_test_behaviour.h"
 
 using namespace shell::xcodeproj;
 
@@ -70,13 +71,13 @@ TEST(IndexedJsonCodec, Writing) {
   EXPECT_EQ(*IndexedJsonCodec::Encode(map), R"({"k":"v","a":"b"})");
   table->Set("bad", JsonOpaque{"Widget"});
   EXPECT_FALSE(IndexedJsonCodec::Encode(table));
-  EXPECT_FALSE(TableToJson(table));
+  EXPECT_FALSE(JsonTestBehaviour::TableToJson(table));
   std::string out;
   EXPECT_FALSE(IndexedJsonCodec::SerializeContainer(std::string("x"), out));
   EXPECT_TRUE(out.empty());
-  EXPECT_TRUE(ListFromJson("[1]"));
-  EXPECT_FALSE(ListFromJson("{}"));
-  EXPECT_TRUE(TableFromJson("{}"));
+  EXPECT_TRUE(JsonTestBehaviour::ListFromJson("[1]"));
+  EXPECT_FALSE(JsonTestBehaviour::ListFromJson("{}"));
+  EXPECT_TRUE(JsonTestBehaviour::TableFromJson("{}"));
 }
 
 TEST(JsonIndenter, ExactOutput) {
@@ -92,4 +93,56 @@ TEST(FloatFieldComparer, Truncates) {
   EXPECT_EQ(FloatFieldComparer::Compare(&c, &b), 1);
   EXPECT_EQ(FloatFieldComparer::Compare(&b, &c), -1);
   EXPECT_THROW(FloatFieldComparer::Compare(nullptr, &b), shell::xcodeproj::XcodeProjectError);
+}
+
+TEST(IndexedJsonCodec, NestingIsBounded) {
+  // At the limit a text reads; one level more, or ten thousand, is a clear error (no stack
+  // overflow while reading or while freeing what was read).
+  const int limit = IndexedJsonCodec::kMaxDepth;
+  auto nested = [](int depth, char open, char close) { return std::string(depth, open) + std::string(depth, close); };
+  EXPECT_TRUE(List(IndexedJsonCodec::Decode(nested(limit, '[', ']'))));
+  for (std::string text : {nested(limit + 1, '[', ']'), std::string(10000, '['),
+                           std::string(5000, '[') + "{\"a\":" + std::string(5000, '{')}) {
+    try {
+      IndexedJsonCodec::Decode(text);
+      ADD_FAILURE() << "decoded " << text.size() << " characters";
+    } catch (const JsonDecodeError& e) {
+      EXPECT_NE(std::string(e.what()).find("nested deeper than 512 levels at line 1, column 513"), std::string::npos)
+          << e.what();
+    }
+  }
+  // A tree deeper than the limit built by a caller is not written either.
+  auto deep = std::make_shared<JsonList>();
+  for (int i = 0; i < limit + 5; ++i) {
+    auto outer = std::make_shared<JsonList>();
+    outer->Add(deep);
+    deep = outer;
+  }
+  EXPECT_FALSE(IndexedJsonCodec::Encode(deep));
+  // The re-indenter refuses what it could only answer with an output growing as the square of
+  // its input.
+  EXPECT_THROW(JsonIndenter::Indent(std::string(10000, '[')), XcodeProjectError);
+  std::string atLimit = JsonIndenter::Indent(nested(limit, '[', ']'));
+  EXPECT_LT(atLimit.size(), static_cast<size_t>(limit) * limit * 2 + 4096);
+}
+
+TEST(IndexedJsonCodec, FailuresNameTheirPlace) {
+  struct Case {
+    const char* text;
+    int32_t index;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"{\"a\": [1,\n}", 10, "list opened at line 1, column 7"},
+      {"{\"a\": \"open}", 6, "not closed"},
+      {"{\"a\" 1}", 5, "':' was expected"},
+      {"[1, ]", -1, ""},  // the lenient reader takes trailing commas
+      {"{\"a\": x}", 6, "where a value should start"},
+  };
+  for (const auto& c : cases) {
+    IndexedJsonCodec::Decode(c.text);
+    EXPECT_EQ(IndexedJsonCodec::FailureIndex(), c.index) << c.text;
+    EXPECT_NE(IndexedJsonCodec::FailureReason().find(c.reason), std::string::npos)
+        << c.text << ": " << IndexedJsonCodec::FailureReason();
+  }
 }

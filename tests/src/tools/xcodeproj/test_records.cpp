@@ -207,7 +207,8 @@ TEST(XcodeObjectTable, CommentsAndContainers) {
   root.Add("objects", objects);
   root.Add("rootObject", S("AAAAAAAAAAAAAAAAAAAAAAA0"));
   XcodeObjectTable table(root);
-  EXPECT_EQ(*table.GetComment("AAAAAAAAAAAAAAAAAAAAAAA1"), "dir/a.m");
+  // A reference without a name is commented by the last component of its path, as Xcode does.
+  EXPECT_EQ(*table.GetComment("AAAAAAAAAAAAAAAAAAAAAAA1"), "a.m");
   // Listed in two phases: the later one in the objects wins.
   EXPECT_EQ(*table.GetContainerComment("AAAAAAAAAAAAAAAAAAAAAAA1"), "Resources");
   EXPECT_FALSE(table.GetContainerComment("AAAAAAAAAAAAAAAAAAAAAAA2"));  // groups add no container comment
@@ -215,7 +216,7 @@ TEST(XcodeObjectTable, CommentsAndContainers) {
   EXPECT_EQ(*table.GetComment("AAAAAAAAAAAAAAAAAAAAAAA0"), "Project object");
   EXPECT_EQ(*table.GetComment("AAAAAAAAAAAAAAAAAAAAAAA3"), "Sources");
   EXPECT_EQ(*table.GetComment("AAAAAAAAAAAAAAAAAAAAAAA7"), "Release");
-  EXPECT_EQ(*table.GetComment("FFFFFFFFFFFFFFFFFFFFFFFF"), "");
+  EXPECT_FALSE(table.GetComment("FFFFFFFFFFFFFFFFFFFFFFFF"));  // names no object here
   EXPECT_FALSE(table.GetComment("AAAAAAAAAAAAAAAAAAAAAAA8"));
 
   RecordDictionary bad;
