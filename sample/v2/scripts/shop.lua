@@ -61,7 +61,7 @@ function Shop.Step(done)
         input.TouchMove(0, engine.Vector2(at.x, at.y + 40 * (frame - 3)))
       elseif frame == 12 then
         input.TouchEnd(0, engine.Vector2(at.x, at.y + 320))
-      elseif frame == 200 then
+      elseif frame == 100 then
         local first, last = shown(view)
         Game.Say("shop: after the drag, shown items %d to %d", first, last)
         Game.Note("shop shown", first .. " to " .. last)

@@ -12,7 +12,7 @@
 #include "host/engine/core/time.h"
 #include "host/engine/core/type_registry.h"
 #include "host/engine/ui/canvas_update_registry.h"
-#include "host/engine/ui/ui_fields.h"
+#include "host/engine/core/serialized_field.h"
 #include "src/ui/scroll/names.h"
 #include "src/ui/scroll/scroll_item_event_listener.h"
 
@@ -22,64 +22,29 @@ namespace {
 
 using json = nlohmann::json;
 
-// The saved prefab entries: [{"prefab": <reference>, "padding", "prewarmCount", "crossOffset"}].
-void ReadPrefabEntries(RecycledListView& view, const json& j, const engine::SerializeContext& ctx) {
-  if (!j.is_array()) throw engine::FieldError("prefabEntries", "expected an array of entries");
-  std::vector<std::shared_ptr<ListPrefabEntry>> entries;
-  for (const json& e : j) {
-    if (!e.is_object()) throw engine::FieldError("prefabEntries", "an entry is not an object");
-    auto entry = std::make_shared<ListPrefabEntry>();
-    if (e.contains("prefab")) {
-      engine::Object* o = ctx.ReadRef(e["prefab"]);
-      auto* go = dynamic_cast<engine::GameObject*>(o);
-      if (o && !go) throw engine::FieldError("prefabEntries", "a prefab refers to " + o->typeName() + ", not a GameObject");
-      entry->Prefab = go;
-    }
-    try {
-      entry->Padding = e.value("padding", 0.0f);
-      entry->PrewarmCount = e.value("prewarmCount", 0);
-      entry->CrossOffset = e.value("crossOffset", 0.0f);
-    } catch (const json::exception& ex) {
-      throw engine::FieldError("prefabEntries", ex.what());
-    }
-    entries.push_back(std::move(entry));
+// The saved prefab entries: [{"prefab": <reference>, "padding", "prewarmCount", "crossOffset"}],
+// each kept in a shared entry (FindPrefabConfig hands entries out).
+struct SharedEntryCodec {
+  engine::Record<ListPrefabEntry> record = engine::Record<ListPrefabEntry>()
+                                               .Field("prefab", &ListPrefabEntry::Prefab)
+                                               .Field("padding", &ListPrefabEntry::Padding)
+                                               .Field("prewarmCount", &ListPrefabEntry::PrewarmCount)
+                                               .Field("crossOffset", &ListPrefabEntry::CrossOffset);
+  void Read(std::shared_ptr<ListPrefabEntry>& out, const json& j, const engine::SerializeContext& ctx) const {
+    ListPrefabEntry entry;
+    record.Read(entry, j, ctx);
+    out = std::make_shared<ListPrefabEntry>(std::move(entry));
   }
-  view.PrefabEntries = std::move(entries);
-}
-
-json WritePrefabEntries(const RecycledListView& view, const engine::SerializeContext& ctx) {
-  json out = json::array();
-  for (const auto& entry : view.PrefabEntries) {
-    if (!entry) {
-      out.push_back(json::object({{"prefab", nullptr}}));
-      continue;
-    }
-    out.push_back({{"prefab", ctx.WriteRef(entry->Prefab.get())},
-                   {"padding", entry->Padding},
-                   {"prewarmCount", entry->PrewarmCount},
-                   {"crossOffset", entry->CrossOffset}});
+  json Write(const std::shared_ptr<ListPrefabEntry>& entry, const engine::SerializeContext& ctx) const {
+    return entry ? record.Write(*entry, ctx) : json(nullptr);
   }
-  return out;
-}
-
-// A 2D point saved as [x, y] or {"x", "y"}.
-template <engine::Vector2 RecycledListView::*Member>
-void AddVec2Field(engine::TypeBuilder<RecycledListView>& t, const char* name) {
-  t.Field(
-      name,
-      [name](RecycledListView& v, const json& j, const engine::SerializeContext&) {
-        if (!j.is_array() && !j.is_object()) throw engine::FieldError(name, "expected [x, y]");
-        v.*Member = engine::Vector2(engine::ui_fields::Num(j, "x", 0, 0), engine::ui_fields::Num(j, "y", 1, 0));
-      },
-      [](const RecycledListView& v, const engine::SerializeContext&) {
-        return json::array({(v.*Member).x, (v.*Member).y});
-      });
-}
+};
 
 }  // namespace
 
 ENGINE_REGISTER_COMPONENT(RecycledListView, scroll_names::kRecycledListViewType, engine::MonoBehaviour) {
-  t.Field("prefabEntries", &ReadPrefabEntries, &WritePrefabEntries)
+  t.Field("prefabEntries", &RecycledListView::PrefabEntries,
+          engine::ListOf<std::shared_ptr<ListPrefabEntry>>(SharedEntryCodec{}))
       .Field(
           "arrangement",
           [](RecycledListView& v, const json& j, const engine::SerializeContext&) {
@@ -88,9 +53,9 @@ ENGINE_REGISTER_COMPONENT(RecycledListView, scroll_names::kRecycledListViewType,
             v.Arrangement = static_cast<ListArrangement>(j.get<int>());
           },
           [](const RecycledListView& v, const engine::SerializeContext&) { return json(static_cast<int>(v.Arrangement)); })
-      .Field("snapEnabled", &RecycledListView::SnapEnabled);
-  AddVec2Field<&RecycledListView::ViewportSnapPivot>(t, "viewportSnapPivot");
-  AddVec2Field<&RecycledListView::ItemSnapPivot>(t, "itemSnapPivot");
+      .Field("snapEnabled", &RecycledListView::SnapEnabled)
+      .Field("viewportSnapPivot", &RecycledListView::ViewportSnapPivot)
+      .Field("itemSnapPivot", &RecycledListView::ItemSnapPivot);
 }
 
 RecycledListView::~RecycledListView() = default;
