@@ -110,9 +110,11 @@ engine::Routine LaunchManager::StartupRoutine() {
     OnBundlesReady();
     co_return;
   }
-  // A first start (or one after an interrupted extraction): clear what the shipped list names,
-  // and nothing else the scripts may have written beside the content, then extract the scripts.
+  // A first start (or one after an interrupted extraction): clear what the shipped list names and
+  // the download folder, and nothing else the scripts may have written beside the content, then
+  // extract the scripts.
   if (fs::is_directory(root, ec)) {
+    engine::files::DeleteRecursive(root + boot::kDownloadFolderName);
     engine::WebRequest list = engine::WebRequest::Get(AppUtil::GetStreamingAssetsUrl() + boot::kFileListName);
     co_await list.SendWebRequest();
     if (list.error().empty()) {

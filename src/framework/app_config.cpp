@@ -40,6 +40,9 @@ void AppConfig::ResetToDefaults() {
   CacheCapacity = 1000;
   MaxFrameLength = 16 * 1024 * 1024;
   DownloadRetryLimit = 5;
+  DownloadConnectTimeout = 15;
+  DownloadLowSpeedLimit = 1024;
+  DownloadLowSpeedTime = 20;
 }
 
 }  // namespace shell

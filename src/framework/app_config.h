@@ -35,6 +35,13 @@ struct AppConfig {
   static inline std::int64_t MaxFrameLength = 16 * 1024 * 1024;
   // How often one content file download is tried before the update fails.
   static inline std::int32_t DownloadRetryLimit = 5;
+  // Limits of every content transfer (the update's list and files, folder downloads): seconds to
+  // connect (the TLS handshake included), and a low-speed limit: a transfer that moves fewer than
+  // DownloadLowSpeedLimit bytes a second, on average, for DownloadLowSpeedTime seconds fails like
+  // any other failed transfer. 0 turns a limit off.
+  static inline std::int32_t DownloadConnectTimeout = 15;
+  static inline std::int32_t DownloadLowSpeedLimit = 1024;
+  static inline std::int32_t DownloadLowSpeedTime = 20;
 
   // The engine's data path joined with the fixed project folders (editor use).
   static std::string ProjectRoot();

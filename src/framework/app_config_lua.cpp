@@ -33,6 +33,9 @@ SHELL_CONFIG_ACCESSORS(EntryText)
 SHELL_CONFIG_ACCESSORS(CacheCapacity)
 SHELL_CONFIG_ACCESSORS(MaxFrameLength)
 SHELL_CONFIG_ACCESSORS(DownloadRetryLimit)
+SHELL_CONFIG_ACCESSORS(DownloadConnectTimeout)
+SHELL_CONFIG_ACCESSORS(DownloadLowSpeedLimit)
+SHELL_CONFIG_ACCESSORS(DownloadLowSpeedTime)
 #undef SHELL_CONFIG_ACCESSORS
 
 std::string ProjectRoot() { return AppConfig::ProjectRoot(); }
@@ -113,6 +116,9 @@ void BindFrameworkLua(lua_State* L, const char* moduleName) {
       .StaticProperty<&GetCacheCapacity, &SetCacheCapacity>("CacheCapacity")
       .StaticProperty<&GetMaxFrameLength, &SetMaxFrameLength>("MaxFrameLength")
       .StaticProperty<&GetDownloadRetryLimit, &SetDownloadRetryLimit>("DownloadRetryLimit")
+      .StaticProperty<&GetDownloadConnectTimeout, &SetDownloadConnectTimeout>("DownloadConnectTimeout")
+      .StaticProperty<&GetDownloadLowSpeedLimit, &SetDownloadLowSpeedLimit>("DownloadLowSpeedLimit")
+      .StaticProperty<&GetDownloadLowSpeedTime, &SetDownloadLowSpeedTime>("DownloadLowSpeedTime")
       .StaticProperty<&ProjectRoot>("ProjectRoot")
       .StaticProperty<&ProjectRootB>("ProjectRootB")
       .Constant("AssetFolderPrefix", std::string(AppConfig::AssetFolderPrefix))

@@ -138,6 +138,9 @@ TEST(AppConfigTest, Defaults) {
   EXPECT_EQ(AppConfig::NumberA, 80);
   EXPECT_TRUE(AppConfig::ServerHost.empty());
   EXPECT_EQ(AppConfig::MaxFrameLength, 16 * 1024 * 1024);
+  EXPECT_EQ(AppConfig::DownloadConnectTimeout, 15);
+  EXPECT_EQ(AppConfig::DownloadLowSpeedLimit, 1024);
+  EXPECT_EQ(AppConfig::DownloadLowSpeedTime, 20);
 }
 
 }  // namespace
