@@ -189,6 +189,16 @@ void RegisterCoroutines(LuaState& state, engine::MonoBehaviour* runner, const st
     lua_settable(L, -4);
   }
   lua_settop(L, top);
+  const std::pair<const char*, const char*> doc[] = {
+      {"start", "(function, any...) -> thread"}, {"wait", "(number) -> any"},
+      {"step", "(integer?) -> any"},           {"endOfFrame", "() -> any"},
+      {"waitUntil", "(function() -> boolean) -> any"}, {"stop", "(thread?)"}};
+  for (const auto& [name, signature] : doc) detail::NoteText(ApiKind::Function, tableName, nullptr, name, signature);
+  if (ApiCatalog* c = ApiCatalog::Current()) {
+    ApiEntry e = detail::ApiEntryOf(ApiKind::Function, tableName, nullptr, "waitFor");
+    e.overloads.push_back(ApiSignature{{&detail::ApiTypeOf<engine::AsyncOperation>}, &detail::ApiTypeOf<LuaValue>, {}});
+    c->Add(std::move(e));
+  }
 }
 
 }  // namespace luakit

@@ -34,6 +34,11 @@ struct StateCore : std::enable_shared_from_this<StateCore> {
   std::vector<int> pending;
   std::size_t boundObjects = 0;
   int tracebackRef = LUA_NOREF;  // the message handler of protected calls
+  // Calls through function references run on a thread of their own whose first stack slot holds
+  // the message handler, so a call needs no handler pushed. callDepth counts the calls running on
+  // it: a nested call (from a function that such a call reached) pushes the handler as usual.
+  lua_State* callL = nullptr;
+  int callDepth = 0;
 };
 
 // The control block of the state that owns L (any thread of it); null when L is not a kit state.

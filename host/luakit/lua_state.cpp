@@ -242,6 +242,9 @@ void LuaState::Dispose() {
   functions_.clear();
   tables_.clear();
   lua_State* L = core_->L;
+  // Finalizers that call back into Lua run on the main thread with the handler pushed.
+  core_->callL = L;
+  core_->callDepth = 1;
   lua_close(L);  // finalizers run while L is still set
   {
     std::lock_guard<std::mutex> lock(core_->mutex);
