@@ -29,6 +29,7 @@
 #include "src/scripting/script_host.h"
 #include "src/scripting/scripting_lua.h"
 #include "src/ui/widgets/rich_text_lua.h"
+#include "src/ui/scroll/scroll_lua.h"
 #include "src/util/util_lua.h"
 
 namespace shell {
@@ -54,6 +55,7 @@ void InstallLuaBindings() {
   LuaBindings::Add("net", [](lua_State* L) { BindNetLua(L, scripting::kShellModule); });
   LuaBindings::Add("platform", [](lua_State* L) { BindPlatformLua(L, scripting::kShellModule); });
   LuaBindings::Add("richtext", [](lua_State* L) { BindRichTextLua(L, scripting::kShellModule); });
+  LuaBindings::Add("scroll", [](lua_State* L) { BindScrollLua(L, scripting::kShellModule); });
 }
 }  // namespace
 
