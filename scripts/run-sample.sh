@@ -9,7 +9,8 @@
 #
 # Environment: BUILD_DIR (default build/run), SKIP_BUILD=1 (use the binaries in BUILD_DIR),
 # WORK_DIR (default a new temporary folder; reusing one reruns on the same writable data),
-# PLAYER_ARGS (extra player options, e.g. "--fixed-step 0.016"), JOBS (build jobs, default: the
+# PLAYER_SECONDS (the player's --seconds, default 60), PLAYER_ARGS (extra player options, e.g.
+# "--fixed-step 0.016"), JOBS (build jobs, default: the
 # number of processors).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -74,7 +75,7 @@ echo "   content https://127.0.0.1:$https/content/ios/  game server tcp $tcp, ud
 echo "== running the player"
 set +e
 # shellcheck disable=SC2086
-"$bin_player" --app "$work/app" --data "$work/data" --seconds 60 \
+"$bin_player" --app "$work/app" --data "$work/data" --seconds "${PLAYER_SECONDS:-60}" \
   --set web.caBundle="$work/tls/ca.pem" \
   --set sample.content_url="https://127.0.0.1:$https" \
   --set sample.server_host=127.0.0.1 --set sample.tcp_port="$tcp" --set sample.udp_port="$udp" \

@@ -13,7 +13,7 @@ work=$(mktemp -d -t shell-e2e.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
 run() {
-  BUILD_DIR="$build" SKIP_BUILD=1 WORK_DIR="$work" PLAYER_ARGS="--fixed-step 0.016 --seconds 1000000" \
+  BUILD_DIR="$build" SKIP_BUILD=1 WORK_DIR="$work" PLAYER_SECONDS=1000000 PLAYER_ARGS="--fixed-step 0.016" \
     "$source/scripts/run-sample.sh" > "$work/$1.log" 2>&1
 }
 
