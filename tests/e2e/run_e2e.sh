@@ -95,4 +95,16 @@ for log in first second; do
     "[sample]   notice link: event-rules" \
     "[sample] phase: done (exit 0)"
 done
+# The login panel's widgets: a flow layout's underlined run and a tree menu's leaf, tapped by the
+# scripts (injected touches) once the flow layout's text prefab has loaded.
+for log in first second; do
+  check_order "$work/$log.log" \
+    "[sample] phase: login panel opened (LoginPanel" \
+    "[sample] phase: flow layout built (2 segments, 28 high)" \
+    "[sample] flow: run clicked \"event rules\"" \
+    "[sample] phase: tree menu built (4 items, 2 at the top)" \
+    "[sample] menu: leaf clicked \"Swords\" (id 11, sharp)" \
+    "[sample]   menu leaf: Swords" \
+    "[sample] phase: done (exit 0)"
+done
 echo "e2e: both runs passed"

@@ -17,6 +17,7 @@ function Game.Note(key, value)
 end
 
 require "notice"
+require "menu"
 
 -- The per-frame tables the looper calls. The game gives up once it has run both its frame limit
 -- and a minimum of wall-clock time: sockets and downloads finish in real time, and simulated

@@ -22,7 +22,7 @@ inline constexpr const char* kRotatorSpeedTooltip = "Rotate axises by degrees pe
 inline constexpr const char* kLightSecondsTooltip = "Seconds to dim the light";
 
 // Flow layout.
-inline constexpr const char* kTextPrefabPath = "ui/flowtext";
+inline constexpr const char* kTextPrefabPath = "ui/widgets/FlowText";
 inline constexpr const char* kUnderlineSample = "_";
 inline constexpr const char* kUnderlineChar = "_";
 inline constexpr const char* kNoRectTransform = "FlowLayoutBuilder.AddRect: the object has no RectTransform: ";
