@@ -25,6 +25,8 @@ ENGINE_REGISTER_COMPONENT(LineSegmentDrawer, "LineSegmentDrawer", engine::MonoBe
 void LineSegmentDrawer::Awake() { panelHost_ = LuaServices::Get<PanelHost>(names::kPanelHostKey); }
 
 int LineSegmentDrawer::AddLine(engine::Vector3 a, engine::Vector3 b) {
+  // A drawer that woke before the hub had its panel host looks again.
+  if (!panelHost_) panelHost_ = LuaServices::Get<PanelHost>(names::kPanelHostKey);
   PanelHost* host = panelHost_.get();
   engine::GameObject* segment = host ? host->GetPooledChild(transform(), segmentPrefab.get(), true) : nullptr;
   if (!segment) {

@@ -137,6 +137,22 @@ TEST_F(SceneBehavioursTest, FollowerMixerRotatorAndPlanarAxes) {
   mixer->AddId(4);
   mixer->RemoveId(4);
   EXPECT_EQ(mixer->ids, (std::vector<int>{5, 4}));
+  // Spawning places an instance under the mixer (keeping its world position) and starts its
+  // sampler with the mixer, the id and the two numbers.
+  auto* clip = engine::GameObject::CreateTemplate("Clip");
+  mixer->prefab = clip;
+  mixer->transform()->setPosition({3, 0, 0});
+  std::string started;
+  ClipOffsetMixer::samplerStarter() = [&](engine::GameObject* go, ClipOffsetMixer* m, int id, float a, float b) {
+    started = go->name() + " " + std::to_string(m == mixer) + " " + std::to_string(id) + " " +
+              std::to_string(static_cast<int>(a)) + " " + std::to_string(static_cast<int>(b));
+  };
+  engine::GameObject* spawned = mixer->Spawn(9, 1, 2);
+  ClipOffsetMixer::samplerStarter() = nullptr;
+  EXPECT_EQ(started, "Clip(Clone) 1 9 1 2");
+  EXPECT_EQ(spawned->transform()->parent(), mixer->transform());
+  EXPECT_NEAR(spawned->transform()->localPosition().x, -3, 1e-5);
+  EXPECT_EQ(mixer->ids, (std::vector<int>{5, 4, 9}));
 
   auto* still = engine::GameObject::Create("Still")->AddComponent<Rotator>();
   still->speed = {0, 90, 0};
