@@ -223,20 +223,20 @@ TEST_F(SceneBehavioursTest, LightFadesOutInItsSecondsAndLosesItsLight) {
 }
 
 TEST_F(SceneBehavioursTest, OneShotAudioLivesWhileItsSoundPlays) {
-  auto* silent = engine::GameObject::Create("Silent");
+  engine::Ref<engine::GameObject> silent = engine::GameObject::Create("Silent");
   silent->AddComponent<engine::AudioSource>();
   silent->AddComponent<OneShotAudio>();
-  auto* playing = engine::GameObject::Create("Playing");
+  engine::Ref<engine::GameObject> playing = engine::GameObject::Create("Playing");
   auto* source = playing->AddComponent<engine::AudioSource>();
   source->setClip(engine::AudioClip::Create("boom", 44100 * 60, 1, 44100));
   source->Play();
   playing->AddComponent<OneShotAudio>();
   Frame();
-  EXPECT_TRUE(silent->destroyed());
-  EXPECT_FALSE(playing->destroyed());
+  EXPECT_FALSE(silent);  // no sound: gone at its first frame
+  EXPECT_TRUE(playing);
   source->Stop();
   Frame();
-  EXPECT_TRUE(playing->destroyed());
+  EXPECT_FALSE(playing);
 }
 
 TEST_F(SceneBehavioursTest, RandomPitchStaysWithinItsRange) {
