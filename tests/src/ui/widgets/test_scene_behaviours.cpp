@@ -213,7 +213,9 @@ TEST_F(SceneBehavioursTest, LightFadesOutInItsSecondsAndLosesItsLight) {
     EXPECT_NE(go->GetComponent<engine::Light>(), nullptr);
     engine::Engine::Step(0.05f);  // 0.2 s: dark, and the light goes at the end of that frame
     EXPECT_EQ(go->GetComponent<engine::Light>() == nullptr, remove) << remove;
-    if (!remove) EXPECT_LE(light->intensity(), 1e-5);
+    if (!remove) {
+      EXPECT_LE(light->intensity(), 1e-5);
+    }
   }
   auto* dark = engine::GameObject::Create("NoLight")->AddComponent<LightFadeOut>();
   Frame(3);
