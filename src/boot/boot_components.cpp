@@ -27,6 +27,7 @@
 #include "src/scripting/names.h"
 #include "src/scripting/script_host.h"
 #include "src/scripting/scripting_lua.h"
+#include "src/ui/scroll/recycled_scroll_rect_lua.h"
 #include "src/util/util_lua.h"
 
 namespace shell {
@@ -49,6 +50,7 @@ void InstallLuaBindings() {
   LuaBindings::Add("assets", [](lua_State* L) { BindAssetsLua(L, scripting::kShellModule); });
   LuaBindings::Add("net", [](lua_State* L) { BindNetLua(L, scripting::kShellModule); });
   LuaBindings::Add("platform", [](lua_State* L) { BindPlatformLua(L, scripting::kShellModule); });
+  LuaBindings::Add("scrollrect", [](lua_State* L) { BindRecycledScrollRectLua(L, scripting::kShellModule); });
 }
 }  // namespace
 
