@@ -117,7 +117,9 @@ void RecycledScrollRect::Init() {
   }
   content->setOffsetMax({0, 0});
   content->setOffsetMin({0, 0});
-  content->setLocalPosition(engine::Vector3(0, 0, 0));
+  // At the viewport's start and across it, whatever the viewport's pivot (a local position of 0
+  // would shift the content across the axis unless the pivot is centred).
+  content->setAnchoredPosition3D(engine::Vector3(0, 0, 0));
   content->setLocalRotation(engine::Quaternion::identity());
   content->setLocalScale(engine::Vector3(1, 1, 1));
 
@@ -352,6 +354,10 @@ void RecycledScrollRect::Refill(float normalizedPosition) {
     sr->setHorizontalNormalizedPosition(normalizedPosition);
   else
     sr->setVerticalNormalizedPosition(1 - normalizedPosition);
+  // The scroll rect reports the move in its late update, unless nothing moved since the state it
+  // last recorded (its first layout records the state too): the shown range (and a looping list's
+  // wrap) is brought up to date here as well.
+  UpdateShownRange();
   if (pendingScrollTo_) {
     PendingScrollTo request = std::move(*pendingScrollTo_);
     pendingScrollTo_.reset();

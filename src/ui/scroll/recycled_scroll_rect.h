@@ -34,7 +34,9 @@
 // position at 0 and pushes nothing to the scroll rect; a loop over a total length of 0 is not
 // repeated; a data index outside the data is clamped; a missing cell is skipped with an error;
 // ClearCells makes the next update rebuild the shown cells; the scrollbar mode is kept against
-// the scroll rect's own visibility rule; cells destroyed from outside are dropped.
+// the scroll rect's own visibility rule; cells destroyed from outside are dropped; the content is
+// placed by its anchors (not by a local position of 0, which misplaces it across the axis when
+// the viewport's pivot is not centred).
 
 #include <functional>
 #include <optional>

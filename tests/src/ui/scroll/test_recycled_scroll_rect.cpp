@@ -49,6 +49,12 @@ class WorkedExample : public ScrollRectTest {
       float start = cell->cellIndex == 0 ? 20 : list->GetCellPosition(cell->cellIndex, Edge::Start);
       EXPECT_NEAR(LeadFromContent(RectOf(cell)), start, 0.01);
       EXPECT_NEAR(RectOf(cell)->rect().height, 100, 0.01);
+      // Across the axis the cells cover the viewport (its pivot is at its corner here).
+      engine::Vector3 view[4], c[4];
+      list->Viewport()->GetWorldCorners(view);
+      RectOf(cell)->GetWorldCorners(c);
+      EXPECT_NEAR(c[0].x, view[0].x, 0.01);
+      EXPECT_NEAR(c[2].x, view[2].x, 0.01);
     }
   }
 };

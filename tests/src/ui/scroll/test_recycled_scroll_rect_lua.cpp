@@ -90,7 +90,7 @@ TEST_F(ScrollRectLuaTest, AScriptDrivesTheListThroughItsCallbacks) {
   )");
   EXPECT_TRUE(list->RefillPending());
   Step();
-  EXPECT_EQ(Events(), "shown 0/0,shown 1/1,shown 2/2,scrolled 0");  // the refill's report
+  EXPECT_EQ(Events(), "shown 0/0,shown 1/1,shown 2/2");
   Run(R"(
     events = {}
     list:ScrollToIndex(3, 0, 0, true, R.EaseCurve.Linear, 0.1, function() note('done') end, R.LoopTargetRule.Nearest)
