@@ -15,7 +15,7 @@
 #include "host/engine/core/game_object.h"
 #include "host/engine/core/object.h"
 #include "host/engine/core/transform.h"
-#include "host/luakit/delegate.h"
+#include "host/luakit/event.h"
 #include "host/luakit/luakit.h"
 #include "src/ui/widgets/tree_menu_node.h"
 
