@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# The whole test run: installs what is missing, builds the dev and the sanitizer builds and
-# runs the suite in both. Usage: scripts/test.sh [dev|asan]... (default: both)
+# The whole test run: installs what is missing, builds the dev, the sanitizer and the optimised
+# release builds and runs the suite in each. Usage: scripts/test.sh [dev|asan|release]...
+# (default: all three)
+# Environment: JOBS (default: the number of processors) for the build and the test run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 
 presets=("$@")
-[ ${#presets[@]} -gt 0 ] || presets=(dev asan)
-jobs=$(nproc)
+[ ${#presets[@]} -gt 0 ] || presets=(dev asan release)
+jobs=${JOBS:-$(nproc)}
 
 for preset in "${presets[@]}"; do
   echo "== $preset: configure and build"

@@ -3,8 +3,10 @@
 //                        HTTPS content server (list, downloads, MD5 checks, moves, local list),
 //                        and curl --parallel --parallel-max 50 fetching the same URLs to files
 //   BM_Md5BesideMd5sum   AppUtil::FileMd5 over the 500 files, and md5sum over the same files
-// Each iteration runs both sides back to back; the ratios of the medians (update time over
-// curl's; md5sum's time over ours = our relative throughput) are printed after the runs.
+// Each iteration runs both sides back to back, so both see the same machine load; the ratio of a
+// measure is the median of the per-iteration ratios (our time over the reference's). After the
+// runs one line per measure is printed: the measure, our median, the reference's median, the
+// ratio and the goal.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -40,7 +42,13 @@ struct World {
   fs::path dir;
   std::string base;
   std::vector<std::string> names;
-  std::map<std::string, double> seconds;  // mean per iteration, by benchmark
+  // Per measure: our time, the reference's (medians, seconds) and the median per-pair ratio.
+  struct Figure {
+    std::string reference;
+    double ours = 0, theirs = 0, ratio = 0;
+    const char* goal = "";
+  };
+  std::map<std::string, Figure> figures;
 
   World() {
     dir = webtest::TempDir("bench_update");
@@ -83,6 +91,14 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// The median of the per-iteration ratios ours[i] / theirs[i].
+double PairedRatio(const std::vector<double>& ours, const std::vector<double>& theirs) {
+  std::vector<double> r;
+  for (std::size_t i = 0; i < ours.size() && i < theirs.size(); ++i)
+    if (theirs[i] > 0) r.push_back(ours[i] / theirs[i]);
+  return Median(r);
+}
+
 template <class F>
 double Seconds(F&& f) {
   auto t0 = std::chrono::steady_clock::now();
@@ -91,7 +107,7 @@ double Seconds(F&& f) {
 }
 
 // One iteration runs the update and curl back to back (alternating which goes first), so both
-// see the same machine load; the ratio of the medians is reported.
+// see the same machine load; the median of the per-pair ratios is reported.
 void BM_UpdateBesideCurl(benchmark::State& state) {
   World& w = TheWorld();
   const std::string root = shell::AppUtil::WritableRoot();
@@ -130,13 +146,13 @@ void BM_UpdateBesideCurl(benchmark::State& state) {
     if (w.launch()->hasUpdateFailed() || !fs::exists(root + shell::boot::kFileListName))
       state.SkipWithError("the update failed");
   }
-  w.seconds["update"] = Median(ours);
-  w.seconds["curl"] = Median(theirs);
+  w.figures["content update, 500 x 64 KB over loopback HTTPS (MD5 checks and moves included)"] = {
+      "curl --parallel --parallel-max 50", Median(ours), Median(theirs), PairedRatio(ours, theirs), "<= 1.15"};
   state.counters["update_ms"] = Median(ours) * 1000;
   state.counters["curl_ms"] = Median(theirs) * 1000;
-  state.counters["ratio"] = Median(ours) / Median(theirs);
+  state.counters["ratio"] = PairedRatio(ours, theirs);
 }
-BENCHMARK(BM_UpdateBesideCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_UpdateBesideCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
 
 // Attribution: the engine's web requests alone (500 GETs, at most 50 in flight, replies kept in
 // memory), beside curl as above.
@@ -172,9 +188,11 @@ void BM_WebRequestsBesideCurl(benchmark::State& state) {
       if (std::system(cmd.c_str()) != 0) state.SkipWithError("curl failed");
     }));
   }
+  w.figures["web requests alone, 500 GETs of 64 KB, 50 in flight (attribution)"] = {
+      "curl --parallel --parallel-max 50", Median(ours), Median(theirs), PairedRatio(ours, theirs), "none"};
   state.counters["requests_ms"] = Median(ours) * 1000;
   state.counters["curl_ms"] = Median(theirs) * 1000;
-  state.counters["ratio"] = Median(ours) / Median(theirs);
+  state.counters["ratio"] = PairedRatio(ours, theirs);
 }
 BENCHMARK(BM_WebRequestsBesideCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 
@@ -192,12 +210,12 @@ void BM_Md5BesideMd5sum(benchmark::State& state) {
       if (std::system(cmd.c_str()) != 0) state.SkipWithError("md5sum failed");
     }));
   }
-  w.seconds["md5"] = Median(ours);
-  w.seconds["md5sum"] = Median(theirs);
+  w.figures["MD5 of 500 files of 64 KB"] = {"md5sum", Median(ours), Median(theirs), PairedRatio(ours, theirs),
+                                            "<= 1.11"};
   const double mb = static_cast<double>(kFiles) * static_cast<double>(kFileSize) / 1048576.0;
   state.counters["ours_MB_s"] = mb / Median(ours);
   state.counters["md5sum_MB_s"] = mb / Median(theirs);
-  state.counters["ratio"] = Median(theirs) / Median(ours);
+  state.counters["ratio"] = PairedRatio(ours, theirs);
 }
 BENCHMARK(BM_Md5BesideMd5sum)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
@@ -207,11 +225,12 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
-  auto& s = TheWorld().seconds;
-  if (s.count("update") && s.count("curl"))
-    std::printf("update / curl time: %.3f (goal <= 1.3)\n", s["update"] / s["curl"]);
-  if (s.count("md5") && s.count("md5sum"))
-    std::printf("MD5 throughput / md5sum's: %.3f (goal >= 0.9)\n", s["md5sum"] / s["md5"]);
+  for (const auto& [measure, f] : TheWorld().figures)
+    std::printf("%s | ours %.1f ms | %s %.1f ms | ratio %.3f | goal %s\n", measure.c_str(), f.ours * 1000,
+                f.reference.c_str(), f.theirs * 1000, f.ratio, f.goal);
+  // The world stays up to the end (its server threads outlive the benchmarks); its files go.
+  std::error_code ec;
+  fs::remove_all(TheWorld().dir, ec);
   benchmark::Shutdown();
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 
@@ -71,11 +72,20 @@ std::optional<std::int64_t> ParseInt64(std::string_view text) {
   auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
   while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
   while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-  if (text.empty()) return std::nullopt;
-  if (text.front() == '+') text.remove_prefix(1);
+  // One sign at most, then digits only ("+-5" is not a number).
+  const bool plus = !text.empty() && text.front() == '+';
+  if (plus) text.remove_prefix(1);
+  const std::size_t firstDigit = !plus && !text.empty() && text.front() == '-' ? 1 : 0;
+  if (text.size() <= firstDigit || !std::isdigit(static_cast<unsigned char>(text[firstDigit]))) return std::nullopt;
   std::int64_t value = 0;
   auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<std::int64_t> ParseSize(std::string_view text) {
+  auto value = ParseInt64(text);
+  if (!value || *value < 0) return std::nullopt;
   return value;
 }
 
@@ -103,8 +113,8 @@ ParsedLine ParseFileListLine(std::string_view line, bool first) {
   FileListEntry entry;
   entry.name = fields[0];
   entry.md5 = fields[1];
-  auto size = ParseInt64(fields[2]);
-  if (!size || *size < 0) {
+  auto size = ParseSize(fields[2]);
+  if (!size) {
     result.error = "bad size in file list line: " + std::string(line);
     return result;
   }
@@ -143,7 +153,8 @@ bool FileListQueries::IsLocalListCurrent(const std::string& writableRoot, const 
     }
     if (localFields[1] != remoteFields[1]) return false;
     if (!IsSafeContentName(localFields[0])) return false;
-    if (!std::filesystem::exists(writableRoot + localFields[0])) return false;
+    std::error_code ec;  // a name the file system cannot take counts as a missing file
+    if (!std::filesystem::exists(writableRoot + localFields[0], ec)) return false;
   }
   // Lines the remote list has beyond the local ones name files that must still arrive.
   for (std::size_t i = local->size(); i < remoteLines.size(); ++i) {
@@ -161,7 +172,8 @@ bool FileListQueries::StartsWithAny(const std::vector<std::string>& prefixes, st
 
 bool FileListQueries::IsAnyFolderMissing(const std::string& writableRoot, std::string_view folders) {
   for (const auto& part : SplitFields(folders)) {
-    if (!std::filesystem::is_directory(writableRoot + part)) return true;
+    std::error_code ec;  // a name the file system cannot take counts as a missing folder
+    if (!std::filesystem::is_directory(writableRoot + part, ec)) return true;
   }
   return false;
 }
@@ -177,8 +189,10 @@ double FileListQueries::GetFoldersSize(const std::string& writableRoot, const st
     auto fields = SplitFields(line);
     if (!StartsWithAny(prefixes, fields[0])) continue;
     if (fields.size() < 3) throw std::runtime_error("too few fields in file list line: " + line);
-    auto size = ParseInt64(fields[2]);
+    auto size = ParseSize(fields[2]);
     if (!size) throw std::runtime_error("bad size in file list line: " + line);
+    if (*size > std::numeric_limits<std::int64_t>::max() - sum)
+      throw std::runtime_error("folder sizes add up to more than 64 bits hold, at line: " + line);
     sum += *size;
   }
   return static_cast<double>(sum);

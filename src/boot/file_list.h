@@ -26,9 +26,12 @@ std::vector<std::string> SplitLines(std::string_view text);
 // Reads a file's lines like a line reader: LF, CR and CRLF end a line; no empty last line.
 std::optional<std::vector<std::string>> ReadLines(const std::string& path);
 
-// Parses a decimal 64-bit integer, white space at either end tolerated (a trailing carriage
-// return included). nullopt when it is not a number.
+// Parses a decimal 64-bit integer: an optional sign ('+' or '-') and digits, white space at either
+// end tolerated (a trailing carriage return included). nullopt when it is not such a number or
+// does not fit ("+-5", "1e3", "0x10", "" all fail).
 std::optional<std::int64_t> ParseInt64(std::string_view text);
+// A file size from a list: a ParseInt64 number that is not negative.
+std::optional<std::int64_t> ParseSize(std::string_view text);
 
 // A name from a list is usable when it is relative and stays inside the content root: not empty,
 // no leading '/', no drive or scheme (':'), no backslash, no "." or ".." component.
@@ -42,7 +45,8 @@ struct ParsedLine {
 };
 ParsedLine ParseFileListLine(std::string_view line, bool first);
 
-// Queries over the local list in the writable root (root ends with a separator).
+// Queries over the local list in the writable root (root ends with a separator). None throws on a
+// name the file system cannot take (too long, say): such a file or folder counts as missing.
 struct FileListQueries {
   // True when the remote list (split on line feeds, empty lines kept) needs no update: a lower
   // remote version on the first line, or every local line matched by MD5 at the same position with
@@ -53,7 +57,8 @@ struct FileListQueries {
   static bool StartsWithAny(const std::vector<std::string>& prefixes, std::string_view text);
   static bool IsAnyFolderMissing(const std::string& writableRoot, std::string_view folders);
   // Sum of the listed sizes of the files under the folders (prefixes joined with '|'). Throws
-  // std::runtime_error when the local list is missing or a matching line is malformed.
+  // std::runtime_error when the local list is missing, a matching line is malformed (a size
+  // ParseSize refuses) or the sum does not fit in 64 bits.
   static double GetFoldersSize(const std::string& writableRoot, const std::string& localListName,
                                std::string_view folders);
 };

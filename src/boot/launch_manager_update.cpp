@@ -2,17 +2,26 @@
 // concurrent downloads into the download folder, the moves into place, the new local list and the
 // restart of the scripts; and the download of whole folders.
 //
-// Safety of a run: every remote line is parsed before anything is fetched (a name that is absolute
-// or climbs out of the writable root fails the run); a download lands in "<staged>.part" and is
-// renamed to its staged name, so a staged file is always complete; a file is moved into place by
-// one rename; the local list is written last and atomically. A run stopped at any point (also by
-// a killed process) leaves content that the next run completes: staged files that verify are kept,
-// files already moved count as up to date.
+// Transport: the list and the files vouch for the scripts that run next, so every transfer is
+// HTTPS with the server's certificate checked, a redirect may lead to HTTPS only, and each has a
+// connect timeout and a low-speed limit (AppConfig), so a stalled transfer fails like any other.
+//
+// Safety of a run: the remote list is checked whole before anything on disk changes (a name that
+// is absolute or climbs out of the writable root, a name repeated with another MD5, a list without
+// its header line fail the run); then every file in the download folder that the list does not
+// name with a matching MD5 is deleted, so leftovers of an abandoned run are never moved into
+// place. A download is checked before it is staged and lands in "<staged>.part", renamed to its
+// staged name, so a staged file is always complete; a file is moved into place by one rename; the
+// local list is written last and atomically. A run stopped at any point (also by a killed
+// process) leaves content that the next run completes: staged files that verify are kept, files
+// already moved count as up to date.
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -29,6 +38,7 @@
 #include "src/framework/app_util.h"
 #include "src/framework/component_hub.h"
 #include "src/framework/names.h"
+#include "src/framework/script_errors.h"
 #include "src/scripting/script_host.h"
 
 namespace shell {
@@ -49,6 +59,11 @@ constexpr const char* kListWriteFailureText = "cannot write the local file list:
 constexpr const char* kWriteFailureText = "cannot write ";
 constexpr const char* kMd5MismatchText = "MD5 mismatch: ";
 constexpr const char* kInactiveText = "the launch manager is inactive";
+constexpr const char* kNoHeaderText = "no header line (the list is empty)";
+constexpr const char* kRepeatedNameText = "a name is listed with different MD5s: ";
+constexpr const char* kNoLocalListText = "no local file list";
+// Content travels over HTTPS only, redirects included.
+constexpr const char* kContentSchemes = "https";
 // Server reply read by ParseConfig.
 constexpr const char* kConfigStatus = "status";
 constexpr const char* kConfigKind = "type";
@@ -62,10 +77,6 @@ std::string Trim(std::string_view text) {
   while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
   while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
   return std::string(text);
-}
-
-bool EndsWith(const std::string& text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 // MD5 of a regular file; empty when it is missing or unreadable.
@@ -84,16 +95,33 @@ void CallTwoNumbers(const luakit::LuaFunctionRef& callback, double a, double b) 
   try {
     callback.Call<void>(a, b);
   } catch (const std::exception& e) {
-    engine::Debug::LogException(e.what());
+    if (!ReportScriptError(e, boot::kCallbackContext)) engine::Debug::LogException(e.what());
   }
 }
 
-// One remote list, parsed; the first bad line is the error.
+// The limits every content transfer runs under.
+void ConfigureContentRequest(engine::WebRequest& request) {
+  request.SetAllowedSchemes(kContentSchemes);
+  request.SetRedirectSchemes(kContentSchemes);
+  request.setConnectTimeout(AppConfig::DownloadConnectTimeout);
+  request.SetLowSpeedLimit(AppConfig::DownloadLowSpeedLimit, AppConfig::DownloadLowSpeedTime);
+}
+
+engine::WebRequest ContentRequest(const std::string& address) {
+  engine::WebRequest request = engine::WebRequest::Get(address);
+  ConfigureContentRequest(request);
+  return request;
+}
+
+// One list, parsed: its entries, each name once, in list order. The first bad line is the error;
+// a name listed again with the same MD5 is dropped, with another MD5 it is an error. A remote list
+// must have its header line (the first entry, with the list version).
 struct RemoteEntry {
   std::string name, md5;
   std::int64_t size = 0;
 };
-bool ParseRemoteList(const std::vector<std::string>& lines, std::vector<RemoteEntry>& out, std::string& error) {
+bool ParseRemoteList(const std::vector<std::string>& lines, bool needsHeader, std::vector<RemoteEntry>& out,
+                     std::map<std::string, std::size_t>& index, std::string& error) {
   bool first = true;
   for (const std::string& line : lines) {
     if (line.empty()) continue;
@@ -108,9 +136,41 @@ bool ParseRemoteList(const std::vector<std::string>& lines, std::vector<RemoteEn
       error = "unsafe name in file list line: " + line;
       return false;
     }
-    out.push_back({name, Trim(parsed.entry->md5), parsed.entry->size});
+    std::string md5 = Trim(parsed.entry->md5);
+    auto [at, added] = index.emplace(name, out.size());
+    if (!added) {
+      if (out[at->second].md5 != md5) {
+        error = kRepeatedNameText + name;
+        return false;
+      }
+      continue;
+    }
+    out.push_back({std::move(name), std::move(md5), parsed.entry->size});
+  }
+  if (needsHeader && out.empty()) {
+    error = kNoHeaderText;
+    return false;
   }
   return true;
+}
+
+// Deletes every file under the download folder that the list does not name with a matching MD5
+// (partial files included); returns the names whose staged copy matches.
+std::set<std::string> KeepMatchingStagedFiles(const std::string& downloadRoot, const std::vector<RemoteEntry>& entries,
+                                              const std::map<std::string, std::size_t>& index) {
+  std::set<std::string> kept;
+  std::error_code ec;
+  if (!fs::is_directory(downloadRoot, ec)) return kept;
+  for (const std::string& rel : engine::files::ListFilesRecursive(downloadRoot)) {
+    const std::string path = downloadRoot + rel;
+    auto it = index.find(rel);
+    if (it != index.end() && Md5OrEmpty(path) == entries[it->second].md5) {
+      kept.insert(rel);
+      continue;
+    }
+    fs::remove(path, ec);
+  }
+  return kept;
 }
 
 }  // namespace
@@ -184,7 +244,7 @@ engine::Routine LaunchManager::UpdateContentRoutine(luakit::LuaFunctionRef callb
   const std::string root = AppUtil::WritableRoot();
   const std::string base = GetUpdateBaseUrl();
   const std::string listAddress = base + boot::kFileListName;
-  engine::WebRequest listRequest = engine::WebRequest::Get(listAddress);
+  engine::WebRequest listRequest = ContentRequest(listAddress);
   listRequest.SendWebRequest();
   engine::Debug::Log(listAddress);
   for (int wait = 0; !listRequest.isDone() && wait < kListFrameLimit; ++wait) co_await nullptr;
@@ -201,11 +261,16 @@ engine::Routine LaunchManager::UpdateContentRoutine(luakit::LuaFunctionRef callb
   listRequest.Dispose();
   const std::vector<std::string> remoteLines = SplitLines(listBytes);
   std::vector<RemoteEntry> entries;
+  std::map<std::string, std::size_t> index;
   std::string listError;
-  if (!ParseRemoteList(remoteLines, entries, listError)) {
+  if (!ParseRemoteList(remoteLines, /*needsHeader=*/true, entries, index, listError)) {
     FailRun(callback, std::string(boot::kUpdateFailurePrefix) + kBadListText + listError);
     co_return;
   }
+  // Leftovers of an abandoned run (killed, or stopped before its list was stored) go; staged
+  // copies of what this list names stay and count as downloaded.
+  const std::string downloadRoot = root + boot::kDownloadFolderName;
+  const std::set<std::string> stagedMatching = KeepMatchingStagedFiles(downloadRoot, entries, index);
   Report(callback, false, boot::kCheckingText, 1);
   if (IsLocalListCurrent(remoteLines)) {
     updateRunning_ = false;
@@ -213,17 +278,13 @@ engine::Routine LaunchManager::UpdateContentRoutine(luakit::LuaFunctionRef callb
     co_return;
   }
 
-  // What to fetch: files whose staged copy (or, without one, whose local copy) differs.
-  const std::string downloadRoot = root + boot::kDownloadFolderName;
+  // What to fetch: files without a matching staged copy whose local copy differs.
   bool changed = false;
   double total = 0;
   std::vector<const RemoteEntry*> toFetch;
-  std::vector<std::string> seen;
   for (const RemoteEntry& entry : entries) {
-    if (std::find(seen.begin(), seen.end(), entry.name) != seen.end()) continue;
-    seen.push_back(entry.name);
-    const std::string staged = downloadRoot + entry.name;
-    const std::string digest = fs::exists(staged, ec) ? Md5OrEmpty(staged) : Md5OrEmpty(root + entry.name);
+    if (stagedMatching.count(entry.name)) continue;
+    const std::string digest = Md5OrEmpty(root + entry.name);
     if (!digest.empty() && digest == entry.md5) continue;
     changed = true;
     toFetch.push_back(&entry);
@@ -277,14 +338,12 @@ engine::Routine LaunchManager::UpdateContentRoutine(luakit::LuaFunctionRef callb
   }
   if (!toFetch.empty()) reportProgress();
 
-  // Into place, one rename per file; the list last.
-  for (const std::string& rel : engine::files::ListFilesRecursive(downloadRoot)) {
-    const std::string from = downloadRoot + rel;
-    if (EndsWith(rel, kPartSuffix)) {
-      fs::remove(from, ec);
-      continue;
-    }
-    const fs::path to = root + rel;
+  // Into place, one rename per file: only what this list names (every staged copy of it was
+  // checked, by the clean-up above or before it was staged); the list last.
+  for (const RemoteEntry& entry : entries) {
+    const std::string from = downloadRoot + entry.name;
+    if (!fs::is_regular_file(from, ec)) continue;
+    const fs::path to = root + entry.name;
     fs::create_directories(to.parent_path(), ec);
     fs::rename(from, to, ec);
     if (ec) {
@@ -292,6 +351,7 @@ engine::Routine LaunchManager::UpdateContentRoutine(luakit::LuaFunctionRef callb
       co_return;
     }
   }
+  engine::files::DeleteRecursive(downloadRoot);  // only empty folders are left
   if (!engine::files::WriteFileAtomic(root + boot::kFileListName, listBytes)) {
     FailRun(callback, std::string(boot::kUpdateFailurePrefix) + kListWriteFailureText + root + boot::kFileListName);
     co_return;
@@ -319,7 +379,7 @@ engine::Routine LaunchManager::UpdateContentRoutine(luakit::LuaFunctionRef callb
 engine::Routine LaunchManager::DownloadFileRoutine(std::string address, std::string name, std::string localPath,
                                                    std::string md5, double size) {
   const std::uint64_t run = runId_;
-  engine::WebRequest request = engine::WebRequest::Get(address);
+  engine::WebRequest request = ContentRequest(address);
   engine::Debug::Log(address);
   downloads[name] = FileInfo{request, false, size};
   const std::int32_t attemptLimit = std::max<std::int32_t>(1, AppConfig::DownloadRetryLimit);
@@ -335,7 +395,7 @@ engine::Routine LaunchManager::DownloadFileRoutine(std::string address, std::str
       downloads[name] = FileInfo{std::nullopt, false, 0};
       co_return;
     }
-    request = engine::WebRequest::Get(address);
+    request = ContentRequest(address);
     downloads[name] = FileInfo{request, false, size};
     co_await engine::WaitForSeconds(kRetryWaitSeconds);
     if (runId_ != run) co_return;
@@ -412,10 +472,10 @@ engine::Routine LaunchManager::DownloadFoldersRoutine(std::string folders, luaki
   std::vector<std::string> prefixes = SplitFields(folders);
   auto lines = ReadLines(root + boot::kFileListName);
   std::vector<RemoteEntry> entries;
+  std::map<std::string, std::size_t> index;
   std::string error;
-  if (!lines || !ParseRemoteList(*lines, entries, error)) {
-    engine::Debug::LogError(std::string(boot::kUpdateFailurePrefix) +
-                            (lines ? error : std::string("no local file list")));
+  if (!lines || !ParseRemoteList(*lines, /*needsHeader=*/false, entries, index, error)) {
+    engine::Debug::LogError(std::string(boot::kUpdateFailurePrefix) + (lines ? error : std::string(kNoLocalListText)));
     updateRunning_ = false;
     CallTwoNumbers(callback, -1, 0);
     co_return;

@@ -36,19 +36,8 @@ void EnsurePollHook() {
 }
 }  // namespace
 
-std::shared_ptr<WebTransfer> StartWebTransfer(const std::string& method, const std::string& url,
-                                              std::vector<std::pair<std::string, std::string>> headers,
-                                              std::string body, bool hasBody, std::string downloadPath,
-                                              int timeoutSeconds, AsyncOperation op) {
+std::shared_ptr<WebTransfer> StartWebTransfer(WebTransferOptions o, AsyncOperation op) {
   EnsurePollHook();
-  WebTransferOptions o;
-  o.method = method;
-  o.url = url;
-  o.headers = std::move(headers);
-  o.body = std::move(body);
-  o.hasBody = hasBody;
-  o.downloadPath = std::move(downloadPath);
-  o.timeoutSeconds = timeoutSeconds;
   o.caBundle = CaOverride().empty() ? Settings::Get("web.caBundle") : CaOverride();
   auto transfer = WebTransport::Start(std::move(o));
   transfer->onFinished = [op]() mutable { op.Complete(); };
@@ -119,12 +108,7 @@ std::map<std::string, std::string> WWWForm::headers() const {
 // ---- WebRequest
 
 struct WebRequest::State {
-  std::string url, method;
-  std::vector<std::pair<std::string, std::string>> headers;
-  std::string body;
-  bool hasBody = false;
-  int timeout = 0;
-  std::string downloadPath;
+  WebTransferOptions options;  // url, method, headers, body, limits
   bool sent = false;
   bool disposed = false;
   AsyncOperation op;
@@ -134,8 +118,8 @@ struct WebRequest::State {
 };
 
 WebRequest::WebRequest(std::string url, std::string method) : state_(std::make_shared<State>()) {
-  state_->url = std::move(url);
-  state_->method = std::move(method);
+  state_->options.url = std::move(url);
+  state_->options.method = std::move(method);
 }
 
 WebRequest WebRequest::Get(std::string url) { return WebRequest(std::move(url), "GET"); }
@@ -143,37 +127,47 @@ WebRequest WebRequest::GetTexture(std::string url) { return WebRequest(std::move
 
 WebRequest WebRequest::Post(std::string url, const WWWForm& form) {
   WebRequest r(std::move(url), "POST");
-  r.state_->body = form.data();
-  r.state_->hasBody = true;
-  for (auto& [k, v] : form.headers()) r.state_->headers.emplace_back(k, v);
+  r.state_->options.body = form.data();
+  r.state_->options.hasBody = true;
+  for (auto& [k, v] : form.headers()) r.state_->options.headers.emplace_back(k, v);
   return r;
 }
 
 WebRequest WebRequest::Post(std::string url, std::string body, std::string contentType) {
   WebRequest r(std::move(url), "POST");
-  r.state_->body = std::move(body);
-  r.state_->hasBody = true;
-  r.state_->headers.emplace_back("Content-Type", std::move(contentType));
+  r.state_->options.body = std::move(body);
+  r.state_->options.hasBody = true;
+  r.state_->options.headers.emplace_back("Content-Type", std::move(contentType));
   return r;
 }
 
 void WebRequest::SetCaBundle(std::string path) { detail::CaOverride() = std::move(path); }
 int WebRequest::Poll() { return WebTransport::Poll(); }
 
-const std::string& WebRequest::url() const { return state_->url; }
-const std::string& WebRequest::method() const { return state_->method; }
+const std::string& WebRequest::url() const { return state_->options.url; }
+const std::string& WebRequest::method() const { return state_->options.method; }
 void WebRequest::SetRequestHeader(std::string name, std::string value) {
-  state_->headers.emplace_back(std::move(name), std::move(value));
+  state_->options.headers.emplace_back(std::move(name), std::move(value));
 }
-int WebRequest::timeout() const { return state_->timeout; }
-void WebRequest::setTimeout(int seconds) { state_->timeout = seconds < 0 ? 0 : seconds; }
-void WebRequest::SetDownloadFile(std::string path) { state_->downloadPath = std::move(path); }
+int WebRequest::timeout() const { return state_->options.timeoutSeconds; }
+void WebRequest::setTimeout(int seconds) { state_->options.timeoutSeconds = seconds < 0 ? 0 : seconds; }
+int WebRequest::connectTimeout() const { return state_->options.connectTimeoutMs / 1000; }
+void WebRequest::setConnectTimeout(int seconds) {
+  state_->options.connectTimeoutMs = seconds <= 0 ? 0 : (seconds > 2000000 ? 2000000 : seconds) * 1000;
+}
+void WebRequest::SetLowSpeedLimit(long bytesPerSecond, int seconds) {
+  state_->options.lowSpeedBytesPerSecond = bytesPerSecond < 0 ? 0 : bytesPerSecond;
+  state_->options.lowSpeedSeconds = seconds < 0 ? 0 : seconds;
+}
+void WebRequest::SetAllowedSchemes(std::string schemes) { state_->options.schemes = std::move(schemes); }
+void WebRequest::SetRedirectSchemes(std::string schemes) { state_->options.redirectSchemes = std::move(schemes); }
+void WebRequest::SetDownloadFile(std::string path) { state_->options.downloadPath = std::move(path); }
 
 AsyncOperation WebRequest::SendWebRequest() {
   auto& s = *state_;
   if (s.sent || s.disposed) return s.op;
   s.sent = true;
-  s.transfer = detail::StartWebTransfer(s.method, s.url, s.headers, s.body, s.hasBody, s.downloadPath, s.timeout, s.op);
+  s.transfer = detail::StartWebTransfer(s.options, s.op);
   return s.op;
 }
 
@@ -203,7 +197,8 @@ Texture2D* WebRequest::texture() const {
   if (!isDone() || state_->disposed || !state_->transfer->error().empty()) return nullptr;
   if (!state_->textureTried) {
     state_->textureTried = true;
-    std::string name = state_->url.substr(state_->url.find_last_of('/') + 1);
+    const std::string& url = state_->options.url;
+    std::string name = url.substr(url.find_last_of('/') + 1);
     state_->texture = Texture2D::FromImage(name, state_->transfer->body());
   }
   return state_->texture.get();

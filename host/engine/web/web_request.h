@@ -23,11 +23,11 @@
 #include <vector>
 
 #include "host/engine/core/async_operation.h"
+#include "host/engine/web/web_transport.h"
 
 namespace engine {
 
 class Texture2D;
-class WebTransfer;
 
 // A form for POST: text fields and binary (file) fields, sent as multipart/form-data.
 class WWWForm {
@@ -74,6 +74,17 @@ class WebRequest {
   // Seconds for the whole transfer; 0 = no limit.
   int timeout() const;
   void setTimeout(int seconds);
+  // Seconds to connect, the TLS handshake included; 0 = the transport's default.
+  int connectTimeout() const;
+  void setConnectTimeout(int seconds);
+  // The transfer fails ("Request timeout") when it moves fewer than `bytesPerSecond` bytes a
+  // second, on average, for `seconds`; 0 in either = no limit.
+  void SetLowSpeedLimit(long bytesPerSecond, int seconds);
+  // URL schemes, comma-separated (e.g. "https"): those the address may use (default
+  // "http,https,file") and those a redirect may lead to (default "http,https"). A request to, or
+  // redirected to, any other scheme fails without sending anything there.
+  void SetAllowedSchemes(std::string schemes);
+  void SetRedirectSchemes(std::string schemes);
   // Download to a file instead of memory (folders are made; a failed download leaves no file).
   void SetDownloadFile(std::string path);
 
@@ -107,11 +118,9 @@ class WebRequest {
 };
 
 namespace detail {
-// Starts a transfer and completes `op` when it is published (shared by WebRequest and WWW).
-std::shared_ptr<WebTransfer> StartWebTransfer(const std::string& method, const std::string& url,
-                                              std::vector<std::pair<std::string, std::string>> headers,
-                                              std::string body, bool hasBody, std::string downloadPath,
-                                              int timeoutSeconds, AsyncOperation op);
+// Starts a transfer and completes `op` when it is published (shared by WebRequest and WWW). The
+// certificate authorities come from SetCaBundle or the setting "web.caBundle".
+std::shared_ptr<WebTransfer> StartWebTransfer(WebTransferOptions options, AsyncOperation op);
 extern const std::string kEmpty;
 }  // namespace detail
 

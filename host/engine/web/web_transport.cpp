@@ -60,6 +60,9 @@ struct WebTransportWorker {
   std::condition_variable ended;  // signalled when transfers join `done`
   std::thread thread;
   CURLM* multi = nullptr;
+  // Name look-ups and TLS sessions are shared by every transfer (all run on this worker thread),
+  // so a second request to a server resumes its TLS session instead of a full handshake.
+  CURLSH* share = nullptr;
   bool stop = false;
   std::vector<std::shared_ptr<WebTransfer>> toAdd;
   std::unordered_map<CURL*, std::shared_ptr<WebTransfer>> active;
@@ -70,6 +73,9 @@ struct WebTransportWorker {
   WebTransportWorker() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     multi = curl_multi_init();
+    share = curl_share_init();
+    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
     thread = std::thread([this] { Run(); });
   }
 
@@ -86,6 +92,7 @@ struct WebTransportWorker {
     }
     for (auto& transfer : toAdd) Cleanup(*transfer);
     curl_multi_cleanup(multi);
+    curl_share_cleanup(share);
   }
 
   static WebTransportWorker& Instance() {
@@ -147,11 +154,15 @@ struct WebTransportWorker {
     }
     t.easy_ = easy;
     curl_easy_setopt(easy, CURLOPT_URL, o.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    if (curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, o.schemes.c_str()) != CURLE_OK ||
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, o.redirectSchemes.c_str()) != CURLE_OK) {
+      t.error_ = "Unsupported URL scheme (unknown scheme in '" + o.schemes + "' or '" + o.redirectSchemes + "')";
+      return false;
+    }
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 32L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_SHARE, share);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorBuffer_);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnWrite);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
@@ -165,6 +176,11 @@ struct WebTransportWorker {
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, o.verifyCertificates ? 2L : 0L);
     if (!o.caBundle.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, o.caBundle.c_str());
     if (o.timeoutSeconds > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(o.timeoutSeconds) * 1000L);
+    if (o.connectTimeoutMs > 0) curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(o.connectTimeoutMs));
+    if (o.lowSpeedBytesPerSecond > 0 && o.lowSpeedSeconds > 0) {
+      curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, o.lowSpeedBytesPerSecond);
+      curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(o.lowSpeedSeconds));
+    }
 
     std::string method = o.method.empty() ? "GET" : o.method;
     for (char& c : method) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -209,6 +225,12 @@ struct WebTransportWorker {
     return true;
   }
 
+  static long RedirectCount(CURL* easy) {
+    long count = 0;
+    curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &count);
+    return count;
+  }
+
   // Worker thread, transfer removed from the multi handle.
   void Finish(WebTransfer& t, CURLcode code) {
     CURL* easy = static_cast<CURL*>(t.easy_);
@@ -222,6 +244,11 @@ struct WebTransportWorker {
     t.responseCode_ = status;
     if (t.abortRequested_) {
       t.error_ = "Request aborted";
+    } else if (code == CURLE_UNSUPPORTED_PROTOCOL && easy && RedirectCount(easy) > 0) {
+      // The address was allowed; a redirect led to a scheme that is not.
+      std::string detail = t.errorBuffer_[0] ? t.errorBuffer_ : curl_easy_strerror(code);
+      while (!detail.empty() && (detail.back() == '\n' || detail.back() == '\r')) detail.pop_back();
+      t.error_ = "Redirect refused (" + detail + ")";
     } else if (code != CURLE_OK) {
       t.error_ = TransportErrorText(code, t.errorBuffer_);
     } else if (status >= 400) {

@@ -6,8 +6,11 @@
 // in one frame is never reported finished in that same frame's earlier phases, and the main
 // thread never waits for the network.
 //
-// Every transfer ends: a refused connection, a certificate that does not verify, a timeout, an
-// HTTP error status, a reply cut short, an unknown URL scheme each finish it with error text.
+// Every transfer ends: a refused connection, a certificate that does not verify, a timeout (also
+// a connect timeout or a low-speed limit), an HTTP error status, a reply cut short, an unknown or
+// not allowed URL scheme, a redirect to a scheme not allowed each finish it with error text.
+// Transfers share name look-ups and TLS sessions (a later request to the same server resumes its
+// session; a session is only reused under the same certificate settings).
 
 #include <atomic>
 #include <cstdint>
@@ -29,6 +32,16 @@ struct WebTransferOptions {
   bool hasBody = false;
   std::string downloadPath;     // non-empty: the reply body goes to this file, not to memory
   int timeoutSeconds = 0;       // whole transfer; 0 = no limit
+  int connectTimeoutMs = 0;     // connecting (TCP and TLS); 0 = the library's default
+  // Low-speed limit: the transfer fails ("Request timeout") when it moves fewer than
+  // lowSpeedBytesPerSecond bytes a second, on average, for lowSpeedSeconds. 0 in either = none.
+  long lowSpeedBytesPerSecond = 0;
+  int lowSpeedSeconds = 0;
+  // URL schemes, comma-separated: those the address may use, and those a redirect may lead to.
+  // An address or a redirect with any other scheme fails the transfer before anything is sent
+  // there ("Unsupported URL scheme", "Redirect refused").
+  std::string schemes = "http,https,file";
+  std::string redirectSchemes = "http,https";
   std::string caBundle;         // certificate authorities (PEM file); empty = the default below
   bool verifyCertificates = true;
 };

@@ -42,9 +42,13 @@ WWW::WWW(std::string url, const WWWForm& form) : state_(std::make_shared<State>(
 }
 
 void WWW::Start(std::string method, std::string body, bool hasBody, std::map<std::string, std::string> headers) {
-  std::vector<std::pair<std::string, std::string>> list(headers.begin(), headers.end());
-  state_->transfer =
-      detail::StartWebTransfer(method, state_->url, std::move(list), std::move(body), hasBody, {}, 0, state_->op);
+  WebTransferOptions o;
+  o.method = std::move(method);
+  o.url = state_->url;
+  o.headers.assign(headers.begin(), headers.end());
+  o.body = std::move(body);
+  o.hasBody = hasBody;
+  state_->transfer = detail::StartWebTransfer(std::move(o), state_->op);
 }
 
 const std::string& WWW::url() const { return state_->url; }

@@ -1,9 +1,11 @@
 #pragma once
 // A content server for the update tests: HTTPS on 127.0.0.1 (the test authority of the web tests),
 // serving named files under one base path, with faults that tests switch on per file: 404, a
-// connection dropped mid-body a number of times, a flipped byte. Counts the requests per file.
+// connection dropped mid-body a number of times, a flipped byte, a redirect elsewhere, a reply
+// trickled one byte at a time. Counts the requests per file.
 
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -37,6 +39,11 @@ class ContentServer {
     while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ~ContentServer() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    stopped_.notify_all();
     server_->stop();
     if (thread_.joinable()) thread_.join();
   }
@@ -77,6 +84,16 @@ class ContentServer {
     std::lock_guard lock(mutex_);
     flip_.insert(name);
   }
+  // Answers the file with a 302 to `url`.
+  void Redirect(const std::string& name, std::string url) {
+    std::lock_guard lock(mutex_);
+    redirects_[name] = std::move(url);
+  }
+  // Sends the file one byte every `msPerByte` milliseconds (until the client goes).
+  void Trickle(const std::string& name, int msPerByte) {
+    std::lock_guard lock(mutex_);
+    trickle_[name] = msPerByte;
+  }
   int Requests(const std::string& name) {
     std::lock_guard lock(mutex_);
     return requests_[name];
@@ -101,6 +118,10 @@ class ContentServer {
     }
     const std::string name = req.path.substr(base_.size());
     ++requests_[name];
+    if (auto r = redirects_.find(name); r != redirects_.end()) {
+      res.set_redirect(r->second, 302);
+      return;
+    }
     auto it = files_.find(name);
     if (it == files_.end() || notFound_.count(name)) {
       res.status = 404;
@@ -109,6 +130,19 @@ class ContentServer {
     }
     std::string body = it->second;
     if (flip_.count(name) && !body.empty()) body[body.size() / 2] ^= 0x01;
+    if (auto t = trickle_.find(name); t != trickle_.end()) {
+      const int ms = t->second;
+      auto shared = std::make_shared<std::string>(std::move(body));
+      res.set_content_provider(shared->size(), "application/octet-stream",
+                               [this, shared, ms](size_t offset, size_t, httplib::DataSink& sink) {
+                                 std::unique_lock wait(mutex_);
+                                 if (stopped_.wait_for(wait, std::chrono::milliseconds(ms), [this] { return stopping_; }))
+                                   return false;
+                                 wait.unlock();
+                                 return sink.is_writable() && sink.write(shared->data() + offset, 1);
+                               });
+      return;
+    }
     if (drops_[name] > 0) {
       --drops_[name];
       lock.unlock();
@@ -132,8 +166,11 @@ class ContentServer {
   std::thread thread_;
   std::mutex mutex_;
   std::map<std::string, std::string> files_;
+  std::condition_variable stopped_;
+  bool stopping_ = false;
   std::set<std::string> notFound_, flip_;
-  std::map<std::string, int> drops_, requests_;
+  std::map<std::string, int> drops_, requests_, trickle_;
+  std::map<std::string, std::string> redirects_;
 };
 
 }  // namespace shell::testing

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "host/engine/core/time.h"
 #include "src/boot/update_progress_info.h"
 #include "tests/src/boot/update_fixture.h"
@@ -170,12 +172,13 @@ TEST_F(ContentUpdateTest, FailuresReportAndLeaveTheOldContent) {
   struct Case {
     const char* what;
     std::function<void()> arrange;
+    bool configFails = false;  // the failing file is data/config.txt: no copy of it stays staged
   };
   const std::vector<Case> cases = {
-      {"404", [this] { server->Fail404("data/config.txt"); }},
-      {"drop every time", [this] { server->Drop("data/config.txt", 100); }},
-      {"flipped byte", [this] { server->FlipByte("data/config.txt"); }},
-      {"changed on the server after the list", [this] { server->Put("data/config.txt", "other bytes"); }},
+      {"404", [this] { server->Fail404("data/config.txt"); }, true},
+      {"drop every time", [this] { server->Drop("data/config.txt", 100); }, true},
+      {"flipped byte", [this] { server->FlipByte("data/config.txt"); }, true},
+      {"changed on the server after the list", [this] { server->Put("data/config.txt", "other bytes"); }, true},
       {"traversal name",
        [this] {
          std::string list = server->Get(boot::kFileListName);
@@ -189,6 +192,12 @@ TEST_F(ContentUpdateTest, FailuresReportAndLeaveTheOldContent) {
        }},
       {"write failure",
        [this] { fs::create_directories(root + boot::kDownloadFolderName + "data/config.txt"); }},
+      {"a name longer than the file system takes",
+       [this] {
+         const std::string name = "data/" + std::string(300, 'n');
+         server->Put(boot::kFileListName, server->Get(boot::kFileListName) + name + "|d41d8cd98f00b204e9800998ecf8427e|0\n");
+         server->Put(name, "");
+       }},
   };
   BootExtracted();
   PackVersion2();
@@ -211,6 +220,8 @@ TEST_F(ContentUpdateTest, FailuresReportAndLeaveTheOldContent) {
     EXPECT_TRUE(ContentMatches(oldList));
     EXPECT_FALSE(fs::exists(fs::path(root).parent_path().parent_path() / "escape.txt"));
     EXPECT_FALSE(fs::exists(root + boot::kDownloadFolderName + "data/config.txt.part"));
+    if (c.configFails)
+      EXPECT_FALSE(fs::exists(root + boot::kDownloadFolderName + "data/config.txt")) << "no staged copy that failed";
     // The old scripts still run.
     EXPECT_TRUE(MainStarted());
     fs::remove_all(root + boot::kDownloadFolderName);
@@ -223,6 +234,181 @@ TEST_F(ContentUpdateTest, FailuresReportAndLeaveTheOldContent) {
   launch()->StartUpdate(Recorder());
   ASSERT_TRUE(Run([&] { return UpdateEnded(); })) << logs;
   EXPECT_TRUE(ContentMatches(server->Get(boot::kFileListName)));
+}
+
+// Lists the server must not send: each fails the run with a report before anything on disk
+// changes (no file fetched, the local list and the download folder as they were).
+TEST_F(ContentUpdateTest, MalformedListsAreRefused) {
+  BootExtracted();
+  PackVersion2();
+  server->ServeFolder(App2Folder(), boot::kFileListName);
+  const std::string v2 = server->Get(boot::kFileListName);
+  const std::string oldList = LocalList();
+  const std::string firstLine = SplitLines(v2)[0];
+  const auto first = SplitFields(firstLine);
+  struct Case {
+    const char* what;
+    std::string list;
+  } cases[] = {
+      {"a name repeated with another MD5", v2 + first[0] + "|" + std::string(32, 'f') + "|" + first[2] + "\n"},
+      {"an empty reply", ""},
+      {"line feeds only", "\n\n"},
+      {"no version on the first line", first[0] + "|" + first[1] + "|" + first[2] + "\n"},
+  };
+  const std::string staged = root + boot::kDownloadFolderName + "data/config.txt";
+  ASSERT_TRUE(engine::files::CopyFileOverwrite(App2Folder() + "/data/config.txt", staged));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    server->Put(boot::kFileListName, c.list);
+    server->ResetCounts();
+    calls.clear();
+    launch()->StartUpdate(Recorder());
+    ASSERT_TRUE(Run([&] { return UpdateEnded(); })) << logs;
+    ASSERT_FALSE(calls.empty());
+    EXPECT_TRUE(calls.back().finished);
+    EXPECT_EQ(calls.back().number, 0);
+    EXPECT_EQ(calls.back().text.rfind(boot::kUpdateFailurePrefix, 0), 0u) << calls.back().text;
+    EXPECT_EQ(server->TotalRequests(), 1) << "only the list";
+    EXPECT_EQ(LocalList(), oldList);
+    EXPECT_TRUE(ContentMatches(oldList));
+    EXPECT_TRUE(fs::exists(staged));
+  }
+  // A name repeated with the same MD5 is the same file: the list is taken.
+  server->Put(boot::kFileListName, v2 + SplitLines(v2)[1] + "\n");
+  calls.clear();
+  launch()->StartUpdate(Recorder());
+  ASSERT_TRUE(Run([&] { return UpdateEnded(); })) << logs;
+  EXPECT_FALSE(launch()->hasUpdateFailed());
+  EXPECT_TRUE(ContentMatches(v2));
+  EXPECT_EQ(LocalList(), v2 + SplitLines(v2)[1] + "\n");
+}
+
+// Files in the download folder that the current list does not name with their MD5 (left by a
+// killed run, by a run whose list was never stored, or half written) are deleted, never moved.
+TEST_F(ContentUpdateTest, StaleStagedFilesAreDeletedNotMoved) {
+  BootExtracted();
+  const std::string download = root + boot::kDownloadFolderName;
+  auto stage = [&](const std::string& name, const std::string& bytes) {
+    fs::create_directories(fs::path(download + name).parent_path());
+    ASSERT_TRUE(engine::files::WriteFile(download + name, bytes));
+  };
+  // The server's list differs from the local one only by an added empty file.
+  server->ServeFolder(App1Folder(), boot::kFileListName);
+  std::string list = server->Get(boot::kFileListName);
+  list += "extra/empty.txt|d41d8cd98f00b204e9800998ecf8427e|0\n";
+  server->Put(boot::kFileListName, list);
+  server->Put("extra/empty.txt", "");
+  stage("data/config.txt", "config version 9");         // named, another MD5
+  stage("scripts/evil.lua", "error('not listed')");      // not named at all
+  stage("extra/empty.txt.part", "half");                 // a partial download
+  stage("notes/readme.txt", "left by a run of another list");
+  const std::string configBefore = AppUtil::FileMd5(root + "data/config.txt");
+  launch()->StartUpdate(Recorder());
+  ASSERT_TRUE(Run([&] { return UpdateEnded(); })) << logs;
+  EXPECT_FALSE(launch()->hasUpdateFailed());
+  EXPECT_EQ(AppUtil::FileMd5(root + "data/config.txt"), configBefore) << "the stale copy was moved";
+  EXPECT_FALSE(fs::exists(root + "scripts/evil.lua"));
+  EXPECT_FALSE(fs::exists(root + "notes/readme.txt"));
+  EXPECT_TRUE(fs::exists(root + "extra/empty.txt"));
+  EXPECT_TRUE(ContentMatches(list));
+  EXPECT_EQ(LocalList(), list);
+  EXPECT_TRUE(engine::files::ListFilesRecursive(download).empty());
+  EXPECT_EQ(server->Requests("data/config.txt"), 0) << "the local copy matches; nothing to fetch";
+  EXPECT_EQ(errors, 0) << logs;
+}
+
+// Content arrives over HTTPS only: a redirect to plain HTTP (of the list or of a file) and a plain
+// HTTP content address are refused before anything is asked of the plain server.
+TEST_F(ContentUpdateTest, PlainHttpIsRefusedAlsoThroughRedirects) {
+  BootExtracted();
+  PackVersion2();
+  const std::string oldList = LocalList();
+  webtest::TestServer plain(false);
+  AppConfig::DownloadRetryLimit = 1;
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    bool listFails;  // the list was not fetched: (false, list-failure text, 0)
+  } cases[] = {
+      {"the list redirected", [&] { server->Redirect(boot::kFileListName, plain.url(kBase + std::string(boot::kFileListName))); }, true},
+      {"a file redirected", [&] { server->Redirect("data/config.txt", plain.url("/hello")); }, false},
+      {"a plain content address", [&] { AppConfig::ContentServerUrl = "http://127.0.0.1:" + std::to_string(plain.port()); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    server = std::make_unique<testing::ContentServer>(kBase);
+    AppConfig::ContentServerUrl = server->origin();
+    server->ServeFolder(App2Folder(), boot::kFileListName);
+    c.arrange();
+    calls.clear();
+    launch()->StartUpdate(Recorder());
+    ASSERT_TRUE(Run([&] { return UpdateEnded(); }, 2.0f)) << logs;
+    ASSERT_FALSE(calls.empty());
+    if (c.listFails) {
+      EXPECT_FALSE(calls.back().finished);
+      EXPECT_EQ(calls.back().text, boot::kListFailureText);
+    } else {
+      EXPECT_TRUE(calls.back().finished);
+      EXPECT_EQ(calls.back().text.rfind(boot::kUpdateFailurePrefix, 0), 0u) << calls.back().text;
+    }
+    EXPECT_EQ(calls.back().number, 0);
+    EXPECT_EQ(plain.requests(), 0) << "nothing was asked over plain HTTP";
+    EXPECT_EQ(LocalList(), oldList);
+    EXPECT_TRUE(ContentMatches(oldList));
+  }
+}
+
+// A transfer that stalls fails like any failed transfer, counted against the retry limit, and the
+// run ends with a failure report (the limits are settings; small ones keep the test short).
+TEST_F(ContentUpdateTest, StalledTransfersFailTheRun) {
+  BootExtracted();
+  PackVersion2();
+  const std::string oldList = LocalList();
+  webtest::SilentServer silent;
+  AppConfig::DownloadRetryLimit = 2;
+  AppConfig::DownloadLowSpeedLimit = 1024;
+  AppConfig::DownloadLowSpeedTime = 1;
+  AppConfig::DownloadConnectTimeout = 1;
+  const std::string big = webtest::TestServer::Pattern(64 * 1024);
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    const char* stalled;  // the file whose requests are counted
+    bool listFails;
+  } cases[] = {
+      {"a file trickled one byte every 50 ms", [&] { server->Trickle("data/big.bin", 50); }, "data/big.bin", false},
+      {"a file redirected to a server that never answers its handshake",
+       [&] { server->Redirect("data/big.bin", "https://127.0.0.1:" + std::to_string(silent.port()) + "/big.bin"); },
+       "data/big.bin", false},
+      {"the list trickled", [&] { server->Trickle(boot::kFileListName, 50); }, boot::kFileListName, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    server = std::make_unique<testing::ContentServer>(kBase);
+    AppConfig::ContentServerUrl = server->origin();
+    server->ServeFolder(App2Folder(), boot::kFileListName);
+    server->Put("data/big.bin", big);
+    server->Put(boot::kFileListName, server->Get(boot::kFileListName) + "data/big.bin|" + AppUtil::TextMd5(big) + "|" +
+                                         std::to_string(big.size()) + "\n");
+    c.arrange();
+    calls.clear();
+    launch()->StartUpdate(Recorder());
+    ASSERT_TRUE(Run([&] { return UpdateEnded(); }, 2.0f)) << logs;
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().number, 0);
+    if (c.listFails) {
+      EXPECT_EQ(calls.back().text, boot::kListFailureText);
+      EXPECT_EQ(server->TotalRequests(), 1);
+    } else {
+      EXPECT_TRUE(calls.back().finished);
+      EXPECT_EQ(calls.back().text.rfind(boot::kUpdateFailurePrefix, 0), 0u) << calls.back().text;
+      EXPECT_NE(calls.back().text.find("data/big.bin"), std::string::npos) << calls.back().text;
+      EXPECT_EQ(server->Requests(c.stalled), 2) << "each stall counts against the retry limit";
+    }
+    EXPECT_EQ(LocalList(), oldList);
+    EXPECT_TRUE(ContentMatches(oldList));
+    EXPECT_FALSE(fs::exists(root + "data/big.bin"));
+  }
 }
 
 TEST_F(ContentUpdateTest, FailedFileSendsTheUpdateMessage) {
@@ -290,13 +476,15 @@ TEST_F(ContentUpdateTest, FolderDownloadStagesFilesWithByteProgress) {
   EXPECT_TRUE(fs::exists(root + boot::kDownloadFolderName + "data/config.txt"));
   EXPECT_GE(server->Requests("data/config.txt"), 1);
 
-  // A flipped byte reports -1.
+  // A flipped byte reports -1, and the copy staged before is gone: a later update must not move a
+  // copy the server no longer vouches for.
   server->FlipByte("data/config.txt");
   numbers.clear();
   launch()->DownloadFolders("data/", NumberRecorder());
   ASSERT_TRUE(Run([&] { return UpdateEnded(); })) << logs;
   ASSERT_FALSE(numbers.empty());
   EXPECT_EQ(numbers.back().first, -1);
+  EXPECT_FALSE(fs::exists(root + boot::kDownloadFolderName + "data/config.txt"));
 }
 
 TEST_F(ContentUpdateTest, ParseConfigTable) {

@@ -33,6 +33,8 @@ TEST_F(LaunchLuaTest, ScriptsReachTheLaunchManagerAndItsOperations) {
   EXPECT_FALSE(lua.DoString("return lm:IsAnyFolderMissing('data')")[0].asBool());
   EXPECT_EQ(lua.DoString("return lm:GetFoldersSize('data/')")[0].asNumber(), launch()->GetFoldersSize("data/"));
   EXPECT_EQ(lua.DoString("return shell.UpdateMessages.Failed")[0].asString(), boot::kUpdateMessage);
+  // A folder name longer than the system allows is a missing folder, not the end of the player.
+  EXPECT_TRUE(lua.DoString("return lm:IsAnyFolderMissing(string.rep('x', 5000))")[0].asBool());
 
   server->ServeFolder(App1Folder(), boot::kFileListName);
   lua.DoString("result = nil; lm:StartUpdate(function(done, text, n) if done then result = text end end)");

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,40 @@ TEST_F(FileListTest, IsLocalListCurrentTable) {
   }
 }
 
+// A local list saved with CRLF line ends reads as the same lines and still counts as current
+// against the remote bytes it was stored from (split on line feeds only).
+TEST_F(FileListTest, CrlfLocalListIsCurrent) {
+  const std::string text = "lua/a.lua|aaaa|1|5\r\nlua/b.lua|bbbb|1\r\n";
+  Write("files.txt", text);
+  auto lines = ReadLines(root + "files.txt");
+  ASSERT_TRUE(lines);
+  EXPECT_EQ(*lines, (std::vector<std::string>{"lua/a.lua|aaaa|1|5", "lua/b.lua|bbbb|1"}));
+  Write("crlf.txt", "a|x|1|1\r\nb|y|2\r\n");
+  EXPECT_EQ(ReadLines(root + "crlf.txt")->size(), 2u);
+  EXPECT_TRUE(FileListQueries::IsLocalListCurrent(root, "files.txt", SplitLines(text)));
+}
+
+// Names the file system cannot take (a component over 255 bytes, a path over 4096) count as
+// missing; no query throws.
+TEST_F(FileListTest, OverLongNamesAreMissingNotFatal) {
+  const std::string longPart(300, 'n');
+  std::string longPath;
+  for (int i = 0; i < 30; ++i) longPath += std::string(200, 'p') + "/";
+  longPath += "f";
+  for (const std::string& name : {longPart, "lua/" + longPart, longPath}) {
+    SCOPED_TRACE(name.size());
+    Write("files.txt", "lua/a.lua|aaaa|1|5\n" + name + "|bbbb|1\n");
+    std::vector<std::string> remote = {"lua/a.lua|aaaa|1|5", name + "|bbbb|1"};
+    bool current = true;
+    EXPECT_NO_THROW(current = FileListQueries::IsLocalListCurrent(root, "files.txt", remote));
+    EXPECT_FALSE(current);
+    bool missing = false;
+    EXPECT_NO_THROW(missing = FileListQueries::IsAnyFolderMissing(root, "lua|" + name));
+    EXPECT_TRUE(missing);
+    EXPECT_DOUBLE_EQ(FileListQueries::GetFoldersSize(root, "files.txt", name), 1.0);
+  }
+}
+
 TEST_F(FileListTest, MissingLocalFileOrListIsNotCurrent) {
   std::vector<std::string> same = {"lua/a.lua|aaaa|1|5", "lua/b.lua|bbbb|1"};
   fs::remove(root + "lua/b.lua");
@@ -67,10 +103,71 @@ TEST_F(FileListTest, FoldersMissingAndSize) {
   // "lua" also matches "lua2" by leading characters; a file counts once however many prefixes match.
   EXPECT_DOUBLE_EQ(FileListQueries::GetFoldersSize(root, "files.txt", "lua|lua/"), 15.0);
   EXPECT_DOUBLE_EQ(FileListQueries::GetFoldersSize(root, "files.txt", "ui"), 7.0);
-  Write("files.txt", "ui/p|p|seven|1\n");
-  EXPECT_THROW(FileListQueries::GetFoldersSize(root, "files.txt", "ui"), std::runtime_error);
   fs::remove(root + "files.txt");
   EXPECT_THROW(FileListQueries::GetFoldersSize(root, "files.txt", "ui"), std::runtime_error);
+}
+
+// The sizes GetFoldersSize adds follow the line parser's size rule, and a sum that does not fit
+// in 64 bits is an error, never a wrapped figure.
+TEST_F(FileListTest, FolderSizeRefusals) {
+  const std::string max = "9223372036854775807";
+  struct Case {
+    const char* what;
+    std::string list;
+    double size;  // < 0: the call fails
+  } cases[] = {
+      {"not a number", "a.txt|m|1|1\nui/p|p|seven\n", -1},
+      {"negative", "a.txt|m|1|1\nui/p|p|-7\n", -1},
+      {"sign then sign", "a.txt|m|1|1\nui/p|p|+-5\n", -1},
+      {"too few fields", "a.txt|m|1|1\nui/p|p\n", -1},
+      {"two sizes past 64 bits", "ui/a|m|" + max + "|1\nui/b|m|1\n", -1},
+      {"the largest size alone", "ui/a|m|" + max + "|1\n", 9223372036854775807.0},
+      {"a bad line outside the folders is not read", "a.txt|m|1|1\nother|p|-7\nui/p|p| 7 \r\n", 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("files.txt", c.list);
+    if (c.size < 0) {
+      EXPECT_THROW(FileListQueries::GetFoldersSize(root, "files.txt", "ui"), std::runtime_error);
+    } else {
+      EXPECT_DOUBLE_EQ(FileListQueries::GetFoldersSize(root, "files.txt", "ui"), c.size);
+    }
+  }
+}
+
+TEST(FileListLineTest, IntegerAndSizeParsing) {
+  struct Case {
+    const char* text;
+    std::optional<std::int64_t> value;
+  } cases[] = {
+      {"42", 42},
+      {" 42 \r", 42},
+      {"+42", 42},
+      {"-42", -42},
+      {"0", 0},
+      {"-0", 0},
+      {"9223372036854775807", INT64_MAX},
+      {"-9223372036854775808", INT64_MIN},
+      {"9223372036854775808", std::nullopt},
+      {"+-5", std::nullopt},
+      {"-+5", std::nullopt},
+      {"--5", std::nullopt},
+      {"++5", std::nullopt},
+      {"+", std::nullopt},
+      {"-", std::nullopt},
+      {"", std::nullopt},
+      {" ", std::nullopt},
+      {"4 2", std::nullopt},
+      {"1e3", std::nullopt},
+      {"0x10", std::nullopt},
+      {"+ 5", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ParseInt64(c.text), c.value);
+    const bool sizeOk = c.value && *c.value >= 0;
+    EXPECT_EQ(ParseSize(c.text), sizeOk ? c.value : std::nullopt);
+  }
 }
 
 TEST(FileListLineTest, ParsingAndRefusals) {
@@ -84,6 +181,9 @@ TEST(FileListLineTest, ParsingAndRefusals) {
       {"a/b.txt|0123|42", true, false},      // first line needs the version
       {"a/b.txt|0123", false, false},        // too few fields
       {"a/b.txt|0123|big", false, false},    // size not a number
+      {"a|md5|-1|1", true, false},           // negative size
+      {"a|md5|+-5", false, false},
+      {"a|md5|1|+-5", true, false},          // version not a number
       {"/etc/passwd|0123|1", false, false},  // absolute
       {"../x|0123|1", false, false},         // climbs out
       {"a/../../x|0123|1", false, false},
@@ -100,6 +200,7 @@ TEST(FileListLineTest, ParsingAndRefusals) {
   }
   auto p = ParseFileListLine("a/b.txt|0123| 42 \r", false);
   EXPECT_EQ(p.entry->size, 42);
+  EXPECT_EQ(ParseFileListLine("a|md5|-1|1", true).error.rfind("bad size", 0), 0u);
 }
 
 TEST(FileListLineTest, LineSplitting) {

@@ -23,6 +23,9 @@ TEST_F(LaunchManagerTest, FirstStartExtractsScriptsAndStartsMain) {
   std::ofstream(base + "/keep-me.txt") << "x";
   fs::create_directories(root);
   std::ofstream(root + "avatar.jpg") << "user data";  // written by the scripts earlier
+  // Left by an update of an earlier installation: a first start never moves it into place.
+  fs::create_directories(root + boot::kDownloadFolderName + "scripts");
+  std::ofstream(root + boot::kDownloadFolderName + "scripts/main.lua") << "error('stale')";
   Boot();
   EXPECT_EQ(engine::Screen::sleepTimeout(), engine::SleepTimeout::NeverSleep);
   EXPECT_EQ(engine::Application::targetFrameRate(), 60);
@@ -32,6 +35,7 @@ TEST_F(LaunchManagerTest, FirstStartExtractsScriptsAndStartsMain) {
   EXPECT_FALSE(fs::exists(root + "data/config.txt"));
   EXPECT_FALSE(fs::exists(root + boot::kFileListName));
   EXPECT_TRUE(fs::exists(root + "avatar.jpg")) << "files beside the content survive a first start";
+  EXPECT_FALSE(fs::exists(root + boot::kDownloadFolderName)) << "a first start clears the download folder";
   EXPECT_EQ(errors, 0) << logs;
 }
 

@@ -1,6 +1,8 @@
 // Web requests through the frame loop, against real local HTTP and HTTPS servers.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "host/engine/assets/image_codec.h"
 #include "host/engine/assets/text_asset.h"
 #include "host/engine/assets/texture2d.h"
@@ -158,6 +160,58 @@ TEST_F(WebRequestTest, FailuresAreErrorTextAndStillComplete) {
   }
   EXPECT_TRUE(requests[0].isHttpError());
   EXPECT_TRUE(requests[2].isNetworkError());
+}
+
+// The request's limits reach its transfer: schemes of the address and of redirects, the connect
+// timeout and the low-speed limit.
+TEST_F(WebRequestTest, SchemeAndStallLimits) {
+  webtest::TestServer https(true), http(false);
+  webtest::SilentServer silent;
+  Settings::Set("web.caBundle", webtest::Certificates().caCert);
+  struct Case {
+    const char* what;
+    std::string url;
+    std::function<void(WebRequest&)> limit;
+    std::string errorStart;  // empty = success
+  } cases[] = {
+      {"redirect to http refused", https.url("/redirect?to=" + http.url("/hello")),
+       [](WebRequest& r) { r.SetRedirectSchemes("https"); }, "Redirect refused"},
+      {"http address refused", http.url("/hello"), [](WebRequest& r) { r.SetAllowedSchemes("https"); },
+       "Unsupported URL scheme"},
+      {"https only, redirect to https", https.url("/redirect?to=" + https.url("/hello")),
+       [](WebRequest& r) {
+         r.SetAllowedSchemes("https");
+         r.SetRedirectSchemes("https");
+       },
+       ""},
+      {"silent handshake", "https://127.0.0.1:" + std::to_string(silent.port()) + "/", [](WebRequest& r) { r.setConnectTimeout(1); },
+       "Request timeout"},
+      {"trickle", http.url("/trickle?n=100000&ms=50"), [](WebRequest& r) { r.SetLowSpeedLimit(1024, 1); },
+       "Request timeout"},
+  };
+  std::vector<WebRequest> requests;
+  for (const auto& c : cases) {
+    requests.push_back(WebRequest::Get(c.url));
+    c.limit(requests.back());
+    requests.back().SendWebRequest();
+  }
+  StepUntil([&] {
+    for (auto& r : requests)
+      if (!r.isDone()) return false;
+    return true;
+  });
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    ASSERT_TRUE(requests[i].isDone());
+    if (cases[i].errorStart.empty()) {
+      EXPECT_EQ(requests[i].error(), "");
+      EXPECT_EQ(requests[i].text(), "hello world");
+    } else {
+      EXPECT_EQ(requests[i].error().rfind(cases[i].errorStart, 0), 0u) << requests[i].error();
+    }
+  }
+  EXPECT_EQ(http.requests(), 1) << "only the trickle reached the plain server";
+  EXPECT_EQ(requests[3].connectTimeout(), 1);
 }
 
 TEST_F(WebRequestTest, ProgressRisesToOne) {

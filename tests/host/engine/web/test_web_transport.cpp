@@ -187,3 +187,69 @@ TEST(WebTransport, FinishedOnlyThroughPollAndAbort) {
   EXPECT_EQ(held->error(), "Request aborted");
   EXPECT_EQ(WebTransport::pendingCount(), 0u);
 }
+
+TEST(WebTransport, SchemesOfTheAddressAndOfRedirects) {
+  webtest::TestServer https(true), http(false);
+  const std::string ca = webtest::Certificates().caCert;
+  const std::string toHttp = https.url("/redirect?to=" + http.url("/hello"));
+  const std::string toHttps = https.url("/redirect?to=" + https.url("/hello"));
+  struct Case {
+    const char* what;
+    std::string url, schemes, redirectSchemes;
+    std::string error;  // expected prefix; empty = success with "hello world"
+    int httpRequests;   // requests the plain server received
+  } cases[] = {
+      {"https redirect to http refused", toHttp, "http,https,file", "https", "Redirect refused", 0},
+      {"https only: redirect to http refused", toHttp, "https", "https", "Redirect refused", 0},
+      {"https redirect to https followed", toHttps, "https", "https", "", 0},
+      {"http address refused", http.url("/hello"), "https", "https", "Unsupported URL scheme", 0},
+      {"defaults follow a redirect to http", toHttp, "http,https,file", "http,https", "", 1},
+      {"unknown scheme name", http.url("/hello"), "http,warp", "http", "Unsupported URL scheme", 0},
+  };
+  int before = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WebTransferOptions o;
+    o.url = c.url;
+    o.schemes = c.schemes;
+    o.redirectSchemes = c.redirectSchemes;
+    o.caBundle = ca;
+    auto t = Fetch(o);
+    if (c.error.empty()) {
+      EXPECT_EQ(t->error(), "");
+      EXPECT_EQ(t->body(), "hello world");
+    } else {
+      EXPECT_EQ(t->error().rfind(c.error, 0), 0u) << t->error();
+      EXPECT_EQ(t->body(), "");
+    }
+    EXPECT_EQ(http.requests() - before, c.httpRequests);
+    before = http.requests();
+  }
+}
+
+TEST(WebTransport, StalledTransfersEndAtTheirLimits) {
+  webtest::TestServer server(false);
+  webtest::SilentServer silent;
+  struct Case {
+    const char* what;
+    WebTransferOptions options;
+  } cases[] = {
+      {"one byte every 50 ms under a limit of 1 KiB/s over 1 s",
+       {.url = server.url("/trickle?n=100000&ms=50"), .lowSpeedBytesPerSecond = 1024, .lowSpeedSeconds = 1}},
+      {"a TLS handshake that never answers, connect timeout 300 ms",
+       {.url = "https://127.0.0.1:" + std::to_string(silent.port()) + "/x", .connectTimeoutMs = 300}},
+      {"a plain reply that never starts, connect done, low-speed limit 1 s",
+       {.url = "http://127.0.0.1:" + std::to_string(silent.port()) + "/x", .lowSpeedBytesPerSecond = 1,
+        .lowSpeedSeconds = 1}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto t = Fetch(c.options);  // fails the test when it does not end within 10 s
+    EXPECT_EQ(t->error().rfind("Request timeout", 0), 0u) << t->error();
+  }
+  // The limits leave a transfer at full speed alone.
+  auto fast = Fetch({.url = server.url("/big?n=2000000"), .connectTimeoutMs = 2000, .lowSpeedBytesPerSecond = 1024,
+                     .lowSpeedSeconds = 1});
+  EXPECT_EQ(fast->error(), "");
+  EXPECT_EQ(fast->body().size(), 2000000u);
+}

@@ -13,6 +13,7 @@
 #include <arpa/inet.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -91,7 +92,12 @@ inline int ClosedPort() {
 //   GET  /drop             announces 100000 bytes, sends 1000, closes the connection
 //   GET  /hold             answers only when the server stops (for timeouts)
 //   GET  /status/CODE      replies with that status
+//   GET  /redirect?to=URL  302 to URL
+//   GET  /trickle?n=BYTES&ms=MS
+//                          announces BYTES, then sends one byte every MS milliseconds until the
+//                          client goes or the server stops
 //   anything else          404
+// requests() counts every request the server received.
 class TestServer {
  public:
   explicit TestServer(bool tls) {
@@ -106,6 +112,10 @@ class TestServer {
     // One request per connection: stopping the server then never waits for idle keep-alives.
     server_->set_keep_alive_max_count(1);
     server_->set_read_timeout(2, 0);
+    server_->set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
+      ++requests_;
+      return httplib::Server::HandlerResponse::Unhandled;
+    });
     Routes();
     server_->set_socket_options([this](socket_t sock) {
       httplib::default_socket_options(sock);
@@ -130,6 +140,7 @@ class TestServer {
   }
 
   int port() const { return port_; }
+  int requests() const { return requests_.load(); }
   std::string url(const std::string& path) const {
     return scheme_ + "://127.0.0.1:" + std::to_string(port_) + path;
   }
@@ -190,6 +201,20 @@ class TestServer {
       res.status = std::stoi(req.matches[1]);
       res.set_content("status body", "text/plain");
     });
+    s.Get("/redirect", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_redirect(req.get_param_value("to"), 302);
+    });
+    s.Get("/trickle", [this](const httplib::Request& req, httplib::Response& res) {
+      const std::size_t n = req.has_param("n") ? std::stoul(req.get_param_value("n")) : 100000;
+      const int ms = req.has_param("ms") ? std::stoi(req.get_param_value("ms")) : 50;
+      res.set_content_provider(n, "application/octet-stream", [this, ms](size_t, size_t, httplib::DataSink& sink) {
+        {
+          std::unique_lock lock(mutex_);
+          if (cv_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping_; })) return false;
+        }
+        return sink.is_writable() && sink.write("t", 1);
+      });
+    });
   }
 
   std::unique_ptr<httplib::Server> server_;
@@ -200,6 +225,30 @@ class TestServer {
   std::mutex mutex_;
   std::condition_variable cv_;
   bool stopping_ = false;
+  std::atomic<int> requests_{0};
+};
+
+// A TCP listener on 127.0.0.1 that accepts connections and never sends a byte (a stalled
+// handshake for connect timeouts).
+class SilentServer {
+ public:
+  SilentServer() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 64) != 0)
+      throw std::runtime_error("silent server cannot listen");
+    socklen_t len = sizeof addr;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+  }
+  ~SilentServer() { ::close(fd_); }
+  int port() const { return port_; }
+
+ private:
+  int fd_ = -1;  // connections wait in the backlog: the kernel completes TCP, nobody speaks
+  int port_ = 0;
 };
 
 }  // namespace webtest
