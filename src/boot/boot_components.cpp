@@ -29,9 +29,9 @@
 #include "src/scripting/script_host.h"
 #include "src/scripting/scripting_lua.h"
 #include "src/ui/scroll/recycled_scroll_rect_lua.h"
+#include "src/ui/scroll/scroll_lua.h"
 #include "src/ui/widgets/rich_text_lua.h"
 #include "src/ui/widgets/script_components_lua.h"
-#include "src/ui/scroll/scroll_lua.h"
 #include "src/util/util_lua.h"
 
 namespace shell {
@@ -56,9 +56,9 @@ void InstallLuaBindings() {
   LuaBindings::Add("assets", [](lua_State* L) { BindAssetsLua(L, scripting::kShellModule); });
   LuaBindings::Add("net", [](lua_State* L) { BindNetLua(L, scripting::kShellModule); });
   LuaBindings::Add("platform", [](lua_State* L) { BindPlatformLua(L, scripting::kShellModule); });
-  LuaBindings::Add("scrollrect", [](lua_State* L) { BindRecycledScrollRectLua(L, scripting::kShellModule); });
   LuaBindings::Add("richtext", [](lua_State* L) { BindRichTextLua(L, scripting::kShellModule); });
   LuaBindings::Add("scroll", [](lua_State* L) { BindScrollLua(L, scripting::kShellModule); });
+  LuaBindings::Add("scrollrect", [](lua_State* L) { BindRecycledScrollRectLua(L, scripting::kShellModule); });
   LuaBindings::Add("scriptwidgets", [](lua_State* L) { BindScriptComponentsLua(L, scripting::kShellModule); });
 }
 }  // namespace

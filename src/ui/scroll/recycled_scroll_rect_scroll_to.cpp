@@ -160,8 +160,10 @@ void RecycledScrollRect::Snap() {
 }
 
 void RecycledScrollRect::OnSnapFinished() {
+  // The inertia saved by a snap is given back once (a call without a snap keeps the inertia).
+  if (isSnapping_)
+    if (engine::ScrollRect* sr = scrollRect_.get()) sr->setInertia(savedInertia_);
   isSnapping_ = false;
-  if (engine::ScrollRect* sr = scrollRect_.get()) sr->setInertia(savedInertia_);
   RecycledCell* cell = nullptr;
   for (int i = 0; i < shownCells_.size; ++i) {
     RecycledCell* c = shownCells_[i].get();

@@ -185,6 +185,10 @@ TEST_F(ScrollRectLuaTest, CellsSnappingAndClearing) {
     list:Snap()
   )");
   EXPECT_EQ(Events(), "snapped 1/1 Cell 1");
+  // Called by a script outside a snap, the snap's completion leaves the inertia alone.
+  Run("events = {} list:OnSnapFinished()");
+  EXPECT_TRUE(scroll->inertia());
+  EXPECT_EQ(Events(), "snapped 1/1 Cell 1");
   Run("events = {} list.LinearVelocity = 30");
   Step();
   EXPECT_EQ(Events().rfind("scrolling", 0), 0u);
