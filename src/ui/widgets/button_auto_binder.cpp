@@ -5,6 +5,7 @@
 #include "host/engine/core/type_registry.h"
 #include "host/engine/ui/selectable.h"
 #include "src/framework/app_util.h"
+#include "src/framework/script_errors.h"
 #include "src/ui/widgets/script_widget_names.h"
 
 namespace shell {
@@ -44,8 +45,14 @@ void ButtonAutoBinder::Start() {
 
 void ButtonAutoBinder::OnClick() {
   if (!clicksEnabled) return;
-  AppUtil::CallLuaFunction(script_widgets::kButtonLuaModule, script_widgets::kButtonLuaFunction,
-                           {luakit::LuaValue(key_), luakit::LuaValue(1)});
+  try {
+    AppUtil::CallLuaFunction(script_widgets::kButtonLuaModule, script_widgets::kButtonLuaFunction,
+                             {luakit::LuaValue(key_), luakit::LuaValue(1)});
+  } catch (const std::exception& e) {
+    // A script error is reported as the script raised it; the button keeps working.
+    if (!ReportScriptError(e, std::string(script_widgets::kButtonClickContext) + key_))
+      engine::Debug::LogError(std::string(script_widgets::kButtonClickContext) + key_ + ": " + e.what());
+  }
 }
 
 }  // namespace shell

@@ -36,6 +36,7 @@ inline constexpr const char* kButtonNoSuffixWarning = "ButtonAutoBinder: the obj
 // The Lua function a click calls: kButtonLuaModule.kButtonLuaFunction(key, 1).
 inline constexpr const char* kButtonLuaModule = "UIEvent";
 inline constexpr const char* kButtonLuaFunction = "OnButtonClick";
+inline constexpr const char* kButtonClickContext = "while ButtonAutoBinder reported the click of ";
 
 // --- ToggleActiveBinder / TextBlankReplacer ---
 inline constexpr const char* kToggleActiveBinderType = "ToggleActiveBinder";

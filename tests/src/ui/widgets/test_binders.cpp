@@ -1,7 +1,7 @@
 // The button, toggle and text binders: the key a button's name gives (a table), a bound button
-// reporting its key to the fixed Lua function (and not while disabled), a name without the
-// suffix, the toggle's target shown while it is off (also at later changes while the binder is
-// enabled), and the blanks of a text replaced in one pass.
+// reporting its key to the fixed Lua function (not while disabled; a failing function is
+// reported), a name without the suffix, the toggle's target shown while it is off (also at later
+// changes while the binder is enabled), and the blanks of a text replaced in one pass.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -42,10 +42,13 @@ class BindersTest : public UiEventsFixture {
   void SetUp() override {
     UiEventsFixture::SetUp();
     logId_ = engine::Logger::Instance().AddMainThreadCallback([this](std::string_view m, std::string_view, engine::LogType t) {
-      if (t == engine::LogType::Warning || t == engine::LogType::Error) logs.emplace_back(m);
+      if (t == engine::LogType::Warning || t == engine::LogType::Error || t == engine::LogType::Exception)
+        logs.emplace_back(m);
     });
+    // The looked-up function stays the same; it hands the click to `onClick`, which tests replace.
     Lua(std::string(script_widgets::kButtonLuaModule) + " = { " + script_widgets::kButtonLuaFunction +
-        " = function(key, n) calls[#calls + 1] = type(key) .. ' ' .. key .. ' ' .. n .. ' ' .. tostring(n == 1) end }");
+        " = function(key, n) return onClick(key, n) end }\n"
+        "function onClick(key, n) calls[#calls + 1] = type(key) .. ' ' .. key .. ' ' .. n .. ' ' .. tostring(n == 1) end");
   }
   void TearDown() override {
     engine::Logger::Instance().RemoveMainThreadCallback(logId_);
@@ -76,6 +79,16 @@ TEST_F(BindersTest, AButtonNamedWithTheSuffixReportsItsKeyUnlessDisabled) {
   button->onClick().Invoke();
   EXPECT_EQ(Calls(), "string Start 1 true");
   EXPECT_TRUE(logs.empty());
+
+  // A failing Lua function is reported; the button goes on working.
+  Lua("onClick = function(key) error('no handler for ' .. key) end");
+  button->onClick().Invoke();
+  Frame();  // the log reaches its main-thread listeners in the frame
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_NE(logs[0].find("no handler for Start"), std::string::npos) << logs[0];
+  Lua("onClick = function(key, n) calls[#calls + 1] = key end");
+  button->onClick().Invoke();
+  EXPECT_EQ(Calls(), "Start");
 }
 
 TEST_F(BindersTest, ANameWithoutTheSuffixWarnsOnceAndBindsNothing) {
