@@ -81,9 +81,12 @@ float LuaListAdapter::GetCellSize(RecycledScrollRect*, int index) {
       LogCellError(script_widgets::kSizeFunctionName, at, script_widgets::kAdapterNotANumber);
       return 0;
     }
+    if (size < 0) {
+      LogCellError(script_widgets::kSizeFunctionName, at, script_widgets::kAdapterNegativeSize);
+      return 0;
+    }
     // An integer size: a fraction is cut off, as the integer conversion of the result does.
-    return static_cast<float>(static_cast<int>(std::trunc(
-        std::fmax(std::fmin(size, std::numeric_limits<int>::max()), std::numeric_limits<int>::min()))));
+    return static_cast<float>(static_cast<int>(std::trunc(std::fmin(size, std::numeric_limits<int>::max()))));
   } catch (const std::exception& e) {
     LogCellError(script_widgets::kSizeFunctionName, at, e.what());
     return 0;

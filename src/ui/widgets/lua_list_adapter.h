@@ -9,9 +9,10 @@
 // next frame); Init only stores the functions and the count, which the list reads at the next
 // Refill.
 //
-// A Lua function that fails or answers with a value of the wrong kind is logged as an error
-// naming the function and the 1-based index; the cell is skipped (no cell, or a size of 0), so
-// the rest of the list is still built. Refill, Clear and ScrollTo without a scroll list throw
+// A Lua function that fails or answers with a value of the wrong kind (a negative size too) is
+// logged as an error naming the function and the 1-based index; the cell is skipped (no cell, or
+// a size of 0), so the rest of the list is still built. A failing fill function is logged too;
+// its cell is kept (it is already in the list). Refill, Clear and ScrollTo without a scroll list throw
 // std::logic_error (a Lua error to the calling script).
 
 #include "host/engine/core/behaviour.h"

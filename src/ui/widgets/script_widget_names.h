@@ -16,6 +16,7 @@ inline constexpr const char* kAdapterNoList = "no scroll list is set";
 inline constexpr const char* kAdapterNotAGameObject = "it returned no GameObject";
 inline constexpr const char* kAdapterNoCell = "the returned prefab has no RecycledCell";
 inline constexpr const char* kAdapterNotANumber = "it returned no number";
+inline constexpr const char* kAdapterNegativeSize = "it returned a negative size";
 inline constexpr const char* kAdapterNoCellFromList = "the scroll list gave no cell";
 inline constexpr const char* kAdapterCellSkipped = " (the cell is skipped)";
 inline constexpr const char* kAdapterListMissing = "LuaListAdapter: no scroll list is set";

@@ -172,6 +172,7 @@ TEST_F(LuaListAdapterTest, FailingOrMistypedLuaAnswersAreLoggedAndTheirCellsSkip
     end, function(i)
       if i == 6 then return "tall" end
       if i == 7 then error("no size for seven") end
+      if i == 9 then return -5 end
       return 20
     end, 9)
   )");
@@ -188,6 +189,7 @@ TEST_F(LuaListAdapterTest, FailingOrMistypedLuaAnswersAreLoggedAndTheirCellsSkip
       {"prefab function", 5, "no GameObject"},
       {"size function", 6, "no number"},
       {"size function", 7, "no size for seven"},
+      {"size function", 9, "negative size"},
   };
   for (const Case& c : cases) {
     bool found = false;
@@ -201,6 +203,19 @@ TEST_F(LuaListAdapterTest, FailingOrMistypedLuaAnswersAreLoggedAndTheirCellsSkip
   EXPECT_EQ(ShownNames(), (std::vector<std::string>{"Row 1", "Row 6", "Row 7", "Row 8", "Row 9"}));
   EXPECT_FLOAT_EQ(list->CellSizes()[5], 0);
   EXPECT_FLOAT_EQ(list->CellSizes()[6], 0);
+  EXPECT_FLOAT_EQ(list->CellSizes()[8], 0);
+
+  // A failing fill function is logged; its cell stays in the list.
+  logs.clear();
+  Run(R"(
+    adapter:Init(function(args) error("cannot fill " .. args[1]) end, function() return rowPrefab end,
+                 function() return 20 end, 2)
+    adapter:Refill()
+  )");
+  Step();
+  EXPECT_TRUE(Logged("the fill function failed for cell 1:"));
+  EXPECT_TRUE(Logged("cannot fill 2"));
+  EXPECT_EQ(list->ShownCells().size, 2);
 
   // A script that asks for a cell without a list gets nothing and an error naming the index.
   logs.clear();
