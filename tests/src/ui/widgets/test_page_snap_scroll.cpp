@@ -9,6 +9,7 @@
 #include "host/engine/core/engine.h"
 #include "host/engine/core/game_object.h"
 #include "host/engine/core/time.h"
+#include "host/engine/platform/input.h"
 #include "host/engine/ui/image.h"
 #include "host/engine/ui/scroll_rect.h"
 #include "host/engine/ui/selectable.h"
@@ -26,6 +27,7 @@ class PageSnapScrollTest : public engine::testing::UiTest {
   void SetUp() override {
     UiTest::SetUp();
     canvas = MakeCanvas("Canvas");
+    MakeEventSystem();
     engine::RectTransform* view = Rect("Pager", canvas->transform());
     Place(view, {100, 100}, {200, 100});
     view->gameObject()->AddComponent<engine::Image>();
@@ -142,6 +144,26 @@ TEST_F(PageSnapScrollTest, APageChangeIsReportedAndTheViewGlidesToThePage) {
   EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 0.47f, 1e-4);
   pager->OnEndDrag(e);
   EXPECT_EQ(pager->currentPage, 2);
+}
+
+TEST_F(PageSnapScrollTest, AnInjectedDragReachesThePagerBesideItsScrollRect) {
+  Step(2);
+  // The view spans screen x 100..300; a drag of 100 units to the left moves the content by an
+  // eighth of its scrollable 800 (0.125 > a fifth of a step).
+  engine::InputInjection::TouchBegin(0, {250, 150});
+  Step();
+  for (int x = 230; x >= 150; x -= 20) {
+    engine::InputInjection::TouchMove(0, {static_cast<float>(x), 150});
+    Step();
+    EXPECT_TRUE(pager->dragging);
+  }
+  engine::InputInjection::TouchEnd(0, {150, 150});
+  Step();
+  EXPECT_FALSE(pager->dragging);
+  EXPECT_EQ(pager->currentPage, 1);
+  EXPECT_EQ(TogglesOn()[1], true);
+  Step(60);
+  EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 0.25f, 1e-3);
 }
 
 TEST_F(PageSnapScrollTest, DeactivatingAPageRebuildsFourPositionsAndResnaps) {
