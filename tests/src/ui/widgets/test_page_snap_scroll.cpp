@@ -1,7 +1,7 @@
 // The pager and its page indicator on an injected clock: the pages' positions and the first
 // report after the start delay, the end-of-drag snap against the threshold (a table, edges
-// included), the glide, a re-count after a page is deactivated, and the two re-count faults
-// (no pages; a re-count during a drag).
+// included), the glide, an injected drag through the event system, a re-count after a page is
+// deactivated, and the two re-count faults (no pages; a re-count during a drag).
 #include <gtest/gtest.h>
 
 #include <vector>
