@@ -357,8 +357,50 @@ void EncodeValue(Enc& e, const Type* t, const Field* f, int idx, bool tag, bool 
   }
 }
 
+// Writers behind one Reserve: the caller made room for what they write.
+constexpr size_t kScalarRoom = 8 + 10;  // a tag word and the longest varint
+
+__attribute__((always_inline)) inline char* RawTag(char* q, const Field* f) {
+  std::memcpy(q, &f->tagWord, 8);
+  return q + f->tagLen;
+}
+
+__attribute__((always_inline)) inline char* RawVarint(char* q, uint64_t v) {
+  while (v >= 0x80) {
+    *q++ = static_cast<char>(v | 0x80);
+    v >>= 7;
+  }
+  *q++ = static_cast<char>(v);
+  return q;
+}
+
+template <int N>
+__attribute__((always_inline)) inline char* RawFixed(char* q, uint64_t v) {
+  for (int i = 0; i < N; ++i) q[i] = static_cast<char>(v >> (8 * i));
+  return q + N;
+}
+
 // What PutFast made of a value.
 enum Fast { kDone, kNil, kSlow };
+
+// Reads the number at vi when it is integral and in the range of the field's width (32 bits:
+// [-2^31, 2^32); 64 bits: [-2^63, 2^63), the rest is left to EncodeValue); kNil / kSlow as PutFast.
+template <bool Wide>
+__attribute__((always_inline)) inline Fast ReadInteger(lua_State* L, int vi, int64_t* out) {
+  double d = lua_tonumber(L, vi);
+  if (d == 0) {
+    int lt = lua_type(L, vi);
+    if (lt != LUA_TNUMBER) return lt == LUA_TNIL ? kNil : kSlow;
+    *out = 0;
+    return kDone;
+  }
+  if (Wide ? !(d >= -9223372036854775808.0 && d < 9223372036854775808.0) : !(d >= -2147483648.0 && d <= 4294967295.0))
+    return kSlow;
+  int64_t i = static_cast<int64_t>(d);
+  if (static_cast<double>(i) != d) return kSlow;
+  *out = i;
+  return kDone;
+}
 
 // Writes the value at stack index vi for field f when it is of the usual kind for the field, with
 // its tag when `tag`; kNil for nil (nothing written), kSlow for anything else (nothing written:
@@ -367,44 +409,24 @@ enum Fast { kDone, kNil, kSlow };
 template <int T>
 __attribute__((always_inline)) inline Fast PutFastT(Enc& e, const Field* f, int vi, bool tag, bool skipZero, int depth) {
   lua_State* L = e.L;
+  uint64_t bits;  // what goes on the wire: a varint, or the bits of a fixed-width value
   switch (T) {
-    case kInt32: case kUInt32: case kSInt32: case kFixed32: case kSFixed32: {
-      double d = lua_tonumber(L, vi);
-      if (d == 0) {
-        int lt = lua_type(L, vi);
-        if (lt != LUA_TNUMBER) return lt == LUA_TNIL ? kNil : kSlow;
-        if (skipZero) return kDone;
-      }
-      if (!(d >= -2147483648.0 && d <= 4294967295.0)) return kSlow;
-      int64_t i = static_cast<int64_t>(d);
-      if (static_cast<double>(i) != d) return kSlow;
-      uint32_t u = static_cast<uint32_t>(i);
-      if (tag) PutFieldTag(e, f);
-      switch (T) {
-        case kInt32: PutVarint(e, static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(u)))); break;
-        case kUInt32: PutVarint(e, u); break;
-        case kSInt32: PutVarint(e, ZigZag32(static_cast<int32_t>(u))); break;
-        default: PutFixed(e, u, 4); break;
-      }
-      return kDone;
-    }
+    case kInt32: case kUInt32: case kSInt32: case kFixed32: case kSFixed32:
     case kInt64: case kUInt64: case kSInt64: case kFixed64: case kSFixed64: {
-      double d = lua_tonumber(L, vi);
-      if (d == 0) {
-        int lt = lua_type(L, vi);
-        if (lt != LUA_TNUMBER) return lt == LUA_TNIL ? kNil : kSlow;
-        if (skipZero) return kDone;
-      }
-      if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) return kSlow;
-      int64_t i = static_cast<int64_t>(d);
-      if (static_cast<double>(i) != d) return kSlow;
-      if (tag) PutFieldTag(e, f);
+      constexpr bool wide = T == kInt64 || T == kUInt64 || T == kSInt64 || T == kFixed64 || T == kSFixed64;
+      int64_t i;
+      Fast r = ReadInteger<wide>(L, vi, &i);
+      if (r != kDone) return r;
+      if (skipZero && i == 0) return kDone;
+      uint32_t u = static_cast<uint32_t>(i);
       switch (T) {
-        case kInt64: case kUInt64: PutVarint(e, static_cast<uint64_t>(i)); break;
-        case kSInt64: PutVarint(e, ZigZag64(i)); break;
-        default: PutFixed(e, static_cast<uint64_t>(i), 8); break;
+        case kInt32: bits = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(u))); break;
+        case kSInt32: bits = ZigZag32(static_cast<int32_t>(u)); break;
+        case kUInt32: case kFixed32: case kSFixed32: bits = u; break;
+        case kSInt64: bits = ZigZag64(i); break;
+        default: bits = static_cast<uint64_t>(i); break;
       }
-      return kDone;
+      break;
     }
     case kDouble: case kFloat: {
       double d = lua_tonumber(L, vi);
@@ -414,28 +436,21 @@ __attribute__((always_inline)) inline Fast PutFastT(Enc& e, const Field* f, int 
       }
       if (T == kFloat) {
         float fl = static_cast<float>(d);
-        uint32_t bits;
-        std::memcpy(&bits, &fl, 4);
-        if (skipZero && bits == 0) return kDone;
-        if (tag) PutFieldTag(e, f);
-        PutFixed(e, bits, 4);
+        uint32_t b32;
+        std::memcpy(&b32, &fl, 4);
+        bits = b32;
       } else {
-        uint64_t bits;
         std::memcpy(&bits, &d, 8);
-        if (skipZero && bits == 0) return kDone;
-        if (tag) PutFieldTag(e, f);
-        PutFixed(e, bits, 8);
       }
-      return kDone;
+      if (skipZero && bits == 0) return kDone;
+      break;
     }
     case kBool: {
       int lt = lua_type(L, vi);
       if (lt != LUA_TBOOLEAN) return lt == LUA_TNIL ? kNil : kSlow;
-      bool b = lua_toboolean(L, vi);
-      if (skipZero && !b) return kDone;
-      if (tag) PutFieldTag(e, f);
-      PutVarint(e, b ? 1 : 0);
-      return kDone;
+      bits = lua_toboolean(L, vi) ? 1 : 0;
+      if (skipZero && !bits) return kDone;
+      break;
     }
     case kEnum: {
       int32_t v;
@@ -443,29 +458,26 @@ __attribute__((always_inline)) inline Fast PutFastT(Enc& e, const Field* f, int 
       if (key) {  // a name (or another object: left to EncodeValue)
         if (!f->sub->EnumByKey(key, &v)) return kSlow;
       } else {
-        double d = lua_tonumber(L, vi);
-        if (d == 0) {
-          int lt = lua_type(L, vi);
-          if (lt != LUA_TNUMBER) return lt == LUA_TNIL ? kNil : kSlow;
-        }
-        if (!(d >= -2147483648.0 && d <= 4294967295.0)) return kSlow;
-        int64_t i = static_cast<int64_t>(d);
-        if (static_cast<double>(i) != d) return kSlow;
+        int64_t i;
+        Fast r = ReadInteger<false>(L, vi, &i);
+        if (r != kDone) return r;
         v = static_cast<int32_t>(static_cast<uint32_t>(i));
       }
       if (skipZero && v == 0) return kDone;
-      if (tag) PutFieldTag(e, f);
-      PutVarint(e, static_cast<uint64_t>(static_cast<int64_t>(v)));
-      return kDone;
+      bits = static_cast<uint64_t>(static_cast<int64_t>(v));
+      break;
     }
     case kString: case kBytes: {
       size_t n;
       const char* s = lua_tolstring(L, vi, &n);
       if (!s) return lua_type(L, vi) == LUA_TNIL ? kNil : kSlow;
       if (skipZero && n == 0) return kDone;
-      if (tag) PutFieldTag(e, f);
-      PutVarint(e, n);
-      PutBytes(e, s, n);
+      Reserve(e, kScalarRoom + n);
+      char* q = e.buf + e.len;
+      if (tag) q = RawTag(q, f);
+      q = RawVarint(q, n);
+      std::memcpy(q, s, n);
+      e.len = static_cast<size_t>(q + n - e.buf);
       return kDone;
     }
     case kMessage: {
@@ -480,6 +492,17 @@ __attribute__((always_inline)) inline Fast PutFastT(Enc& e, const Field* f, int 
     default:
       return kSlow;
   }
+  Reserve(e, kScalarRoom);
+  char* q = e.buf + e.len;
+  if (tag) q = RawTag(q, f);
+  constexpr int width = T == kDouble || T == kFixed64 || T == kSFixed64 ? 8
+                        : T == kFloat || T == kFixed32 || T == kSFixed32 ? 4 : 0;
+  if (width == 0)
+    q = RawVarint(q, bits);
+  else
+    q = RawFixed<width == 0 ? 1 : width>(q, bits);
+  e.len = static_cast<size_t>(q - e.buf);
+  return kDone;
 }
 
 __attribute__((always_inline)) inline Fast PutFast(Enc& e, const Field* f, int vi, bool tag, bool skipZero, int depth) {

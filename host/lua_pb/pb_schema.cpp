@@ -4,6 +4,7 @@
 #include "host/lua_pb/pb_schema.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -70,6 +71,7 @@ void CompileField(const gp::FieldDescriptor* fd, Field& f, TypeMap& types, TypeM
     f.tag[f.tagLen++] = static_cast<uint8_t>(v < 0x80 ? v : (v & 0x7F) | 0x80);
     if (v < 0x80) break;
   }
+  std::memcpy(&f.tagWord, f.tag, f.tagLen);
   f.repeated = fd->is_repeated();
   f.packed = fd->is_packed();
   f.map = fd->is_map();

@@ -65,6 +65,7 @@ struct Field {
   bool takesDefault = false;    // appears in the type's defaults table
   uint8_t tagLen = 0;
   uint8_t tag[5] = {};          // the varint tag for `wire`, precomputed
+  uint64_t tagWord = 0;         // the same bytes, then zeros (written as one word)
   int idx = 0;                  // 1-based position in Type::fields
   Type* sub = nullptr;          // message, group, map entry or enum type
   uint64_t defBits = 0;         // integer default (also bool, enum number)
