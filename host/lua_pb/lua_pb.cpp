@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "host/lua_pb/pb_bulk.h"
 #include "host/lua_pb/pb_decode.h"
 #include "host/lua_pb/pb_encode.h"
 #include "host/lua_pb/pb_schema.h"
@@ -389,6 +390,7 @@ extern "C" int luaopen_pb(lua_State* L) {
     else
       lua_pop(L, 1);
   }
+  OpenBulk(L, S);
   lua_pushliteral(L, "pb");
   static_cast<State*>(lua_touserdata(L, state))->ptrKeys = lua_topointer(L, -1) != nullptr;
   lua_pop(L, 1);

@@ -2,6 +2,8 @@
 // field; fields the wire lacks get the defaults the options ask for.
 #include "host/lua_pb/pb_decode.h"
 
+#include "host/lua_pb/pb_bulk.h"
+
 #include <cassert>
 #include <cstdint>
 #include <cstdio>
@@ -52,6 +54,7 @@ struct Dec {
   lua_State* L;
   State* S;
   const uint8_t* begin;
+  BulkClaim* bulk = nullptr;  // for long packed runs
 };
 
 // A stack slot of the message being decoded that holds the names table of the enum type used
@@ -394,6 +397,88 @@ void ApplyDefaults(Dec& d, const Type* t, int ti, int names, const uint64_t* see
   }
 }
 
+// Packed runs of at least this many bytes go through the bulk loops when they can.
+constexpr ptrdiff_t kBulkBytes = 24;
+
+// The value of v as the bulk loops store it, when that is what PushScalar would push (a number,
+// a bool as 1 / 0, a named enum's number with enum names on); false for the rest.
+template <int T>
+__attribute__((always_inline)) inline bool BulkValue(const Dec& d, const Field* f, uint64_t v, double* x) {
+  switch (T) {
+    case kInt32: case kSFixed32: *x = static_cast<int32_t>(static_cast<uint32_t>(v)); return true;
+    case kUInt32: case kFixed32: *x = static_cast<uint32_t>(v); return true;
+    case kSInt32: {
+      uint32_t u = static_cast<uint32_t>(v);
+      *x = static_cast<int32_t>((u >> 1) ^ (0u - (u & 1)));
+      return true;
+    }
+    case kBool: *x = v != 0; return true;
+    case kEnum: {
+      int32_t n = static_cast<int32_t>(static_cast<uint32_t>(v));
+      if (d.S->opt.enumAsName && !f->sub->EnumHasName(n)) return false;
+      *x = n;
+      return true;
+    }
+    case kDouble:  // NaNs are pushed one by one: Lua keeps them in a form of its own
+      std::memcpy(x, &v, 8);
+      return *x == *x;
+    case kFloat: {
+      uint32_t b = static_cast<uint32_t>(v);
+      float fl;
+      std::memcpy(&fl, &b, 4);
+      *x = fl;
+      return fl == fl;
+    }
+    default: break;
+  }
+  if (d.S->opt.int64 != kAsNumber) return false;
+  if (T == kUInt64 || T == kFixed64) {
+    if (v > kExactInDouble) return false;
+    *x = static_cast<double>(v);
+    return true;
+  }
+  int64_t i = T == kSInt64 ? static_cast<int64_t>((v >> 1) ^ (0 - (v & 1))) : static_cast<int64_t>(v);
+  if (i < -static_cast<int64_t>(kExactInDouble) || i > static_cast<int64_t>(kExactInDouble)) return false;
+  *x = static_cast<double>(i);
+  return true;
+}
+
+// A packed run [p, pe) appended to the array at arr through the bulk loops: values gathered in
+// the buffer and stored a run at a time; those BulkValue leaves are pushed one by one between.
+template <int T>
+void DecodePackedBulk(Dec& d, const Type* t, const Field* f, const uint8_t* p, const uint8_t* pe, int arr,
+                      int& arrN, EnumSlot* es) {
+  lua_State* L = d.L;
+  constexpr int wire = T == kDouble || T == kFixed64 || T == kSFixed64 ? 1
+                       : T == kFloat || T == kFixed32 || T == kSFixed32 ? 5 : 0;
+  constexpr BulkKind kind = T == kBool ? kBulkBools : T == kEnum ? kBulkEnums : kBulkNumbers;
+  bool names = kind == kBulkEnums && d.S->opt.enumAsName;
+  if (names) lua_rawgeti(L, LUA_REGISTRYINDEX, f->sub->namesRef);
+  int namesIdx = names ? lua_gettop(L) : 0;
+  BulkKind use = kind == kBulkEnums && !names ? kBulkNumbers : kind;
+  double* vals = d.S->bulk;
+  int n = 0;
+  auto flush = [&] {
+    if (!n) return;
+    BulkWrite(L, d.S, arr, arrN, n, use, namesIdx);
+    arrN += n;
+    n = 0;
+  };
+  while (p < pe) {
+    uint64_t v;
+    if (!ReadScalarBits(p, pe, wire, v)) FailField(L, "decode", t, f, "truncated packed array");
+    if (BulkValue<T>(d, f, v, &vals[n])) {
+      if (++n == kBulkMax) flush();
+      continue;
+    }
+    flush();
+    PushScalar(d, f, v, es);
+    lua_rawseti(L, arr, ++arrN);
+  }
+  flush();
+  if (namesIdx) lua_settop(L, namesIdx - 1);
+}
+
 // The values of a packed run [p, pe) appended to the array at arr.
 template <int T>
 void DecodePacked(Dec& d, const Type* t, const Field* f, const uint8_t* p, const uint8_t* pe, int arr, int& arrN,
@@ -401,6 +486,10 @@ void DecodePacked(Dec& d, const Type* t, const Field* f, const uint8_t* p, const
   lua_State* L = d.L;
   constexpr int wire = T == kDouble || T == kFixed64 || T == kSFixed64 ? 1
                        : T == kFloat || T == kFixed32 || T == kSFixed32 ? 5 : 0;
+  if (pe - p >= kBulkBytes && d.bulk && d.bulk->Get()) {
+    DecodePackedBulk<T>(d, t, f, p, pe, arr, arrN, es);
+    return;
+  }
   while (p < pe) {
     uint64_t v;
     if (!ReadScalarBits(p, pe, wire, v)) FailField(L, "decode", t, f, "truncated packed array");
@@ -630,7 +719,8 @@ void CopyDefaults(lua_State* L, State* S, const Type* t) {
 
 void Decode(lua_State* L, State* S, const Type* t, const char* data, size_t n, int ti, bool fresh) {
   const uint8_t* p = reinterpret_cast<const uint8_t*>(data);
-  Dec d{L, S, p};
+  BulkClaim bulk(L, S);
+  Dec d{L, S, p, &bulk};
   DecodeMessage(d, t, p, p + n, ti, 0, 0, fresh);
 }
 

@@ -5,6 +5,8 @@
 // fetched a range at a time.
 #include "host/lua_pb/pb_encode.h"
 
+#include "host/lua_pb/pb_bulk.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -60,8 +62,9 @@ struct Enc {
   char* buf = nullptr;
   size_t len = 0;
   size_t cap = 0;
+  BulkClaim bulk;
 
-  Enc(lua_State* l, State* s) : L(l), S(s), buf(s->buf), cap(s->cap) {
+  Enc(lua_State* l, State* s) : L(l), S(s), buf(s->buf), cap(s->cap), bulk(l, s) {
     s->buf = nullptr;
     s->cap = 0;
   }
@@ -736,6 +739,81 @@ void EncodeMessageRun(Enc& e, const Type* t, const Field* f, int base, int from,
   }
 }
 
+// The wire bits of a number read by the bulk loops, when PutFastT would write it (it takes the rest).
+template <int T>
+__attribute__((always_inline)) inline bool NumberBits(double d, uint64_t* bits) {
+  switch (T) {
+    case kDouble: std::memcpy(bits, &d, 8); return true;
+    case kFloat: {
+      float fl = static_cast<float>(d);
+      uint32_t b32;
+      std::memcpy(&b32, &fl, 4);
+      *bits = b32;
+      return true;
+    }
+    case kBool: *bits = d != 0; return true;
+    default: break;
+  }
+  constexpr bool wide = T == kInt64 || T == kUInt64 || T == kSInt64 || T == kFixed64 || T == kSFixed64;
+  if (wide ? !(d >= -9223372036854775808.0 && d < 9223372036854775808.0) : !(d >= -2147483648.0 && d <= 4294967295.0))
+    return false;
+  int64_t i = static_cast<int64_t>(d);
+  if (static_cast<double>(i) != d) return false;
+  uint32_t u = static_cast<uint32_t>(i);
+  switch (T) {
+    case kInt32: case kEnum: *bits = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(u))); break;
+    case kSInt32: *bits = ZigZag32(static_cast<int32_t>(u)); break;
+    case kUInt32: case kFixed32: case kSFixed32: *bits = u; break;
+    case kSInt64: *bits = ZigZag64(i); break;
+    default: *bits = static_cast<uint64_t>(i); break;
+  }
+  return true;
+}
+
+// Arrays at least this long go through the bulk loops when they can.
+constexpr int kBulkFrom = 16;
+
+// The n elements of a number, bool or enum array (at idx) read by the bulk loops; values they do
+// not take (other kinds, non-integral numbers...) go one by one through PutFastT / EncodeValue.
+template <int T>
+void EncodeBulk(Enc& e, const Type* t, const Field* f, int idx, int n, bool packed, int depth) {
+  lua_State* L = e.L;
+  constexpr BulkKind kind = T == kBool ? kBulkBools : T == kEnum ? kBulkEnums : kBulkNumbers;
+  constexpr int width = T == kDouble || T == kFixed64 || T == kSFixed64 ? 8
+                        : T == kFloat || T == kFixed32 || T == kSFixed32 ? 4 : 0;
+  int names = 0;
+  if (kind == kBulkEnums) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, f->sub->namesRef);
+    names = lua_gettop(L);
+  }
+  const double* vals = e.S->bulk;
+  for (int k = 1; k <= n;) {
+    int j = std::min(n, k + kBulkMax - 1);
+    int stop = BulkRead(L, e.S, idx, k, j, kind, names);
+    Reserve(e, static_cast<size_t>(stop - k) * kScalarRoom);
+    char* q = e.buf + e.len;
+    int m = k;
+    for (; m < stop; ++m) {
+      uint64_t bits;
+      if (!NumberBits<T>(vals[m - k], &bits)) break;
+      if (!packed) q = RawTag(q, f);
+      q = width == 0 ? RawVarint(q, bits) : RawFixed<width == 0 ? 1 : width>(q, bits);
+    }
+    e.len = static_cast<size_t>(q - e.buf);
+    if (m <= j) {  // the one the loop or NumberBits left
+      lua_rawgeti(L, idx, m);
+      int vi = lua_gettop(L);
+      Fast r = PutFastT<T>(e, f, vi, !packed, false, depth);
+      if (r == kNil) FailField(L, "encode", t, f, "nil at array index %d", m);
+      if (r == kSlow) EncodeValue(e, t, f, vi, !packed, false, depth);
+      lua_settop(L, vi - 1);
+      ++m;
+    }
+    k = m;
+  }
+  if (names) lua_settop(L, names - 1);
+}
+
 void EncodeArray(Enc& e, const Type* t, const Field* f, int idx, int depth) {
   lua_State* L = e.L;
   int n = static_cast<int>(lua_objlen(L, idx));
@@ -749,6 +827,18 @@ void EncodeArray(Enc& e, const Type* t, const Field* f, int idx, int depth) {
       PutVarint(e, static_cast<uint64_t>(n) * (f->wire == 1 ? 8 : 4));
     else
       mark = BeginLength(e);
+  }
+  if (n >= kBulkFrom && Packable(f->type) && e.bulk.Get()) {
+    switch (f->type) {
+#define PB_BULK(T) case T: EncodeBulk<T>(e, t, f, idx, n, packed, depth); break;
+      PB_BULK(kInt32) PB_BULK(kUInt32) PB_BULK(kSInt32) PB_BULK(kFixed32) PB_BULK(kSFixed32)
+      PB_BULK(kInt64) PB_BULK(kUInt64) PB_BULK(kSInt64) PB_BULK(kFixed64) PB_BULK(kSFixed64)
+      PB_BULK(kDouble) PB_BULK(kFloat) PB_BULK(kBool) PB_BULK(kEnum)
+#undef PB_BULK
+      default: break;
+    }
+    if (packed && !fixedWidth) EndLength(e, mark);
+    return;
   }
   for (int i = 1; i <= n; i += kChunk) {
     int j = std::min(n, i + kChunk - 1);

@@ -179,8 +179,16 @@ struct State {
   int unpackRef = LUA_NOREF;  // the base library's unpack (pushes a range of an array at once)
   char* buf = nullptr;  // spare encode buffer
   size_t cap = 0;
+  double* bulk = nullptr;  // the bulk loops' buffer (see pb_bulk.h); null: no loops
+  bool bulkBusy = false;   // a call holds it
+  int bulkReadRef[3] = {LUA_NOREF, LUA_NOREF, LUA_NOREF};
+  int bulkWriteRef[3] = {LUA_NOREF, LUA_NOREF, LUA_NOREF};
+  int jitStatusRef = LUA_NOREF;
 
-  ~State() { std::free(buf); }
+  ~State() {
+    std::free(buf);
+    std::free(bulk);
+  }
 };
 
 // Releases a registry reference (a Type's tables) and marks it unset.
