@@ -7,13 +7,14 @@ namespace lua_pb::detail {
 
 namespace {
 
-// Given the buffer's address, returns the readers and writers (by BulkKind) and jit.status.
+// Given the buffer's address, returns the readers and writers (by BulkKind), the field fetcher
+// and jit.status.
 // Every access is raw, as the codec's own.
 constexpr const char kBulkLua[] = R"LUA(
 local mem = ...
 local ffi, jit = require("ffi"), require("jit")
 local buf = ffi.cast("double*", mem)
-local rawget, rawset, type = rawget, rawset, type
+local rawget, rawset, type, setmetatable = rawget, rawset, type, setmetatable
 local function read_numbers(t, i, j)
   for k = i, j do
     local v = rawget(t, k)
@@ -47,7 +48,21 @@ end
 local function write_enums(t, at, n, names)
   for k = 0, n - 1 do rawset(t, at + 1 + k, rawget(names, buf[k])) end
 end
-return read_numbers, read_bools, read_enums, write_numbers, write_bools, write_enums, jit.status
+-- The field values (in the order of `names`) of the messages t[i..j], while they are tables,
+-- returned at once. `out` only passes them on: its values are weak.
+local unpack = unpack
+local out = setmetatable({}, {__mode = "v"})
+local function fields(t, i, j, names, nf)
+  local m = 0
+  for e = i, j do
+    local v = rawget(t, e)
+    if type(v) ~= "table" then break end
+    for f = 1, nf do out[m + f] = rawget(v, rawget(names, f)) end
+    m = m + nf
+  end
+  return unpack(out, 1, m)
+end
+return read_numbers, read_bools, read_enums, write_numbers, write_bools, write_enums, fields, jit.status
 )LUA";
 
 }  // namespace
@@ -63,12 +78,13 @@ void OpenBulk(lua_State* L, State* S) {
     return;
   }
   lua_pushlightuserdata(L, mem);
-  if (lua_pcall(L, 1, 7, 0) != 0) {  // no require, ffi or jit here: no bulk loops
+  if (lua_pcall(L, 1, 8, 0) != 0) {  // no require, ffi or jit here: no bulk loops
     lua_settop(L, top);
     std::free(mem);
     return;
   }
   S->jitStatusRef = luaL_ref(L, LUA_REGISTRYINDEX);
+  S->bulkFieldsRef = luaL_ref(L, LUA_REGISTRYINDEX);
   for (int k = 2; k >= 0; --k) S->bulkWriteRef[k] = luaL_ref(L, LUA_REGISTRYINDEX);
   for (int k = 2; k >= 0; --k) S->bulkReadRef[k] = luaL_ref(L, LUA_REGISTRYINDEX);
   S->bulk = mem;
@@ -112,6 +128,18 @@ void BulkWrite(lua_State* L, State* S, int idx, int at, int n, BulkKind kind, in
   } else {
     lua_call(L, 3, 0);
   }
+}
+
+int BulkFields(lua_State* L, State* S, int idx, int i, int j, int names, int nf) {
+  int base = lua_gettop(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, S->bulkFieldsRef);
+  lua_pushvalue(L, idx);
+  lua_pushinteger(L, i);
+  lua_pushinteger(L, j);
+  lua_pushvalue(L, names);
+  lua_pushinteger(L, nf);
+  lua_call(L, 5, LUA_MULTRET);
+  return (lua_gettop(L) - base) / nf;
 }
 
 }  // namespace lua_pb::detail

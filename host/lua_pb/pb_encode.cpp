@@ -643,19 +643,23 @@ inline void EnterMessage(Enc& e, const Type* t, int depth) {
 // Writes the fields of the table at idx field by field; the type's names table is at `names`, the
 // top of the stack. Each value stays on the stack (room for them checked by the caller), for the
 // caller to pop.
+// One field of a message read field by field, its value at vi.
+__attribute__((always_inline)) inline void EncodeFieldAt(Enc& e, const Type* t, const Field& f, int vi, int depth) {
+  if (f.repeated || f.map) {
+    if (lua_type(e.L, vi) != LUA_TNIL) EncodeField(e, t, &f, vi, depth);
+    return;
+  }
+  bool skipZero = f.skipZero && !e.S->opt.encodeDefaults;
+  if (PutFast(e, &f, vi, true, skipZero, depth) == kSlow) EncodeValue(e, t, &f, vi, true, skipZero, depth);
+}
+
 void EncodeByField(Enc& e, const Type* t, int idx, int names, int depth) {
   lua_State* L = e.L;
   int vi = names;
   for (const Field& f : t->fields) {
     lua_rawgeti(L, names, f.idx);
     lua_rawget(L, idx);
-    ++vi;
-    if (f.repeated || f.map) {
-      if (lua_type(L, vi) != LUA_TNIL) EncodeField(e, t, &f, vi, depth);
-      continue;
-    }
-    bool skipZero = f.skipZero && !e.S->opt.encodeDefaults;
-    if (PutFast(e, &f, vi, true, skipZero, depth) == kSlow) EncodeValue(e, t, &f, vi, true, skipZero, depth);
+    EncodeFieldAt(e, t, f, ++vi, depth);
   }
 }
 
@@ -772,6 +776,7 @@ __attribute__((always_inline)) inline bool NumberBits(double d, uint64_t* bits) 
 
 // Arrays at least this long go through the bulk loops when they can.
 constexpr int kBulkFrom = 16;
+constexpr int kBulkMessagesFrom = 4;
 
 // The n elements of a number, bool or enum array (at idx) read by the bulk loops; values they do
 // not take (other kinds, non-integral numbers...) go one by one through PutFastT / EncodeValue.
@@ -814,6 +819,45 @@ void EncodeBulk(Enc& e, const Type* t, const Field* f, int idx, int n, bool pack
   if (names) lua_settop(L, names - 1);
 }
 
+// Field values fetched per call of the bulk field fetcher.
+constexpr int kBulkValues = 256;
+
+// The n messages of an array (at idx) of a type read field by field, their field values fetched
+// by the bulk loop a run of messages at a time. False (nothing written) when the stack has no
+// room for a run.
+bool EncodeMessagesBulk(Enc& e, const Type* t, const Field* f, int idx, int n, int depth) {
+  lua_State* L = e.L;
+  const Type* sub = f->sub;
+  int nf = static_cast<int>(sub->fields.size());
+  int per = std::max(1, kBulkValues / std::max(1, nf));
+  if (nf == 0 || !lua_checkstack(L, std::min(n, per) * nf + 12)) return false;
+  lua_rawgeti(L, LUA_REGISTRYINDEX, sub->namesRef);
+  int names = lua_gettop(L);
+  for (int k = 1; k <= n;) {
+    int j = std::min(n, k + per - 1);
+    int got = BulkFields(L, e.S, idx, k, j, names, nf);
+    for (int m = 0; m < got; ++m) {
+      PutFieldTag(e, f);
+      size_t mark = BeginLength(e);
+      EnterMessage(e, sub, depth + 1);
+      int first = names + 1 + m * nf;
+      for (const Field& sf : sub->fields) EncodeFieldAt(e, sub, sf, first + sf.idx - 1, depth + 1);
+      EndLength(e, mark);
+    }
+    lua_settop(L, names);
+    k += got;
+    if (k <= j) {  // not a table: the error
+      lua_rawgeti(L, idx, k);
+      if (lua_isnil(L, -1)) FailField(L, "encode", t, f, "nil at array index %d", k);
+      EncodeValue(e, t, f, lua_gettop(L), true, false, depth);
+      lua_settop(L, names);
+      ++k;
+    }
+  }
+  lua_settop(L, names - 1);
+  return true;
+}
+
 void EncodeArray(Enc& e, const Type* t, const Field* f, int idx, int depth) {
   lua_State* L = e.L;
   int n = static_cast<int>(lua_objlen(L, idx));
@@ -840,6 +884,9 @@ void EncodeArray(Enc& e, const Type* t, const Field* f, int idx, int depth) {
     if (packed && !fixedWidth) EndLength(e, mark);
     return;
   }
+  if (f->type == kMessage && n >= kBulkMessagesFrom && ByField(e, f->sub) && e.bulk.Get() &&
+      EncodeMessagesBulk(e, t, f, idx, n, depth))
+    return;
   for (int i = 1; i <= n; i += kChunk) {
     int j = std::min(n, i + kChunk - 1);
     int base = lua_gettop(L);

@@ -183,6 +183,7 @@ struct State {
   bool bulkBusy = false;   // a call holds it
   int bulkReadRef[3] = {LUA_NOREF, LUA_NOREF, LUA_NOREF};
   int bulkWriteRef[3] = {LUA_NOREF, LUA_NOREF, LUA_NOREF};
+  int bulkFieldsRef = LUA_NOREF;
   int jitStatusRef = LUA_NOREF;
 
   ~State() {

@@ -396,13 +396,15 @@ TEST(PbApi, SchemaClearedByAFinalizerDuringADecode) {
     local items = {}
     for i = 1, 300 do items[i] = {id = i, name = "item" .. i} end
     local bytes = pb.encode(P, {items = items, friends = {{items = items}}})
-    local cleared = false
+    local cleared, armed = false, false  -- finalizers run before the decode starts do nothing
     for round = 1, 50 do
       for k = 1, 50 do
         local u = newproxy(true)
-        getmetatable(u).__gc = function() if not cleared then cleared = true; pb.clear() end end
+        getmetatable(u).__gc = function() if armed and not cleared then cleared = true; pb.clear() end end
       end
+      armed = true
       local ok, got = pcall(pb.decode, P, bytes)
+      armed = false
       if cleared then
         check(ok and #got.items == 300 and got.friends[1].items[300].name == "item300")
         break

@@ -47,6 +47,11 @@ arrays = {
   u_double = fill(function(i) return i / 8 end),
   u_enum = fill(function(i) return i % 2 == 0 and "BLUE" or 0 end),
   u_bool = fill(function(i) return i % 2 == 0 end),
+  nodes = fill(function(i)
+    local kids = i % 7 == 0 and fill(function(k) return {id = k, values = {k, -k, "#" .. k}} end) or nil
+    return {id = i % 11 == 0 and "#" .. i or i, name = i % 3 == 0 and i or "n" .. i, kids = kids,
+            values = i % 5 == 0 and fill(function(k) return i * k end) or {i}}
+  end),
 }
 )";
 
@@ -75,6 +80,7 @@ TEST(PbArrays, SameBytesTablesAndErrorsWithTheJitOnOrOff) {
       local bad = {
         {"p_int32", 200, nil}, {"p_sint64", 150, 1.5}, {"p_enum", 140, "NOPE"}, {"p_bool", 130, {}},
         {"p_uint32", 170, 2^32}, {"p_double", 250, "x"}, {"u_int32", 290, 0.5}, {"p_fixed64", 129, 2^64},
+        {"nodes", 180, nil}, {"nodes", 150, 5}, {"nodes", 120, {id = 1.5}}, {"nodes", 100, {kids = {{}, "x"}}},
       }
       r.errors = {}
       for i, b in ipairs(bad) do
@@ -106,6 +112,12 @@ TEST(PbArrays, SameBytesTablesAndErrorsWithTheJitOnOrOff) {
     check(on["int64_as_number again"] == on.bytes)
     check(string.find(on.errors[1], "nil at array index 200", 1, true), on.errors[1])
     check(string.find(on.errors[2], "p_sint64", 1, true), on.errors[2])
+    check(string.find(on.errors[9], "nil at array index 180", 1, true), on.errors[9])
+    check(string.find(on.errors[11], ".shelltest.Node.id", 1, true), on.errors[11])
+    local nodes = on.int64_as_number.nodes
+    check(#nodes == 300 and nodes[11].id == 11 and nodes[3].name == "3" and #nodes[7].kids == 300)
+    same(nodes[14].kids[300], {id = 300, values = {300, -300, 300}})
+    check(#nodes[10].values == 300 and nodes[10].values[300] == 3000)
   )"), "");
 }
 
