@@ -11,10 +11,12 @@ namespace {
 // and jit.status.
 // Every access is raw, as the codec's own.
 constexpr const char kBulkLua[] = R"LUA(
-local mem = ...
+local mem, MAX_FIELDS = ...
 local ffi, jit = require("ffi"), require("jit")
 local buf = ffi.cast("double*", mem)
 local rawget, rawset, type, setmetatable = rawget, rawset, type, setmetatable
+local unpack = unpack
+assert(rawget and rawset and type and setmetatable and unpack and jit.status and loadstring and table.concat)
 local function read_numbers(t, i, j)
   for k = i, j do
     local v = rawget(t, k)
@@ -49,18 +51,29 @@ local function write_enums(t, at, n, names)
   for k = 0, n - 1 do rawset(t, at + 1 + k, rawget(names, buf[k])) end
 end
 -- The field values (in the order of `names`) of the messages t[i..j], while they are tables,
--- returned at once. `out` only passes them on: its values are weak.
-local unpack = unpack
+-- returned at once: fields[nf] for types of nf fields, each one loop written out for its nf.
+-- `out` only passes the values on: its values are weak.
 local out = setmetatable({}, {__mode = "v"})
-local function fields(t, i, j, names, nf)
-  local m = 0
-  for e = i, j do
-    local v = rawget(t, e)
-    if type(v) ~= "table" then break end
-    for f = 1, nf do out[m + f] = rawget(v, rawget(names, f)) end
-    m = m + nf
+local fields = {}
+for nf = 1, MAX_FIELDS do
+  local keys, gets = {}, {}
+  for f = 1, nf do
+    keys[f] = "k" .. f
+    gets[f] = "out[m + " .. f .. "] = rawget(v, k" .. f .. ")"
   end
-  return unpack(out, 1, m)
+  local src = "local rawget, type, unpack, out = ...\n" ..
+              "return function(t, i, j, names)\n" ..
+              "  local " .. table.concat(keys, ", ") .. " = unpack(names, 1, " .. nf .. ")\n" ..
+              "  local m = 0\n" ..
+              "  for e = i, j do\n" ..
+              "    local v = rawget(t, e)\n" ..
+              "    if type(v) ~= \"table\" then break end\n" ..
+              "    " .. table.concat(gets, "; ") .. "\n" ..
+              "    m = m + " .. nf .. "\n" ..
+              "  end\n" ..
+              "  return unpack(out, 1, m)\n" ..
+              "end\n"
+  fields[nf] = assert(loadstring(src, "=pb.fields"))(rawget, type, unpack, out)
 end
 return read_numbers, read_bools, read_enums, write_numbers, write_bools, write_enums, fields, jit.status
 )LUA";
@@ -78,7 +91,8 @@ void OpenBulk(lua_State* L, State* S) {
     return;
   }
   lua_pushlightuserdata(L, mem);
-  if (lua_pcall(L, 1, 8, 0) != 0) {  // no require, ffi or jit here: no bulk loops
+  lua_pushinteger(L, kBulkFieldsMax);
+  if (lua_pcall(L, 2, 8, 0) != 0) {  // no require, ffi, jit or base library here: no bulk loops
     lua_settop(L, top);
     std::free(mem);
     return;
@@ -133,12 +147,13 @@ void BulkWrite(lua_State* L, State* S, int idx, int at, int n, BulkKind kind, in
 int BulkFields(lua_State* L, State* S, int idx, int i, int j, int names, int nf) {
   int base = lua_gettop(L);
   lua_rawgeti(L, LUA_REGISTRYINDEX, S->bulkFieldsRef);
+  lua_rawgeti(L, -1, nf);
+  lua_replace(L, -2);
   lua_pushvalue(L, idx);
   lua_pushinteger(L, i);
   lua_pushinteger(L, j);
   lua_pushvalue(L, names);
-  lua_pushinteger(L, nf);
-  lua_call(L, 5, LUA_MULTRET);
+  lua_call(L, 4, LUA_MULTRET);
   return (lua_gettop(L) - base) / nf;
 }
 

@@ -48,8 +48,10 @@ int BulkRead(lua_State* L, State* S, int idx, int i, int j, BulkKind kind, int n
 // The numbers must not be NaNs.
 void BulkWrite(lua_State* L, State* S, int idx, int at, int n, BulkKind kind, int names);
 
+constexpr int kBulkFieldsMax = 16;  // BulkFields takes types of up to this many fields
+
 // Pushes the values of the nf fields named names[1..nf] (the table at stack index names) of each
-// message t[i..j] (t at stack index idx), message after message, up to the first element that is
+// message t[i..j] (t at stack index idx; 1 <= nf <= kBulkFieldsMax), message after message, up to the first element that is
 // not a table; returns how many messages that was. The caller makes room for (j - i + 1) * nf
 // values.
 int BulkFields(lua_State* L, State* S, int idx, int i, int j, int names, int nf);

@@ -830,7 +830,7 @@ bool EncodeMessagesBulk(Enc& e, const Type* t, const Field* f, int idx, int n, i
   const Type* sub = f->sub;
   int nf = static_cast<int>(sub->fields.size());
   int per = std::max(1, kBulkValues / std::max(1, nf));
-  if (nf == 0 || !lua_checkstack(L, std::min(n, per) * nf + 12)) return false;
+  if (nf == 0 || nf > kBulkFieldsMax || !lua_checkstack(L, std::min(n, per) * nf + 12)) return false;
   lua_rawgeti(L, LUA_REGISTRYINDEX, sub->namesRef);
   int names = lua_gettop(L);
   for (int k = 1; k <= n;) {

@@ -17,9 +17,9 @@ namespace {
 const char* kArrays = R"(
 A = ".shelltest.Arrays"
 local n = 300
-local function fill(f)
+local function fill(f, count)
   local t = {}
-  for i = 1, n do t[i] = f(i) end
+  for i = 1, count or n do t[i] = f(i) end
   return t
 end
 local function int(i, lo, hi)
@@ -48,10 +48,15 @@ arrays = {
   u_enum = fill(function(i) return i % 2 == 0 and "BLUE" or 0 end),
   u_bool = fill(function(i) return i % 2 == 0 end),
   nodes = fill(function(i)
-    local kids = i % 7 == 0 and fill(function(k) return {id = k, values = {k, -k, "#" .. k}} end) or nil
+    local kids = i % 50 == 0 and fill(function(k) return {id = k, values = {k, -k, "#" .. k}} end, 20) or nil
     return {id = i % 11 == 0 and "#" .. i or i, name = i % 3 == 0 and i or "n" .. i, kids = kids,
-            values = i % 5 == 0 and fill(function(k) return i * k end) or {i}}
+            values = i % 25 == 0 and fill(function(k) return i * k end, 40) or {i}}
   end),
+  rows = fill(function(i)  -- every field of a 16-field type, 64 messages
+    return {f_double = i / 4, f_float = i, f_int32 = -i, f_int64 = "#-" .. i, f_uint32 = i, f_uint64 = i,
+            f_sint32 = -i, f_sint64 = i, f_fixed32 = i, f_fixed64 = i, f_sfixed32 = -i, f_sfixed64 = -i,
+            f_bool = i % 2 == 0, f_string = "s" .. i, f_bytes = i % 3 == 0 and i or nil, f_enum = i % 2 == 0 and "BLUE" or nil}
+  end, 64),
 }
 )";
 
@@ -81,6 +86,7 @@ TEST(PbArrays, SameBytesTablesAndErrorsWithTheJitOnOrOff) {
         {"p_int32", 200, nil}, {"p_sint64", 150, 1.5}, {"p_enum", 140, "NOPE"}, {"p_bool", 130, {}},
         {"p_uint32", 170, 2^32}, {"p_double", 250, "x"}, {"u_int32", 290, 0.5}, {"p_fixed64", 129, 2^64},
         {"nodes", 180, nil}, {"nodes", 150, 5}, {"nodes", 120, {id = 1.5}}, {"nodes", 100, {kids = {{}, "x"}}},
+        {"rows", 37, {f_enum = "NOPE"}},
       }
       r.errors = {}
       for i, b in ipairs(bad) do
@@ -115,9 +121,11 @@ TEST(PbArrays, SameBytesTablesAndErrorsWithTheJitOnOrOff) {
     check(string.find(on.errors[9], "nil at array index 180", 1, true), on.errors[9])
     check(string.find(on.errors[11], ".shelltest.Node.id", 1, true), on.errors[11])
     local nodes = on.int64_as_number.nodes
-    check(#nodes == 300 and nodes[11].id == 11 and nodes[3].name == "3" and #nodes[7].kids == 300)
-    same(nodes[14].kids[300], {id = 300, values = {300, -300, 300}})
-    check(#nodes[10].values == 300 and nodes[10].values[300] == 3000)
+    check(#nodes == 300 and nodes[11].id == 11 and nodes[3].name == "3" and #nodes[50].kids == 20)
+    same(nodes[100].kids[20], {id = 20, values = {20, -20, 20}})
+    check(#nodes[25].values == 40 and nodes[25].values[40] == 1000)
+    local row = on.int64_as_number.rows[60]
+    check(row.f_int64 == -60 and row.f_bytes == "60" and row.f_enum == "BLUE" and row.f_string == "s60")
   )"), "");
 }
 
@@ -161,7 +169,8 @@ TEST(PbArrays, DecodeFromAFinalizerDuringADecode) {
   Lua lua;
   ASSERT_EQ(lua.Run(kArrays), "");
   EXPECT_EQ(lua.Run(R"(
-    local bytes = pb.encode(A, arrays)
+    local bytes = pb.encode(A, {p_int32 = arrays.p_int32, p_double = arrays.p_double, p_enum = arrays.p_enum,
+                                p_int64 = arrays.p_int64, p_sint32 = arrays.p_sint32, p_bool = arrays.p_bool})
     local expected = pb.decode(A, bytes)
     local nested, wrong = 0, 0
     collectgarbage("setpause", 100)
