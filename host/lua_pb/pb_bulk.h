@@ -1,7 +1,8 @@
 #pragma once
-// Runs of numbers moved between a Lua array and a buffer of doubles by small Lua loops (which the
-// JIT compiles) instead of one C API call per element. Used for long numeric arrays while the JIT
-// is on; without the ffi and jit modules, or with the JIT off, the codec does without.
+// Runs of numbers moved between a Lua array and a buffer of doubles, and the field values of runs
+// of small messages fetched, by small Lua loops (which the JIT compiles) instead of C API calls
+// per element. Used for long arrays while the JIT is on; without the ffi and jit modules, or with
+// the JIT off, the codec does without.
 #include "host/lua_pb/pb_types.h"
 
 namespace lua_pb::detail {
@@ -14,8 +15,8 @@ enum BulkKind { kBulkNumbers, kBulkBools, kBulkEnums };
 void OpenBulk(lua_State* L, State* S);
 
 // One codec call's claim on S's bulk buffer: taken when the loops exist, the JIT is on (asked once
-// per claim, on first use) and no other call holds it (an encode from a finalizer run during the
-// loops); released by the destructor.
+// per claim, on first use) and no other call holds it (a codec call from a finalizer that runs
+// while the first one is at work is refused); released by the destructor.
 class BulkClaim {
  public:
   BulkClaim(lua_State* L, State* S) : L_(L), S_(S) {}
@@ -50,10 +51,10 @@ void BulkWrite(lua_State* L, State* S, int idx, int at, int n, BulkKind kind, in
 
 constexpr int kBulkFieldsMax = 16;  // BulkFields takes types of up to this many fields
 
-// Pushes the values of the nf fields named names[1..nf] (the table at stack index names) of each
-// message t[i..j] (t at stack index idx; 1 <= nf <= kBulkFieldsMax), message after message, up to the first element that is
-// not a table; returns how many messages that was. The caller makes room for (j - i + 1) * nf
-// values.
+// Pushes the values of the nf fields named names[1..nf] (the table at stack index names; 1 <= nf
+// <= kBulkFieldsMax) of each message t[i..j] (t at stack index idx), message after message, up to
+// the first element that is not a table; returns how many messages that was. The caller makes
+// room for (j - i + 1) * nf values.
 int BulkFields(lua_State* L, State* S, int idx, int i, int j, int names, int nf);
 
 }  // namespace lua_pb::detail
