@@ -1,5 +1,6 @@
 // The decoder of the "pb" module. Malformed or truncated bytes raise errors naming the type and
-// field; fields the wire lacks get the defaults the options ask for.
+// field; fields the wire lacks get the defaults the options ask for. Long packed runs are stored
+// by the bulk loops (pb_bulk.h).
 #include "host/lua_pb/pb_decode.h"
 
 #include "host/lua_pb/pb_bulk.h"

@@ -2,7 +2,7 @@
 // out. Values of the usual kinds take a short path (PutFast) that reads each one with a single
 // call where it can; anything else, and every error, goes through EncodeValue. Small message
 // types are read field by field in number order, larger ones by walking the table; arrays are
-// fetched a range at a time.
+// fetched a range at a time, long ones of numbers or small messages by the bulk loops (pb_bulk.h).
 #include "host/lua_pb/pb_encode.h"
 
 #include "host/lua_pb/pb_bulk.h"
@@ -640,9 +640,6 @@ inline void EnterMessage(Enc& e, const Type* t, int depth) {
   if (t->kind == Type::Enum) Fail(e.L, "encode %s: not a message type", t->name.c_str());
 }
 
-// Writes the fields of the table at idx field by field; the type's names table is at `names`, the
-// top of the stack. Each value stays on the stack (room for them checked by the caller), for the
-// caller to pop.
 // One field of a message read field by field, its value at vi.
 __attribute__((always_inline)) inline void EncodeFieldAt(Enc& e, const Type* t, const Field& f, int vi, int depth) {
   if (f.repeated || f.map) {
@@ -652,6 +649,10 @@ __attribute__((always_inline)) inline void EncodeFieldAt(Enc& e, const Type* t, 
   bool skipZero = f.skipZero && !e.S->opt.encodeDefaults;
   if (PutFast(e, &f, vi, true, skipZero, depth) == kSlow) EncodeValue(e, t, &f, vi, true, skipZero, depth);
 }
+
+// Writes the fields of the table at idx field by field; the type's names table is at `names`, the
+// top of the stack. Each value stays on the stack (room for them checked by the caller), for the
+// caller to pop.
 
 void EncodeByField(Enc& e, const Type* t, int idx, int names, int depth) {
   lua_State* L = e.L;
@@ -774,7 +775,7 @@ __attribute__((always_inline)) inline bool NumberBits(double d, uint64_t* bits) 
   return true;
 }
 
-// Arrays at least this long go through the bulk loops when they can.
+// Arrays at least this long go through the bulk loops when they can (numbers, messages).
 constexpr int kBulkFrom = 16;
 constexpr int kBulkMessagesFrom = 4;
 
