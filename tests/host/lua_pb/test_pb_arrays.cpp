@@ -67,6 +67,10 @@ TEST(PbArrays, SameBytesTablesAndErrorsWithTheJitOnOrOff) {
     local function results()
       local r = {}
       r.bytes = pb.encode(A, arrays)
+      -- A has too many fields to be written in number order without encode_order: bytes of
+      -- different tables are compared in that order
+      pb.option("encode_order")
+      r.ordered = pb.encode(A, arrays)
       for _, mode in ipairs({"int64_as_number", "int64_as_string", "int64_as_hexstring"}) do
         pb.option(mode)
         r[mode] = pb.decode(A, r.bytes)
@@ -79,8 +83,8 @@ TEST(PbArrays, SameBytesTablesAndErrorsWithTheJitOnOrOff) {
       r.appended = pb.decode(A, r.bytes, {p_int32 = {1, 2, 3}, p_enum = {"RED"}, u_bool = {true}})
       -- NaNs (compared as bytes: a NaN equals nothing)
       local nan = pb.encode(A, {p_double = {0/0, 1, -(0/0)}, p_float = {0/0, 2}})
-      local again = pb.encode(A, pb.decode(A, string.rep(nan, 20)))
-      r.nan = again
+      r.nan = pb.encode(A, pb.decode(A, string.rep(nan, 20)))
+      pb.option("no_encode_order")
       -- errors: the message, index included, must not depend on the way taken
       local bad = {
         {"p_int32", 200, nil}, {"p_sint64", 150, 1.5}, {"p_enum", 140, "NOPE"}, {"p_bool", 130, {}},
@@ -115,7 +119,7 @@ TEST(PbArrays, SameBytesTablesAndErrorsWithTheJitOnOrOff) {
     check(#on.appended.p_int32 == 303 and on.appended.p_int32[4] == arrays.p_int32[1])
     check(#on.appended.p_enum == 301 and on.appended.p_enum[1] == "RED" and #on.appended.u_bool == 301)
     check(1 / on.int64_as_number.p_double[61] < 0, "negative zero kept")
-    check(on["int64_as_number again"] == on.bytes)
+    check(on["int64_as_number again"] == on.ordered)
     check(string.find(on.errors[1], "nil at array index 200", 1, true), on.errors[1])
     check(string.find(on.errors[2], "p_sint64", 1, true), on.errors[2])
     check(string.find(on.errors[9], "nil at array index 180", 1, true), on.errors[9])
@@ -135,6 +139,7 @@ TEST(PbArrays, LongArraysMatchProtoc) {
   // protoc keeps enum numbers without a name (closed proto2 enums) apart, as unknown fields
   ASSERT_EQ(lua.Run(R"(
     for i, v in ipairs(arrays.p_enum) do if v == 7 then arrays.p_enum[i] = 1 end end
+    pb.option("encode_order")  -- the bytes of two tables are compared below
     bytes = pb.encode(A, arrays)
   )"), "");
   std::string text;
