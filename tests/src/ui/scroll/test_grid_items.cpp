@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/engine/assets/scene_loader.h"
 #include "src/ui/scroll/names.h"
 #include "tests/src/ui/scroll/grid_fixture.h"
 
@@ -162,6 +163,60 @@ TEST_F(GridItemsTest, CellIndexesCompareByValue) {
   EXPECT_NE(GridCellIndex(2, 3), GridCellIndex(3, 2));
   EXPECT_TRUE(GridCellIndex(1, 1).Equals(GridCellIndex(1, 1)));
   EXPECT_FALSE(GridCellIndex(1, 1).Equals(GridCellIndex(1, 0)));
+}
+
+TEST_F(GridItemsTest, AViewLoadedFromAPrefabKeepsItsConfiguration) {
+  const char* text = R"({
+    "name": "Shop", "components": [{"type": "RectTransform", "sizeDelta": [300, 400]}],
+    "children": [
+      {"name": "Grid", "components": [
+        {"type": "RectTransform", "sizeDelta": [300, 400]},
+        {"type": "ScrollRect", "content": "content", "viewport": "viewport"},
+        {"type": "RecycledGridView", "arrangement": 3, "fixedKind": 1, "fixedCount": 2,
+         "padding": {"left": 1, "right": 2, "top": 3, "bottom": 4}, "itemSpacing": [5, 6], "itemSize": [70, 80],
+         "recycleDistance": [10, 20], "snapEnabled": true, "snapSmoothTime": 0.5, "snapFinishThreshold": 0.2,
+         "snapVelocityThreshold": 99, "viewportSnapPivot": [0.5, 0.5], "itemSnapPivot": [1, 1],
+         "prefabEntries": [{"prefab": "cell", "prewarmCount": 2}]}
+      ], "children": [
+        {"name": "Viewport", "components": [{"type": "RectTransform", "id": "viewport", "anchorMin": [0, 0],
+          "anchorMax": [1, 1], "sizeDelta": [0, 0]}], "children": [
+          {"name": "Content", "components": [{"type": "RectTransform", "id": "content"}]}
+        ]},
+        {"id": "cell", "name": "Cell", "active": false, "components": [{"type": "RectTransform", "sizeDelta": [70, 80]}]}
+      ]}
+    ]})";
+  engine::GameObject* prefab = engine::SceneLoader::LoadPrefabText(text, "Shop.prefab");
+  ASSERT_NE(prefab, nullptr);
+  engine::GameObject* copy = engine::GameObject::Instantiate(prefab, canvasRect);
+  auto* v = copy->GetComponentInChildren<RecycledGridView>();
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->Arrangement, GridArrangement::BottomRightToTopLeft);
+  EXPECT_EQ(v->FixedKind, GridFixedKind::FixedRowCount);
+  EXPECT_EQ(v->FixedCount, 2);
+  EXPECT_EQ(v->Padding, engine::RectOffset(1, 2, 3, 4));
+  EXPECT_EQ(v->ItemSpacing, engine::Vector2(5, 6));
+  EXPECT_EQ(v->ItemSize, engine::Vector2(70, 80));
+  EXPECT_EQ(v->RecycleDistance, engine::Vector2(10, 20));
+  EXPECT_TRUE(v->SnapEnabled());
+  EXPECT_FLOAT_EQ(v->SnapSmoothTime, 0.5f);
+  EXPECT_FLOAT_EQ(v->SnapFinishThreshold, 0.2f);
+  EXPECT_FLOAT_EQ(v->SnapVelocityThreshold, 99);
+  EXPECT_EQ(v->ViewportSnapPivot, engine::Vector2(0.5f, 0.5f));
+  EXPECT_EQ(v->ItemSnapPivot, engine::Vector2(1, 1));
+  ASSERT_EQ(v->PrefabEntries.size(), 1u);
+  EXPECT_EQ(v->PrefabEntries[0]->Prefab->transform()->parent(), v->transform());  // the copy's own cell
+  EXPECT_EQ(v->PrefabEntries[0]->PrewarmCount, 2);
+  view = v;
+  v->InitGrid(9, Callback());
+  ASSERT_TRUE(v->IsInitialized());
+  Step();
+  EXPECT_EQ(ShownIndexes(*v).size(), 9u);
+  EXPECT_EQ(v->GetShownItemByIndex(0)->RectTransform()->anchoredPosition(), engine::Vector2(-2, 4));
+  ExpectEveryGridObjectOnce(*v);
+  // A wrong value is a load error naming the field.
+  EXPECT_THROW(engine::SceneLoader::LoadPrefabText(
+                   R"({"name": "Bad", "components": [{"type": "RecycledGridView", "arrangement": 4}]})", "Bad.prefab"),
+               engine::SceneLoadError);
 }
 
 }  // namespace
