@@ -40,6 +40,8 @@ struct Logged {
 class ConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Scenes name the scaler by type: link its registration.
+    [[maybe_unused]] volatile auto linkScaler = &LogConsoleScaler::Bind;
     engine::Engine::Reset();
     engine::SceneManager::Reset();
     engine::Logger::Instance().Reset();
