@@ -9,7 +9,8 @@
 #
 # Environment: BUILD_DIR (default build/run), SKIP_BUILD=1 (use the binaries in BUILD_DIR),
 # WORK_DIR (default a new temporary folder; reusing one reruns on the same writable data),
-# PLAYER_ARGS (extra player options, e.g. "--fixed-step 0.016").
+# PLAYER_ARGS (extra player options, e.g. "--fixed-step 0.016"), PLAYER_BIN (another program that
+# runs the player, e.g. a test driver built on it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
@@ -21,7 +22,7 @@ if [ "${SKIP_BUILD:-0}" != 1 ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSHELL_BUILD_TESTS=OFF >/dev/null
   cmake --build "$build" -j "$(nproc)" --target player contentpack sample-server
 fi
-bin_player=$build/apps/player/player
+bin_player=${PLAYER_BIN:-$build/apps/player/player}
 bin_pack=$build/apps/contentpack/contentpack
 bin_server=$build/apps/sample-server/sample-server
 

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# Runs scripts/run-sample.sh on a simulated clock with the binaries of one build folder, twice on
-# the same writable data: the first run extracts, updates to version 2 (the scripts restart),
-# opens the login panel and talks to the game server; the second finds the content up to date.
+# Runs scripts/run-sample.sh on a simulated clock with the binaries of one build folder, three
+# times on the same writable data: the first run extracts, updates to version 2 (the scripts
+# restart), opens the login panel and talks to the game server; the second finds the content up
+# to date; the third runs console-player (the player with injected touches) with the whole log
+# let through: a circle drawn on the screen opens the boot scene's log console, whose toolbar
+# counts must be the messages logged.
 set -euo pipefail
 build=$1
 source=$2
 work=$(mktemp -d -t shell-e2e.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
-run() {
-  BUILD_DIR="$build" SKIP_BUILD=1 WORK_DIR="$work" PLAYER_ARGS="--fixed-step 0.016" \
-    "$source/scripts/run-sample.sh" > "$work/$1.log" 2>&1
+run() {  # log name [player program] [extra player options]
+  BUILD_DIR="$build" SKIP_BUILD=1 WORK_DIR="$work" PLAYER_BIN="${2:-$build/apps/player/player}" \
+    PLAYER_ARGS="--fixed-step 0.016 ${3:-}" "$source/scripts/run-sample.sh" > "$work/$1.log" 2>&1
 }
 
 check_order() {  # log file, then the expected lines in order (substrings)
@@ -60,4 +63,13 @@ check_order "$work/second.log" \
 if grep -q "content version 1" "$work/second.log" || grep -q "\[sample\] update \[" "$work/second.log"; then
   echo "the second run downloaded or ran version 1"; cat "$work/second.log"; exit 1
 fi
-echo "e2e: both runs passed"
+if ! run third "$build/tests/e2e/console-player" "--set shell.log_level=log"; then
+  echo "third run (the log console) failed"; cat "$work/third.log"; exit 1
+fi
+check_order "$work/third.log" \
+  "[sample] phase: scripts started (content version 2)" \
+  "[sample] phase: done (exit 0)" \
+  "[console-check] opened by the circle gesture at frame" \
+  "[console-check] toolbar counts matched the messages logged on" \
+  "== player exited with 0"
+echo "e2e: all three runs passed"
