@@ -10,6 +10,7 @@ find_package(CURL REQUIRED)
 find_package(OpenSSL REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(glm REQUIRED)
+find_package(CLI11 2 CONFIG REQUIRED)  # the programs' command lines
 
 # lua-cjson and LPeg for Lua 5.1 (the API LuaJIT speaks) ship as static archives.
 find_library(LUA_CJSON_LIB NAMES liblua5.1-cjson.a lua5.1-cjson REQUIRED)
@@ -31,6 +32,10 @@ target_link_libraries(httplib_headers INTERFACE ${CPP_HTTPLIB_LIBRARY} OpenSSL::
 
 add_library(stb_headers INTERFACE)
 target_include_directories(stb_headers INTERFACE /usr/include/stb)
+
+# The project's version for the programs (SHELL_VERSION, a text).
+add_library(shell_version INTERFACE)
+target_compile_definitions(shell_version INTERFACE SHELL_VERSION="${PROJECT_VERSION}")
 
 if(SHELL_BUILD_TESTS)
   find_package(GTest REQUIRED)

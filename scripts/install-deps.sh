@@ -8,7 +8,7 @@ packages=(
   libluajit-5.1-dev luajit lua-cjson-dev lua-lpeg-dev
   libprotobuf-dev protobuf-compiler
   libasio-dev libcurl4-openssl-dev libssl-dev libzip-dev
-  nlohmann-json3-dev libzxing-dev libstb-dev libglm-dev libcpp-httplib-dev
+  nlohmann-json3-dev libcli11-dev libzxing-dev libstb-dev libglm-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 

@@ -9,8 +9,9 @@
 #
 # Environment: BUILD_DIR (default build/run), SKIP_BUILD=1 (use the binaries in BUILD_DIR),
 # WORK_DIR (default a new temporary folder; reusing one reruns on the same writable data),
-# PLAYER_ARGS (extra player options, e.g. "--fixed-step 0.016"), PLAYER_BIN (another program that
-# runs the player, e.g. a test driver built on it).
+# PLAYER_SECONDS (the player's --seconds, default 60), PLAYER_ARGS (extra player options, e.g.
+# "--fixed-step 0.016"), PLAYER_BIN (another program that runs the player, e.g. a test driver
+# built on it), JOBS (build jobs, default: the number of processors).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
@@ -20,7 +21,7 @@ if [ "${SKIP_BUILD:-0}" != 1 ]; then
   scripts/install-deps.sh
   echo "== building the player, the content packer and the sample server"
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSHELL_BUILD_TESTS=OFF >/dev/null
-  cmake --build "$build" -j "$(nproc)" --target player contentpack sample-server
+  cmake --build "$build" -j "${JOBS:-$(nproc)}" --target player contentpack sample-server
 fi
 bin_player=${PLAYER_BIN:-$build/apps/player/player}
 bin_pack=$build/apps/contentpack/contentpack
@@ -74,7 +75,7 @@ echo "   content https://127.0.0.1:$https/content/ios/  game server tcp $tcp, ud
 echo "== running the player"
 set +e
 # shellcheck disable=SC2086
-"$bin_player" --app "$work/app" --data "$work/data" --seconds 60 \
+"$bin_player" --app "$work/app" --data "$work/data" --seconds "${PLAYER_SECONDS:-60}" \
   --set web.caBundle="$work/tls/ca.pem" \
   --set sample.content_url="https://127.0.0.1:$https" \
   --set sample.server_host=127.0.0.1 --set sample.tcp_port="$tcp" --set sample.udp_port="$udp" \

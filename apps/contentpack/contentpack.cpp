@@ -15,6 +15,9 @@
 
 #include "host/engine/assets/asset_bundle.h"
 #include "host/engine/assets/zip_archive.h"
+#include "host/engine/core/behaviour.h"
+#include "host/engine/core/transform.h"
+#include "host/engine/core/type_registry.h"
 
 namespace shell::contentpack {
 namespace {
@@ -25,6 +28,7 @@ using nlohmann::json;
 constexpr const char* kContentFile = "content.json";
 constexpr const char* kStreamingFolder = "StreamingAssets";
 constexpr const char* kResourcesFolder = "Resources";
+constexpr const char* kDefaultStreaming = "streaming";
 constexpr const char* kScenesFolder = "scenes";
 constexpr const char* kSceneList = "scenes.json";
 constexpr const char* kSpriteSidecar = ".sprite.json";
@@ -106,16 +110,172 @@ std::string AssetType(const std::string& file, bool hasSprite) {
   return "TextAsset";
 }
 
-std::string CheckedJson(const fs::path& p, const std::string& bytes) {
-  auto doc = json::parse(bytes, nullptr, false);
-  if (doc.is_discarded()) throw ContentError("'" + p.string() + "' is not valid JSON");
-  return bytes;
+// Parses a JSON file; a syntax error names the file, line and column ("a/b.json:3:14: ...").
+json ParseJson(const fs::path& p, const std::string& bytes) {
+  std::string_view text(bytes);
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  try {
+    return json::parse(text.begin(), text.end());
+  } catch (const json::parse_error& e) {
+    std::size_t end = e.byte > 0 ? std::min<std::size_t>(e.byte - 1, text.size()) : 0;
+    int line = 1, column = 1;
+    for (std::size_t i = 0; i < end; ++i) {
+      if (text[i] == '\n') {
+        ++line;
+        column = 1;
+      } else {
+        ++column;
+      }
+    }
+    std::string msg = e.what();
+    // nlohmann's "[json.exception.parse_error.101] parse error at line 1, column 2: " prefix.
+    if (auto colon = msg.find(": "); colon != std::string::npos) msg = msg.substr(colon + 2);
+    throw ContentError(p.string() + ":" + std::to_string(line) + ":" + std::to_string(column) + ": malformed JSON: " + msg);
+  }
+}
+
+// Edit distance, for "did you mean" hints.
+std::size_t Distance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      std::size_t up = row[j];
+      bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) == std::tolower(static_cast<unsigned char>(b[j - 1]));
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+      diagonal = up;
+    }
+  }
+  return row[b.size()];
+}
+
+// " (did you mean 'x'?)" for the closest known name, when one is close.
+std::string Hint(const std::string& name, const std::vector<std::string>& known) {
+  std::string best;
+  std::size_t bestDistance = std::max<std::size_t>(2, name.size() / 3) + 1;
+  for (const auto& k : known) {
+    std::size_t d = Distance(name, k);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = k;
+    }
+  }
+  return best.empty() ? std::string() : " (did you mean '" + best + "'?)";
+}
+
+// Keys of an object that are not known, one warning each.
+void WarnUnknownKeys(const json& object, const std::vector<std::string>& known, const std::string& where,
+                     const std::string& what, std::vector<std::string>& warnings) {
+  if (!object.is_object()) return;
+  for (const auto& [key, value] : object.items())
+    if (std::find(known.begin(), known.end(), key) == known.end())
+      warnings.push_back(where + ": unknown " + what + " '" + key + "'" + Hint(key, known));
+}
+
+// The same checks of a scene or prefab file that the player's loader does not make: keys that
+// no object, component or field reads (the loader ignores them) and unknown component types
+// (the loader refuses them).
+class SceneLint {
+ public:
+  SceneLint(std::string file, std::vector<std::string>& warnings) : file_(std::move(file)), warnings_(warnings) {}
+
+  void Scene(const json& doc) {
+    if (!doc.is_object()) return;
+    Warn(doc, {"name", "objects"}, "", "key");
+    if (auto it = doc.find("objects"); it != doc.end() && it->is_array())
+      for (std::size_t i = 0; i < it->size(); ++i) Object((*it)[i], "/objects/" + std::to_string(i), 0);
+  }
+
+  void Object(const json& o, const std::string& ptr, int depth) {
+    if (!o.is_object() || depth > 512) return;
+    Warn(o, {"id", "name", "active", "tag", "layer", "components", "children"}, ptr, "game object key");
+    if (auto it = o.find("components"); it != o.end() && it->is_array())
+      for (std::size_t i = 0; i < it->size(); ++i) Component((*it)[i], ptr + "/components/" + std::to_string(i));
+    if (auto it = o.find("children"); it != o.end() && it->is_array())
+      for (std::size_t i = 0; i < it->size(); ++i) Object((*it)[i], ptr + "/children/" + std::to_string(i), depth + 1);
+  }
+
+ private:
+  void Component(const json& c, const std::string& ptr) {
+    if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) return;
+    const std::string type = c["type"].get<std::string>();
+    auto& registry = engine::TypeRegistry::Instance();
+    const engine::TypeInfo* info = registry.Find(type);
+    if (!info) {
+      std::vector<std::string> names;
+      for (const auto* t : registry.All()) names.push_back(t->name);
+      warnings_.push_back(Where(ptr + "/type") + ": unknown component type '" + type + "'" + Hint(type, names) +
+                          "; the player cannot load this file");
+      return;
+    }
+    std::vector<std::string> known = {"type", "id"};
+    if (const auto* behaviour = registry.Find<engine::Behaviour>(); behaviour && info->IsA(behaviour)) known.push_back("enabled");
+    if (const auto* transform = registry.Find<engine::Transform>(); transform && info->IsA(transform))
+      for (const char* k : {"localPosition", "localEulerAngles", "localRotation", "localScale"}) known.push_back(k);
+    for (const auto* field : info->AllFields()) known.push_back(field->name);
+    Warn(c, known, ptr, "field of " + type);
+  }
+
+  void Warn(const json& object, const std::vector<std::string>& known, const std::string& ptr, const std::string& what) {
+    for (const auto& [key, value] : object.items())
+      if (std::find(known.begin(), known.end(), key) == known.end())
+        warnings_.push_back(Where(ptr + "/" + key) + ": unknown " + what + " '" + key + "'" + Hint(key, known));
+  }
+
+  std::string Where(const std::string& ptr) const { return file_ + ": " + ptr; }
+
+  std::string file_;
+  std::vector<std::string>& warnings_;
+};
+
+// A scene or prefab file: parsed (syntax errors are errors) and checked (warnings).
+void CheckSceneFile(const fs::path& p, const std::string& bytes, bool prefab, std::vector<std::string>& warnings) {
+  json doc = ParseJson(p, bytes);
+  SceneLint lint(p.string(), warnings);
+  if (prefab)
+    lint.Object(doc, "", 0);
+  else
+    lint.Scene(doc);
+}
+
+// One warning per folder of the source tree that nothing packs (the topmost such folder; hidden
+// folders are left alone).
+void WarnUnpackedFolders(const fs::path& root, const std::vector<fs::path>& folders, const std::vector<fs::path>& files,
+                         std::vector<std::string>& warnings) {
+  auto norm = [](const fs::path& p) { return fs::weakly_canonical(p).lexically_normal().generic_string(); };
+  std::vector<std::string> packed, holders;
+  for (const auto& f : folders) packed.push_back(norm(f));
+  for (const auto& f : files) holders.push_back(norm(f));
+  for (const auto& f : folders) holders.push_back(norm(f));
+  auto inside = [](const std::string& p, const std::string& dir) {
+    return p == dir || (p.size() > dir.size() && p.compare(0, dir.size(), dir) == 0 && p[dir.size()] == '/');
+  };
+  std::function<void(const fs::path&)> walk = [&](const fs::path& dir) {
+    std::error_code ec;
+    std::vector<fs::path> children;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+      if (it->is_directory(ec) && it->path().filename().string().rfind('.', 0) != 0) children.push_back(it->path());
+    std::sort(children.begin(), children.end());
+    for (const auto& child : children) {
+      std::string c = norm(child);
+      if (std::any_of(packed.begin(), packed.end(), [&](const std::string& p) { return inside(c, p); })) continue;
+      if (std::any_of(holders.begin(), holders.end(), [&](const std::string& h) { return inside(h, c); })) {
+        walk(child);
+        continue;
+      }
+      warnings.push_back("folder '" + child.string() + "/' is not packed: no scripts, bundles, resources, streaming or scenes entry of " +
+                         kContentFile + " names it");
+    }
+  };
+  walk(root);
 }
 
 // An asset file: a JSON object naming its type.
 void CheckedAssetFile(const fs::path& p, const std::string& bytes) {
-  auto doc = json::parse(bytes, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) throw ContentError("'" + p.string() + "' is not a JSON object");
+  auto doc = ParseJson(p, bytes);
+  if (!doc.is_object()) throw ContentError("'" + p.string() + "' is not a JSON object");
   if (!doc.contains("type") || !doc["type"].is_string() || doc["type"].get<std::string>().empty())
     throw ContentError("'" + p.string() + "' needs a \"type\" text naming its scriptable type");
 }
@@ -162,8 +322,18 @@ namespace {
 BuildResult BuildChecked(const std::string& sourceDir, const std::string& outDir) {
   fs::path src(sourceDir), out(outDir);
   fs::path contentPath = src / kContentFile;
-  json doc = json::parse(ReadAll(contentPath), nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) throw ContentError("'" + contentPath.string() + "' is not a JSON object");
+  json doc = ParseJson(contentPath, ReadAll(contentPath));
+  if (!doc.is_object()) throw ContentError("'" + contentPath.string() + "' is not a JSON object");
+  BuildResult result;
+  std::vector<std::string>& warnings = result.warnings;
+  const std::string contentName = contentPath.string();
+  WarnUnknownKeys(doc, {"listVersion", "bundleExtension", "manifest", "fileList", "scripts", "bundles", "resources",
+                        "streaming", "scenes"},
+                  contentName, "key", warnings);
+  std::error_code ec;
+  // What the tree's folders hold once packed: every folder named here or holding a listed scene.
+  std::vector<fs::path> packedFolders;
+  std::vector<fs::path> packedFiles = {contentPath};
 
   std::string bundleExtension = Text(doc, "bundleExtension", ".unity3d");
   std::string manifestName = SafeRelative(Text(doc, "manifest", "manifest"), "manifest name");
@@ -174,9 +344,7 @@ BuildResult BuildChecked(const std::string& sourceDir, const std::string& outDir
     listVersion = doc["listVersion"].get<std::int64_t>();
   }
 
-  BuildResult result;
   fs::path streaming = out / kStreamingFolder;
-  std::error_code ec;
   for (const fs::path& p : {streaming, out / kResourcesFolder, out / kScenesFolder, out / kSceneList}) fs::remove_all(p, ec);
   fs::create_directories(streaming, ec);
   if (ec) throw ContentError("cannot create '" + streaming.string() + "': " + ec.message());
@@ -189,11 +357,22 @@ BuildResult BuildChecked(const std::string& sourceDir, const std::string& outDir
     shipped[name] = std::move(bytes);
   };
 
-  // ---- Script bundles: one per folder of the script source.
-  if (doc.contains("scripts")) {
-    const json& s = doc["scripts"];
-    if (!s.is_object()) throw ContentError(std::string(kContentFile) + ": 'scripts' must be an object");
-    fs::path scriptSource = src / SafeRelative(Text(s, "source", "scripts"), "script source");
+  // ---- Script bundles: one per folder of the script source. No "scripts" entry means every
+  // default, when the default folder is there.
+  const json noScripts = json::object();
+  const bool scriptsNamed = doc.contains("scripts");
+  const json& scriptsEntry = scriptsNamed ? doc["scripts"] : noScripts;
+  if (!scriptsEntry.is_object()) throw ContentError(std::string(kContentFile) + ": 'scripts' must be an object");
+  WarnUnknownKeys(scriptsEntry, {"source", "folder", "separator", "extension", "suffix", "bundleFolder"},
+                  contentName + ": scripts", "key", warnings);
+  const std::string scriptSourceName = SafeRelative(Text(scriptsEntry, "source", "scripts"), "script source");
+  if (!scriptsNamed && !fs::is_directory(src / scriptSourceName, ec)) {
+    warnings.push_back(contentName + ": no \"scripts\" entry and no '" + scriptSourceName +
+                       "/' folder: the app has no scripts (the player needs " + scriptSourceName + "/main.lua)");
+  } else {
+    const json& s = scriptsEntry;
+    fs::path scriptSource = src / scriptSourceName;
+    packedFolders.push_back(scriptSource);
     std::string folder = Text(s, "folder", "lua");
     std::string separator = Text(s, "separator", "_");
     std::string extension = Text(s, "extension", ".lua");
@@ -221,7 +400,8 @@ BuildResult BuildChecked(const std::string& sourceDir, const std::string& outDir
         std::string entry = folder + "/" + asset;
         if (!seen.insert(Lower(asset)).second)
           throw ContentError("scripts '" + file + "' and another script map to the same asset '" + asset + "' in " + key);
-        index["assets"].push_back({{"name", entry}, {"type", "TextAsset"}, {"entry", entry}});
+        index["assets"].push_back(
+            {{"name", entry}, {"type", "TextAsset"}, {"entry", entry}, {"source", scriptSourceName + "/" + file}});
         zip.Add(entry, ReadAll(scriptSource / file));
       }
       zip.Add(engine::AssetBundle::kIndexEntry, index.dump(1));
@@ -239,6 +419,8 @@ BuildResult BuildChecked(const std::string& sourceDir, const std::string& outDir
     for (const auto& b : doc["bundles"]) {
       if (!b.is_object() || !b.contains("name") || !b["name"].is_string() || !b.contains("source"))
         throw ContentError(std::string(kContentFile) + ": every bundle needs a 'name' and a 'source'");
+      WarnUnknownKeys(b, {"name", "source", "dependencies", "assetPrefix"},
+                      contentName + ": bundle '" + b["name"].get<std::string>() + "'", "key", warnings);
       BundleSpec spec;
       spec.name = SafeRelative(Lower(b["name"].get<std::string>()), "bundle name");
       if (!EndsWith(spec.name, bundleExtension)) spec.name += bundleExtension;
@@ -281,6 +463,7 @@ BuildResult BuildChecked(const std::string& sourceDir, const std::string& outDir
   for (const auto& s : specs) {
     fs::path dir = src / s.source;
     auto files = ListFiles(dir);
+    packedFolders.push_back(dir);
     engine::ZipWriter zip;
     json assets = json::array(), scenes = json::array();
     for (const auto& file : files) {
@@ -288,7 +471,7 @@ BuildResult BuildChecked(const std::string& sourceDir, const std::string& outDir
       std::string name = s.prefix + file;
       std::string bytes = ReadAll(dir / file);
       if (IsScene(file)) {
-        CheckedJson(dir / file, bytes);
+        CheckSceneFile(dir / file, bytes, false, warnings);
         scenes.push_back({{"name", SceneName(file)}, {"path", name}, {"entry", name}});
         zip.Add(name, std::move(bytes));
         continue;
@@ -296,12 +479,12 @@ BuildResult BuildChecked(const std::string& sourceDir, const std::string& outDir
       fs::path sidecar = dir / (file + kSpriteSidecar);
       bool hasSprite = fs::exists(sidecar);
       std::string type = AssetType(file, hasSprite);
-      if (type == "GameObject") CheckedJson(dir / file, bytes);
+      if (type == "GameObject") CheckSceneFile(dir / file, bytes, true, warnings);
       if (type == "ScriptableObject") CheckedAssetFile(dir / file, bytes);
       json entry = {{"name", name}, {"type", type}, {"entry", name}};
       if (hasSprite) {
-        auto meta = json::parse(ReadAll(sidecar), nullptr, false);
-        if (meta.is_discarded() || !meta.is_object()) throw ContentError("'" + sidecar.string() + "' is not a JSON object");
+        auto meta = ParseJson(sidecar, ReadAll(sidecar));
+        if (!meta.is_object()) throw ContentError("'" + sidecar.string() + "' is not a JSON object");
         entry["sprite"] = meta;
       }
       assets.push_back(entry);
@@ -337,10 +520,12 @@ BuildResult BuildChecked(const std::string& sourceDir, const std::string& outDir
                             std::to_string(specs.size()) + " bundles"});
   }
 
-  // ---- Extra streaming files, copied as they are.
-  if (doc.contains("streaming")) {
-    fs::path dir = src / SafeRelative(Text(doc, "streaming", ""), "streaming folder");
+  // ---- Extra streaming files, copied as they are (by default the "streaming" folder, when
+  // there is one).
+  if (doc.contains("streaming") || fs::is_directory(src / kDefaultStreaming, ec)) {
+    fs::path dir = src / SafeRelative(Text(doc, "streaming", kDefaultStreaming), "streaming folder");
     auto files = ListFiles(dir);
+    packedFolders.push_back(dir);
     for (const auto& f : files) ship(f, ReadAll(dir / f));
     result.items.push_back({"streaming files", kStreamingFolder, std::to_string(files.size()) + " files"});
   }
@@ -364,10 +549,11 @@ BuildResult BuildChecked(const std::string& sourceDir, const std::string& outDir
                             std::to_string(shipped.size()) + " files, version " + std::to_string(listVersion)});
   }
 
-  // ---- Resources, copied as they are.
-  if (doc.contains("resources")) {
-    fs::path dir = src / SafeRelative(Text(doc, "resources", ""), "resources folder");
+  // ---- Resources, copied as they are (by default the "Resources" folder, when there is one).
+  if (doc.contains("resources") || fs::is_directory(src / kResourcesFolder, ec)) {
+    fs::path dir = src / SafeRelative(Text(doc, "resources", kResourcesFolder), "resources folder");
     auto files = ListFiles(dir);
+    packedFolders.push_back(dir);
     for (const auto& f : files) WriteAll(out / kResourcesFolder / f, ReadAll(dir / f));
     result.items.push_back({"resources", kResourcesFolder, std::to_string(files.size()) + " files"});
   }
@@ -380,7 +566,9 @@ BuildResult BuildChecked(const std::string& sourceDir, const std::string& outDir
       std::set<std::string> names;
       for (const auto& s : doc["scenes"]) {
         std::string rel = SafeRelative(s.get<std::string>(), "scene");
-        std::string bytes = CheckedJson(src / rel, ReadAll(src / rel));
+        std::string bytes = ReadAll(src / rel);
+        CheckSceneFile(src / rel, bytes, false, warnings);
+        packedFiles.push_back(src / rel);
         std::string target = std::string(kScenesFolder) + "/" + fs::path(rel).filename().string();
         if (!names.insert(target).second) throw ContentError("two build scenes named '" + target + "'");
         WriteAll(out / target, bytes);
@@ -389,7 +577,10 @@ BuildResult BuildChecked(const std::string& sourceDir, const std::string& outDir
     }
     WriteAll(out / kSceneList, list.dump(1) + "\n");
     result.items.push_back({"scene list", kSceneList, std::to_string(list["scenes"].size()) + " scenes"});
+    if (list["scenes"].empty()) warnings.push_back(contentName + ": \"scenes\" lists no scene: the player has no first scene to load");
   }
+
+  WarnUnpackedFolders(src, packedFolders, packedFiles, warnings);
   return result;
 }
 }  // namespace

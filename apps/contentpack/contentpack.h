@@ -1,6 +1,6 @@
 #pragma once
 // The content packer: turns a content source tree into the app folder that the player runs.
-// The source tree's layout and content.json are described in apps/contentpack/main.cpp.
+// The source tree's layout, content.json and the output are described in docs/content.md.
 // The output is deterministic: the same source gives the same bytes (sorted entries, fixed zip
 // timestamps, sorted JSON keys).
 
@@ -26,6 +26,9 @@ struct BuiltItem {
 
 struct BuildResult {
   std::vector<BuiltItem> items;
+  // Things that were packed anyway but look like mistakes (an unknown key, a misspelled field, a
+  // folder that nothing packs), one line each, naming the file and the place.
+  std::vector<std::string> warnings;
   std::uint64_t listedFiles = 0;  // entries of the shipped file list
   // One line per item, for people.
   std::string Describe() const;

@@ -6,8 +6,9 @@
 //
 // Port 0 (the default) picks a free port; --port-file receives the chosen ports as JSON
 // ({"http": n, "https": n, "tcp": n, "udp": n}) once every server listens. Runs until SIGINT or
-// SIGTERM.
+// SIGTERM. Exit code 0 after a signal, 1 when a server cannot start, 2 for a usage error.
 
+#include <CLI/CLI.hpp>
 #include <httplib.h>
 
 #include <atomic>
@@ -30,13 +31,6 @@ std::atomic<bool> g_stop{false};
 
 void OnSignal(int) { g_stop = true; }
 
-int Usage(const std::string& why) {
-  std::cerr << "sample-server: " << why << "\n"
-            << "usage: sample-server --content DIR [--http-port P] [--https-port P --cert PEM --key PEM]\n"
-            << "                     [--tcp-port P] [--udp-port P] [--bind ADDRESS] [--port-file FILE]\n";
-  return 2;
-}
-
 bool IsLoopback(const std::string& address) {
   return address == "::1" || address == "localhost" || address.rfind("127.", 0) == 0;
 }
@@ -53,32 +47,36 @@ void Serve(httplib::Server& server, const std::string& content, const char* sche
 }  // namespace
 
 int main(int argc, char** argv) {
+  CLI::App app{"The sample game's content server (HTTP and HTTPS) and game server (TCP and UDP), on loopback.\n"
+               "Runs until SIGINT or SIGTERM.",
+               "sample-server"};
+  app.set_help_flag("-h,--help", "Print this help and exit");
+  app.set_version_flag("--version", std::string("sample-server ") + SHELL_VERSION, "Print the version and exit");
   std::string content, cert, key, bind = "127.0.0.1", portFile;
   int httpPort = 0, httpsPort = -1, tcpPort = 0, udpPort = 0;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    auto value = [&](const char* name) -> std::string {
-      if (i + 1 >= argc) throw std::invalid_argument(std::string(name) + " needs a value");
-      return argv[++i];
-    };
-    try {
-      if (arg == "--content") content = value("--content");
-      else if (arg == "--http-port") httpPort = std::stoi(value("--http-port"));
-      else if (arg == "--https-port") httpsPort = std::stoi(value("--https-port"));
-      else if (arg == "--cert") cert = value("--cert");
-      else if (arg == "--key") key = value("--key");
-      else if (arg == "--tcp-port") tcpPort = std::stoi(value("--tcp-port"));
-      else if (arg == "--udp-port") udpPort = std::stoi(value("--udp-port"));
-      else if (arg == "--bind") bind = value("--bind");
-      else if (arg == "--port-file") portFile = value("--port-file");
-      else return Usage("unknown option " + arg);
-    } catch (const std::exception& e) {
-      return Usage(e.what());
-    }
+  const auto port = CLI::Range(0, 65535).description("");
+  app.add_option("--content", content, "The folder served over HTTP(S)")->required()->check(CLI::ExistingDirectory.description(""))->type_name("DIR");
+  app.add_option("--http-port", httpPort, "HTTP port; 0 picks a free one (default: 0)")->check(port)->type_name("P");
+  app.add_option("--https-port", httpsPort, "Serve HTTPS too, on port P; 0 picks a free one (default: off)")
+                       ->check(port)
+                       ->type_name("P");
+  app.add_option("--cert", cert, "The HTTPS server's certificate (PEM)")->type_name("PEM");
+  app.add_option("--key", key, "The HTTPS server's private key (PEM)")->type_name("PEM");
+  app.add_option("--tcp-port", tcpPort, "Game server TCP port; 0 picks a free one (default: 0)")->check(port)->type_name("P");
+  app.add_option("--udp-port", udpPort, "Game server UDP port; 0 picks a free one (default: 0)")->check(port)->type_name("P");
+  app.add_option("--bind", bind, "Loopback address to listen on: 127.x.x.x, ::1 or localhost (default: 127.0.0.1)")
+      ->type_name("ADDRESS")
+      ->check(CLI::Validator(
+          [](std::string& v) -> std::string { return IsLoopback(v) ? "" : "listens on loopback only, got \"" + v + "\""; },
+          "", "loopback"));
+  app.add_option("--port-file", portFile, "Write the chosen ports as JSON to FILE once every server listens")->type_name("FILE");
+  try {
+    app.parse(argc, argv);
+    if (httpsPort >= 0 && cert.empty()) throw CLI::RequiresError("--https-port", "--cert");
+    if (httpsPort >= 0 && key.empty()) throw CLI::RequiresError("--https-port", "--key");
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? 0 : 2;
   }
-  if (content.empty() || !std::filesystem::is_directory(content)) return Usage("--content must name a folder");
-  if (!IsLoopback(bind)) return Usage("the sample servers listen on loopback only (127.0.0.1 or ::1)");
-  if (httpsPort >= 0 && (cert.empty() || key.empty())) return Usage("--https-port needs --cert and --key");
 
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);

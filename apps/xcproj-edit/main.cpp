@@ -6,8 +6,11 @@
 //   xcproj-edit patch-lines <folder> [--insert-before-last-two LINE | --replace-after MARKER TEXT]...
 //   xcproj-edit patch-source <file> [--insert-below MARKER TEXT | --replace MARKER TEXT]...
 //
-// <project> is a project bundle or a folder that holds one. Logs go to stderr; --dry-run and dump
+// <project> is a project bundle or a folder that holds one; -o is also spelled --output. Logs go
+// to stderr; --dry-run and dump print to stdout. --help (also after a command) and --version
 // print to stdout. Exit codes: 0 success, 1 operation error, 2 usage error.
+
+#include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <cstdio>
@@ -36,18 +39,6 @@ constexpr int kOk = 0;
 constexpr int kOperationError = 1;
 constexpr int kUsageError = 2;
 
-const char* kUsage =
-    "usage:\n"
-    "  xcproj-edit apply <project> --spec FILE... [--backup] [-o FILE | --dry-run] [--data-path DIR] [--seed N]\n"
-    "  xcproj-edit format <project> [-o FILE | --dry-run] [--data-path DIR] [--seed N]\n"
-    "  xcproj-edit dump <project|project-file> [-o FILE]\n"
-    "  xcproj-edit patch-lines <folder> [--insert-before-last-two LINE | --replace-after MARKER TEXT]...\n"
-    "  xcproj-edit patch-source <file> [--insert-below MARKER TEXT | --replace MARKER TEXT]...\n";
-
-struct UsageError {
-  std::string message;
-};
-
 struct Options {
   std::string command;
   std::string target;
@@ -63,69 +54,78 @@ struct Options {
 
 std::string Absolute(const std::string& p) { return fs::absolute(p).lexically_normal().string(); }
 
-Options Parse(int argc, char** argv) {
-  Options o;
-  if (argc < 2) throw UsageError{"no command"};
-  o.command = argv[1];
-  if (o.command == "-h" || o.command == "--help") throw UsageError{""};
-  if (o.command != "apply" && o.command != "format" && o.command != "dump" && o.command != "patch-lines" &&
-      o.command != "patch-source")
-    throw UsageError{"unknown command " + o.command};
-  std::vector<std::string> args(argv + 2, argv + argc);
-  size_t i = 0;
-  auto need = [&](const std::string& opt) -> std::string {
-    if (i + 1 >= args.size()) throw UsageError{opt + " needs a value"};
-    return args[++i];
+// Reads the command line into `o`. Nothing when the command should run; otherwise the exit code,
+// its text already printed (0 after --help or --version, kUsageError after a usage error).
+std::optional<int> Parse(int argc, char** argv, Options& o) {
+  CLI::App app{"Edits an exported Xcode project for build scripts: modification specs, formatting, patches.",
+               "xcproj-edit"};
+  app.set_help_flag("-h,--help", "Print this help and exit");
+  app.set_version_flag("--version", std::string("xcproj-edit ") + SHELL_VERSION, "Print the version and exit");
+  app.require_subcommand(1);
+  std::string seed;
+  auto editing = [&](CLI::App* cmd) {
+    cmd->add_option("-o,--output", o.output, "Write the project file to FILE instead of in place")->type_name("FILE");
+    cmd->add_flag("--dry-run", o.dryRun, "Print the project file instead of writing it");
+    cmd->add_option("--data-path", o.dataPath, "The folder that relative paths in specs start from (default: the current folder)")
+        ->type_name("DIR");
+    cmd->add_option("--seed", seed, "Seed of the new objects' ids, for output that repeats")
+        ->type_name("N")
+        ->check(CLI::Validator(
+            [](std::string& v) -> std::string {
+              char* end = nullptr;
+              std::strtoull(v.c_str(), &end, 10);
+              return !v.empty() && v[0] != '-' && *end == 0 ? "" : "needs a whole number, got \"" + v + "\"";
+            },
+            "", "number"));
   };
-  for (; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--spec") {
-      size_t before = o.specs.size();
-      while (i + 1 < args.size() && (args[i + 1].empty() || args[i + 1][0] != '-')) o.specs.push_back(args[++i]);
-      if (o.specs.size() == before) throw UsageError{"--spec needs at least one file"};
-    } else if (a == "--backup") {
-      o.backup = true;
-    } else if (a == "--dry-run") {
-      o.dryRun = true;
-    } else if (a == "-o") {
-      o.output = need(a);
-    } else if (a == "--data-path") {
-      o.dataPath = need(a);
-    } else if (a == "--seed") {
-      std::string v = need(a);
-      char* end = nullptr;
-      unsigned long long n = std::strtoull(v.c_str(), &end, 10);
-      if (v.empty() || *end) throw UsageError{"--seed needs a number"};
-      o.seed = n;
-    } else if (a == "--insert-before-last-two") {
-      o.patches.push_back({a, need(a)});
-    } else if (a == "--replace-after" || a == "--insert-below" || a == "--replace") {
-      std::string m = need(a);
-      std::string t = need(a);
-      o.patches.push_back({a, m, t});
-    } else if (!a.empty() && a[0] == '-') {
-      throw UsageError{"unknown option " + a};
-    } else if (o.target.empty()) {
-      o.target = a;
-    } else {
-      throw UsageError{"unexpected argument " + a};
-    }
+  auto* apply = app.add_subcommand("apply", "Apply modification specs to a project");
+  apply->add_option("PROJECT", o.target, "A project bundle or a folder that holds one")->required()->type_name("");
+  apply->add_option("--spec", o.specs, "The modification specs, applied in order")->required()->expected(1, -1)->type_name("FILE");
+  apply->add_flag("--backup", o.backup, "Keep the project file as it was beside it before writing");
+  editing(apply);
+  auto* format = app.add_subcommand("format", "Read and write a project unchanged (the editor's own formatting)");
+  format->add_option("PROJECT", o.target, "A project bundle or a folder that holds one")->required()->type_name("");
+  editing(format);
+  auto* dump = app.add_subcommand("dump", "Print a project's tree as indented JSON");
+  dump->add_option("PROJECT", o.target, "A project bundle, a folder that holds one, or a project file")->required()->type_name("");
+  dump->add_option("-o,--output", o.output, "Write the JSON to FILE")->type_name("FILE");
+  // Patch operations run in the order given, whatever their kind.
+  auto patch = [&](CLI::App* cmd, const char* name, int values, const char* type, const char* what) {
+    cmd->add_option_function<std::vector<std::string>>(
+           name,
+           [&o, name](const std::vector<std::string>& v) {
+             std::vector<std::string> op{name};
+             op.insert(op.end(), v.begin(), v.end());
+             o.patches.push_back(std::move(op));
+           },
+           what)
+        ->expected(values)
+        ->option_text(type)
+        ->trigger_on_parse();
+  };
+  auto* lines = app.add_subcommand("patch-lines", "Patch the property list in a folder, line by line");
+  lines->add_option("FOLDER", o.target, "The folder that holds the property list")->required()->type_name("");
+  patch(lines, "--insert-before-last-two", 1, "LINE", "Insert LINE before the last two lines");
+  patch(lines, "--replace-after", 2, "MARKER TEXT", "Replace the line after the line MARKER with TEXT");
+  auto* source = app.add_subcommand("patch-source", "Patch a source file at marker texts");
+  source->add_option("FILE", o.target, "The source file")->required()->type_name("");
+  patch(source, "--insert-below", 2, "MARKER TEXT", "Insert TEXT on a new line below the line holding MARKER");
+  patch(source, "--replace", 2, "MARKER TEXT", "Replace every MARKER with TEXT");
+  try {
+    const std::string first = argc > 1 ? argv[1] : "";
+    const auto& commands = app.get_subcommands({});
+    if (!first.empty() && first[0] != '-' &&
+        std::none_of(commands.begin(), commands.end(), [&](const CLI::App* c) { return c->get_name() == first; }))
+      throw CLI::ParseError("unknown command \"" + std::string(argv[1]) + "\" (apply, format, dump, patch-lines, patch-source)",
+                            CLI::ExitCodes::ExtrasError);
+    app.parse(argc, argv);
+    if (o.output && o.dryRun) throw CLI::ExcludesError("--output", "--dry-run");
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? kOk : kUsageError;
   }
-  if (o.target.empty()) throw UsageError{"no target given"};
-  bool editing = o.command == "apply" || o.command == "format";
-  if (o.command == "apply" && o.specs.empty()) throw UsageError{"apply needs --spec"};
-  if (o.command != "apply" && (!o.specs.empty() || o.backup)) throw UsageError{"--spec and --backup belong to apply"};
-  if (o.output && o.dryRun) throw UsageError{"-o and --dry-run exclude each other"};
-  if (!editing && (o.dryRun || o.seed || o.dataPath)) throw UsageError{"option not valid for " + o.command};
-  if (o.command == "dump" && !o.patches.empty()) throw UsageError{"dump takes no patch operations"};
-  if (editing && !o.patches.empty()) throw UsageError{"patch operations belong to patch-lines and patch-source"};
-  for (const auto& p : o.patches) {
-    bool lines = p[0] == "--insert-before-last-two" || p[0] == "--replace-after";
-    if (lines != (o.command == "patch-lines")) throw UsageError{p[0] + " is not valid for " + o.command};
-  }
-  if ((o.command == "patch-lines" || o.command == "patch-source") && o.output)
-    throw UsageError{"-o is not valid for " + o.command};
-  return o;
+  o.command = app.get_subcommands().front()->get_name();
+  if (!seed.empty()) o.seed = std::strtoull(seed.c_str(), nullptr, 10);
+  return std::nullopt;
 }
 
 JsonValue ToJson(const Value& v) {
@@ -239,13 +239,7 @@ int RunPatchSource(const Options& o) {
 int main(int argc, char** argv) {
   engine::Logger::Instance().SetSink(engine::Logger::StderrSink());
   Options o;
-  try {
-    o = Parse(argc, argv);
-  } catch (const UsageError& e) {
-    if (!e.message.empty()) std::cerr << "xcproj-edit: " << e.message << "\n";
-    std::cerr << kUsage;
-    return e.message.empty() ? kOk : kUsageError;
-  }
+  if (auto code = Parse(argc, argv, o)) return *code;
   try {
     if (o.command == "apply" || o.command == "format") return RunEdit(o);
     if (o.command == "dump") return RunDump(o);

@@ -1,16 +1,22 @@
 // The kit's binding paths, each beside a hand-written binding of the same function on the raw
-// LuaJIT C API, in the same run. After the runs the ratio kit/raw of every pair is printed.
+// LuaJIT C API. Each measure is one benchmark whose iterations time a batch of the reference and
+// a batch of ours back to back (in turns), so both see the same machine; the figures are the
+// medians over the iterations and the ratio the median of the per-iteration ratios. The last
+// lines printed are one per measure: the measure, ours, the reference's, the ratio and the goal.
 //
-// Lua->C++ cases run a Lua loop of kLoop calls per iteration (the same loop for both sides).
+// Lua->C++ cases run a Lua loop of kLoop calls per batch (the same loop for both sides);
+// C++->Lua cases make kLoop calls per batch.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
-#include <set>
-#include <vector>
 #include <string>
+#include <functional>
+#include <string_view>
+#include <vector>
 
 #include "host/luakit/luakit.h"
 
@@ -25,6 +31,10 @@ struct V3 {
 };
 V3 Bump(const V3& v) { return {v.x + 1, v.y, v.z}; }
 V3 NewV3() { return {0, 0, 0}; }
+// Overloads told apart by the Lua type of the first argument.
+double PickNumbers(double a, double b) { return a + b; }
+double PickText(std::string_view s) { return static_cast<double>(s.size()); }
+double PickVector(const V3& v) { return v.x + 1; }
 }  // namespace
 template <>
 struct luakit::ValueTraits<V3> {
@@ -73,6 +83,25 @@ int RawNewV3(lua_State* L) {
   lua_setmetatable(L, -2);
   return 1;
 }
+// The hand-written form of the overloads: a switch on the first argument's type.
+int RawPick(lua_State* L) {
+  switch (lua_type(L, 1)) {
+    case LUA_TNUMBER:
+      lua_pushnumber(L, PickNumbers(luaL_checknumber(L, 1), luaL_checknumber(L, 2)));
+      return 1;
+    case LUA_TSTRING: {
+      size_t n = 0;
+      const char* s = luaL_checklstring(L, 1, &n);
+      lua_pushnumber(L, PickText(std::string_view(s, n)));
+      return 1;
+    }
+    case LUA_TUSERDATA:
+      lua_pushnumber(L, PickVector(*static_cast<const V3*>(luaL_checkudata(L, 1, kRawV3))));
+      return 1;
+    default:
+      return luaL_error(L, "no overload takes %s", luaL_typename(L, 1));
+  }
+}
 const char kRawUnitM[] = "RawUnitM";
 int RawHitM(lua_State* L) {
   Unit* u = *static_cast<Unit**>(luaL_checkudata(L, 1, kRawUnitM));
@@ -92,11 +121,13 @@ int RawIndex(lua_State* L) {  // methods first, then the property
   return 1;
 }
 
+enum Loop { kFree, kMethod, kProperty, kValue, kPick1, kPick2, kPick3, kLoops };
+
 struct Fixture {
   luakit::LuaState state;
   Unit unit;
   lua_State* L;
-  luakit::LuaFunctionRef kitLoop[4], rawLoop[4];  // free fn, method, property, value type
+  luakit::LuaFunctionRef kitLoop[kLoops], rawLoop[kLoops];
   luakit::LuaFunctionRef luaAdd;
   int rawAddRef;
 
@@ -104,12 +135,15 @@ struct Fixture {
     luakit::Module m(L, "kit");
     m.Function<&Add>("Add").Function<&Bump>("Bump");
     m.Class<V3>("V3").Static<&NewV3>("New");
+    m.Function<&PickNumbers, &PickText, &PickVector>("Pick");
     luaL_newmetatable(L, kRawV3);
     lua_pop(L, 1);
     lua_pushcfunction(L, &RawBump);
     lua_setglobal(L, "RawBump");
     lua_pushcfunction(L, &RawNewV3);
     lua_setglobal(L, "RawNewV3");
+    lua_pushcfunction(L, &RawPick);
+    lua_setglobal(L, "RawPick");
     m.Class<Unit>("Unit").Method<&Unit::Hit>("Hit").Property<&Unit::health>("health");
     luakit::Stack<Unit*>::Push(L, &unit);
     lua_setglobal(L, "kitUnit");
@@ -147,16 +181,18 @@ struct Fixture {
       local kb, rb = kit.Bump, RawBump
       local function f4(n) local v = kit.V3.New() for i = 1, n do v = kb(v) end return 0 end
       local function r4(n) local v = RawNewV3() for i = 1, n do v = rb(v) end return 0 end
+      local kp, rp, kv, rv = kit.Pick, RawPick, kit.V3.New(), RawNewV3()
+      local function p1(pick) return function(n) local s = 0 for i = 1, n do s = s + pick(i, 1) end return s end end
+      local function p2(pick) return function(n) local s = 0 for i = 1, n do s = s + pick("text") end return s end end
+      local function p3(pick, v) return function(n) local s = 0 for i = 1, n do s = s + pick(v) end return s end end
       Game = { Ui = { Add = function(a, b) return a + b end } }
-      return f1, r1, f2, r2, f3, r3, Game.Ui.Add, f4, r4
+      return f1, r1, f2, r2, f3, r3, f4, r4, p1(kp), p1(rp), p2(kp), p2(rp), p3(kp, kv), p3(rp, rv), Game.Ui.Add
     )");
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kLoops; ++i) {
       kitLoop[i] = loops[2 * i].function();
       rawLoop[i] = loops[2 * i + 1].function();
     }
-    luaAdd = loops[6].function();
-    kitLoop[3] = loops[7].function();
-    rawLoop[3] = loops[8].function();
+    luaAdd = loops[2 * kLoops].function();
     luaAdd.Push(L);
     rawAddRef = luaL_ref(L, LUA_REGISTRYINDEX);
   }
@@ -166,8 +202,8 @@ Fixture& F() {
   return f;
 }
 
-// Raw loop driver: plain pcall of the loop function.
-void RunRawLoop(lua_State* L, const luakit::LuaFunctionRef& fn) {
+// Raw loop driver: plain pcall of the loop function (kLoop calls inside).
+void RunLoop(lua_State* L, const luakit::LuaFunctionRef& fn) {
   fn.Push(L);
   lua_pushinteger(L, kLoop);
   if (lua_pcall(L, 1, 1, 0) != 0) std::abort();
@@ -175,33 +211,17 @@ void RunRawLoop(lua_State* L, const luakit::LuaFunctionRef& fn) {
   lua_pop(L, 1);
 }
 
-void LoopCase(benchmark::State& st, int which, bool kit) {
-  Fixture& f = F();
-  for (auto _ : st) RunRawLoop(f.L, kit ? f.kitLoop[which] : f.rawLoop[which]);
-  st.SetItemsProcessed(st.iterations() * kLoop);
-}
-
-void FreeFunction_kit(benchmark::State& st) { LoopCase(st, 0, true); }
-void FreeFunction_raw(benchmark::State& st) { LoopCase(st, 0, false); }
-void MethodCall_kit(benchmark::State& st) { LoopCase(st, 1, true); }
-void MethodCall_raw(benchmark::State& st) { LoopCase(st, 1, false); }
-void PropertyGet_kit(benchmark::State& st) { LoopCase(st, 2, true); }
-void PropertyGet_raw(benchmark::State& st) { LoopCase(st, 2, false); }
-
-void ValueType_kit(benchmark::State& st) { LoopCase(st, 3, true); }
-void ValueType_raw(benchmark::State& st) { LoopCase(st, 3, false); }
-
-void CallRef_kit(benchmark::State& st) {
+void CallRefOurs() {
   Fixture& f = F();
   double s = 0;
-  for (auto _ : st) s = f.luaAdd.Call<double>(s, 1.0);
+  for (int i = 0; i < kLoop; ++i) s = f.luaAdd.Call<double>(s, 1.0);
   benchmark::DoNotOptimize(s);
 }
-void CallRef_raw(benchmark::State& st) {
+void CallRefRaw() {
   Fixture& f = F();
   lua_State* L = f.L;
   double s = 0;
-  for (auto _ : st) {
+  for (int i = 0; i < kLoop; ++i) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, f.rawAddRef);
     lua_pushnumber(L, s);
     lua_pushnumber(L, 1.0);
@@ -211,38 +231,16 @@ void CallRef_raw(benchmark::State& st) {
   }
   benchmark::DoNotOptimize(s);
 }
-
-// Same as CallRef_raw with a message handler (what a traceback costs).
-void CallRefHandler_raw(benchmark::State& st) {
+void CallByNameOurs() {
   Fixture& f = F();
-  lua_State* L = f.L;
-  lua_pushcfunction(L, &luakit::detail::TracebackHandler);
-  int h = luaL_ref(L, LUA_REGISTRYINDEX);
   double s = 0;
-  for (auto _ : st) {
-    int top = lua_gettop(L);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, h);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, f.rawAddRef);
-    lua_pushnumber(L, s);
-    lua_pushnumber(L, 1.0);
-    if (lua_pcall(L, 2, 1, top + 1) != 0) std::abort();
-    s = lua_tonumber(L, -1);
-    lua_settop(L, top);
-  }
+  for (int i = 0; i < kLoop; ++i) s = f.state.GetFunction("Game.Ui.Add").Call<double>(s, 1.0);
   benchmark::DoNotOptimize(s);
 }
-
-void CallByName_kit(benchmark::State& st) {
-  Fixture& f = F();
+void CallByNameRaw() {
+  lua_State* L = F().L;
   double s = 0;
-  for (auto _ : st) s = f.state.GetFunction("Game.Ui.Add").Call<double>(s, 1.0);
-  benchmark::DoNotOptimize(s);
-}
-void CallByName_raw(benchmark::State& st) {
-  Fixture& f = F();
-  lua_State* L = f.L;
-  double s = 0;
-  for (auto _ : st) {
+  for (int i = 0; i < kLoop; ++i) {
     lua_getglobal(L, "Game");
     lua_getfield(L, -1, "Ui");
     lua_getfield(L, -1, "Add");
@@ -255,86 +253,94 @@ void CallByName_raw(benchmark::State& st) {
   benchmark::DoNotOptimize(s);
 }
 
-const std::pair<const char*, void (*)(benchmark::State&)> kCases[] = {
-    {"FreeFunction_raw", &FreeFunction_raw}, {"FreeFunction_kit", &FreeFunction_kit},
-    {"MethodCall_raw", &MethodCall_raw},     {"MethodCall_kit", &MethodCall_kit},
-    {"PropertyGet_raw", &PropertyGet_raw},   {"PropertyGet_kit", &PropertyGet_kit},
-    {"ValueType_raw", &ValueType_raw},       {"ValueType_kit", &ValueType_kit},
-    {"CallRef_raw", &CallRef_raw},           {"CallRef_kit", &CallRef_kit},
-    {"CallRefHandler_raw", &CallRefHandler_raw}, {"CallByName_raw", &CallByName_raw},
-    {"CallByName_kit", &CallByName_kit},
+struct Measure {
+  const char* name;
+  double goal;  // largest accepted ratio ours / reference
+  std::function<void()> ours, reference;
+  double oursNs = 0, referenceNs = 0, ratio = 0;  // per call, from the last run
 };
 
-// Console output plus the per-pair ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs) {
-      if (r.error_occurred) continue;
-      const std::string& fn = r.run_name.function_name;
-      if (r.run_type == Run::RT_Aggregate) {
-        if (r.aggregate_name == "median") {
-          times_[fn] = r.GetAdjustedCPUTime();
-          medians_.insert(fn);
-        }
-      } else if (!medians_.count(fn)) {
-        times_[fn] = r.GetAdjustedCPUTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const std::pair<const char*, double> goals[] = {{"FreeFunction", 1.3}, {"MethodCall", 1.5},
-                                                    {"PropertyGet", 1.5}, {"ValueType", 0}, {"CallRef", 1.2},
-                                                    {"CallByName", 0}};
-    std::printf("\nkit / raw (same run):\n");
-    for (const auto& [name, goal] : goals) {
-      auto k = times_.find(std::string(name) + "_kit");
-      auto r = times_.find(std::string(name) + "_raw");
-      if (k == times_.end() || r == times_.end() || r->second <= 0) continue;
-      double ratio = k->second / r->second;
-      if (goal > 0)
-        std::printf("  %-14s %.2fx  (goal <= %.1fx) %s\n", name, ratio, goal, ratio <= goal ? "ok" : "MISSED");
-      else
-        std::printf("  %-14s %.2fx\n", name, ratio);
-      if (std::string(name) == "CallRef") {
-        auto h = times_.find("CallRefHandler_raw");
-        if (h != times_.end() && h->second > 0)
-          std::printf("  %-14s %.2fx  (against a raw call with the same traceback handler)\n", "CallRef", k->second / h->second);
-      }
-    }
-  }
+std::vector<Measure>& Measures() {
+  static std::vector<Measure> m = [] {
+    auto loop = [](Loop which, bool kit) {
+      return [which, kit] { RunLoop(F().L, kit ? F().kitLoop[which] : F().rawLoop[which]); };
+    };
+    std::vector<Measure> v;
+    v.push_back({"FreeFunction", 1.3, loop(kFree, true), loop(kFree, false)});
+    v.push_back({"MethodCall", 1.5, loop(kMethod, true), loop(kMethod, false)});
+    v.push_back({"PropertyGet", 1.5, loop(kProperty, true), loop(kProperty, false)});
+    v.push_back({"ValueType", 1.3, loop(kValue, true), loop(kValue, false)});
+    v.push_back({"Overload1", 1.2, loop(kPick1, true), loop(kPick1, false)});
+    v.push_back({"Overload2", 1.2, loop(kPick2, true), loop(kPick2, false)});
+    v.push_back({"Overload3", 1.2, loop(kPick3, true), loop(kPick3, false)});
+    v.push_back({"CallRef", 1.1, &CallRefOurs, &CallRefRaw});
+    v.push_back({"CallByName", 1.2, &CallByNameOurs, &CallByNameRaw});
+    return v;
+  }();
+  return m;
+}
 
- private:
-  std::map<std::string, double> times_;
-  std::set<std::string> medians_;
-};
+double Median(std::vector<double>& v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+  return v[v.size() / 2];
+}
+
+// One iteration: a batch of each side, the order switching every iteration.
+void Paired(benchmark::State& st, Measure* m) {
+  using Clock = std::chrono::steady_clock;
+  auto time = [](const std::function<void()>& f) {
+    auto t0 = Clock::now();
+    f();
+    return std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / kLoop;
+  };
+  m->ours();  // warm both (traces, caches)
+  m->reference();
+  std::vector<double> ours, ref, ratio;
+  bool oursFirst = false;
+  for (auto _ : st) {
+    double o, r;
+    if ((oursFirst = !oursFirst)) {
+      o = time(m->ours);
+      r = time(m->reference);
+    } else {
+      r = time(m->reference);
+      o = time(m->ours);
+    }
+    ours.push_back(o);
+    ref.push_back(r);
+    ratio.push_back(r > 0 ? o / r : 0);
+  }
+  m->oursNs = Median(ours);
+  m->referenceNs = Median(ref);
+  m->ratio = Median(ratio);
+  st.counters["ours_ns"] = m->oursNs;
+  st.counters["ref_ns"] = m->referenceNs;
+  st.counters["ratio"] = m->ratio;
+}
 
 }  // namespace
 
-// Without arguments: 5 repetitions each, ratios of the medians (the machine may be shared).
 int main(int argc, char** argv) {
-  std::vector<char*> args(argv, argv + argc);
-  char reps[] = "--benchmark_repetitions=5";
-  char aggOnly[] = "--benchmark_report_aggregates_only=true";
-  if (argc == 1) {
-    args.push_back(reps);
-    args.push_back(aggOnly);
-  }
-  argc = static_cast<int>(args.size());
-  argv = args.data();
   // LUAKIT_BENCH_ITERATIONS=N fixes the iteration count (for instruction counting under
   // callgrind, which is independent of the machine's load).
   long fixed = 0;
   if (const char* it = std::getenv("LUAKIT_BENCH_ITERATIONS")) fixed = std::atol(it);
-  for (const auto& [name, fn] : kCases) {
-    auto* b = benchmark::RegisterBenchmark(name, fn);
-    if (fixed > 0) b->Iterations(fixed);
+  for (Measure& m : Measures()) {
+    auto* b = benchmark::RegisterBenchmark(m.name, &Paired, &m);
+    if (fixed > 0)
+      b->Iterations(fixed);
+    else
+      b->MinTime(1.0);
   }
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  std::printf("\n");
+  for (const Measure& m : Measures()) {
+    if (m.referenceNs <= 0) continue;  // filtered out
+    std::printf("%s: ours %.2f ns, reference %.2f ns, ratio %.2f, goal <= %.2f\n", m.name, m.oursNs, m.referenceNs,
+                m.ratio, m.goal);
+  }
   return 0;
 }

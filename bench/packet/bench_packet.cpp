@@ -1,12 +1,15 @@
 // Packet buffer throughput: one op writes a 64-field message into a new buffer, takes its bytes
-// and reads every field back from a buffer over them. The floor does the same layout by hand
-// (memcpy and byte swaps into one array). The ratio buffer / floor is printed at the end.
+// (handed over, not copied) and reads every field back from a buffer over them. The floor does
+// the same layout by hand (memcpy and byte swaps into one array). After the usual table, paired
+// rounds time both sides alternately; the last line gives the medians, the ratio and the goal.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <vector>
 #include <cstring>
-#include <map>
 #include <string>
 
 #include "src/net/byte_order.h"
@@ -36,9 +39,9 @@ Fields MakeFields() {
   return v;
 }
 
-void BM_PacketBuffer(benchmark::State& state) {
-  const Fields in = MakeFields();
-  for (auto _ : state) {
+// One message through the packet buffer.
+inline void OursOnce(const Fields& in) {
+  {
     shell::PacketBuffer out;
     for (int k = 0; k < kGroups; ++k) {
       out.WriteShort(in.s[k]);
@@ -46,7 +49,7 @@ void BM_PacketBuffer(benchmark::State& state) {
       out.WriteFloat(in.f[k]);
       out.WriteLong(in.l[k]);
     }
-    shell::PacketBuffer reader(out.ToBytes());
+    shell::PacketBuffer reader(out.TakeBytes());
     Fields back;
     for (int k = 0; k < kGroups; ++k) {
       back.s[k] = reader.ReadShort();
@@ -56,6 +59,11 @@ void BM_PacketBuffer(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(back);
   }
+}
+
+void BM_PacketBuffer(benchmark::State& state) {
+  const Fields in = MakeFields();
+  for (auto _ : state) OursOnce(in);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kMessageBytes));
 }
 BENCHMARK(BM_PacketBuffer);
@@ -73,9 +81,9 @@ T Get(const std::uint8_t*& p) {
   return v;
 }
 
-void BM_HandWrittenFloor(benchmark::State& state) {
-  const Fields in = MakeFields();
-  for (auto _ : state) {
+// The same message by hand.
+inline void FloorOnce(const Fields& in) {
+  {
     shell::Bytes wire(kMessageBytes);
     std::uint8_t* w = wire.data();
     for (int k = 0; k < kGroups; ++k) {
@@ -95,39 +103,53 @@ void BM_HandWrittenFloor(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(back);
   }
+}
+
+void BM_HandWrittenFloor(benchmark::State& state) {
+  const Fields in = MakeFields();
+  for (auto _ : state) FloorOnce(in);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kMessageBytes));
 }
 BENCHMARK(BM_HandWrittenFloor);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      if (run.error_occurred) continue;
-      // With repetitions, the median stands for the benchmark.
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatio() const {
-    const auto a = times_.find("BM_PacketBuffer");
-    const auto b = times_.find("BM_HandWrittenFloor");
-    if (a == times_.end() || b == times_.end() || b->second <= 0) return;
-    std::printf("ratio PacketBuffer / hand-written floor (64-field write + read): %.2f\n", a->second / b->second);
-  }
-
- private:
-  std::map<std::string, double> times_;
+// Paired rounds: each round times a batch of ours and then a batch of the floor, so both see the
+// same machine load; the medians of the per-message times and of the per-round ratios are kept.
+struct Paired {
+  double ours = 0, floor = 0, ratio = 0;
 };
+Paired MeasurePaired() {
+  using Clock = std::chrono::steady_clock;
+  const Fields in = MakeFields();
+  constexpr int kRounds = 101, kBatch = 4000;
+  std::vector<double> ours, floor, ratio;
+  for (int r = 0; r < kRounds; ++r) {
+    const auto t0 = Clock::now();
+    for (int i = 0; i < kBatch; ++i) OursOnce(in);
+    const auto t1 = Clock::now();
+    for (int i = 0; i < kBatch; ++i) FloorOnce(in);
+    const auto t2 = Clock::now();
+    const double a = std::chrono::duration<double, std::nano>(t1 - t0).count() / kBatch;
+    const double b = std::chrono::duration<double, std::nano>(t2 - t1).count() / kBatch;
+    ours.push_back(a);
+    floor.push_back(b);
+    ratio.push_back(a / b);
+  }
+  auto median = [](std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  return {median(ours), median(floor), median(ratio)};
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio();
+  benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  const Paired p = MeasurePaired();
+  constexpr double kGoal = 1.5;
+  std::printf("packet buffer, 64-field write + read | ours %.1f ns | hand-written floor %.1f ns | ratio %.2f | goal <= %.2f | %s\n",
+              p.ours, p.floor, p.ratio, kGoal, p.ratio <= kGoal ? "met" : "MISSED");
   return 0;
 }

@@ -14,6 +14,7 @@ void RegisterAll(lua_State* L) {
   RegisterWebRequests(L);
   RegisterAssets(L);
   RegisterSystemInfo(L);
+  RegisterInput(L);
   RunAddedRegistrars(L);
 }
 

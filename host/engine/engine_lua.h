@@ -34,7 +34,7 @@
 namespace engine::lua {
 
 // Every engine export, in dependency order (math, log, time, objects, application, player prefs,
-// scenes, web requests, assets, system info), then the registrars added with AddRegistrar.
+// scenes, web requests, assets, system info, input injection), then the registrars added with AddRegistrar.
 void RegisterAll(lua_State* L);
 
 }  // namespace engine::lua

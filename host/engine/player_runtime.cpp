@@ -1,5 +1,7 @@
 #include "host/engine/player_runtime.h"
 
+#include <CLI/CLI.hpp>
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -14,22 +16,39 @@
 #include "host/engine/core/settings.h"
 #include "host/engine/platform/application.h"
 #include "host/engine/platform/screen.h"
+#include "host/engine/platform/scripted_input.h"
+
+#ifndef SHELL_VERSION
+#define SHELL_VERSION "unknown"
+#endif
 
 namespace engine {
 
 namespace {
 
-volatile std::sig_atomic_t g_stop = 0;
+constexpr const char* kContentSourceFile = "content.json";  // what a content source tree holds
+constexpr const char* kSceneListFile = "scenes.json";        // what a packed app holds
+
+volatile std::sig_atomic_t g_stop = 0;    // end the loop after the frame
+volatile std::sig_atomic_t g_signal = 0;  // the signal that asked for it
+bool g_running = false;                   // RunPlayer's loop is on
+bool g_startFailed = false;
 
 std::vector<std::function<void()>>& BootHooks() {
   static auto* v = new std::vector<std::function<void()>>();
   return *v;
 }
 
-// The first interrupt ends the loop after the frame; a second one ends the process.
-void OnSigint(int) {
+std::vector<std::function<std::string()>>& StartChecks() {
+  static auto* v = new std::vector<std::function<std::string()>>();
+  return *v;
+}
+
+// The first SIGINT or SIGTERM ends the loop after the frame; a second one ends the process.
+void OnStopSignal(int signo) {
   g_stop = 1;
-  std::signal(SIGINT, SIG_DFL);
+  g_signal = signo;
+  std::signal(signo, SIG_DFL);
 }
 
 bool ParseInt64(const std::string& s, std::int64_t& out) {
@@ -92,6 +111,8 @@ void ApplyKnownSetting(const std::string& key, const std::string& value) {
 }
 
 int ExitCode(const PlayerOptions& o) {
+  if (g_signal) return 128 + g_signal;
+  if (g_startFailed) return 1;
   if (Application::quitRequested() && Application::quitExitCode() != 0) return Application::quitExitCode();
   if (!o.allowErrors && Logger::Instance().ErrorCount() > 0) return 1;
   return 0;
@@ -108,98 +129,109 @@ void Shutdown() {
   }
 }
 
-}  // namespace
-
-std::string PlayerUsage() {
-  return "usage: player --app DIR --data DIR [--frames N | --seconds S] [--fixed-step DT] [--platform P]\n"
-         "              [--editor] [--set Key=Value ...] [--allow-errors]\n";
+// Validators that keep the value's text; the options store it and convert after parsing.
+CLI::Validator WholeNumber() {
+  return CLI::Validator(
+      [](std::string& v) -> std::string {
+        std::int64_t n;
+        return ParseInt64(v, n) && n >= 0 ? "" : "needs a whole number >= 0, got \"" + v + "\"";
+      },
+      "", "whole number");
+}
+CLI::Validator Seconds(double low, bool lowIncluded, double high) {
+  return CLI::Validator(
+      [=](std::string& v) -> std::string {
+        double d;
+        bool ok = ParseDouble(v, d) && (lowIncluded ? d >= low : d > low) && d <= high;
+        if (ok) return "";
+        std::string range = std::string(lowIncluded ? ">= " : "> ") + (low == 0 ? "0" : std::to_string(low));
+        if (high < 1e300) range += " and <= " + std::to_string(static_cast<int>(high));
+        return "needs a number of seconds " + range + ", got \"" + v + "\"";
+      },
+      "", "seconds");
 }
 
-bool ParsePlayerArgs(int argc, const char* const* argv, PlayerOptions& out, std::string& error) {
+}  // namespace
+
+std::optional<int> ParsePlayerCommandLine(int argc, const char* const* argv, PlayerOptions& out) {
   out = PlayerOptions();
-  auto need = [&](int& i, const std::string& opt, std::string& value) {
-    if (i + 1 >= argc) {
-      error = opt + " needs a value";
-      return false;
-    }
-    value = argv[++i];
-    return true;
-  };
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i], v;
-    if (a == "--app") {
-      if (!need(i, a, v)) return false;
-      out.appDir = v;
-    } else if (a == "--data") {
-      if (!need(i, a, v)) return false;
-      out.dataDir = v;
-    } else if (a == "--frames") {
-      std::int64_t n;
-      if (!need(i, a, v)) return false;
-      if (!ParseInt64(v, n) || n < 0) {
-        error = "--frames needs a whole number >= 0";
-        return false;
-      }
-      out.frames = n;
-    } else if (a == "--seconds") {
-      double d;
-      if (!need(i, a, v)) return false;
-      if (!ParseDouble(v, d) || !(d >= 0)) {
-        error = "--seconds needs a number >= 0";
-        return false;
-      }
-      out.seconds = d;
-    } else if (a == "--fixed-step") {
-      double d;
-      if (!need(i, a, v)) return false;
-      if (!ParseDouble(v, d) || !(d > 0) || d > 10) {
-        error = "--fixed-step needs a number of seconds > 0 and <= 10";
-        return false;
-      }
-      out.fixedStep = static_cast<float>(d);
-    } else if (a == "--platform") {
-      int p;
-      if (!need(i, a, v)) return false;
-      if (!ParsePlatform(v, p)) {
-        error = "--platform needs a platform number or name (ios, android, editor, osx, windows, linux)";
-        return false;
-      }
-      out.platform = p;
-    } else if (a == "--editor") {
-      out.editor = true;
-    } else if (a == "--allow-errors") {
-      out.allowErrors = true;
-    } else if (a == "--set") {
-      std::string key, value;
-      if (!need(i, a, v)) return false;
-      if (!Settings::ParseAssignment(v, key, value)) {
-        error = "--set needs Key=Value, got \"" + v + "\"";
-        return false;
-      }
-      out.settings.emplace_back(key, value);
-    } else {
-      error = "unknown option \"" + a + "\"";
-      return false;
-    }
+  CLI::App app{"Runs a packed game headless: boots the first scene of the app folder and runs its frame loop.\n"
+               "Logs go to stderr, the scripts' print to stdout.",
+               "player"};
+  app.set_help_flag("-h,--help", "Print this help and exit");
+  app.set_version_flag("--version", std::string("player ") + SHELL_VERSION, "Print the version and exit");
+  std::string frames, seconds, fixedStep, platform;
+  std::vector<std::string> settings;
+  app.add_option("--app", out.appDir, "The app folder to run (contentpack's output)")->required()->type_name("DIR");
+  app.add_option("--data", out.dataDir, "The writable data folder (created when missing)")->required()->type_name("DIR");
+  auto* framesOpt = app.add_option("--frames", frames, "Stop after N frames (default: no limit)")
+                        ->type_name("N")
+                        ->check(WholeNumber());
+  auto* secondsOpt = app.add_option("--seconds", seconds, "Stop after S seconds, simulated ones with --fixed-step (default: no limit)")
+                         ->type_name("S")
+                         ->check(Seconds(0, true, 1e308));
+  app.add_option("--fixed-step", fixedStep,
+                 "Simulated clock: each frame advances DT seconds, no sleeping (default: real time, 60 frames a second)")
+      ->type_name("DT")
+      ->check(Seconds(0, false, 10));
+  app.add_option("--platform", platform,
+                 "Runtime platform: a number, or ios, android, editor, osx, windows, linux (default: ios, 8)")
+      ->type_name("P")
+      ->check(CLI::Validator(
+          [](std::string& v) -> std::string {
+            int p;
+            return ParsePlatform(v, p) ? "" : "needs a platform number or name (ios, android, editor, osx, windows, linux), got \"" + v + "\"";
+          },
+          "", "platform"));
+  app.add_flag("--editor", out.editor, "Run as inside the editor (its platform unless --platform is given)");
+  app.add_option("--set", settings,
+                 "A setting for the engine and the scripts, e.g. shell.log_level=log; may be repeated")
+      ->type_name("KEY=VALUE")
+      ->allow_extra_args(false)
+      ->check(CLI::Validator(
+          [](std::string& v) -> std::string {
+            std::string key, value;
+            return Settings::ParseAssignment(v, key, value) ? "" : "needs KEY=VALUE, got \"" + v + "\"";
+          },
+          "", "assignment"));
+  app.add_flag("--allow-errors", out.allowErrors, "Exit 0 even when the run logged an error");
+  app.add_option("--input", out.inputFile, "Feed the scripted input of FILE (timed clicks, drags, touches, keys)")
+      ->type_name("FILE");
+  try {
+    app.parse(argc, argv);
+    if (framesOpt->count() && secondsOpt->count()) throw CLI::ExcludesError("--frames", "--seconds");
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? 0 : 2;
   }
-  if (out.frames && out.seconds) {
-    error = "--frames and --seconds exclude each other";
-    return false;
+  std::int64_t n;
+  double d;
+  int p;
+  if (!frames.empty() && ParseInt64(frames, n)) out.frames = n;
+  if (!seconds.empty() && ParseDouble(seconds, d)) out.seconds = d;
+  if (!fixedStep.empty() && ParseDouble(fixedStep, d)) out.fixedStep = static_cast<float>(d);
+  if (!platform.empty() && ParsePlatform(platform, p)) out.platform = p;
+  for (const auto& a : settings) {
+    std::string key, value;
+    if (Settings::ParseAssignment(a, key, value)) out.settings.emplace_back(key, value);
   }
-  if (out.appDir.empty()) {
-    error = "--app DIR is required";
-    return false;
-  }
-  if (out.dataDir.empty()) {
-    error = "--data DIR is required";
-    return false;
-  }
-  return true;
+  return std::nullopt;
 }
 
 int AddPlayerBootHook(std::function<void()> hook) {
   BootHooks().push_back(std::move(hook));
   return static_cast<int>(BootHooks().size());
+}
+
+int AddPlayerStartCheck(std::function<std::string()> check) {
+  StartChecks().push_back(std::move(check));
+  return static_cast<int>(StartChecks().size());
+}
+
+void FailPlayerStart(const std::string& line, const std::string& stack) {
+  Logger::Instance().Write(LogType::Error, line, stack);
+  if (!g_running) return;
+  g_startFailed = true;
+  g_stop = 1;
 }
 
 bool BootPlayer(const PlayerOptions& o) {
@@ -211,6 +243,11 @@ bool BootPlayer(const PlayerOptions& o) {
   fs::path app = fs::absolute(o.appDir, ec);
   if (ec || !fs::is_directory(app, ec)) {
     Debug::LogError("player: the app folder " + o.appDir + " does not exist");
+    return false;
+  }
+  if (fs::exists(app / kContentSourceFile, ec) && !fs::exists(app / kSceneListFile, ec)) {
+    Debug::LogError("player: " + o.appDir + " is a content source tree, not a packed app: pack it with `contentpack " +
+                    o.appDir + " OUT_DIR` and run the player with --app OUT_DIR");
     return false;
   }
   fs::path data = fs::absolute(o.dataDir, ec);
@@ -241,17 +278,44 @@ bool BootPlayer(const PlayerOptions& o) {
 
   if (!SceneManager::LoadBuildSettings(Application::dataPath())) return false;
   if (SceneManager::sceneCountInBuildSettings() == 0) {
-    Debug::LogError("player: " + Application::dataPath() + "/scenes.json lists no scene");
+    Debug::LogError("player: " + Application::dataPath() + "/" + kSceneListFile + " lists no scene");
     return false;
   }
-  return SceneManager::LoadScene(0);
+  if (!SceneManager::LoadScene(0)) return false;
+  for (auto& check : StartChecks()) {
+    std::string problem;
+    try {
+      problem = check();
+    } catch (const std::exception& e) {
+      problem = std::string("player start check: ") + e.what();
+    }
+    if (!problem.empty()) FailPlayerStart(problem);
+  }
+  return !g_startFailed;
 }
 
 int RunPlayer(const PlayerOptions& o) {
   g_stop = 0;
+  g_signal = 0;
+  g_startFailed = false;
+  Logger::Instance().SetSink(Logger::StderrSink());
+  std::optional<ScriptedInput> input;
+  if (!o.inputFile.empty()) {
+    try {
+      input = ScriptedInput::Load(o.inputFile);
+    } catch (const ScriptedInputError& e) {
+      Debug::LogError(std::string("player: ") + e.what());
+      return 1;
+    }
+  }
+  g_running = true;
+  struct NotRunning {
+    ~NotRunning() { g_running = false; }
+  } notRunning;
   if (!BootPlayer(o)) {
     Shutdown();
-    return ExitCode(o) == 0 ? 1 : ExitCode(o);
+    int code = ExitCode(o);
+    return code == 0 ? 1 : code;
   }
   using Clock = std::chrono::steady_clock;
   const auto started = Clock::now();
@@ -264,6 +328,10 @@ int RunPlayer(const PlayerOptions& o) {
       double elapsed =
           o.fixedStep ? simulated : std::chrono::duration<double>(Clock::now() - started).count();
       if (elapsed >= *o.seconds) break;
+    }
+    if (input) {
+      double elapsed = o.fixedStep ? simulated : std::chrono::duration<double>(Clock::now() - started).count();
+      input->Feed(frames + 1, elapsed);
     }
     try {
       if (o.fixedStep) {
@@ -294,12 +362,10 @@ int RunPlayer(const PlayerOptions& o) {
 
 int PlayerMain(int argc, const char* const* argv) {
   PlayerOptions o;
-  std::string error;
-  if (!ParsePlayerArgs(argc, argv, o, error)) {
-    std::fprintf(stderr, "player: %s\n%s", error.c_str(), PlayerUsage().c_str());
-    return 2;
-  }
-  std::signal(SIGINT, OnSigint);
+  if (auto code = ParsePlayerCommandLine(argc, argv, o)) return *code;
+  std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
   return RunPlayer(o);
 }
 

@@ -3,19 +3,26 @@
 // so that other programs (tests, tools) can boot the same way after registering extra types.
 //
 //   player --app DIR --data DIR [--frames N | --seconds S] [--fixed-step DT] [--platform P]
-//          [--editor] [--set Key=Value ...] [--allow-errors]
+//          [--editor] [--set KEY=VALUE]... [--allow-errors] [--input FILE]
 //
 // Boot: the stderr log sink, Application paths (data path = app folder, streaming assets under
 // it, persistent data = the data folder, created when missing), platform (default 8; --editor
 // selects the macOS editor value 0 and isEditor), the --set pairs into Settings (these keys also
 // set the matching values: Application.version, Application.unityVersion, Screen.width,
-// Screen.height, Screen.dpi), the boot hooks, then the first scene of the app folder's scene list.
-// Run: Engine::Step per frame until Application::Quit, the frame or time limit, or
-// RequestPlayerStop (SIGINT). Real time by default (Application::targetFrameRate, else 60 per
-// second, sleeping to pace); simulated with --fixed-step (each frame advances DT, no sleeping).
+// Screen.height, Screen.dpi), the boot hooks, then the first scene of the app folder's scene list
+// and the start checks. A folder holding content.json but no scenes.json is a content source
+// tree that was not packed, and is refused as such.
+// Run: Engine::Step per frame until Application::Quit, the frame or time limit, a fatal start-up
+// error (FailPlayerStart), SIGINT or SIGTERM (both end the loop after the current frame; a second
+// one ends the process), or RequestPlayerStop. Real time by default (Application::targetFrameRate,
+// else 60 per second, sleeping to pace); simulated with --fixed-step (each frame advances DT, no
+// sleeping). --input feeds a scripted input file (scripted_input.h) before each frame.
 // Shutdown: OnApplicationQuit, quitting callbacks, PlayerPrefs::Save, every object destroyed.
-// Exit code: Application::Quit's non-zero code; else 1 when an error, assert or exception was
-// logged (unless --allow-errors); else 0. Bad options: 2.
+// Exit code: 130 after SIGINT, 143 after SIGTERM; 1 after a fatal start-up error; else
+// Application::Quit's non-zero code; else 1 when an error, assert or exception was logged (unless
+// --allow-errors); else 0. Usage errors: 2, with the message and a hint to --help on stderr;
+// --help and --version print to stdout and exit 0. stdout is line-buffered so that script output
+// and the log (stderr) keep their order when both go to one pipe.
 
 #include <cstdint>
 #include <functional>
@@ -36,24 +43,33 @@ struct PlayerOptions {
   bool editor = false;
   bool allowErrors = false;
   std::vector<std::pair<std::string, std::string>> settings;
+  std::string inputFile;  // scripted input; empty for none
 };
 
-// False with a message for bad or missing options.
-bool ParsePlayerArgs(int argc, const char* const* argv, PlayerOptions& out, std::string& error);
-std::string PlayerUsage();
+// Reads the command line into `out`. Nothing when the run should go on; otherwise the exit code
+// to end with, its text already printed: 0 after --help or --version, 2 after a usage error.
+std::optional<int> ParsePlayerCommandLine(int argc, const char* const* argv, PlayerOptions& out);
 
 // Work to run at boot after the paths and settings are in place and before the first scene
 // loads (registering component types, opening services). Returns an id.
 int AddPlayerBootHook(std::function<void()> hook);
+// A check that runs once the first scene has loaded (its objects awake, before the first frame).
+// A non-empty answer is a fatal start-up error (FailPlayerStart with that line).
+int AddPlayerStartCheck(std::function<std::string()> check);
+
+// A start-up failure that leaves the game nothing to run (no main script, no entry behaviour):
+// logs `line` as an error (with `stack` as its stack text) and ends the run after the current
+// frame with exit code 1. Without a running player only the log entry remains.
+void FailPlayerStart(const std::string& line, const std::string& stack = {});
 
 // Configures the application and loads the first scene; false (after logging) when that fails.
 bool BootPlayer(const PlayerOptions& options);
 // BootPlayer, the frame loop and shutdown; returns the exit code.
 int RunPlayer(const PlayerOptions& options);
-// Parses, runs, prints usage on bad options. Installs a SIGINT handler.
+// Parses, runs; installs the SIGINT and SIGTERM handlers and line-buffers stdout.
 int PlayerMain(int argc, const char* const* argv);
 
-// Ends the loop after the current frame. Async-signal-safe.
+// Ends the loop after the current frame (exit code as without it). Async-signal-safe.
 void RequestPlayerStop();
 
 }  // namespace engine

@@ -78,7 +78,7 @@ void RegisterTween(lua_State* L);
 // kits.TrackEventKind, kits.SkeletonAnimation (AnimationState, AnimationName, timeScale, loop),
 // kits.AnimationState (SetAnimation, AddAnimation, ClearTrack, ClearTracks, GetCurrent,
 // TimeScale) and kits.TrackEntry (Animation, TrackIndex, Loop, TrackTime, TimeScale, Delay,
-// AnimationEnd, IsComplete()). Entries and states are shared with Lua (no dangling handles).
+// AnimationEnd, IsComplete()), kits.Event (a user event as it fired: Name, Time, Int, Float, String). Entries and states are shared with Lua (no dangling handles).
 void RegisterSkeleton(lua_State* L);
 // Every kit export.
 void RegisterKits(lua_State* L);

@@ -31,6 +31,12 @@ float EntryDelay(const TrackEntry& e) { return e.delay(); }
 float EntryEnd(const TrackEntry& e) { return e.animationEnd(); }
 bool EntryComplete(const TrackEntry& e) { return e.IsComplete(); }
 
+std::string EventName(const Event& e) { return e.data ? e.data->name : std::string(); }
+float EventTime(const Event& e) { return e.time; }
+int EventInt(const Event& e) { return e.intValue; }
+float EventFloat(const Event& e) { return e.floatValue; }
+std::string EventString(const Event& e) { return e.stringValue; }
+
 std::shared_ptr<AnimationState> SkeletonState(const SkeletonAnimation& s) { return s.sharedAnimationState(); }
 std::string SkeletonName(const SkeletonAnimation& s) { return s.animationName(); }
 void SetSkeletonName(SkeletonAnimation& s, std::string n) { s.setAnimationName(std::move(n)); }
@@ -57,6 +63,12 @@ void RegisterSkeleton(lua_State* L) {
       .Property<&EntryDelay>("Delay")
       .Property<&EntryEnd>("AnimationEnd")
       .Method<&EntryComplete>("IsComplete");
+  m.Class<Event>("Event")
+      .Property<&EventName>("Name")
+      .Property<&EventTime>("Time")
+      .Property<&EventInt>("Int")
+      .Property<&EventFloat>("Float")
+      .Property<&EventString>("String");
   m.Class<AnimationState>("AnimationState")
       .Method<&SetAnimation>("SetAnimation")
       .Method<&AddAnimation>("AddAnimation")

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <typeindex>
@@ -19,6 +20,7 @@ char kI64NewKey;
 char kU64NewKey;
 char kI64KindKey;
 char kMakersKey;  // table {index, newindex, sindex, snewindex, call}
+char kCallThreadKey;
 
 std::unordered_map<std::type_index, const ClassInfo*>& DynamicClasses() {
   static std::unordered_map<std::type_index, const ClassInfo*> m;
@@ -195,6 +197,17 @@ return function() return i64() end, function() return u64() end,
   function(v) if istype(i64, v) then return 1 elseif istype(u64, v) then return 2 end return 0 end
 )LUA";
 
+const char kRunningLua[] = R"LUA(
+return function(callThread)
+  local running = coroutine.running
+  coroutine.running = function()
+    local co, main = running()
+    if co == callThread then return nil end
+    return co, main
+  end
+end
+)LUA";
+
 int IsNullFn(lua_State* L) {
   if (lua_isnoneornil(L, 1)) {
     lua_pushboolean(L, 1);
@@ -272,8 +285,30 @@ void InstallKit(lua_State* L, StateCore* core) {
 
   lua_pushcfunction(L, &IsNullFn);
   lua_setglobal(L, "IsNull");
+  NoteText(ApiKind::Function, "_G", nullptr, "IsNull", "(any) -> boolean");
   lua_pushcfunction(L, &TracebackHandler);
   core->tracebackRef = luaL_ref(L, LUA_REGISTRYINDEX);
+
+  // The call thread: its first slot keeps the handler for the state's life.
+  lua_State* T = lua_newthread(L);
+  lua_pushlightuserdata(L, &kCallThreadKey);
+  lua_insert(L, -2);
+  lua_rawset(L, LUA_REGISTRYINDEX);
+  lua_rawgeti(T, LUA_REGISTRYINDEX, core->tracebackRef);
+  core->callL = T;
+  core->callDepth = 0;
+  // Scripts see the call thread as the main thread (coroutine.running() gives nil there), so
+  // the coroutine helpers and scripts tell "inside a coroutine" apart as before.
+  RunHelperChunk(L, kRunningLua, "=luakit.running", 1);
+  lua_pushthread(T);
+  lua_xmove(T, L, 1);
+  lua_call(L, 1, 0);
+}
+
+
+int PushCallHandler(lua_State* L, StateCore* core) {
+  lua_rawgeti(L, LUA_REGISTRYINDEX, core->tracebackRef);
+  return lua_gettop(L);
 }
 
 void PushMetatable(lua_State* L, const ClassInfo* cls) {
@@ -422,6 +457,65 @@ void ArgError(lua_State* L, int idx, const char* expected) {
   std::abort();
 }
 
+void RaiseArgText(lua_State* L, int idx, const std::string& text) {
+  if (idx < 0) idx = lua_gettop(L) + idx + 1;
+  luaL_where(L, 1);
+  if (BoundIsMethod(L) && idx == 1)
+    lua_pushfstring(L, "bad self to '%s' (%s)", BoundName(L), text.c_str());
+  else
+    lua_pushfstring(L, "bad argument #%d to '%s' (%s)", BoundIsMethod(L) ? idx - 1 : idx, BoundName(L),
+                    text.c_str());
+  lua_concat(L, 2);
+  lua_error(L);
+  std::abort();
+}
+
+namespace {
+std::string NumberText(double d) {
+  if (std::isnan(d)) return "nan";
+  if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.14g", d);
+  return buf;
+}
+}  // namespace
+
+std::string IntegerProblem(lua_State* L, int idx, IntStatus s, std::int64_t low, std::uint64_t high,
+                           const char* expected) {
+  std::string got;
+  const int t = lua_type(L, idx);
+  if (s == IntStatus::WrongType) {
+    got = TypeNameAt(L, idx);
+  } else if (t == kLuaTypeCData) {
+    char buf[40];
+    const void* p = lua_topointer(L, idx);
+    if (Int64Kind(L, idx) == 1) {
+      std::int64_t v;
+      std::memcpy(&v, p, 8);
+      std::snprintf(buf, sizeof buf, "%lldLL", static_cast<long long>(v));
+    } else {
+      std::uint64_t v;
+      std::memcpy(&v, p, 8);
+      std::snprintf(buf, sizeof buf, "%lluULL", static_cast<unsigned long long>(v));
+    }
+    got = buf;
+  } else {
+    got = NumberText(lua_tonumber(L, idx));
+  }
+  switch (s) {
+    case IntStatus::WrongType:
+      return std::string(expected) + " expected, got " + got;
+    case IntStatus::NotIntegral:
+      return "integer expected, got " + got;
+    default:
+      return "integer in [" + std::to_string(low) + ", " + std::to_string(high) + "] expected, got " + got;
+  }
+}
+
+void ThrowReadText(const char* what, const std::string& text) {
+  throw LuaError(what ? std::string(what) + ": " + text : text);
+}
+
 void DestroyedError(lua_State* L, int idx, const Box* b) {
   luaL_where(L, 1);
   lua_pushfstring(L, "attempt to use a destroyed %s (in '%s'); the object is null", b->cls->name(),
@@ -443,9 +537,29 @@ void RaiseCppError(lua_State* L, const char* what) { RaiseError(L, what); }
 
 namespace {
 thread_local std::string t_pendingError;
+thread_local bool t_pendingIsLua = false;
+// The last Lua error that crossed a bound function, until a handler reports it.
+thread_local std::string t_carriedMessage;
+thread_local std::string t_carriedTraceback;
 }
-void StorePendingError(const char* what) { t_pendingError = what ? what : "C++ exception"; }
+void StorePendingError(const char* what) {
+  t_pendingError = what ? what : "C++ exception";
+  t_pendingIsLua = false;
+}
+void StorePendingLuaError(const char* what, const std::string& traceback) {
+  t_pendingError = what ? what : "Lua error";
+  t_pendingIsLua = true;
+  t_carriedMessage = t_pendingError;
+  t_carriedTraceback = traceback;
+}
 void RaisePendingError(lua_State* L) {
+  if (t_pendingIsLua) {
+    t_pendingIsLua = false;
+    lua_pushlstring(L, t_pendingError.data(), t_pendingError.size());
+    std::string().swap(t_pendingError);
+    lua_error(L);
+    std::abort();
+  }
   luaL_where(L, 1);
   lua_pushlstring(L, t_pendingError.data(), t_pendingError.size());
   std::string().swap(t_pendingError);
@@ -469,6 +583,17 @@ void NoOverloadError(lua_State* L) {
 }
 
 int TracebackHandler(lua_State* L) {
+  if (lua_type(L, 1) == LUA_TSTRING && !t_carriedTraceback.empty()) {
+    size_t n = 0;
+    const char* s = lua_tolstring(L, 1, &n);
+    if (std::string_view(s, n) == t_carriedMessage) {  // raised further down, with its traceback
+      std::string all = t_carriedMessage + "\n" + t_carriedTraceback;
+      t_carriedMessage.clear();
+      t_carriedTraceback.clear();
+      lua_pushlstring(L, all.data(), all.size());
+      return 1;
+    }
+  }
   if (lua_type(L, 1) == LUA_TSTRING || lua_type(L, 1) == LUA_TNUMBER) {
     lua_pushvalue(L, 1);
   } else if (!luaL_callmeta(L, 1, "__tostring")) {
@@ -476,6 +601,20 @@ int TracebackHandler(lua_State* L) {
   }
   const char* msg = lua_tostring(L, -1);
   luaL_traceback(L, L, msg, 1);
+  // A call on the call thread made from a function running on the main thread: the main
+  // thread's frames belong to the traceback too.
+  StateCore* c = CoreOf(L);
+  lua_Debug ar;
+  if (c && c->L && c->L != L && lua_getstack(c->L, 0, &ar)) {
+    luaL_traceback(L, c->L, nullptr, 0);
+    size_t n = 0;
+    const char* main = lua_tolstring(L, -1, &n);
+    std::string_view lines(main, n);
+    if (auto nl = lines.find('\n'); nl != std::string_view::npos) lines.remove_prefix(nl);  // its header
+    lua_pushlstring(L, lines.data(), lines.size());
+    lua_remove(L, -2);
+    lua_concat(L, 2);
+  }
   return 1;
 }
 
@@ -497,6 +636,7 @@ int ProtectedCall(lua_State* L, int nargs, int nresults) {
   int base = lua_gettop(L) - nargs;
   lua_pushcfunction(L, &TracebackHandler);
   lua_insert(L, base);
+  CppCallScope scope(CoreOf(L));
   if (lua_pcall(L, nargs, nresults, base) != 0) ThrowCallError(L, base - 1);
   lua_remove(L, base);
   return lua_gettop(L) - (base - 1);
@@ -777,6 +917,11 @@ void DelegateFactory::Init(lua_State* L) {
   Module m(L, "luakit");
   PushConstructor(L, "luakit.Delegate");
   detail::SetInTable(L, m.tableRef(), "Delegate");
+  if (ApiCatalog* c = ApiCatalog::Current()) {
+    ApiEntry e = detail::ApiEntryOf(ApiKind::Delegate, "luakit", nullptr, "Delegate");
+    e.overloads.push_back(ApiSignature{{}, nullptr, "any function"});
+    c->Add(std::move(e));
+  }
 }
 
 namespace detail {
@@ -829,6 +974,7 @@ std::vector<LuaValue> LuaFunctionRef::CallV(const std::vector<LuaValue>& args) c
   lua_rawgeti(L, LUA_REGISTRYINDEX, h_->core->tracebackRef);
   lua_rawgeti(L, LUA_REGISTRYINDEX, h_->ref);
   for (const auto& a : args) a.Push(L);
+  detail::CppCallScope scope(h_->core.get());
   if (lua_pcall(L, static_cast<int>(args.size()), LUA_MULTRET, top + 1) != 0) detail::ThrowCallError(L, top);
   std::vector<LuaValue> out;
   int n = lua_gettop(L);
@@ -893,7 +1039,13 @@ double LuaValue::asNumber() const {
 }
 std::int64_t LuaValue::asInt64() const {
   if (type() == Type::Int64) return std::get<std::int64_t>(v_);
-  if (type() == Type::Number) return static_cast<std::int64_t>(std::get<double>(v_));
+  if (type() == Type::Number) {  // saturating; NaN gives 0
+    double d = std::get<double>(v_);
+    if (!(d == d)) return 0;
+    if (d >= 9223372036854775807.0) return INT64_MAX;
+    if (d <= -9223372036854775808.0) return INT64_MIN;
+    return static_cast<std::int64_t>(d);
+  }
   return 0;
 }
 const std::string& LuaValue::asString() const {

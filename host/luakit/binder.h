@@ -38,11 +38,17 @@
 // returning T&) are handed out by reference and read as destroyed with their engine-object
 // owner; value types are copied. Bases must be bound before derived classes in the same state.
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
 #include <string>
 #include <utility>
 
+#include "host/luakit/api_catalog.h"
 #include "host/luakit/stack.h"
 #include "host/luakit/stack_guard.h"
 
@@ -89,22 +95,118 @@ struct IsTuple<std::tuple<T...>> : std::true_type {};
 template <class A, class B>
 struct IsTuple<std::pair<A, B>> : std::true_type {};
 
+// Overload tests work on Lua type bits: bit (lua_type + 1), so "none" (-1) is bit 0.
+constexpr std::uint32_t TypeBit(int t) { return 1u << (t + 1); }
+inline constexpr std::uint32_t kNoneOrNil = TypeBit(LUA_TNONE) | TypeBit(LUA_TNIL);
+inline constexpr std::uint32_t kAnyType = (1u << (kLuaTypeCData + 2)) - 1;
+
+template <class T, template <class...> class Tmpl>
+struct IsSpecOf : std::false_type {};
+template <template <class...> class Tmpl, class... A>
+struct IsSpecOf<Tmpl<A...>, Tmpl> : std::true_type {};
+
+// The Lua types that Stack<D>::Is may accept (`accept`), and those for which it is true without
+// a further look (`sure`); the other accepted types need the full test (a class check of a
+// userdata, the kind of a cdata). Mirrors the Stack specialisations; any other type is tested in full.
+struct TypeMask {
+  std::uint32_t accept, sure;
+};
+template <class D>
+constexpr TypeMask MaskOf() {
+  constexpr std::uint32_t kNum = TypeBit(LUA_TNUMBER), kStr = TypeBit(LUA_TSTRING), kTab = TypeBit(LUA_TTABLE),
+                          kFn = TypeBit(LUA_TFUNCTION), kUd = TypeBit(LUA_TUSERDATA);
+  if constexpr (std::is_same_v<D, bool>) {
+    return {TypeBit(LUA_TBOOLEAN), TypeBit(LUA_TBOOLEAN)};
+  } else if constexpr (std::is_integral_v<D>) {
+    return {kNum | TypeBit(kLuaTypeCData), kNum};
+  } else if constexpr (std::is_floating_point_v<D> || std::is_enum_v<D>) {
+    return {kNum, kNum};
+  } else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view> ||
+                       std::is_same_v<D, const char*> || std::is_same_v<D, LuaByteBuffer>) {
+    return {kStr, kStr};
+  } else if constexpr (std::is_same_v<D, LuaRef> || std::is_same_v<D, LuaValue>) {
+    return {kAnyType, kAnyType};
+  } else if constexpr (std::is_same_v<D, LuaFunctionRef> || IsSpecOf<D, std::function>::value) {
+    return {kFn | kNoneOrNil, kFn | kNoneOrNil};
+  } else if constexpr (std::is_same_v<D, LuaTableRef>) {
+    return {kTab | kNoneOrNil, kTab | kNoneOrNil};
+  } else if constexpr (std::is_same_v<D, std::nullptr_t>) {
+    return {kNoneOrNil, kNoneOrNil};
+  } else if constexpr (IsSpecOf<D, std::optional>::value) {
+    constexpr TypeMask in = MaskOf<typename D::value_type>();
+    return {in.accept | kNoneOrNil, in.sure | kNoneOrNil};
+  } else if constexpr ((IsSpecOf<D, std::vector>::value && !std::is_same_v<D, std::vector<bool>>) ||
+                       (IsSpecOf<D, std::map>::value && requires { requires std::is_same_v<typename D::key_type, std::string>; })) {
+    return {kTab, kTab};
+  } else if constexpr ((std::is_pointer_v<D> && std::is_class_v<std::remove_pointer_t<D>>) ||
+                       IsSpecOf<D, engine::Ref>::value || IsSpecOf<D, std::shared_ptr>::value) {
+    return {kUd | kNoneOrNil, kNoneOrNil};
+  } else if constexpr (kIsBoundClass<D>) {
+    return {kUd, 0};
+  } else {
+    return {kAnyType, 0};
+  }
+}
+
 template <class P>
 struct Param {
   using D = std::remove_cvref_t<P>;
   static constexpr bool kRefToBound = std::is_reference_v<P> && kIsBoundClass<D>;
   static constexpr bool kOptional = IsOptional<D>::value;
+  static constexpr TypeMask kMask = kRefToBound ? TypeMask{TypeBit(LUA_TUSERDATA), 0} : MaskOf<D>();
   static bool Is(lua_State* L, int i) {
     if constexpr (kRefToBound)
       return IsObject<D>(L, i, false);
     else
       return Stack<D>::Is(L, i);
   }
+  // Types whose Lua type alone settles the conversion: once an overload test has seen that type,
+  // the value is read without testing it again (kChecked).
+  static constexpr bool kTypeSettles = std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view> ||
+                                       std::is_same_v<D, const char*> || std::is_same_v<D, LuaByteBuffer> ||
+                                       std::is_same_v<D, bool>;
+  template <bool kChecked = false>
   static decltype(auto) Read(lua_State* L, int i) {
     if constexpr (kRefToBound)
       return static_cast<D&>(*CheckObject<D>(L, i, false));
+    else if constexpr (kChecked && kTypeSettles)
+      return Stack<D>::Get(L, i);
     else
       return CheckArg<D>(L, i);
+  }
+};
+
+// The parameter list of an overload: a cheap test on the arguments' Lua type bits (count and
+// types), then the full test only where the types leave it open.
+template <class Args>
+struct Signature;
+template <class... A>
+struct Signature<std::tuple<A...>> {
+  static constexpr int kMax = sizeof...(A);
+  static constexpr int MinArity() {
+    constexpr bool opt[] = {Param<A>::kOptional..., false};
+    int m = kMax;
+    while (m > 0 && opt[m - 1]) --m;
+    return m;
+  }
+  static constexpr int kMin = MinArity();
+  static constexpr std::uint32_t kAccept[] = {Param<A>::kMask.accept..., 0};
+  static constexpr std::uint32_t kSure[] = {Param<A>::kMask.sure..., 0};
+  // bits[i]: the type bit of argument i (n arguments).
+  static bool Cheap(int n, const std::uint32_t* bits) {
+    if (n < kMin || n > kMax) return false;
+    for (int i = 0; i < n; ++i)
+      if (!(bits[i] & kAccept[i])) return false;
+    return true;
+  }
+  static bool Full(lua_State* L, int first, int n, const std::uint32_t* bits) {
+    return FullAll(L, first, n, bits, std::index_sequence_for<A...>{});
+  }
+  template <std::size_t... I>
+  static bool FullAll(lua_State* L, int first, int n, const std::uint32_t* bits, std::index_sequence<I...>) {
+    (void)L, (void)first, (void)n, (void)bits;
+    return ((static_cast<int>(I) >= n || (bits[I] & kSure[I]) || Param<A>::Is(L, first + static_cast<int>(I))) &&
+            ...);
   }
 };
 
@@ -132,6 +234,10 @@ int PushReturn(lua_State* L, R&& v, int ownerIdx = 0) {
 [[noreturn]] void RaiseCppError(lua_State* L, const char* what);
 // Keeps the message of a caught exception until it is raised (outside the handler).
 void StorePendingError(const char* what);
+// The same for a Lua error that crossed a bound function (a Lua callback that failed inside it):
+// it goes on as it was raised, without a second position, and the handler of the outer call
+// reports its traceback (which holds the frames of both calls).
+void StorePendingLuaError(const char* what, const std::string& traceback);
 [[noreturn]] void RaisePendingError(lua_State* L);
 [[noreturn]] void NoOverloadError(lua_State* L);
 
@@ -140,6 +246,8 @@ template <class Body>
 inline int Guarded(lua_State* L, Body&& body) {
   try {
     return body();
+  } catch (const LuaError& e) {
+    StorePendingLuaError(e.what(), e.traceback());
   } catch (const std::exception& e) {
     StorePendingError(e.what());
   }
@@ -150,35 +258,17 @@ template <class F, class R, class Args, int First>
 struct Invoker;
 template <class F, class R, class... A, int First>
 struct Invoker<F, R, std::tuple<A...>, First> {
-  template <class Fn, std::size_t... I>
+  template <bool kChecked = false, class Fn, std::size_t... I>
   static int Run(lua_State* L, Fn&& fn, std::index_sequence<I...>) {
     (void)L;
     if constexpr (std::is_void_v<R>) {
-      fn(Param<A>::Read(L, First + static_cast<int>(I))...);
+      fn(Param<A>::template Read<kChecked>(L, First + static_cast<int>(I))...);
       return 0;
     } else {
       // Methods (First == 2): a returned reference lives as long as the object at 1.
-      return PushReturn<R>(L, fn(Param<A>::Read(L, First + static_cast<int>(I))...), First == 2 ? 1 : 0);
+      return PushReturn<R>(L, fn(Param<A>::template Read<kChecked>(L, First + static_cast<int>(I))...),
+                           First == 2 ? 1 : 0);
     }
-  }
-  static bool Matches(lua_State* L, int first) {
-    const int n = lua_gettop(L) - first + 1;
-    constexpr int kMax = sizeof...(A);
-    constexpr int kMin = MinArity();
-    if (n < kMin || n > kMax) return false;
-    return MatchAll(L, first, n, std::index_sequence_for<A...>{});
-  }
-  template <std::size_t... I>
-  static bool MatchAll(lua_State* L, int first, int n, std::index_sequence<I...>) {
-    (void)L;
-    (void)first;
-    return ((static_cast<int>(I) >= n || Param<A>::Is(L, first + static_cast<int>(I))) && ...);
-  }
-  static constexpr int MinArity() {
-    constexpr bool opt[] = {Param<A>::kOptional..., false};
-    int m = static_cast<int>(sizeof...(A));
-    while (m > 0 && opt[m - 1]) --m;
-    return m;
   }
 };
 
@@ -191,33 +281,61 @@ struct Thunk {
   static int Call(lua_State* L) {
     return Guarded(L, [L] { return Body(L); });
   }
+  // After this overload's test passed.
+  static int CallChecked(lua_State* L) {
+    return Guarded(L, [L] { return Body<true>(L); });
+  }
+  template <bool kChecked = false>
   static int Body(lua_State* L) {
     if constexpr (T::kMember) {
       using C = typename T::Class;
       C* self = CheckObject<C>(L, 1, false);
-      return Invoker<decltype(F), typename T::Ret, Args, 2>::Run(
+      return Invoker<decltype(F), typename T::Ret, Args, 2>::template Run<kChecked>(
           L, [self](auto&&... a) -> decltype(auto) { return (self->*F)(std::forward<decltype(a)>(a)...); },
           std::make_index_sequence<N>{});
     } else {
-      return Invoker<decltype(F), typename T::Ret, Args, 1>::Run(
+      return Invoker<decltype(F), typename T::Ret, Args, 1>::template Run<kChecked>(
           L, [](auto&&... a) -> decltype(auto) { return F(std::forward<decltype(a)>(a)...); },
           std::make_index_sequence<N>{});
     }
   }
-  static bool Matches(lua_State* L) {
+  // Stack slots the overload test looks at (the object and the arguments).
+  static constexpr int kSlots = static_cast<int>(N) + (T::kMember ? 1 : 0);
+  // bits[i]: the type bit of stack slot i + 1; top: the number of values on the stack.
+  static bool Accepts(lua_State* L, int top, const std::uint32_t* bits) {
+    using S = Signature<Args>;
     if constexpr (T::kMember) {
-      if (!IsObject<typename T::Class>(L, 1, false)) return false;
-      return Invoker<decltype(F), typename T::Ret, Args, 2>::Matches(L, 2);
+      if (top < 1 || !(bits[0] & TypeBit(LUA_TUSERDATA)) || !S::Cheap(top - 1, bits + 1)) return false;
+      return IsObject<typename T::Class>(L, 1, false) && S::Full(L, 2, top - 1, bits + 1);
     } else {
-      return Invoker<decltype(F), typename T::Ret, Args, 1>::Matches(L, 1);
+      return S::Cheap(top, bits) && S::Full(L, 1, top, bits);
     }
   }
 };
 
+// Type bits of the first `slots` stack values (at most the stack's top).
+template <int kSlots>
+struct ArgTypes {
+  std::uint32_t bits[kSlots > 0 ? kSlots : 1];
+  int top;
+  explicit ArgTypes(lua_State* L) : top(lua_gettop(L)) {
+    const int m = top < kSlots ? top : kSlots;
+    for (int i = 0; i < m; ++i) bits[i] = TypeBit(lua_type(L, i + 1));
+  }
+};
+template <class... C>
+constexpr int MaxSlots() {
+  int m = 0;
+  ((m = C::kSlots > m ? C::kSlots : m), ...);
+  return m;
+}
+
+// Overloads: the first candidate (in the order bound) that takes the arguments.
 template <auto... Fs>
 int OverloadCall(lua_State* L) {
+  ArgTypes<MaxSlots<Thunk<Fs>...>()> a(L);
   int r = 0;
-  if (((Thunk<Fs>::Matches(L) && ((r = Thunk<Fs>::Call(L)), true)) || ...)) return r;
+  if (((Thunk<Fs>::Accepts(L, a.top, a.bits) && ((r = Thunk<Fs>::CallChecked(L)), true)) || ...)) return r;
   NoOverloadError(L);
 }
 
@@ -311,7 +429,11 @@ struct Setter {
 
 template <class T, class... A>
 struct CtorThunk {
-  static bool Matches(lua_State* L) { return Invoker<void, void, std::tuple<A...>, 1>::Matches(L, 1); }
+  static constexpr int kSlots = sizeof...(A);
+  static bool Accepts(lua_State* L, int top, const std::uint32_t* bits) {
+    using S = Signature<std::tuple<A...>>;
+    return S::Cheap(top, bits) && S::Full(L, 1, top, bits);
+  }
   static int Call(lua_State* L) {
     return Guarded(L, [L] {
       return Invoker<void, T, std::tuple<A...>, 1>::Run(
@@ -326,9 +448,100 @@ struct CtorOf<T, Ctor<A...>> : CtorThunk<T, A...> {};
 
 template <class T, class... Cs>
 int CtorCall(lua_State* L) {
+  ArgTypes<MaxSlots<CtorOf<T, Cs>...>()> a(L);
   int r = 0;
-  if (((CtorOf<T, Cs>::Matches(L) && ((r = CtorOf<T, Cs>::Call(L)), true)) || ...)) return r;
+  if (((CtorOf<T, Cs>::Accepts(L, a.top, a.bits) && ((r = CtorOf<T, Cs>::Call(L)), true)) || ...)) return r;
   NoOverloadError(L);
+}
+
+// Recording for ApiCatalog (nothing happens while no catalog records).
+template <auto F, bool kMethod>
+ApiSignature ApiSigOf() {
+  using T = FnTraits<decltype(F)>;
+  ApiSignature s;
+  if constexpr (kMethod && !T::kMember)
+    s.params = ApiParams<typename T::Args, 1>();  // the first parameter is the object
+  else
+    s.params = ApiParams<typename T::Args>();
+  s.result = ApiResult<typename T::Ret>();
+  return s;
+}
+template <class Fn>
+ApiSignature ApiSigOfCallable() {
+  using Traits = CallableTraits<Fn>;
+  ApiSignature s;
+  s.params = ApiParams<typename Traits::Args>();
+  s.result = ApiResult<typename Traits::Ret>();
+  return s;
+}
+template <class T, class C>
+struct ApiCtor;
+template <class T, class... A>
+struct ApiCtor<T, Ctor<A...>> {
+  static ApiSignature Get() {
+    ApiSignature s;
+    s.params = ApiParams<std::tuple<A...>>();
+    s.result = &ApiTypeOf<T>;
+    return s;
+  }
+};
+template <auto G>
+ApiTypeFn ApiGetterType() {
+  using P = decltype(G);
+  if constexpr (std::is_member_object_pointer_v<P>)
+    return &ApiTypeOf<typename Getter<G>::template MemberClass<P>::value>;
+  else
+    return &ApiTypeOf<typename FnTraits<P>::Ret>;
+}
+inline ApiEntry ApiEntryOf(ApiKind kind, const std::string& module, const ClassInfo* owner, const char* name) {
+  ApiEntry e;
+  e.kind = kind;
+  e.module = module;
+  e.owner = owner;
+  e.name = name;
+  return e;
+}
+template <bool kMethod, auto... Fs>
+void NoteCallable(ApiKind kind, const std::string& module, const ClassInfo* owner, const char* name) {
+  ApiCatalog* c = ApiCatalog::Current();
+  if (!c) [[likely]]
+    return;
+  ApiEntry e = ApiEntryOf(kind, module, owner, name);
+  (e.overloads.push_back(ApiSigOf<Fs, kMethod>()), ...);
+  c->Add(std::move(e));
+}
+inline void NoteText(ApiKind kind, const std::string& module, const ClassInfo* owner, const char* name,
+                     const char* text) {
+  ApiCatalog* c = ApiCatalog::Current();
+  if (!c) [[likely]]
+    return;
+  ApiEntry e = ApiEntryOf(kind, module, owner, name);
+  e.overloads.push_back(ApiSignature{{}, nullptr, text && *text ? text : "(...)"});
+  c->Add(std::move(e));
+}
+template <class Fn>
+void NoteCallableFn(ApiKind kind, const std::string& module, const ClassInfo* owner, const char* name) {
+  if (ApiCatalog* c = ApiCatalog::Current()) [[unlikely]] {
+    ApiEntry e = ApiEntryOf(kind, module, owner, name);
+    e.overloads.push_back(ApiSigOfCallable<Fn>());
+    c->Add(std::move(e));
+  }
+}
+// The value on top of the stack, about to be stored as a constant.
+inline void NoteConstant(lua_State* L, const std::string& module, const ClassInfo* owner, const char* name) {
+  if (ApiCatalog* c = ApiCatalog::Current()) [[unlikely]] {
+    ApiEntry e = ApiEntryOf(ApiKind::Constant, module, owner, name);
+    DescribeConstant(L, e);
+    c->Add(std::move(e));
+  }
+}
+inline void NoteProperty(ApiKind kind, const ClassInfo* owner, const char* name, ApiTypeFn type, bool writable) {
+  if (ApiCatalog* c = ApiCatalog::Current()) [[unlikely]] {
+    ApiEntry e = ApiEntryOf(kind, {}, owner, name);
+    e.type = type;
+    e.writable = writable;
+    c->Add(std::move(e));
+  }
 }
 
 // Class registration steps (non-template parts). The builder keeps its tables in the registry.
@@ -379,23 +592,32 @@ class ClassBuilder {
   ClassBuilder& Constructor() {
     detail::PushBound(L_, &detail::CtorCall<T, Cs...>, Full("New"), false);
     detail::SetInTable(L_, t_.cls, "New");
+    if (ApiCatalog* c = ApiCatalog::Current()) [[unlikely]] {
+      ApiEntry e = detail::ApiEntryOf(ApiKind::Constructor, {}, &ClassOf<T>(), "New");
+      (e.overloads.push_back(detail::ApiCtor<T, Cs>::Get()), ...);
+      c->Add(std::move(e));
+    }
     return *this;
   }
   template <auto... Fs>
   ClassBuilder& Method(const char* name) {
     detail::PushBound(L_, detail::CFunctionOf<Fs...>(), Full(name), true);
     detail::SetInTable(L_, t_.methods, name);
+    detail::NoteCallable<true, Fs...>(ApiKind::Method, {}, &ClassOf<T>(), name);
     return *this;
   }
   template <auto... Fs>
   ClassBuilder& Static(const char* name) {
     detail::PushBound(L_, detail::CFunctionOf<Fs...>(), Full(name), false);
     detail::SetInTable(L_, t_.cls, name);
+    detail::NoteCallable<false, Fs...>(ApiKind::Static, {}, &ClassOf<T>(), name);
     return *this;
   }
   template <class Fn>
   ClassBuilder& Static(const char* name, Fn fn) {
-    detail::PushCallable(L_, detail::ToStdFunction(std::move(fn)), Full(name));
+    auto f = detail::ToStdFunction(std::move(fn));
+    detail::NoteCallableFn<decltype(f)>(ApiKind::Static, {}, &ClassOf<T>(), name);
+    detail::PushCallable(L_, std::move(f), Full(name));
     detail::SetInTable(L_, t_.cls, name);
     return *this;
   }
@@ -410,6 +632,8 @@ class ClassBuilder {
       detail::PushBound(L_, &detail::Setter<S>::Call, Full(name), true);
       detail::SetInTable(L_, t_.setters, name);
     }
+    detail::NoteProperty(ApiKind::Property, &ClassOf<T>(), name, detail::ApiGetterType<G>(),
+                         std::is_member_object_pointer_v<decltype(G)> || !std::is_same_v<decltype(S), std::nullptr_t>);
     return *this;
   }
   // A data member exposed read-only.
@@ -417,6 +641,7 @@ class ClassBuilder {
   ClassBuilder& ReadOnly(const char* name) {
     detail::PushBound(L_, &detail::Getter<G>::Call, Full(name), true);
     detail::SetInTable(L_, t_.getters, name);
+    detail::NoteProperty(ApiKind::Property, &ClassOf<T>(), name, detail::ApiGetterType<G>(), false);
     return *this;
   }
   template <auto G, auto S = nullptr>
@@ -427,11 +652,14 @@ class ClassBuilder {
       detail::PushBound(L_, &detail::Thunk<S>::Call, Full(name), false);
       detail::SetInTable(L_, t_.ssetters, name);
     }
+    detail::NoteProperty(ApiKind::StaticProperty, &ClassOf<T>(), name, detail::ApiGetterType<G>(),
+                         !std::is_same_v<decltype(S), std::nullptr_t>);
     return *this;
   }
   template <class V>
   ClassBuilder& Constant(const char* name, const V& value) {
     detail::PushOne(L_, value);
+    detail::NoteConstant(L_, {}, &ClassOf<T>(), name);
     detail::SetInTable(L_, t_.cls, name);
     return *this;
   }
@@ -440,6 +668,7 @@ class ClassBuilder {
   ClassBuilder& Meta(const char* name) {
     detail::PushBound(L_, detail::CFunctionOf<Fs...>(), Full(name), false);
     detail::SetInTable(L_, t_.mt, name);
+    detail::NoteCallable<false, Fs...>(ApiKind::Meta, {}, &ClassOf<T>(), name);
     return *this;
   }
   // A luakit::Event<...> data member: Lua sees an event with AddListener / RemoveListener /
@@ -468,24 +697,30 @@ class Module {
   Module& Function(const char* name) {
     detail::PushBound(L_, detail::CFunctionOf<Fs...>(), Full(name), false);
     detail::SetInTable(L_, ref_, name);
+    detail::NoteCallable<false, Fs...>(ApiKind::Function, path_, nullptr, name);
     return *this;
   }
   // A runtime callable (lambda with captures, std::function): one extra indirection per call.
   template <class Fn>
   Module& Function(const char* name, Fn fn) {
-    detail::PushCallable(L_, detail::ToStdFunction(std::move(fn)), Full(name));
+    auto f = detail::ToStdFunction(std::move(fn));
+    detail::NoteCallableFn<decltype(f)>(ApiKind::Function, path_, nullptr, name);
+    detail::PushCallable(L_, std::move(f), Full(name));
     detail::SetInTable(L_, ref_, name);
     return *this;
   }
-  // A raw lua_CFunction (for functions that work on the stack themselves).
-  Module& RawFunction(const char* name, lua_CFunction f) {
+  // A raw lua_CFunction (for functions that work on the stack themselves); `signature` is how
+  // the API reference shows its parameters and results ("(any) -> boolean").
+  Module& RawFunction(const char* name, lua_CFunction f, const std::string& signature = {}) {
     detail::PushBound(L_, f, Full(name), false);
     detail::SetInTable(L_, ref_, name);
+    detail::NoteText(ApiKind::Function, path_, nullptr, name, signature.c_str());
     return *this;
   }
   template <class V>
   Module& Constant(const char* name, const V& value) {
     detail::PushOne(L_, value);
+    detail::NoteConstant(L_, path_, nullptr, name);
     detail::SetInTable(L_, ref_, name);
     return *this;
   }
@@ -498,6 +733,13 @@ class Module {
       lua_setfield(L_, -2, k);
     }
     detail::SetInTable(L_, ref_, name);
+    if (ApiCatalog* c = ApiCatalog::Current()) [[unlikely]] {
+      ApiEntry e = detail::ApiEntryOf(ApiKind::Enum, path_, nullptr, name);
+      for (const auto& [k, v] : members)
+        e.members.emplace_back(k, std::to_string(static_cast<long long>(static_cast<std::underlying_type_t<E>>(v))));
+      c->NoteEnumType(typeid(E), path_ + "." + name);
+      c->Add(std::move(e));
+    }
     return *this;
   }
   // Binds class T (with registered base Base) as module.Name.
@@ -523,7 +765,18 @@ class Module {
                     "value types are plain data");
       hooks.gc = false;
     }
-    return ClassBuilder<T>(L_, detail::BeginClass(L_, ref_, path_, name, info));
+    ClassBuilder<T> builder(L_, detail::BeginClass(L_, ref_, path_, name, info));
+    if (ApiCatalog* c = ApiCatalog::Current()) [[unlikely]] {
+      ApiEntry e = detail::ApiEntryOf(ApiKind::Class, path_, nullptr, name);
+      e.cls = info;
+      e.base = info->base;
+      e.classKind = ValueTraits<T>::kValue ? "Value type (passed by copy)"
+                    : std::is_base_of_v<engine::Object, T>
+                        ? "Engine object (one userdata per object; reads as null once destroyed)"
+                        : "Object";
+      c->Add(std::move(e));
+    }
+    return builder;
   }
   // Adds members to class T, bound earlier in this state (by any module): a library above the
   // one that bound T gives it methods of its own. Empty when T is not bound in this state.

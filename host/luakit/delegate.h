@@ -207,6 +207,13 @@ struct EventOf;
 template <class C, class... A>
 struct EventOf<luakit::Event<A...> C::*> {
   using Binding = EventBinding<A...>;
+  // The listeners' parameters, "(integer, string)".
+  static std::string Params(const ApiCatalog& c) {
+    std::string s = "(";
+    bool first = true;
+    ((s += std::string(first ? "" : ", ") + ApiTypeOf<A>(c), first = false), ...);
+    return s + ")";
+  }
 };
 
 }  // namespace detail
@@ -219,6 +226,7 @@ ClassBuilder<T>& ClassBuilder<T>::Event(const char* name) {
   detail::SetInTable(L_, t_.getters, name);
   detail::PushBound(L_, &B::template Set<E>, Full(name), true);
   detail::SetInTable(L_, t_.setters, name);
+  detail::NoteProperty(ApiKind::Event, &ClassOf<T>(), name, &detail::EventOf<decltype(E)>::Params, true);
   return *this;
 }
 
@@ -267,6 +275,11 @@ class DelegateFactory {
     Module m(L, path);
     PushConstructor(L, dottedName);
     detail::SetInTable(L, ModuleRef(m), name.c_str());
+    if (ApiCatalog* c = ApiCatalog::Current()) [[unlikely]] {
+      ApiEntry e = detail::ApiEntryOf(ApiKind::Delegate, path, nullptr, name.c_str());
+      e.overloads.push_back(ApiSignature{{}, nullptr, detail::ApiTypeName<std::function<Sig>>::Get(*c)});
+      c->Add(std::move(e));
+    }
   }
 
  private:

@@ -49,7 +49,11 @@ void ResumeThread(const LuaRef& thread) {
   lua_State* co = lua_tothread(L, -1);
   lua_pop(L, 1);
   if (!co) return;
-  int status = lua_resume(co, 0);
+  int status;
+  {
+    detail::CppCallScope scope(detail::CoreOf(L));
+    status = lua_resume(co, 0);
+  }
   if (status == 0 || status == LUA_YIELD) {
     lua_settop(co, 0);
     return;
@@ -189,6 +193,16 @@ void RegisterCoroutines(LuaState& state, engine::MonoBehaviour* runner, const st
     lua_settable(L, -4);
   }
   lua_settop(L, top);
+  const std::pair<const char*, const char*> doc[] = {
+      {"start", "(function, any...) -> thread"}, {"wait", "(number) -> any"},
+      {"step", "(integer?) -> any"},           {"endOfFrame", "() -> any"},
+      {"waitUntil", "(function() -> boolean) -> any"}, {"stop", "(thread?)"}};
+  for (const auto& [name, signature] : doc) detail::NoteText(ApiKind::Function, tableName, nullptr, name, signature);
+  if (ApiCatalog* c = ApiCatalog::Current()) {
+    ApiEntry e = detail::ApiEntryOf(ApiKind::Function, tableName, nullptr, "waitFor");
+    e.overloads.push_back(ApiSignature{{&detail::ApiTypeOf<engine::AsyncOperation>}, &detail::ApiTypeOf<LuaValue>, {}});
+    c->Add(std::move(e));
+  }
 }
 
 }  // namespace luakit

@@ -8,13 +8,17 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/engine/core/log.h"
+
 namespace luakit {
 
-class LuaError : public std::runtime_error {
+// The engine logs a caught LuaError with its traceback (engine::ErrorWithStack).
+class LuaError : public std::runtime_error, public engine::ErrorWithStack {
  public:
   LuaError(const std::string& message, std::string traceback = {})
       : std::runtime_error(message), traceback_(std::move(traceback)) {}
   const std::string& traceback() const { return traceback_; }
+  const std::string& stackText() const override { return traceback_; }
   // Message followed by the traceback (what the log shows).
   std::string full() const { return traceback_.empty() ? what() : std::string(what()) + "\n" + traceback_; }
 

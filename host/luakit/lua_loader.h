@@ -77,6 +77,10 @@ class LuaFileLoader {
 
   // The script's bytes, or nothing when it is not found.
   virtual std::optional<Bytes> ReadFile(const std::string& name);
+  // The name the script's chunk carries in error positions and tracebacks, e.g. the file it was
+  // packed from ("scripts/ui/login.lua"); "" keeps the kit's own (the name given to DoFile, the
+  // path plus the extension for require).
+  virtual std::string SourceName(const std::string& name) const { return {}; }
   // The plain file a name resolves to over the search patterns ("" when none).
   std::string FindFile(const std::string& name) const;
   // "script 'x' not found: tried ...", listing patterns or bundle key/asset.

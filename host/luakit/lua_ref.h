@@ -10,6 +10,7 @@
 // calling throws LuaError. Calling templates (Call<R>(args...)) live in stack.h.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -34,6 +35,28 @@ struct StateCore : std::enable_shared_from_this<StateCore> {
   std::vector<int> pending;
   std::size_t boundObjects = 0;
   int tracebackRef = LUA_NOREF;  // the message handler of protected calls
+  // Calls through function references run on a thread of their own whose first stack slot holds
+  // the message handler, so a call needs no handler pushed. callDepth counts the calls running on
+  // it: a nested call (from a function that such a call reached) pushes the handler as usual.
+  lua_State* callL = nullptr;
+  int callDepth = 0;
+  // Calls from C++ into Lua running now (nested ones included), and the number of outermost
+  // ones started so far: a watchdog times the outermost call with them (CppCallScope).
+  int cppCallDepth = 0;
+  std::uint64_t cppCallSerial = 0;
+};
+
+// Marks a call from C++ into Lua (a protected call or a resume) for its duration.
+struct CppCallScope {
+  StateCore* core;
+  explicit CppCallScope(StateCore* c) : core(c) {
+    if (core && core->cppCallDepth++ == 0) ++core->cppCallSerial;
+  }
+  ~CppCallScope() {
+    if (core) --core->cppCallDepth;
+  }
+  CppCallScope(const CppCallScope&) = delete;
+  CppCallScope& operator=(const CppCallScope&) = delete;
 };
 
 // The control block of the state that owns L (any thread of it); null when L is not a kit state.

@@ -41,7 +41,8 @@ int KitSearcher(lua_State* L) {
     lua_pushlstring(L, msg.data(), msg.size());
     return 1;
   }
-  std::string chunk = "@" + path + loader->naming().extension;
+  std::string source = loader->SourceName(path);
+  std::string chunk = "@" + (source.empty() ? path + loader->naming().extension : source);
   if (luaL_loadbuffer(L, reinterpret_cast<const char*>(bytes->data()), bytes->size(), chunk.c_str()) != 0)
     return lua_error(L);
   return 1;
@@ -133,6 +134,7 @@ std::vector<LuaValue> LuaState::DoBuffer(const void* bytes, std::size_t size, co
     lua_settop(L, top);
     throw LuaError(msg);
   }
+  detail::CppCallScope scope(core_.get());
   if (lua_pcall(L, 0, LUA_MULTRET, top + 1) != 0) detail::ThrowCallError(L, top);
   std::vector<LuaValue> out;
   for (int i = top + 2; i <= lua_gettop(L); ++i) out.push_back(LuaValue::FromStack(L, i));
@@ -150,7 +152,8 @@ std::vector<LuaValue> LuaState::DoFile(const std::string& fileName) {
   if (!loader) throw LuaError("DoFile(" + fileName + "): no script loader");
   auto bytes = loader->ReadFile(fileName);
   if (!bytes) throw LuaError(loader->NotFoundMessage(fileName));
-  return DoBuffer(bytes->data(), bytes->size(), fileName);
+  std::string source = loader->SourceName(fileName);
+  return DoBuffer(bytes->data(), bytes->size(), source.empty() ? fileName : source);
 }
 
 LuaValue LuaState::Require(const std::string& name) {
@@ -242,6 +245,9 @@ void LuaState::Dispose() {
   functions_.clear();
   tables_.clear();
   lua_State* L = core_->L;
+  // Finalizers that call back into Lua run on the main thread with the handler pushed.
+  core_->callL = L;
+  core_->callDepth = 1;
   lua_close(L);  // finalizers run while L is still set
   {
     std::lock_guard<std::mutex> lock(core_->mutex);

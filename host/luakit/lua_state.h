@@ -8,6 +8,7 @@
 // The state belongs to the thread that created it (its main thread).
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,7 +42,8 @@ class LuaState {
   // others get "@"), returning every result.
   std::vector<LuaValue> DoString(std::string_view code, const std::string& chunkName = "chunk");
   std::vector<LuaValue> DoBuffer(const void* bytes, std::size_t size, const std::string& chunkName);
-  // Reads the script through the current loader and runs it; the chunk name is the file name.
+  // Reads the script through the current loader and runs it; the chunk name is the file name (or
+  // the loader's source name for it).
   std::vector<LuaValue> DoFile(const std::string& fileName);
   // require(name); returns the module value.
   LuaValue Require(const std::string& name);
@@ -52,6 +54,11 @@ class LuaState {
   LuaTableRef GetTable(std::string_view dottedName);
   // GetFunction + call with runtime-typed arguments; nothing when the function does not exist.
   std::optional<std::vector<LuaValue>> Call(std::string_view dottedName, const std::vector<LuaValue>& args);
+
+  // Calls from C++ into this state running now (nested ones included), and a serial number that
+  // grows by one with each outermost call: a watchdog times the running call with them.
+  int cppCallDepth() const { return core_->cppCallDepth; }
+  std::uint64_t cppCallSerial() const { return core_->cppCallSerial; }
 
   // Full collection (collect option 2, data 0).
   void Collect();

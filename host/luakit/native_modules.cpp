@@ -1,5 +1,6 @@
 #include "host/luakit/native_modules.h"
 
+#include "host/luakit/api_catalog.h"
 #include "host/luakit/stack.h"
 
 namespace luakit {
@@ -13,6 +14,12 @@ void OpenLibrary(lua_State* L, lua_CFunction opener, const char* name) {
   lua_pushvalue(L, -2);
   lua_setfield(L, -2, name);
   lua_settop(L, top);
+  if (ApiCatalog* c = ApiCatalog::Current()) {
+    ApiEntry e;
+    e.kind = ApiKind::Native;
+    e.name = name;
+    c->Add(std::move(e));
+  }
 }
 
 void OpenJsonLibraries(lua_State* L, const char* jsonName, const char* safeName) {

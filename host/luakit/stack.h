@@ -22,8 +22,10 @@
 //   std::shared_ptr<T>        userdata that shares ownership
 //   any other class T         a by-value userdata copy (value types: Vector3, Color, Rect, ...)
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <functional>
 #include <map>
 #include <optional>
@@ -115,7 +117,8 @@ namespace detail {
 // Box at idx, or null when the value is not a kit userdata.
 inline Box* ToBox(lua_State* L, int idx) {
   void* p = lua_touserdata(L, idx);
-  if (!p || lua_type(L, idx) != LUA_TUSERDATA || lua_objlen(L, idx) < sizeof(Box)) return nullptr;
+  // A light userdata has no length (0), so the length test also tells the kinds apart.
+  if (!p || lua_objlen(L, idx) < sizeof(Box)) return nullptr;
   Box* b = static_cast<Box*>(p);
   return b->magic == kBoxMagic ? b : nullptr;
 }
@@ -164,6 +167,78 @@ void PushInt64(lua_State* L, std::int64_t v);
 void PushUInt64(lua_State* L, std::uint64_t v);
 int Int64Kind(lua_State* L, int idx);
 
+// Integer conversions (see the integer Stack below).
+enum class IntStatus : std::uint8_t { Ok, WrongType, NotIntegral, OutOfRange };
+template <class T>
+struct IntRange {
+  static constexpr double kLow = static_cast<double>(std::numeric_limits<T>::min());
+  // One past the largest value; exact as a double for every width (2^63 for int64_t).
+  static constexpr double kEnd = 2.0 * static_cast<double>(std::numeric_limits<T>::max() / 2 + 1);
+};
+template <class T>
+inline IntStatus NumberToInteger(double d, T& out) {
+  if (d >= IntRange<T>::kLow && d < IntRange<T>::kEnd) [[likely]] {
+    T v = static_cast<T>(d);  // in range: the cast is defined (it truncates)
+    if (static_cast<double>(v) != d) return IntStatus::NotIntegral;
+    out = v;
+    return IntStatus::Ok;
+  }
+  return (d - d == 0 && std::trunc(d) == d) ? IntStatus::OutOfRange : IntStatus::NotIntegral;
+}
+template <class T, class V>
+constexpr bool FitsIn(V v) {
+  using Lim = std::numeric_limits<T>;
+  if constexpr (std::is_signed_v<V>) {
+    if (v < 0) return std::is_signed_v<T> && static_cast<std::int64_t>(v) >= static_cast<std::int64_t>(Lim::min());
+  }
+  return static_cast<std::uint64_t>(v) <= static_cast<std::uint64_t>(Lim::max());
+}
+template <class T>
+IntStatus BoxedToInteger(lua_State* L, int idx, T& out) {
+  const int kind = Int64Kind(L, idx);
+  if (kind == 0) return IntStatus::WrongType;
+  const void* p = lua_topointer(L, idx);
+  if (kind == 1) {
+    std::int64_t v;
+    std::memcpy(&v, p, 8);
+    if (!FitsIn<T>(v)) return IntStatus::OutOfRange;
+    out = static_cast<T>(v);
+  } else {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    if (!FitsIn<T>(v)) return IntStatus::OutOfRange;
+    out = static_cast<T>(v);
+  }
+  return IntStatus::Ok;
+}
+template <class T>
+IntStatus ToInteger(lua_State* L, int idx, T& out, bool strings) {
+  const int t = lua_type(L, idx);
+  if (t == LUA_TNUMBER || (strings && t == LUA_TSTRING && lua_isnumber(L, idx)))
+    return NumberToInteger(lua_tonumber(L, idx), out);
+  if (t == kLuaTypeCData) return BoxedToInteger(L, idx, out);
+  return IntStatus::WrongType;
+}
+// "integer expected, got 1.5", "integer in [0, 255] expected, got 300", "number expected, got nil".
+std::string IntegerProblem(lua_State* L, int idx, IntStatus s, std::int64_t low, std::uint64_t high,
+                           const char* expected);
+[[noreturn, gnu::cold]] void RaiseArgText(lua_State* L, int idx, const std::string& text);
+[[noreturn, gnu::cold]] void ThrowReadText(const char* what, const std::string& text);
+template <class T>
+[[noreturn, gnu::cold]] void IntegerArgError(lua_State* L, int idx, IntStatus s, const char* expected) {
+  RaiseArgText(L, idx,
+               IntegerProblem(L, idx, s, static_cast<std::int64_t>(std::numeric_limits<T>::min()),
+                              static_cast<std::uint64_t>(std::numeric_limits<T>::max()), expected));
+}
+template <class T>
+[[noreturn, gnu::cold]] void ThrowIntegerRead(lua_State* L, int idx, const char* what, IntStatus s,
+                                              const char* expected) {
+  ThrowReadText(what, IntegerProblem(L, idx, s, static_cast<std::int64_t>(std::numeric_limits<T>::min()),
+                                     static_cast<std::uint64_t>(std::numeric_limits<T>::max()), expected));
+}
+template <class T>
+inline constexpr bool kIsInteger = (std::is_integral_v<T> && !std::is_same_v<T, bool>) || std::is_enum_v<T>;
+
 template <class T>
 T CheckArg(lua_State* L, int idx) {
   if constexpr (requires { Stack<T>::Check(L, idx); }) return Stack<T>::Check(L, idx);
@@ -180,6 +255,15 @@ inline T ReadValue(lua_State* L, int idx, const char* what) {
     if (n == 0 && lua_type(L, idx) != LUA_TNUMBER) [[unlikely]]
       ThrowReadError(L, idx, what, "number");
     return static_cast<T>(n);
+  }
+  if constexpr (kIsInteger<T>) {
+    if (!Stack<T>::Is(L, idx)) [[unlikely]]
+      ThrowReadError(L, idx, what, Stack<T>::Name());
+    using I = typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
+    I v{};
+    if (auto s = ToInteger(L, idx, v, false); s != IntStatus::Ok) [[unlikely]]
+      ThrowIntegerRead<I>(L, idx, what, s, Stack<T>::Name());
+    return static_cast<T>(v);
   }
   if constexpr (!std::is_arithmetic_v<T> && !std::is_enum_v<T>) {
     if (Box* b = ToBox(L, idx); b && !BoxObject(b)) {  // destroyed object: null for handles
@@ -288,25 +372,18 @@ struct Stack<bool> {
   static const char* Name() { return "boolean"; }
 };
 
+// Integers of every width read the same way: a Lua number is taken when it is integral and in
+// the range of the type; NaN, the infinities, fractions and values out of range are an argument
+// error naming the argument (never truncated, wrapped or saturated). A boxed 64-bit integer
+// (int64_t / uint64_t cdata) is taken when its value is in range. Arguments also take numeric
+// strings (like luaL_checkinteger); overload tests and values read in C++ take numbers and boxes.
+// Integers up to 32 bits are named "number" in messages, 64-bit ones "integer".
 template <class T>
-struct Stack<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool> && (sizeof(T) < 8)>> {
-  static void Push(lua_State* L, T v) { lua_pushnumber(L, static_cast<lua_Number>(v)); }
-  static bool Is(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TNUMBER; }
-  static T Get(lua_State* L, int idx) { return static_cast<T>(lua_tointeger(L, idx)); }
-  // Argument fast path (like luaL_checkinteger: numeric strings are converted).
-  static T Check(lua_State* L, int idx) {
-    lua_Integer v = lua_tointeger(L, idx);
-    if (v == 0 && !lua_isnumber(L, idx)) detail::ArgError(L, idx, "number");
-    return static_cast<T>(v);
-  }
-  static const char* Name() { return "number"; }
-};
-
-template <class T>
-struct Stack<T, std::enable_if_t<std::is_integral_v<T> && (sizeof(T) == 8)>> {
-  static constexpr bool kSigned = std::is_signed_v<T>;
+struct Stack<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static void Push(lua_State* L, T v) {
-    if constexpr (kSigned)
+    if constexpr (sizeof(T) < 8)
+      lua_pushnumber(L, static_cast<lua_Number>(v));
+    else if constexpr (std::is_signed_v<T>)
       detail::PushInt64(L, static_cast<std::int64_t>(v));
     else
       detail::PushUInt64(L, static_cast<std::uint64_t>(v));
@@ -315,24 +392,29 @@ struct Stack<T, std::enable_if_t<std::is_integral_v<T> && (sizeof(T) == 8)>> {
     int t = lua_type(L, idx);
     return t == LUA_TNUMBER || (t == kLuaTypeCData && detail::Int64Kind(L, idx) != 0);
   }
+  // Assuming Is; a value that does not fit throws LuaError.
   static T Get(lua_State* L, int idx) {
-    if (lua_type(L, idx) == LUA_TNUMBER) {
-      double d = lua_tonumber(L, idx);
-      if constexpr (kSigned) {
-        if (d >= 9223372036854775807.0) return INT64_MAX;
-        if (d <= -9223372036854775808.0) return INT64_MIN;
-        return static_cast<T>(static_cast<std::int64_t>(d));
-      } else {
-        if (d <= 0) return static_cast<T>(static_cast<std::int64_t>(d));
-        if (d >= 18446744073709551615.0) return UINT64_MAX;
-        return static_cast<T>(static_cast<std::uint64_t>(d));
-      }
-    }
-    T v;
-    std::memcpy(&v, lua_topointer(L, idx), 8);  // int64_t and uint64_t cdata share the layout
+    T v{};
+    if (auto s = detail::ToInteger(L, idx, v, false); s != detail::IntStatus::Ok) [[unlikely]]
+      detail::ThrowIntegerRead<T>(L, idx, nullptr, s, Name());
     return v;
   }
-  static const char* Name() { return "integer"; }
+  // Argument path: one API call when the argument is a plain number that fits.
+  static T Check(lua_State* L, int idx) {
+    lua_Number d = lua_tonumber(L, idx);
+    T v;
+    if (detail::NumberToInteger(d, v) == detail::IntStatus::Ok && (v != 0 || lua_type(L, idx) == LUA_TNUMBER))
+      [[likely]]
+      return v;
+    return CheckSlow(L, idx);
+  }
+  [[gnu::noinline]] static T CheckSlow(lua_State* L, int idx) {
+    T v{};
+    if (auto s = detail::ToInteger(L, idx, v, true); s != detail::IntStatus::Ok)
+      detail::IntegerArgError<T>(L, idx, s, Name());
+    return v;
+  }
+  static const char* Name() { return sizeof(T) < 8 ? "number" : "integer"; }
 };
 
 template <class T>
@@ -348,12 +430,26 @@ struct Stack<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static const char* Name() { return "number"; }
 };
 
+// Enums: numbers, read like integers of the underlying type.
 template <class T>
 struct Stack<T, std::enable_if_t<std::is_enum_v<T>>> {
   using U = std::underlying_type_t<T>;
   static void Push(lua_State* L, T v) { lua_pushnumber(L, static_cast<lua_Number>(static_cast<U>(v))); }
   static bool Is(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TNUMBER; }
-  static T Get(lua_State* L, int idx) { return static_cast<T>(static_cast<U>(lua_tointeger(L, idx))); }
+  static T Get(lua_State* L, int idx) {
+    U v{};
+    if (auto s = detail::NumberToInteger(lua_tonumber(L, idx), v); s != detail::IntStatus::Ok) [[unlikely]]
+      detail::ThrowIntegerRead<U>(L, idx, nullptr, s, Name());
+    return static_cast<T>(v);
+  }
+  static T Check(lua_State* L, int idx) {
+    U v{};
+    if (lua_type(L, idx) != LUA_TNUMBER) [[unlikely]]
+      detail::ArgError(L, idx, Name());
+    if (auto s = detail::NumberToInteger(lua_tonumber(L, idx), v); s != detail::IntStatus::Ok) [[unlikely]]
+      detail::IntegerArgError<U>(L, idx, s, Name());
+    return static_cast<T>(v);
+  }
   static const char* Name() { return "number (enum)"; }
 };
 
@@ -471,7 +567,12 @@ struct Stack<std::vector<T>, std::enable_if_t<!std::is_same_v<T, bool>>> {
         throw LuaError(std::string("array element ") + std::to_string(i) + ": " + Stack<T>::Name() +
                        " expected");
       }
-      out.push_back(T(Stack<T>::Get(L, -1)));
+      try {
+        out.push_back(T(Stack<T>::Get(L, -1)));
+      } catch (const LuaError& e) {  // a value of the right type that does not fit (integers)
+        lua_pop(L, 1);
+        throw LuaError(std::string("array element ") + std::to_string(i) + ": " + e.what());
+      }
       lua_pop(L, 1);
     }
     return out;
@@ -493,12 +594,19 @@ struct Stack<std::map<std::string, T>> {
   static std::map<std::string, T> Get(lua_State* L, int idx) {
     std::map<std::string, T> out;
     int t = idx < 0 ? lua_gettop(L) + idx + 1 : idx;
+    const int base = lua_gettop(L);
     lua_pushnil(L);
     while (lua_next(L, t)) {
       if (lua_type(L, -2) == LUA_TSTRING && Stack<T>::Is(L, -1)) {
         size_t n = 0;
         const char* k = lua_tolstring(L, -2, &n);
-        out.emplace(std::string(k, n), T(Stack<T>::Get(L, -1)));
+        std::string key(k, n);
+        try {
+          out.emplace(key, T(Stack<T>::Get(L, -1)));
+        } catch (const LuaError& e) {  // a value of the right type that does not fit (integers)
+          lua_settop(L, base);
+          throw LuaError("table field '" + key + "': " + e.what());
+        }
       }
       lua_pop(L, 1);
     }
@@ -590,7 +698,7 @@ class LuaValue {
   bool isNil() const { return type() == Type::Nil; }
   bool asBool() const;  // Lua truthiness
   double asNumber() const;  // numbers and int64 (0 otherwise)
-  std::int64_t asInt64() const;
+  std::int64_t asInt64() const;  // numbers saturate to the int64_t range (NaN gives 0)
   const std::string& asString() const;  // empty for non-strings
   LuaTableRef table() const;
   LuaFunctionRef function() const;
@@ -673,6 +781,8 @@ struct Results<std::tuple<T...>> {
 
 // The main lua_State of a live reference, or throws LuaError.
 [[noreturn]] void ThrowDeadRef(const char* what);
+// Pushes the handler for a nested call on the call thread; returns its index.
+int PushCallHandler(lua_State* L, StateCore* core);
 inline lua_State* LiveState(const LuaRef& r, const char* what) {
   lua_State* L = r.state();
   if (!L) [[unlikely]]
@@ -684,24 +794,33 @@ inline lua_State* LiveState(const LuaRef& r, const char* what) {
 
 template <class R, class... A>
 R LuaFunctionRef::Call(A&&... args) const {
-  lua_State* L = detail::LiveState(*this, "call of a Lua function");
-  const int top = lua_gettop(L);
-  lua_rawgeti(L, LUA_REGISTRYINDEX, h_->core->tracebackRef);
+  detail::StateCore* core = h_ ? h_->core.get() : nullptr;
+  if (!core || !core->L) [[unlikely]]
+    detail::ThrowDeadRef("call of a Lua function");
+  lua_State* L = core->callL;
+  // The call thread's first slot holds the handler (errfunc 1). A call from a function that
+  // another call reached pushes the handler below the function (kept = 1 more value to drop).
+  int errfunc = 1, below = 0;
+  if (core->callDepth != 0) [[unlikely]]
+    errfunc = detail::PushCallHandler(L, core), below = 1;
   lua_rawgeti(L, LUA_REGISTRYINDEX, h_->ref);
   (detail::PushOne(L, std::forward<A>(args)), ...);
   constexpr int kResults = detail::Results<R>::kCount;
-  if (lua_pcall(L, static_cast<int>(sizeof...(A)), kResults, top + 1) != 0) {
-    detail::ThrowCallError(L, top);
-  }
+  detail::CppCallScope scope(core);
+  ++core->callDepth;
+  const int status = lua_pcall(L, static_cast<int>(sizeof...(A)), kResults, errfunc);
+  --core->callDepth;
+  if (status != 0) [[unlikely]]
+    detail::ThrowCallError(L, lua_gettop(L) - 1 - below);
   if constexpr (kResults == 0) {
-    lua_settop(L, top);
+    if (below) lua_pop(L, below);
   } else {
     struct Pop {
       lua_State* L;
-      int top;
-      ~Pop() { lua_settop(L, top); }
-    } pop{L, top};
-    return detail::Results<R>::Read(L, top + 2);
+      int n;
+      ~Pop() { lua_pop(L, n); }
+    } pop{L, kResults + below};
+    return detail::Results<R>::Read(L, -kResults);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "host/engine/ui/rect_transform.h"
 #include "host/engine/web/www.h"
 #include "src/assets/names.h"
+#include "src/framework/script_errors.h"
 #include "src/assets/panel_host.h"
 #include "src/framework/app_config.h"
 #include "src/framework/app_util.h"
@@ -56,7 +57,8 @@ void Contained(const std::string& bundle, Fn&& fn) {
   try {
     fn();
   } catch (const std::exception& e) {
-    engine::Debug::LogError(std::string(assets::kCallbackFailed) + bundle + ": " + e.what());
+    if (!ReportScriptError(e, std::string(assets::kCallbackContext) + bundle))
+      engine::Debug::LogError(std::string(assets::kCallbackFailed) + bundle + ": " + e.what());
   }
 }
 void CallLua(const luakit::LuaFunctionRef& fn, const std::string& what) {

@@ -37,6 +37,8 @@ inline constexpr const char* kLoadedCountLog = "BundleStore: loaded bundles: ";
 inline constexpr const char* kUnloadedLog = "BundleStore: unloaded ";
 inline constexpr const char* kBadNameTableLine = "BundleStore: name table line without a replacement: ";
 inline constexpr const char* kCallbackFailed = "BundleStore: a callback of the bundle failed: ";
+// After the traceback of a Lua error in such a callback: + the bundle's name.
+inline constexpr const char* kCallbackContext = "in a callback of the bundle ";
 inline constexpr const char* kNoEditorLoader = "BundleStore: development mode has no asset loader for: ";
 
 // --- scenes ---

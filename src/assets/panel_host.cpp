@@ -38,7 +38,7 @@ void PanelHost::OpenPanel(const std::string& prefabPath, luakit::LuaFunctionRef 
                           engine::Transform* parent) {
   const bool defaultParent = parent == nullptr;
   if (defaultParent) parent = UiRoot();
-  BundleStore* store = Cached<BundleStore>(names::kBundleStoreKey);
+  BundleStore* store = bundleStore();
   if (!store) throw std::runtime_error("PanelHost: no bundle store for panel " + prefabPath);
   engine::Ref<PanelHost> self(this);
   engine::Ref<engine::Transform> parentRef(parent);

@@ -18,21 +18,20 @@ engine::Transform* PoolRegistry::PoolRoot() {
   return go->transform();
 }
 
-PrefabPool* PoolRegistry::CreatePrefabPool(const std::string& name, int initialCount, int maxSize,
-                                           engine::GameObject* prefab) {
-  auto pool = std::make_unique<PrefabPool>(name, prefab, initialCount, maxSize, PoolRoot());
-  PrefabPool* raw = pool.get();
-  prefabPools_[name] = std::move(pool);
-  return raw;
+std::shared_ptr<PrefabPool> PoolRegistry::CreatePrefabPool(const std::string& name, int initialCount, int maxSize,
+                                                           engine::GameObject* prefab) {
+  auto pool = std::make_shared<PrefabPool>(name, prefab, initialCount, maxSize, PoolRoot());
+  prefabPools_[name] = pool;
+  return pool;
 }
 
-PrefabPool* PoolRegistry::FindPrefabPool(const std::string& name) const {
+std::shared_ptr<PrefabPool> PoolRegistry::FindPrefabPool(const std::string& name) const {
   auto it = prefabPools_.find(name);
-  return it == prefabPools_.end() ? nullptr : it->second.get();
+  return it == prefabPools_.end() ? nullptr : it->second;
 }
 
 engine::GameObject* PoolRegistry::TakeFrom(const std::string& name) {
-  PrefabPool* pool = FindPrefabPool(name);
+  std::shared_ptr<PrefabPool> pool = FindPrefabPool(name);
   if (!pool) {
     engine::Debug::LogError(std::string(assets::kNoPrefabPool) + name);
     return nullptr;
@@ -43,7 +42,7 @@ engine::GameObject* PoolRegistry::TakeFrom(const std::string& name) {
 }
 
 void PoolRegistry::ReturnTo(const std::string& name, engine::GameObject* object) {
-  PrefabPool* pool = FindPrefabPool(name);
+  std::shared_ptr<PrefabPool> pool = FindPrefabPool(name);
   if (!pool) {
     engine::Debug::LogWarning(std::string(assets::kReturnToMissingPool) + name);
     return;

@@ -9,6 +9,7 @@
 #include "src/assets/panel_host.h"
 #include "src/boot/launch_lua.h"
 #include "src/boot/launch_manager.h"
+#include "src/boot/script_order_util_lua.h"
 #include "src/boot/update_message_view.h"
 #include "src/util/sound_player.h"
 #include "src/util/timer_scheduler.h"
@@ -27,6 +28,8 @@
 #include "src/scripting/names.h"
 #include "src/scripting/script_host.h"
 #include "src/scripting/scripting_lua.h"
+#include "src/ui/widgets/rich_text_lua.h"
+#include "src/ui/scroll/scroll_lua.h"
 #include "src/util/util_lua.h"
 
 namespace shell {
@@ -44,11 +47,15 @@ void InstallLuaBindings() {
   LuaBindings::Add("kits", [](lua_State* L) { kits::lua::RegisterKits(L); });
   LuaBindings::Add("framework", [](lua_State* L) { BindFrameworkLua(L, scripting::kShellModule); });
   LuaBindings::Add("scripting", [](lua_State* L) { BindScriptingLua(L, scripting::kShellModule); });
+  LuaBindings::Add("uievents", [](lua_State* L) { BindUiEventBinderLua(L, scripting::kShellModule); });
   LuaBindings::Add("util", [](lua_State* L) { BindUtilLua(L, scripting::kShellModule); });
   LuaBindings::Add("launch", [](lua_State* L) { BindLaunchLua(L, scripting::kShellModule); });
+  LuaBindings::Add("script_order", [](lua_State* L) { BindScriptOrderUtilLua(L, scripting::kShellModule); });
   LuaBindings::Add("assets", [](lua_State* L) { BindAssetsLua(L, scripting::kShellModule); });
   LuaBindings::Add("net", [](lua_State* L) { BindNetLua(L, scripting::kShellModule); });
   LuaBindings::Add("platform", [](lua_State* L) { BindPlatformLua(L, scripting::kShellModule); });
+  LuaBindings::Add("richtext", [](lua_State* L) { BindRichTextLua(L, scripting::kShellModule); });
+  LuaBindings::Add("scroll", [](lua_State* L) { BindScrollLua(L, scripting::kShellModule); });
 }
 }  // namespace
 

@@ -8,12 +8,14 @@
 #include "host/engine/core/type_registry.h"
 #include "host/engine/platform/application.h"
 #include "host/engine/platform/screen.h"
+#include "host/engine/player_runtime.h"
 #include "host/engine/web/web_request.h"
 #include "src/assets/bundle_store.h"
 #include "src/boot/names.h"
 #include "src/framework/app_config.h"
 #include "src/framework/app_util.h"
 #include "src/framework/names.h"
+#include "src/framework/script_errors.h"
 #include "src/ios/device_helpers.h"
 #include "src/net/net_service.h"
 #include "src/scripting/names.h"
@@ -51,7 +53,7 @@ void LaunchManager::Report(const luakit::LuaFunctionRef& callback, bool finished
   try {
     callback.Call<void>(finished, text, number);
   } catch (const std::exception& e) {
-    engine::Debug::LogException(e.what());
+    if (!ReportScriptError(e, boot::kCallbackContext)) engine::Debug::LogException(e.what());
   }
 }
 
@@ -87,10 +89,16 @@ void LaunchManager::OnManifestLoaded() { StartCoroutine(StartupRoutine()); }
 void LaunchManager::OnBundlesReady() {
   ScriptHost* host = HubScriptHost();
   if (!host) {
-    engine::Debug::LogError("LaunchManager: no script host to start the scripts");
+    engine::FailPlayerStart(boot::kNoScriptHostText);
     return;
   }
-  host->StartScripts();
+  // Nothing runs when the scripts do not start: a headless run ends here with one clear entry.
+  try {
+    host->StartScripts();
+  } catch (const std::exception& e) {
+    auto* own = dynamic_cast<const engine::ErrorWithStack*>(&e);
+    engine::FailPlayerStart(std::string(boot::kScriptsDidNotStart) + e.what(), own ? own->stackText() : "");
+  }
 }
 
 std::optional<std::string> LaunchManager::KeychainGet(const std::string& service, const std::string& key) {

@@ -38,6 +38,7 @@
 #include "src/framework/app_util.h"
 #include "src/framework/component_hub.h"
 #include "src/framework/names.h"
+#include "src/framework/script_errors.h"
 #include "src/scripting/script_host.h"
 
 namespace shell {
@@ -94,7 +95,7 @@ void CallTwoNumbers(const luakit::LuaFunctionRef& callback, double a, double b) 
   try {
     callback.Call<void>(a, b);
   } catch (const std::exception& e) {
-    engine::Debug::LogException(e.what());
+    if (!ReportScriptError(e, boot::kCallbackContext)) engine::Debug::LogException(e.what());
   }
 }
 

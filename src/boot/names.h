@@ -15,6 +15,20 @@ inline constexpr const char* kIosPlatformText = "ios";
 
 // Texts handed to the scripts' callbacks.
 inline constexpr const char* kPresentText = "shipped files present";
+// After the traceback of a Lua error in a callback of the launch manager.
+inline constexpr const char* kCallbackContext = "in a callback of LaunchManager";
+// Fatal start-up errors: the scripts did not start (+ the reason), no script host.
+inline constexpr const char* kScriptsDidNotStart = "the scripts did not start: ";
+inline constexpr const char* kNoBootBehaviourText = "the first scene (";
+inline constexpr const char* kNoBootBehaviourEnd = ") has no active BootBehaviour: nothing would start the game";
+
+// The setting that chooses how much of the log stays after start-up, and its values.
+inline constexpr const char* kLogLevelSetting = "shell.log_level";
+inline constexpr const char* kLogLevelError = "error";
+inline constexpr const char* kLogLevelWarning = "warning";
+inline constexpr const char* kLogLevelAll = "log";
+inline constexpr const char* kLogLevelUnknown = "BootBehaviour: shell.log_level is error, warning or log, not \"";
+inline constexpr const char* kNoScriptHostText = "LaunchManager: no script host to start the scripts";
 inline constexpr const char* kFailureText = "extraction failed";
 inline constexpr const char* kExtractProgressText = "extracting shipped files";
 inline constexpr const char* kExtractDoneText = "shipped files extracted";

@@ -34,7 +34,7 @@ void UpdateMessageView::LoadPanel() {
   }
   closure.uiRoot = engine::Ref<engine::Transform>(root->transform());
   uiRoot_ = closure.uiRoot;
-  BundleStore* store = Cached<BundleStore>(names::kBundleStoreKey);
+  BundleStore* store = bundleStore();
   if (!store) {
     engine::Debug::LogError("UpdateMessageView: no bundle store");
     return;

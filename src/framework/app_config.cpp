@@ -43,6 +43,11 @@ void AppConfig::ResetToDefaults() {
   DownloadConnectTimeout = 15;
   DownloadLowSpeedLimit = 1024;
   DownloadLowSpeedTime = 20;
+  MaxQueuedNetEvents = 65536;
+  MaxQueuedNetBytes = 32 * 1024 * 1024;
+  NetDeliveryBudgetMs = 4.0;
+  MaxPendingSendBytes = 8 * 1024 * 1024;
+  WatchdogSeconds = 5.0;
 }
 
 }  // namespace shell

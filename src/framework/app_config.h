@@ -42,6 +42,18 @@ struct AppConfig {
   static inline std::int32_t DownloadConnectTimeout = 15;
   static inline std::int32_t DownloadLowSpeedLimit = 1024;
   static inline std::int32_t DownloadLowSpeedTime = 20;
+  // Network events of one TCP connection that may wait for the scripts, by count and by payload
+  // bytes: above either the connection stops reading (the peer is slowed by TCP flow control)
+  // until the scripts have taken half of them.
+  static inline std::int32_t MaxQueuedNetEvents = 65536;
+  static inline std::int64_t MaxQueuedNetBytes = 32 * 1024 * 1024;
+  // Time in milliseconds that one frame spends handing network events to the scripts at most.
+  static inline double NetDeliveryBudgetMs = 4.0;
+  // Bytes a TCP connection may hold for sending; a send beyond them closes the connection.
+  static inline std::int64_t MaxPendingSendBytes = 8 * 1024 * 1024;
+  // Longest run of one call from the shell into Lua, in seconds, before the script host stops it
+  // with a Lua error; 0 turns the watchdog off. Read when a call starts.
+  static inline double WatchdogSeconds = 5.0;
 
   // The engine's data path joined with the fixed project folders (editor use).
   static std::string ProjectRoot();

@@ -1,5 +1,9 @@
+#include "host/engine/core/game_object.h"
 #include "host/engine/core/settings.h"
+#include "host/engine/media/camera.h"
 #include "host/engine/platform/application.h"
+#include "host/engine/ui/rect_transform.h"
+#include "host/engine/web/www.h"
 #include "host/luakit/luakit.h"
 #include "src/framework/app_config.h"
 #include "src/framework/app_util.h"
@@ -36,7 +40,19 @@ SHELL_CONFIG_ACCESSORS(DownloadRetryLimit)
 SHELL_CONFIG_ACCESSORS(DownloadConnectTimeout)
 SHELL_CONFIG_ACCESSORS(DownloadLowSpeedLimit)
 SHELL_CONFIG_ACCESSORS(DownloadLowSpeedTime)
+SHELL_CONFIG_ACCESSORS(MaxQueuedNetEvents)
+SHELL_CONFIG_ACCESSORS(MaxQueuedNetBytes)
+SHELL_CONFIG_ACCESSORS(NetDeliveryBudgetMs)
+SHELL_CONFIG_ACCESSORS(MaxPendingSendBytes)
+SHELL_CONFIG_ACCESSORS(WatchdogSeconds)
 #undef SHELL_CONFIG_ACCESSORS
+
+// A text constant as a read-only static property: a write from Lua raises an error and the
+// constant keeps its value.
+template <const char* const* C>
+std::string ConstantText() {
+  return *C;
+}
 
 std::string ProjectRoot() { return AppConfig::ProjectRoot(); }
 std::string ProjectRootB() { return AppConfig::ProjectRootB(); }
@@ -84,6 +100,31 @@ bool CanBoot() { return AppUtil::CanBoot(); }
 void CollectAllGarbage() { AppUtil::CollectAllGarbage(); }
 double GetLuaObjectCount() { return AppUtil::GetLuaObjectCount(); }
 luakit::LuaFunctionRef GetTableFunction(const std::string& t, const std::string& k) { return AppUtil::GetTableFunction(t, k); }
+std::optional<std::vector<luakit::LuaValue>> CallLuaFunction(const std::string& moduleName, const std::string& functionName,
+                                                             std::optional<std::vector<luakit::LuaValue>> args) {
+  return AppUtil::CallLuaFunction(moduleName, functionName, args.value_or(std::vector<luakit::LuaValue>{}));
+}
+AppUtil::Action ToDelegate(const luakit::LuaFunctionRef& fn) { return AppUtil::ToDelegate(fn); }
+bool ContainsWorldPoint(const engine::RectTransform& rect, engine::Vector3 point) {
+  return AppUtil::ContainsWorldPoint(rect, point);
+}
+bool ContainsPointLocal(const engine::RectTransform& rect, engine::Vector3 point) {
+  return AppUtil::ContainsPointLocal(rect, point);
+}
+// The camera arrives as the component it is (the engine's camera has no Lua class of its own).
+engine::GameObject* RaycastLayer(engine::Component* camera, engine::Vector3 screenPosition, float maxDistance) {
+  auto* cam = dynamic_cast<engine::Camera*>(camera);
+  if (!cam || cam->destroyed()) throw std::invalid_argument("AppUtil.RaycastLayer: argument #1 must be a live camera");
+  return AppUtil::RaycastLayer(*cam, screenPosition, maxDistance);
+}
+engine::WebRequest RequestViaAddress(const std::string& address, const std::string& host) {
+  return AppUtil::RequestViaAddress(address, host);
+}
+void AddRequestHeader(const std::string& name, const std::string& value) { AppUtil::AddRequestHeader(name, value); }
+void ClearRequestHeaders() { AppUtil::ClearRequestHeaders(); }
+std::shared_ptr<engine::WWW> PostText(const std::string& address, const std::string& text) {
+  return AppUtil::PostText(address, text);
+}
 // The desktop player's run controls: ends the run after this frame, and reads the player's
 // --set Key=Value settings.
 void Quit(std::optional<double> code) { engine::Application::Quit(static_cast<int>(code.value_or(0))); }
@@ -119,25 +160,31 @@ void BindFrameworkLua(lua_State* L, const char* moduleName) {
       .StaticProperty<&GetDownloadConnectTimeout, &SetDownloadConnectTimeout>("DownloadConnectTimeout")
       .StaticProperty<&GetDownloadLowSpeedLimit, &SetDownloadLowSpeedLimit>("DownloadLowSpeedLimit")
       .StaticProperty<&GetDownloadLowSpeedTime, &SetDownloadLowSpeedTime>("DownloadLowSpeedTime")
+      .StaticProperty<&GetMaxQueuedNetEvents, &SetMaxQueuedNetEvents>("MaxQueuedNetEvents")
+      .StaticProperty<&GetMaxQueuedNetBytes, &SetMaxQueuedNetBytes>("MaxQueuedNetBytes")
+      .StaticProperty<&GetNetDeliveryBudgetMs, &SetNetDeliveryBudgetMs>("NetDeliveryBudgetMs")
+      .StaticProperty<&GetMaxPendingSendBytes, &SetMaxPendingSendBytes>("MaxPendingSendBytes")
+      .StaticProperty<&GetWatchdogSeconds, &SetWatchdogSeconds>("WatchdogSeconds")
       .StaticProperty<&ProjectRoot>("ProjectRoot")
       .StaticProperty<&ProjectRootB>("ProjectRootB")
-      .Constant("AssetFolderPrefix", std::string(AppConfig::AssetFolderPrefix))
-      .Constant("ConstantA", std::string(AppConfig::ConstantA))
-      .Constant("BundlePrefixB", std::string(AppConfig::BundlePrefixB))
-      .Constant("BundlePrefixA", std::string(AppConfig::BundlePrefixA))
-      .Constant("ConstantB", std::string(AppConfig::ConstantB))
-      .Constant("ConstantC", std::string(AppConfig::ConstantC))
-      .Constant("ConstantD", std::string(AppConfig::ConstantD))
-      .Constant("AppFolderName", std::string(AppConfig::AppFolderName))
-      .Constant("KitScriptPrefix", std::string(AppConfig::KitScriptPrefix))
-      .Constant("ConstantE", std::string(AppConfig::ConstantE))
-      .Constant("BundleExtension", std::string(AppConfig::BundleExtension))
-      .Constant("ManifestBundleName", std::string(AppConfig::ManifestBundleName))
-      .Constant("ConstantF", std::string(AppConfig::ConstantF))
-      .Constant("ConstantG", std::string(AppConfig::ConstantG))
-      .Constant("ConstantH", std::string(AppConfig::ConstantH));
+      .StaticProperty<&ConstantText<&AppConfig::AssetFolderPrefix>>("AssetFolderPrefix")
+      .StaticProperty<&ConstantText<&AppConfig::ConstantA>>("ConstantA")
+      .StaticProperty<&ConstantText<&AppConfig::BundlePrefixB>>("BundlePrefixB")
+      .StaticProperty<&ConstantText<&AppConfig::BundlePrefixA>>("BundlePrefixA")
+      .StaticProperty<&ConstantText<&AppConfig::ConstantB>>("ConstantB")
+      .StaticProperty<&ConstantText<&AppConfig::ConstantC>>("ConstantC")
+      .StaticProperty<&ConstantText<&AppConfig::ConstantD>>("ConstantD")
+      .StaticProperty<&ConstantText<&AppConfig::AppFolderName>>("AppFolderName")
+      .StaticProperty<&ConstantText<&AppConfig::KitScriptPrefix>>("KitScriptPrefix")
+      .StaticProperty<&ConstantText<&AppConfig::ConstantE>>("ConstantE")
+      .StaticProperty<&ConstantText<&AppConfig::BundleExtension>>("BundleExtension")
+      .StaticProperty<&ConstantText<&AppConfig::ManifestBundleName>>("ManifestBundleName")
+      .StaticProperty<&ConstantText<&AppConfig::ConstantF>>("ConstantF")
+      .StaticProperty<&ConstantText<&AppConfig::ConstantG>>("ConstantG")
+      .StaticProperty<&ConstantText<&AppConfig::ConstantH>>("ConstantH");
 
   module.Class<AppUtil>("AppUtil")
+      .Constructor<luakit::Ctor<>>()
       .StaticProperty<&WritableRoot>("WritableRoot")
       .StaticProperty<&StreamingRoot>("StreamingRoot")
       .StaticProperty<&HasNetwork>("HasNetwork")
@@ -149,7 +196,9 @@ void BindFrameworkLua(lua_State* L, const char* moduleName) {
       .Static<&FileMd5>("FileMd5")
       .Static<&TextMd5>("TextMd5")
       .Static<&CheckProjectFolders>("CheckProjectFolders")
+      .Static<&CallLuaFunction>("CallLuaFunction")
       .Static<&GetTableFunction>("GetTableFunction")
+      .Static<&ToDelegate>("ToDelegate")
       .Static<&CollectAllGarbage>("CollectAllGarbage")
       .Static<&GetLuaObjectCount>("GetLuaObjectCount")
       .Static<&Log>("Log")
@@ -164,6 +213,9 @@ void BindFrameworkLua(lua_State* L, const char* moduleName) {
       .Static<&ToFloatNumber, &ToFloatText>("ToFloat")
       .Static<&RandomRange>("RandomRange")
       .Static<&SuffixAfterUnderscore>("SuffixAfterUnderscore")
+      .Static<&ContainsWorldPoint>("ContainsWorldPoint")
+      .Static<&ContainsPointLocal>("ContainsPointLocal")
+      .Static<&RaycastLayer>("RaycastLayer")
       .Static<&GetLocalIpAddress>("GetLocalIpAddress")
       .Static<&GetDeviceModel>("GetDeviceModel")
       .Static<&GetOperatingSystem>("GetOperatingSystem")
@@ -174,6 +226,10 @@ void BindFrameworkLua(lua_State* L, const char* moduleName) {
       .Static<&GetEmptyText>("GetEmptyText")
       .Static<&Vibrate>("Vibrate")
       .Static<&CanBoot>("CanBoot")
+      .Static<&RequestViaAddress>("RequestViaAddress")
+      .Static<&ClearRequestHeaders>("ClearRequestHeaders")
+      .Static<&AddRequestHeader>("AddRequestHeader")
+      .Static<&PostText>("PostText")
       .Static<&Quit>("Quit")
       .Static<&GetSetting>("GetSetting");
 }

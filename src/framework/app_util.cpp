@@ -175,6 +175,10 @@ luakit::LuaFunctionRef AppUtil::GetTableFunction(const std::string& tableName, c
   return service->GetTableFunction(tableName, key);
 }
 
+AppUtil::Action AppUtil::ToDelegate(const luakit::LuaFunctionRef& function) {
+  return luakit::ToDelegate<void()>(function);
+}
+
 void AppUtil::CollectAllGarbage() {
   engine::GC::Collect();
   if (IScriptService* service = LiveScriptService()) service->CollectGarbage();
@@ -373,6 +377,6 @@ std::shared_ptr<engine::WWW> AppUtil::PostText(const std::string& address, const
   return std::make_shared<engine::WWW>(address, text, RequestHeaders());
 }
 
-void AppUtil::Vibrate() { engine::Debug::Log("Handheld.Vibrate"); }
+void AppUtil::Vibrate() { engine::Handheld::Vibrate(); }
 
 }  // namespace shell

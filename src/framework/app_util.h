@@ -53,6 +53,12 @@ class AppUtil {
                                                                       const std::string& functionName,
                                                                       const std::vector<luakit::LuaValue>& args = {});
   static luakit::LuaFunctionRef GetTableFunction(const std::string& tableName, const std::string& key);
+  // The delegate type of ToDelegate: an action without arguments.
+  using Action = std::function<void()>;
+  // The Lua function as an Action, through the binding kit's delegate conversion: calling the
+  // action calls the function (a Lua error is thrown to the caller as luakit::LuaError). An empty
+  // reference gives an empty action.
+  static Action ToDelegate(const luakit::LuaFunctionRef& function);
   // The engine's collection, then a full Lua collection when a script host is alive.
   static void CollectAllGarbage();
   static int GetLuaObjectCount();
@@ -102,6 +108,7 @@ class AppUtil {
   static std::string GetAdvertisingId();
   static std::string GetSystemText();
   static std::string GetEmptyText() { return {}; }
+  // The engine's handheld vibration.
   static void Vibrate();
   static bool CanBoot() { return true; }
 

@@ -33,45 +33,83 @@ bool CommandDispatcher::IsCommandMapped(const std::string& name) {
   return commands_.count(name) != 0;
 }
 
+CommandDispatcher::ViewEntry* CommandDispatcher::FindLive(IMessageView* view) {
+  for (auto it = views_.begin(); it != views_.end();) {
+    if (!it->live()) {
+      it = views_.erase(it);
+      continue;
+    }
+    if (it->view == view) return &*it;
+    ++it;
+  }
+  return nullptr;
+}
+
 void CommandDispatcher::AddViewRoutes(IMessageView* view, const std::vector<std::string>* names) {
   std::lock_guard lock(syncRoot_);
   if (!names) throw std::invalid_argument("AddViewRoutes: names must not be null");
-  for (auto& entry : views_) {
-    if (entry.view != view) continue;
+  if (ViewEntry* entry = FindLive(view)) {
     for (const auto& name : *names) {
-      if (std::find(entry.names.begin(), entry.names.end(), name) == entry.names.end()) {
-        entry.names.push_back(name);
+      if (std::find(entry->names.begin(), entry->names.end(), name) == entry->names.end()) {
+        entry->names.push_back(name);
       }
     }
     return;
   }
-  views_.push_back({view, *names});
+  ViewEntry entry;
+  entry.view = view;
+  if (auto* object = dynamic_cast<engine::Object*>(view)) {
+    // A view that is already destroyed would only be dropped again: nothing to route to.
+    if (object->destroyed()) return;
+    entry.isEngineObject = true;
+    entry.object = engine::Ref<engine::Object>(object);
+  }
+  entry.id = nextViewId_++;
+  entry.names = *names;
+  views_.push_back(std::move(entry));
 }
 
 void CommandDispatcher::RemoveViewRoutes(IMessageView* view, const std::vector<std::string>* names) {
   std::lock_guard lock(syncRoot_);
   if (!names) throw std::invalid_argument("RemoveViewRoutes: names must not be null");
-  for (auto& entry : views_) {
-    if (entry.view != view) continue;
-    for (const auto& name : *names) {
-      auto it = std::find(entry.names.begin(), entry.names.end(), name);
-      if (it != entry.names.end()) entry.names.erase(it);
-    }
-    return;
+  ViewEntry* entry = FindLive(view);
+  if (!entry) return;
+  for (const auto& name : *names) {
+    auto it = std::find(entry->names.begin(), entry->names.end(), name);
+    if (it != entry->names.end()) entry->names.erase(it);
   }
+}
+
+void CommandDispatcher::RemoveView(IMessageView* view) {
+  std::lock_guard lock(syncRoot_);
+  std::erase_if(views_, [view](const ViewEntry& e) { return e.view == view || !e.live(); });
+}
+
+bool CommandDispatcher::HasView(IMessageView* view) {
+  std::lock_guard lock(syncRoot_);
+  return FindLive(view) != nullptr;
 }
 
 std::vector<std::string> CommandDispatcher::ViewNames(IMessageView* view) {
   std::lock_guard lock(syncRoot_);
-  for (auto& entry : views_) {
-    if (entry.view == view) return entry.names;
-  }
+  if (ViewEntry* entry = FindLive(view)) return entry->names;
   return {};
+}
+
+void CommandDispatcher::Reset() {
+  std::lock_guard lock(syncRoot_);
+  InitializeMaps();
+}
+
+bool CommandDispatcher::StillSubscribed(const Target& target) {
+  if (target.isEngineObject && !target.object.get()) return false;
+  std::lock_guard lock(syncRoot_);
+  return std::any_of(views_.begin(), views_.end(), [&](const ViewEntry& e) { return e.id == target.id; });
 }
 
 void CommandDispatcher::Dispatch(IHubMessage& message) {
   CommandType command;
-  std::vector<IMessageView*> targets;
+  std::vector<Target> targets;
   bool haveCommand = false;
   {
     std::lock_guard lock(syncRoot_);
@@ -80,10 +118,15 @@ void CommandDispatcher::Dispatch(IHubMessage& message) {
       command = it->second;
       haveCommand = true;
     } else {
-      for (const auto& entry : views_) {
-        if (std::find(entry.names.begin(), entry.names.end(), message.Name()) != entry.names.end()) {
-          targets.push_back(entry.view);
+      for (auto entry = views_.begin(); entry != views_.end();) {
+        if (!entry->live()) {
+          entry = views_.erase(entry);
+          continue;
         }
+        if (std::find(entry->names.begin(), entry->names.end(), message.Name()) != entry->names.end()) {
+          targets.push_back({entry->view, entry->object, entry->isEngineObject, entry->id});
+        }
+        ++entry;
       }
     }
   }
@@ -91,7 +134,10 @@ void CommandDispatcher::Dispatch(IHubMessage& message) {
     command.ConstructAndExecute(message);
     return;
   }
-  for (std::size_t i = 0; i < targets.size(); ++i) targets[i]->ReceiveMessage(message);
+  // A view destroyed by an earlier view of this message (or removed meanwhile) is skipped.
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    if (StillSubscribed(targets[i])) targets[i].view->ReceiveMessage(message);
+  }
 }
 
 }  // namespace shell

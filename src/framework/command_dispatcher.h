@@ -3,6 +3,11 @@
 // message) or to the views subscribed to the name. Thread-safe singleton; commands and views run
 // after the lock is released, on the dispatching thread, so they may map, subscribe or dispatch
 // again without deadlock.
+//
+// A destroyed view is never called. Views that are engine objects are held by a weak handle: once
+// the object is destroyed its entry is skipped and dropped, so a new view allocated at the same
+// address starts with an entry of its own. Views also remove themselves when they are destroyed
+// (RemoveView; ViewBehaviour does it on destroy), which is the only protection plain views have.
 
 #include <functional>
 #include <map>
@@ -12,6 +17,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "host/engine/core/object.h"
 #include "src/framework/hub_message.h"
 
 namespace shell {
@@ -88,8 +94,17 @@ class CommandDispatcher : public ICommandDispatcher {
   void AddViewRoutes(IMessageView* view, const std::vector<std::string>& names) { AddViewRoutes(view, &names); }
   void RemoveViewRoutes(IMessageView* view, const std::vector<std::string>& names) { RemoveViewRoutes(view, &names); }
 
+  // Forgets the view with all its names; a message already being dispatched no longer reaches
+  // it. A view calls this when it is destroyed.
+  void RemoveView(IMessageView* view);
+  // Whether the view has an entry (with or without names).
+  bool HasView(IMessageView* view);
+
   // The names a view is subscribed to (a copy); empty when it never subscribed.
   std::vector<std::string> ViewNames(IMessageView* view);
+
+  // Forgets every mapping and every view (tests start from an empty dispatcher).
+  void Reset();
 
  protected:
   CommandDispatcher();
@@ -97,13 +112,31 @@ class CommandDispatcher : public ICommandDispatcher {
 
  private:
   struct ViewEntry {
-    IMessageView* view;
+    IMessageView* view = nullptr;
+    // Set for views that are engine objects; reads null once the view is destroyed.
+    engine::Ref<engine::Object> object;
+    bool isEngineObject = false;
+    std::uint64_t id = 0;
     std::vector<std::string> names;
+    bool live() const { return !isEngineObject || object.get() != nullptr; }
   };
+  struct Target {
+    IMessageView* view;
+    engine::Ref<engine::Object> object;
+    bool isEngineObject;
+    std::uint64_t id;
+  };
+  // The live entry of the view, or null; dead entries met on the way are dropped. Lock held.
+  ViewEntry* FindLive(IMessageView* view);
+  // Whether the target may still be called: its entry exists and its object lives.
+  bool StillSubscribed(const Target& target);
+
   std::mutex syncRoot_;
   std::map<std::string, CommandType> commands_;
-  // In order of first registration; views are never removed, only their names.
+  // In order of first registration. A view leaves only when it is destroyed (RemoveView, or
+  // found destroyed); removing names keeps its entry and its place.
   std::vector<ViewEntry> views_;
+  std::uint64_t nextViewId_ = 1;
 };
 
 }  // namespace shell

@@ -25,6 +25,15 @@ engine::Object* ComponentHub::LiveEngineEntry(const std::string& key, bool* pres
   return it->second.object.get();
 }
 
+void ComponentHub::RejectPlainEntry(const std::string& key, const std::type_info& wanted) {
+  auto& registry = Registry();
+  auto it = registry.find(key);
+  if (it == registry.end() || it->second.isEngine || !it->second.plain) return;
+  throw engine::InvalidCastError("Specified cast is not valid: the entry under " + key + " (" +
+                                 engine::detail::DemangledName(*it->second.plainType) + ") is not " +
+                                 engine::detail::DemangledName(wanted));
+}
+
 void ComponentHub::InitializeHub() {
   if (!dispatcher_) dispatcher_ = &CommandDispatcher::Instance();
 }

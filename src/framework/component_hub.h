@@ -39,7 +39,8 @@ class ComponentHub {
   // Throws std::runtime_error when there is no host object (the registry is untouched).
   template <class T>
   T* AttachComponent(const std::string& key);
-  // The entry under the key as T; null when absent or destroyed; another type throws.
+  // The entry under the key as T; null when absent, null or destroyed; an entry of another type
+  // (a plain object included) throws engine::InvalidCastError.
   template <class T>
   static T* FindComponent(const std::string& key);
   // Registers a component unless the key is taken (the first registration wins).
@@ -67,6 +68,8 @@ class ComponentHub {
   };
   static std::map<std::string, Entry>& Registry();
   static engine::Object* LiveEngineEntry(const std::string& key, bool* present);
+  // Throws InvalidCastError when the key holds a (non-null) plain object: it is no T.
+  static void RejectPlainEntry(const std::string& key, const std::type_info& wanted);
   static engine::Ref<engine::GameObject>& HostCache();
 };
 
@@ -85,7 +88,10 @@ template <class T>
 T* ComponentHub::FindComponent(const std::string& key) {
   bool present = false;
   engine::Object* object = LiveEngineEntry(key, &present);
-  if (!object) return nullptr;
+  if (!object) {
+    if (present) RejectPlainEntry(key, typeid(T));
+    return nullptr;
+  }
   return engine::CheckedCast<T>(object);
 }
 
@@ -93,6 +99,7 @@ template <class T>
 T* ComponentHub::AttachComponent(const std::string& key) {
   bool present = false;
   if (engine::Object* existing = LiveEngineEntry(key, &present)) return engine::CheckedCast<T>(existing);
+  if (present) RejectPlainEntry(key, typeid(T));
   engine::GameObject* host = HostObject();
   if (!host) throw std::runtime_error(std::string("AttachComponent: no scene object named ") + names::kHostObject);
   T* component = host->AddComponent<T>();

@@ -17,4 +17,9 @@ void FrameworkBehaviour::UnsubscribeMessages(IMessageView* view, const std::vect
   CommandDispatcher::Instance().RemoveViewRoutes(view, names);
 }
 
+// A view that was never awoken gets no OnDestroy; its memory going away still takes it off.
+ViewBehaviour::~ViewBehaviour() { CommandDispatcher::Instance().RemoveView(this); }
+
+void ViewBehaviour::OnDestroy() { CommandDispatcher::Instance().RemoveView(this); }
+
 }  // namespace shell

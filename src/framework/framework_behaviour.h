@@ -10,16 +10,39 @@
 #include "host/engine/core/object.h"
 #include "src/framework/command_dispatcher.h"
 #include "src/framework/component_hub.h"
+#include "src/framework/names.h"
 
 namespace shell {
+
+class ScriptHost;
+class BundleStore;
+class NetService;
+class SoundPlayer;
+class TimerScheduler;
+class AvatarBridge;
 
 class FrameworkBehaviour : public engine::MonoBehaviour {
  public:
   GameHub& Hub();
 
+  // The main hub components, each cached under its registry key (see Cached). A key that holds
+  // a component of another type is an invalid cast (engine::InvalidCastError). Each getter is
+  // instantiated where its component type is complete, so this layer names the types only.
+  template <class T = ScriptHost>
+  T* scriptHost() { return Cached<T>(names::kScriptHostKey); }
+  template <class T = BundleStore>
+  T* bundleStore() { return Cached<T>(names::kBundleStoreKey); }
+  template <class T = NetService>
+  T* netService() { return Cached<T>(names::kNetServiceKey); }
+  template <class T = SoundPlayer>
+  T* soundPlayer() { return Cached<T>(names::kSoundPlayerKey); }
+  template <class T = TimerScheduler>
+  T* timerScheduler() { return Cached<T>(names::kTimerSchedulerKey); }
+  template <class T = AvatarBridge>
+  T* avatarBridge() { return Cached<T>(names::kAvatarBridgeKey); }
+
   // The hub component registered under key, cached; a destroyed or missing component is looked
-  // up again on the next access (and a miss keeps no value). The subsystems' typed getters use
-  // it with their own type and key, e.g. Cached<ScriptHost>(names::kScriptHostKey).
+  // up again on the next access (and a miss keeps no value).
   template <class T>
   T* Cached(const std::string& key) {
     auto& slot = cache_[key];
@@ -40,9 +63,13 @@ class FrameworkBehaviour : public engine::MonoBehaviour {
 
 class ManagerBehaviour : public FrameworkBehaviour {};
 
+// A message view. Destroying it takes it off the dispatcher (every name), so no message reaches a
+// destroyed view; subclasses that override OnDestroy call this one.
 class ViewBehaviour : public FrameworkBehaviour, public IMessageView {
  public:
+  ~ViewBehaviour() override;
   void ReceiveMessage(IHubMessage& message) override {}
+  void OnDestroy() override;
 };
 
 }  // namespace shell

@@ -3,10 +3,9 @@
 // multi-byte read is little-endian; the unsigned 16-bit and both 32-bit reads are big-endian.
 // A fixed-width read past the end throws EndOfStreamError and leaves the position at the end.
 
+#include <bit>
 #include <cstdint>
-#include <cstring>
 
-#include "src/net/byte_order.h"
 #include "src/net/memory_stream.h"
 
 namespace shell {
@@ -15,15 +14,15 @@ class BigEndianBinaryReader {
  public:
   explicit BigEndianBinaryReader(MemoryStream& stream) : stream_(&stream) {}
 
-  std::uint8_t ReadByte() { return Get<std::uint8_t>(); }
-  std::int16_t ReadInt16() { return FromLittle(Get<std::int16_t>()); }
-  std::uint16_t ReadUInt16() { return ReverseBytes(FromLittle(Get<std::uint16_t>())); }
-  std::int32_t ReadInt32() { return ReverseBytes(FromLittle(Get<std::int32_t>())); }
-  std::uint32_t ReadUInt32() { return ReverseBytes(FromLittle(Get<std::uint32_t>())); }
-  std::int64_t ReadInt64() { return FromLittle(Get<std::int64_t>()); }
-  std::uint64_t ReadUInt64() { return FromLittle(Get<std::uint64_t>()); }
-  float ReadSingle() { return FromLittle(Get<float>()); }
-  double ReadDouble() { return FromLittle(Get<double>()); }
+  std::uint8_t ReadByte() { return Get<1, false, std::uint8_t>(); }
+  std::int16_t ReadInt16() { return static_cast<std::int16_t>(Get<2, false, std::uint16_t>()); }
+  std::uint16_t ReadUInt16() { return Get<2, true, std::uint16_t>(); }
+  std::int32_t ReadInt32() { return static_cast<std::int32_t>(Get<4, true, std::uint32_t>()); }
+  std::uint32_t ReadUInt32() { return Get<4, true, std::uint32_t>(); }
+  std::int64_t ReadInt64() { return static_cast<std::int64_t>(Get<8, false, std::uint64_t>()); }
+  std::uint64_t ReadUInt64() { return Get<8, false, std::uint64_t>(); }
+  float ReadSingle() { return std::bit_cast<float>(Get<4, false, std::uint32_t>()); }
+  double ReadDouble() { return std::bit_cast<double>(Get<8, false, std::uint64_t>()); }
   // Up to `count` bytes (fewer at the end of the stream).
   Bytes ReadBytes(std::size_t count) {
     const std::size_t n = count < stream_->Remaining() ? count : stream_->Remaining();
@@ -35,17 +34,12 @@ class BigEndianBinaryReader {
   void Close() { stream_ = nullptr; }
 
  private:
-  template <typename T>
-  static T FromLittle(T v) {
-    return std::endian::native == std::endian::little ? v : ReverseBytes(v);
-  }
-  template <typename T>
-  T Get() {
-    const std::uint8_t* p = stream_->ReadSpan(sizeof(T));
-    if (!p) throw EndOfStreamError();
-    T v;
-    std::memcpy(&v, p, sizeof(T));
-    return v;
+  template <std::size_t N, bool BigEndian, class U>
+  U Get() {
+    const Octet* p = stream_->ReadOctets(N);
+    if (!p) [[unlikely]]
+      throw EndOfStreamError();
+    return LoadOctets<N, BigEndian, U>(p);
   }
 
   MemoryStream* stream_;

@@ -1,19 +1,60 @@
 #pragma once
-// MemoryStream: an in-memory byte stream with one position, either growable (owns its bytes)
-// or fixed-size (over an owned array or over the caller's bytes, read and written in place).
-// Writes past the end of a fixed-size stream throw StreamError and write nothing; reads return
-// at most the remaining bytes. Every operation after Close throws StreamError.
+// MemoryStream: an in-memory byte stream with one position, either growable (owns its bytes) or
+// fixed-size (over an owned array or over the caller's bytes, read and written in place).
+// Writes past the end of a fixed-size stream throw StreamError and write nothing; reads return at
+// most the remaining bytes. Every operation after Close throws StreamClosedError.
+//
+// A growable stream reserves by need: it grows to the larger of what the write needs and twice
+// its capacity, and never clears the new room (every byte below the length has been written).
+// The fixed-width paths (WriteSpan, ReadSpan) are inline and touch only the position: a write
+// past the length extends it implicitly (the length is the larger of the recorded length and the
+// position), and a closed stream has no room at all, so both fail over to the slow paths, which
+// do the checks.
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <span>
 #include <stdexcept>
-#include <vector>
+#include <type_traits>
+#include <utility>
 
 #include "src/net/names.h"
+#include "src/net/raw_bytes.h"
 #include "src/util/bytes.h"
 
 namespace shell {
+
+// A byte type of its own for the fixed-width paths: the compiler then knows that a value stored
+// into the stream's bytes never changes the stream's own fields (a char store might alias
+// anything, forcing every field to be read again after each value). The bytes are otherwise
+// accessed as unsigned char, which aliases every type, so the order of accesses is kept.
+enum class Octet : std::uint8_t {};
+
+inline std::uint16_t ByteSwap(std::uint16_t v) { return __builtin_bswap16(v); }
+inline std::uint32_t ByteSwap(std::uint32_t v) { return __builtin_bswap32(v); }
+inline std::uint64_t ByteSwap(std::uint64_t v) { return __builtin_bswap64(v); }
+
+// N stream bytes as one value (one wide store or load of the stream's own byte type).
+template <std::size_t N>
+struct OctetGroup {
+  Octet b[N];
+};
+
+// Stores v (N bytes wide) at p, the least significant byte first (little-endian) or last.
+template <std::size_t N, bool BigEndian, class U>
+inline void StoreOctets(Octet* p, U v) {
+  static_assert(std::is_unsigned_v<U> && N == sizeof(U));
+  if constexpr (N > 1 && BigEndian != (std::endian::native == std::endian::big)) v = ByteSwap(v);
+  *reinterpret_cast<OctetGroup<N>*>(p) = std::bit_cast<OctetGroup<N>>(v);
+}
+template <std::size_t N, bool BigEndian, class U>
+inline U LoadOctets(const Octet* p) {
+  static_assert(std::is_unsigned_v<U> && N == sizeof(U));
+  U v = std::bit_cast<U>(*reinterpret_cast<const OctetGroup<N>*>(p));
+  if constexpr (N > 1 && BigEndian != (std::endian::native == std::endian::big)) v = ByteSwap(v);
+  return v;
+}
 
 class StreamError : public std::runtime_error {
  public:
@@ -25,110 +66,214 @@ class EndOfStreamError : public StreamError {
   EndOfStreamError() : StreamError(names::kEndOfStream) {}
 };
 
+class StreamClosedError : public StreamError {
+ public:
+  StreamClosedError() : StreamError(names::kStreamClosed) {}
+};
+
 class MemoryStream {
  public:
+  // The first room a growable stream takes.
+  static constexpr std::size_t kFirstCapacity = 512;
+
   // Growable, capacity 0.
   MemoryStream() = default;
   // Fixed-size over an array the stream owns.
-  explicit MemoryStream(Bytes fixed) : owned_(std::move(fixed)), growable_(false) {
-    data_ = owned_.data();
-    length_ = owned_.size();
+  explicit MemoryStream(Bytes fixed) : fixed_(std::move(fixed)), kind_(Kind::FixedBytes) {
+    SetFixed(fixed_.data(), fixed_.size());
+  }
+  explicit MemoryStream(RawBytes fixed) : kind_(Kind::FixedRaw) {
+    const std::size_t size = fixed.size();
+    SetFixed(fixed.Release(), size);
   }
   // Fixed-size over the caller's bytes (not copied; they must outlive the stream).
-  explicit MemoryStream(std::span<std::uint8_t> external)
-      : data_(external.data()), length_(external.size()), growable_(false) {}
+  explicit MemoryStream(std::span<std::uint8_t> external) : kind_(Kind::External) {
+    SetFixed(external.data(), external.size());
+  }
 
   MemoryStream(const MemoryStream&) = delete;
   MemoryStream& operator=(const MemoryStream&) = delete;
+  // The moved-from stream is closed.
+  MemoryStream(MemoryStream&& other) noexcept { MoveFrom(other); }
+  MemoryStream& operator=(MemoryStream&& other) noexcept {
+    if (this != &other) {
+      Free();
+      MoveFrom(other);
+    }
+    return *this;
+  }
+  ~MemoryStream() { Free(); }
 
-  std::size_t Length() const { Check(); return length_; }
-  std::size_t Position() const { Check(); return position_; }
+  std::size_t Length() const { Check(); return static_cast<std::size_t>(End() - begin_); }
+  std::size_t Position() const { Check(); return static_cast<std::size_t>(cur_ - begin_); }
   // Positions beyond the end are clamped to the end.
-  void SetPosition(std::size_t p) { Check(); position_ = p < length_ ? p : length_; }
-  std::size_t Remaining() const { Check(); return length_ - position_; }
-  bool CanGrow() const { return growable_; }
+  void SetPosition(std::size_t p) {
+    Sync();
+    cur_ = p < static_cast<std::size_t>(end_ - begin_) ? begin_ + p : end_;
+  }
+  std::size_t Remaining() const { Check(); return static_cast<std::size_t>(End() - cur_); }
+  bool CanGrow() const { return kind_ == Kind::Growable; }
   bool IsClosed() const { return closed_; }
+  void ThrowIfClosed() const { Check(); }
 
   // Copies up to n bytes to dst; returns the count copied.
   std::size_t Read(std::uint8_t* dst, std::size_t n) {
-    Check();
-    const std::size_t count = n < length_ - position_ ? n : length_ - position_;
-    if (count) std::memcpy(dst, data_ + position_, count);
-    position_ += count;
+    Sync();
+    const auto left = static_cast<std::size_t>(end_ - cur_);
+    const std::size_t count = n < left ? n : left;
+    if (count) std::memcpy(dst, cur_, count);
+    cur_ += count;
     return count;
   }
 
   void Write(const std::uint8_t* src, std::size_t n) {
-    Check();
-    const std::size_t end = position_ + n;
-    if (end > length_) {
-      if (!growable_) throw StreamError(names::kStreamNotExpandable);
-      Grow(end);
-    }
-    if (n) std::memcpy(data_ + position_, src, n);
-    position_ = end;
+    std::uint8_t* p = WriteSpan(n);
+    if (n) std::memcpy(p, src, n);
   }
 
   // The next n bytes in place, advancing past them; nullptr (and the position at the end) when
   // fewer remain.
-  const std::uint8_t* ReadSpan(std::size_t n) {
-    Check();
-    if (n > length_ - position_) {
-      position_ = length_;
-      return nullptr;
+  // (The slow paths return where the bytes are and leave the advance to the inline path, so that
+  // the compiler keeps the position in a register from one value to the next.)
+  const Octet* ReadOctets(std::size_t n) {
+    Octet* p = cur_;
+    // (Compared as addresses: after fast-path writes the position may be past the recorded end.)
+    if (Address(p) + n > Address(end_) || !n) [[unlikely]] {
+      p = ReadSlow(n);
+      if (!p) return nullptr;
     }
-    const std::uint8_t* p = data_ + position_;
-    position_ += n;
+    cur_ = p + n;
     return p;
   }
+  const std::uint8_t* ReadSpan(std::size_t n) { return reinterpret_cast<const std::uint8_t*>(ReadOctets(n)); }
 
-  // Room for the next n bytes, advancing past them; a fixed-size stream that is too short throws
-  // and keeps its position.
-  std::uint8_t* WriteSpan(std::size_t n) {
-    Check();
-    const std::size_t end = position_ + n;
-    if (end > length_) {
-      if (!growable_) throw StreamError(names::kStreamNotExpandable);
-      Grow(end);
-    }
-    std::uint8_t* p = data_ + position_;
-    position_ = end;
+  // Room for the next n bytes, advancing past them (their contents are undefined until written);
+  // a fixed-size stream that is too short throws and keeps its position.
+  Octet* WriteOctets(std::size_t n) {
+    Octet* p = cur_;
+    if (Address(p) + n > Address(limit_) || !n) [[unlikely]]
+      p = WriteSlow(n);
+    cur_ = p + n;
     return p;
   }
+  std::uint8_t* WriteSpan(std::size_t n) { return reinterpret_cast<std::uint8_t*>(WriteOctets(n)); }
 
-  // A copy of the whole contents, from byte 0 to the length.
+  // The whole contents, from byte 0 to the length, in place (valid until the next write or Close).
+  std::span<const std::uint8_t> View() const {
+    Check();
+    return {reinterpret_cast<const std::uint8_t*>(begin_), static_cast<std::size_t>(End() - begin_)};
+  }
+  // A copy of the whole contents.
   Bytes ToArray() const {
-    Check();
-    return Bytes(data_, data_ + length_);
+    const auto v = View();
+    return Bytes(v.begin(), v.end());
+  }
+  // The whole contents handed over without a copy when the stream owns them in its own storage
+  // (a copy otherwise); the stream is then empty: a growable one stays growable, a fixed-size one
+  // is then an empty fixed-size stream (so a stream over the caller's bytes never allocates).
+  RawBytes Take() {
+    Sync();
+    const auto length = static_cast<std::size_t>(end_ - begin_);
+    const bool growable = kind_ == Kind::Growable;
+    RawBytes out;
+    if (OwnsRoom() && begin_) {
+      out = RawBytes::Adopt(reinterpret_cast<std::uint8_t*>(begin_), length,
+                            static_cast<std::size_t>(limit_ - begin_));
+      begin_ = nullptr;
+    } else {
+      out = RawBytes(reinterpret_cast<const std::uint8_t*>(begin_), length);
+      Free();
+    }
+    Clear();
+    if (!growable) kind_ = Kind::External;
+    return out;
   }
 
   void Close() {
+    Check();
+    Free();
+    Clear();
     closed_ = true;
-    owned_.clear();
-    owned_.shrink_to_fit();
-    data_ = nullptr;
-    length_ = position_ = 0;
   }
 
  private:
-  void Check() const {
-    if (closed_) throw StreamError(names::kStreamClosed);
+  enum class Kind : std::uint8_t { Growable, FixedBytes, FixedRaw, External };
+
+  static std::uintptr_t Address(const Octet* p) { return reinterpret_cast<std::uintptr_t>(p); }
+  // Growable and fixed raw streams own [begin_, limit_), made with new std::uint8_t[].
+  bool OwnsRoom() const { return kind_ == Kind::Growable || kind_ == Kind::FixedRaw; }
+  void SetFixed(std::uint8_t* data, std::size_t size) {
+    begin_ = cur_ = reinterpret_cast<Octet*>(data);
+    end_ = limit_ = begin_ + size;
   }
-  void Grow(std::size_t end) {
-    if (end > owned_.size()) {
-      std::size_t capacity = owned_.size() < 256 ? 256 : owned_.size() * 2;
-      while (capacity < end) capacity *= 2;
-      owned_.resize(capacity);
-      data_ = owned_.data();
-    }
-    length_ = end;
+  // The recorded end, or the position when fast-path writes have passed it.
+  Octet* End() const { return cur_ > end_ ? cur_ : end_; }
+  void Check() const {
+    if (closed_) [[unlikely]]
+      throw StreamClosedError();
+  }
+  // Records the end that fast-path writes extended.
+  void Sync() {
+    Check();
+    end_ = End();
+  }
+  // Where n bytes can be read (the caller advances), or null with the position at the end.
+  Octet* ReadSlow(std::size_t n) {
+    Sync();
+    if (end_ - cur_ >= static_cast<std::ptrdiff_t>(n)) return cur_;
+    cur_ = end_;
+    return nullptr;
+  }
+  // Where n bytes can be written, after growing when needed (the caller advances).
+  Octet* WriteSlow(std::size_t n) {
+    Sync();
+    if (limit_ - cur_ >= static_cast<std::ptrdiff_t>(n)) return cur_;
+    if (kind_ != Kind::Growable) throw StreamError(names::kStreamNotExpandable);
+    const auto length = static_cast<std::size_t>(end_ - begin_);
+    const auto position = static_cast<std::size_t>(cur_ - begin_);
+    const std::size_t need = position + n;
+    std::size_t capacity = static_cast<std::size_t>(limit_ - begin_) * 2;
+    if (capacity < kFirstCapacity) capacity = kFirstCapacity;
+    if (capacity < need) capacity = need;
+    auto* next = reinterpret_cast<Octet*>(new std::uint8_t[capacity]);  // uninitialised room
+    if (length) std::memcpy(next, begin_, length);
+    Free();
+    begin_ = next;
+    end_ = begin_ + length;
+    limit_ = begin_ + capacity;
+    cur_ = begin_ + position;
+    return cur_;
+  }
+  void Free() noexcept {
+    if (OwnsRoom()) delete[] reinterpret_cast<std::uint8_t*>(begin_);
+    begin_ = nullptr;
+  }
+  void Clear() noexcept {
+    fixed_ = Bytes();
+    begin_ = cur_ = end_ = limit_ = nullptr;
+    kind_ = Kind::Growable;
+    closed_ = false;
+  }
+  void MoveFrom(MemoryStream& other) noexcept {
+    fixed_ = std::move(other.fixed_);  // vector moves keep their storage, so the pointers stay valid
+    begin_ = other.begin_;
+    cur_ = other.cur_;
+    end_ = other.end_;
+    limit_ = other.limit_;
+    kind_ = other.kind_;
+    closed_ = other.closed_;
+    other.Clear();
+    other.closed_ = true;
   }
 
-  Bytes owned_;  // growable: capacity storage; fixed owned: the bytes
-  std::uint8_t* data_ = nullptr;
-  std::size_t length_ = 0;
-  std::size_t position_ = 0;
-  bool growable_ = true;
+  Bytes fixed_;  // fixed over an owned Bytes array
+  // The bytes: [begin_, end_) recorded contents, cur_ the position, limit_ the end of the room
+  // (for a fixed-size stream, its end). All null when closed.
+  Octet* begin_ = nullptr;
+  Octet* cur_ = nullptr;
+  Octet* end_ = nullptr;
+  Octet* limit_ = nullptr;
+  Kind kind_ = Kind::Growable;
   bool closed_ = false;
 };
 

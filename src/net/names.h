@@ -6,15 +6,12 @@ namespace shell::names {
 
 // Memory stream and binary reader.
 inline constexpr const char* kStreamNotExpandable = "MemoryStream: the stream is not expandable";
-inline constexpr const char* kStreamClosed = "MemoryStream: the stream is closed";
+inline constexpr const char* kStreamClosed = "PacketBuffer: the buffer is closed";
 inline constexpr const char* kEndOfStream = "Unable to read beyond the end of the stream";
 
 // Packet buffer.
-inline constexpr const char* kPacketBufferClosed = "PacketBuffer: the buffer is closed";
 inline constexpr const char* kPacketCountTooLarge =
     "PacketBuffer: a counted value is longer than 65535 bytes";
-inline constexpr const char* kPacketCountPastEnd =
-    "PacketBuffer: the count exceeds the remaining bytes";
 // PacketBuffer::BytesToText: the digits of each byte's two-digit hexadecimal form.
 inline constexpr const char* kBytesToTextDigits = "0123456789ABCDEF";
 
@@ -37,6 +34,8 @@ inline constexpr const char* kTcpSendErrorPrefix = "send failed: ";
 inline constexpr const char* kTcpConnectErrorPrefix = "connect error: ";
 inline constexpr const char* kTcpReceiveErrorPrefix = "receive failed: ";
 inline constexpr const char* kTcpFrameTooLongPrefix = "frame too long, declared length ";
+inline constexpr const char* kTcpReasonSendBacklog = "send buffer full: ";
+inline constexpr const char* kTcpReasonSendStalled = "send made no progress for ";
 // The IPv6 address text that the address walk of the IPv6 path skips (the unspecified address).
 inline constexpr const char* kTcpSkippedIPv6Address = "::";
 
@@ -49,6 +48,8 @@ inline constexpr const char* kUdpSendErrorPrefix = "UdpConnection: send failed: 
 // Network service texts.
 inline constexpr const char* kNetServiceDestroyed = "NetService: destroyed, connections closed";
 inline constexpr const char* kNetEventErrorPrefix = "NetService: error while handling network event ";
+// After the traceback of a Lua error while handling one: + the event's code.
+inline constexpr const char* kNetEventContext = "while NetService handled network event ";
 inline constexpr const char* kNetMissingBuffer = "NetService: a PacketBuffer is required";
 
 }  // namespace shell::names

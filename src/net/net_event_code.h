@@ -21,9 +21,11 @@ enum class NetEventCode : std::int32_t {
 inline constexpr std::int32_t ToInt(NetEventCode code) { return static_cast<std::int32_t>(code); }
 
 // One queued event. The scripts may queue codes of their own, so the code is a plain integer.
+// `source` tells the queue whose backlog the event counts in (0: none).
 struct NetEvent {
   std::int32_t code = 0;
   std::optional<Bytes> payload;
+  std::uint32_t source = 0;
 };
 
 }  // namespace shell

@@ -1,32 +1,106 @@
 #include "src/net/net_event_queue.h"
 
-#include <iterator>
+#include <algorithm>
+#include <deque>
 #include <mutex>
 
 namespace shell {
 
 namespace {
+
+struct SourceEntry {
+  NetEventQueue::Source id = 0;
+  NetEventQueue::Backlog backlog;
+  NetEventQueue::Backlog lowWater;
+  std::function<void()> drained;  // set while the source waits
+};
+
 struct Queue {
   std::mutex lock;
-  std::vector<NetEvent> events;  // events[head..] are queued
-  std::size_t head = 0;
-  void Compact() {
-    if (head == events.size()) {
-      events.clear();
-      head = 0;
+  std::deque<NetEvent> events;
+  std::vector<SourceEntry> sources;  // few: one per connection object
+  NetEventQueue::Source nextSource = 1;
+
+  SourceEntry* Find(NetEventQueue::Source id) {
+    if (id == 0) return nullptr;
+    for (auto& s : sources)
+      if (s.id == id) return &s;
+    return nullptr;
+  }
+  void Added(const NetEvent& e) {
+    if (SourceEntry* s = Find(e.source)) {
+      ++s->backlog.events;
+      s->backlog.bytes += e.payload ? e.payload->size() : 0;
+    }
+  }
+  // Counts the event out; a waiter whose source has drained is moved to `run`.
+  void Taken(const NetEvent& e, std::vector<std::function<void()>>& run) {
+    SourceEntry* s = Find(e.source);
+    if (!s) return;
+    --s->backlog.events;
+    s->backlog.bytes -= e.payload ? e.payload->size() : 0;
+    if (s->drained && s->backlog.events <= s->lowWater.events && s->backlog.bytes <= s->lowWater.bytes) {
+      run.push_back(std::move(s->drained));
+      s->drained = nullptr;
     }
   }
 };
+
 Queue& TheQueue() {
   static Queue* queue = new Queue();  // outlives every service instance and thread
   return *queue;
 }
+
+void Run(std::vector<std::function<void()>>& run) {
+  for (auto& f : run) f();
+}
+
 }  // namespace
 
-void NetEventQueue::Enqueue(std::int32_t code, std::optional<Bytes> payload) {
+NetEventQueue::Source NetEventQueue::OpenSource() {
   Queue& q = TheQueue();
   std::lock_guard<std::mutex> guard(q.lock);
-  q.events.push_back(NetEvent{code, std::move(payload)});
+  SourceEntry entry;
+  entry.id = q.nextSource++;
+  if (q.nextSource == 0) q.nextSource = 1;
+  q.sources.push_back(std::move(entry));
+  return q.sources.back().id;
+}
+
+void NetEventQueue::CloseSource(Source source) {
+  std::function<void()> dropped;  // destroyed outside the lock
+  Queue& q = TheQueue();
+  std::lock_guard<std::mutex> guard(q.lock);
+  auto it = std::find_if(q.sources.begin(), q.sources.end(), [source](const SourceEntry& s) { return s.id == source; });
+  if (it == q.sources.end()) return;
+  dropped = std::move(it->drained);
+  q.sources.erase(it);
+}
+
+NetEventQueue::Backlog NetEventQueue::BacklogOf(Source source) {
+  Queue& q = TheQueue();
+  std::lock_guard<std::mutex> guard(q.lock);
+  const SourceEntry* s = q.Find(source);
+  return s ? s->backlog : Backlog{};
+}
+
+bool NetEventQueue::NotifyWhenDrained(Source source, Backlog lowWater, std::function<void()> drained) {
+  std::function<void()> replaced;  // destroyed outside the lock
+  Queue& q = TheQueue();
+  std::lock_guard<std::mutex> guard(q.lock);
+  SourceEntry* s = q.Find(source);
+  if (!s || (s->backlog.events <= lowWater.events && s->backlog.bytes <= lowWater.bytes)) return false;
+  replaced = std::move(s->drained);
+  s->drained = std::move(drained);
+  s->lowWater = lowWater;
+  return true;
+}
+
+void NetEventQueue::Enqueue(std::int32_t code, std::optional<Bytes> payload, Source source) {
+  Queue& q = TheQueue();
+  std::lock_guard<std::mutex> guard(q.lock);
+  q.events.push_back(NetEvent{code, std::move(payload), source});
+  if (source) q.Added(q.events.back());
 }
 
 void NetEventQueue::EnqueueAll(std::vector<NetEvent>& events) {
@@ -34,45 +108,56 @@ void NetEventQueue::EnqueueAll(std::vector<NetEvent>& events) {
   Queue& q = TheQueue();
   {
     std::lock_guard<std::mutex> guard(q.lock);
-    if (q.events.empty()) {
-      q.events.swap(events);
-    } else {
-      q.events.insert(q.events.end(), std::make_move_iterator(events.begin()), std::make_move_iterator(events.end()));
+    for (auto& e : events) {
+      q.events.push_back(std::move(e));
+      if (q.events.back().source) q.Added(q.events.back());
     }
   }
   events.clear();
 }
 
 bool NetEventQueue::TryDequeue(NetEvent& out) {
-  Queue& q = TheQueue();
-  std::lock_guard<std::mutex> guard(q.lock);
-  if (q.head == q.events.size()) return false;
-  out = std::move(q.events[q.head++]);
-  q.Compact();
-  return true;
-}
-
-void NetEventQueue::TakeAll(std::vector<NetEvent>& out) {
-  Queue& q = TheQueue();
-  std::lock_guard<std::mutex> guard(q.lock);
-  if (out.empty() && q.head == 0) {
-    out.swap(q.events);
-  } else {
-    out.insert(out.end(), std::make_move_iterator(q.events.begin() + static_cast<std::ptrdiff_t>(q.head)),
-               std::make_move_iterator(q.events.end()));
-    q.events.clear();
-    q.head = 0;
-  }
-}
-
-void NetEventQueue::PutBack(std::vector<NetEvent>& events) {
-  if (events.empty()) return;
+  std::vector<std::function<void()>> run;
   Queue& q = TheQueue();
   {
     std::lock_guard<std::mutex> guard(q.lock);
-    q.events.erase(q.events.begin(), q.events.begin() + static_cast<std::ptrdiff_t>(q.head));
-    q.head = 0;
-    q.events.insert(q.events.begin(), std::make_move_iterator(events.begin()), std::make_move_iterator(events.end()));
+    if (q.events.empty()) return false;
+    out = std::move(q.events.front());
+    q.events.pop_front();
+    if (out.source) q.Taken(out, run);
+  }
+  if (!run.empty()) [[unlikely]]
+    Run(run);
+  return true;
+}
+
+std::size_t NetEventQueue::Take(std::vector<NetEvent>& out, std::size_t max) {
+  std::vector<std::function<void()>> run;
+  std::size_t taken = 0;
+  Queue& q = TheQueue();
+  {
+    std::lock_guard<std::mutex> guard(q.lock);
+    while (taken < max && !q.events.empty()) {
+      NetEvent& e = q.events.front();
+      if (e.source) q.Taken(e, run);
+      out.push_back(std::move(e));
+      q.events.pop_front();
+      ++taken;
+    }
+  }
+  if (!run.empty()) [[unlikely]]
+    Run(run);
+  return taken;
+}
+
+void NetEventQueue::PutBack(std::vector<NetEvent>& events, std::size_t from) {
+  Queue& q = TheQueue();
+  {
+    std::lock_guard<std::mutex> guard(q.lock);
+    for (std::size_t i = events.size(); i-- > from;) {
+      q.events.push_front(std::move(events[i]));
+      if (q.events.front().source) q.Added(q.events.front());
+    }
   }
   events.clear();
 }
@@ -80,14 +165,25 @@ void NetEventQueue::PutBack(std::vector<NetEvent>& events) {
 std::size_t NetEventQueue::Size() {
   Queue& q = TheQueue();
   std::lock_guard<std::mutex> guard(q.lock);
-  return q.events.size() - q.head;
+  return q.events.size();
 }
 
 void NetEventQueue::Clear() {
+  std::vector<std::function<void()>> run;
+  std::deque<NetEvent> dropped;  // freed outside the lock
   Queue& q = TheQueue();
-  std::lock_guard<std::mutex> guard(q.lock);
-  q.events.clear();
-  q.head = 0;
+  {
+    std::lock_guard<std::mutex> guard(q.lock);
+    dropped.swap(q.events);
+    for (auto& s : q.sources) {
+      s.backlog = {};
+      if (s.drained) {
+        run.push_back(std::move(s.drained));
+        s.drained = nullptr;
+      }
+    }
+  }
+  Run(run);
 }
 
 }  // namespace shell

@@ -19,5 +19,8 @@ namespace shell {
 
 void BindPacketBufferLua(lua_State* L, const char* moduleName);
 void BindNetLua(lua_State* L, const char* moduleName);
+// Received events reach the network Lua module with buffers in Lua's own memory (done by
+// BindNetLua).
+void InstallNetMessageCaller();
 
 }  // namespace shell

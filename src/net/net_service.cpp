@@ -1,13 +1,18 @@
 #include "src/net/net_service.h"
 
+#include <algorithm>
 #include <any>
 #include <exception>
 
+#include "host/engine/core/clock.h"
 #include "host/engine/core/log.h"
+#include "src/framework/app_config.h"
 #include "src/framework/app_util.h"
 #include "src/framework/names.h"
+#include "src/framework/script_errors.h"
 #include "src/net/names.h"
 #include "src/net/net_event_queue.h"
+#include "src/net/net_message_command.h"
 
 namespace shell {
 
@@ -72,31 +77,67 @@ void NetService::NotifyStart() { CallLua(names::kNetStartFunction); }
 void NetService::NotifyUnload() { CallLua(names::kNetUnloadFunction); }
 
 void NetService::Update() {
-  // The queue's lock is held only while events are taken; events queued meanwhile (by the
-  // handlers too) are taken next and delivered in this drain, up to the bound.
+  // Events are taken a few at a time: the queue's lock is held only while they are taken, so
+  // events queued meanwhile (by the handlers too) are delivered in this drain, after them. The
+  // drain ends when the queue is empty, after kMaxEventsPerFrame events, or once the frame's time
+  // budget is spent (at least one event is delivered per frame); events taken and not delivered go
+  // back to the head of the queue. The clock is read after the first event and then at a stride
+  // that aims at half of the time left, from the cost of the events so far.
+  //
+  // Each drain asks the hub for the first event; when the hub runs NetMessageCommand for it, the
+  // rest of the drain's events go to NetMessageCommand directly (the hub would do the same for
+  // each of them, since a mapped command takes a message before any view).
+  engine::Ref<NetService> self(this);  // a handler may destroy the service at once
+  GameHub& hub = Hub();
+  NetMessageCommand::Drain drain;
+  bool direct = false;
+  engine::Clock& clock = engine::CurrentClock();
+  const double budgetMs = AppConfig::NetDeliveryBudgetMs;  // anything but a positive number: one event
+  const std::int64_t budget = budgetMs > 0 ? static_cast<std::int64_t>(std::min(budgetMs, 1e9) * 1e6) : 0;
+  const std::int64_t start = clock.MonotonicNanos();
+  std::int64_t lastCheck = start;
+  int stride = 1, untilCheck = 1, delivered = 0;
   std::vector<NetEvent> batch = std::move(batch_);
   batch.clear();
   std::size_t next = 0;
-  engine::Ref<NetService> self(this);  // a handler may destroy the service at once
-  GameHub& hub = Hub();
-  for (int i = 0; i < kMaxEventsPerFrame; ++i) {
+  bool stop = false;
+  while (!stop && delivered < kMaxEventsPerFrame) {
     if (next == batch.size()) {
       batch.clear();
       next = 0;
-      NetEventQueue::TakeAll(batch);
-      if (batch.empty()) break;
+      const auto room = static_cast<std::size_t>(std::min(kTakeAtOnce, kMaxEventsPerFrame - delivered));
+      if (NetEventQueue::Take(batch, std::min<std::size_t>(room, static_cast<std::size_t>(untilCheck))) == 0) break;
     }
-    NetEvent event = std::move(batch[next++]);
+    NetEvent& event = batch[next++];
+    ++delivered;
     const std::int32_t code = event.code;
+    const std::size_t before = NetMessageCommand::Drain::Deliveries();
     try {
-      hub.Dispatch(names::kNetMessage, std::any(std::move(event)));
+      if (direct)
+        NetMessageCommand::Deliver(event);
+      else
+        hub.Dispatch(names::kNetMessage, std::any(&event));
     } catch (const std::exception& e) {
-      engine::Debug::LogError(names::kNetEventErrorPrefix + std::to_string(code) + ": " + e.what());
+      if (!ReportScriptError(e, names::kNetEventContext + std::to_string(code)))
+        engine::Debug::LogError(names::kNetEventErrorPrefix + std::to_string(code) + ": " + e.what());
     }
     if (!self) break;
+    direct = direct || NetMessageCommand::Drain::Deliveries() > before;
+    if (--untilCheck == 0) {
+      const std::int64_t now = clock.MonotonicNanos();
+      const std::int64_t left = budget - (now - start);
+      if (left <= 0) {
+        stop = true;
+        break;
+      }
+      const std::int64_t each = (now - lastCheck) / stride;
+      const std::int64_t ahead = each > 0 ? left / 2 / each : kMaxCheckStride;
+      stride = static_cast<int>(std::clamp<std::int64_t>(ahead, 1, kMaxCheckStride));
+      untilCheck = stride;
+      lastCheck = now;
+    }
   }
-  batch.erase(batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(next));
-  NetEventQueue::PutBack(batch);
+  NetEventQueue::PutBack(batch, next);
   if (self) batch_ = std::move(batch);
 }
 

@@ -2,11 +2,12 @@
 // NetService: the hub component through which the scripts use the network. It owns the network
 // I/O thread, one TcpConnection and one UdpConnection, and hands the process-wide network event
 // queue to the scripts: once per frame (Update, main thread) it takes the queued (code, payload)
-// pairs one at a time and dispatches each through the hub under the network message name, never
-// holding the queue's lock while a handler runs. Pairs queued during the drain (a 105 caused by a
-// handler's send, say) are delivered in the same frame, up to kMaxEventsPerFrame events per
-// frame; the rest wait for the next frame. An error while one event is handled is logged and the
-// drain goes on.
+// pairs a few at a time and dispatches each through the hub under the network message name, never
+// holding the queue's lock while a handler runs. The message body is a NetEvent* to the pair,
+// valid during the dispatch; its handler may take the payload. Pairs queued during the drain (a
+// 105 caused by a handler's send, say) are delivered in the same frame, up to kMaxEventsPerFrame
+// events and AppConfig::NetDeliveryBudgetMs per frame (at least one event); the rest wait for
+// the next frame. An error while one event is handled is logged and the drain goes on.
 //
 // It also tells the network Lua module about start, pause/resume and unload, and forwards the
 // scripts' connect and send requests.
@@ -30,6 +31,10 @@ namespace shell {
 class NetService : public ManagerBehaviour {
  public:
   static constexpr int kMaxEventsPerFrame = 10000;
+  // Events delivered between two readings of the clock at most.
+  static constexpr int kMaxCheckStride = 64;
+  // Events taken from the queue under one lock at most.
+  static constexpr int kTakeAtOnce = 64;
 
   ~NetService() override;
 
@@ -72,7 +77,7 @@ class NetService : public ManagerBehaviour {
   std::shared_ptr<NetIoThread> io_;
   std::shared_ptr<TcpConnection> tcp_;
   std::unique_ptr<UdpConnection> udp_;
-  std::vector<NetEvent> batch_;  // events taken from the queue, kept for its storage
+  std::vector<NetEvent> batch_;  // kept for its storage between frames
 };
 
 }  // namespace shell

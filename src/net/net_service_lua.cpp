@@ -52,6 +52,7 @@ int LuaGetNetService(lua_State* L) {
 
 void BindNetLua(lua_State* L, const char* moduleName) {
   BindPacketBufferLua(L, moduleName);
+  InstallNetMessageCaller();
   luakit::Module module(L, moduleName);
   module.Enum<NetEventCode>("NetEventCode", {{"Connected", NetEventCode::Connected},
                                              {"Disconnected", NetEventCode::Disconnected},
@@ -74,7 +75,7 @@ void BindNetLua(lua_State* L, const char* moduleName) {
       .Method<&NetService::Close>("Close");
 
   // LuaServices.GetNetService joins the Lua host's getters (the table is made when missing).
-  luakit::Module(L, std::string(moduleName) + ".LuaServices").RawFunction("GetNetService", &LuaGetNetService);
+  luakit::Module(L, std::string(moduleName) + ".LuaServices").RawFunction("GetNetService", &LuaGetNetService, std::string("() -> ") + moduleName + ".NetService?");
 }
 
 }  // namespace shell

@@ -5,22 +5,13 @@
 
 namespace shell {
 
-PacketBuffer::PacketBuffer() = default;
-
-PacketBuffer::PacketBuffer(Bytes bytes) : stream_(std::move(bytes)) {}
-
-PacketBuffer::PacketBuffer(std::span<std::uint8_t> external) : stream_(external) {}
-
 std::unique_ptr<PacketBuffer> PacketBuffer::InPlace(std::span<std::uint8_t> bytes) {
   return std::unique_ptr<PacketBuffer>(new PacketBuffer(bytes));
 }
 
-PacketBuffer::~PacketBuffer() = default;
-
-void PacketBuffer::ThrowClosed() { throw PacketBufferError(names::kPacketBufferClosed); }
-
 void PacketBuffer::WriteCounted(std::span<const std::uint8_t> bytes) {
-  BigEndianBinaryWriter& writer = Writer();
+  stream_.ThrowIfClosed();
+  BigEndianBinaryWriter writer = Writer();
   if (bytes.size() > kMaxCounted) throw PacketBufferError(names::kPacketCountTooLarge);
   // Checked up front so that a fixed-size buffer never keeps a count without its bytes.
   if (!stream_.CanGrow() && stream_.Remaining() < 2 + bytes.size())
@@ -29,60 +20,55 @@ void PacketBuffer::WriteCounted(std::span<const std::uint8_t> bytes) {
   writer.WriteBytes(bytes);
 }
 
-Bytes PacketBuffer::ReadCounted() {
-  BigEndianBinaryReader& reader = Reader();
-  const std::size_t start = stream_.Position();
-  const std::uint16_t count = reader.ReadUInt16();
-  if (count > stream_.Remaining()) {
-    stream_.SetPosition(start);
-    throw PacketBufferError(names::kPacketCountPastEnd);
-  }
-  return reader.ReadBytes(count);
-}
-
-void PacketBuffer::WriteString(std::string_view text) {
-  WriteCounted({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
-}
-
-void PacketBuffer::WriteBytes(std::span<const std::uint8_t> bytes) { WriteCounted(bytes); }
-
 void PacketBuffer::WriteBase64Buffer(std::span<const std::uint8_t> data) {
-  Writer();
+  stream_.ThrowIfClosed();
   WriteCounted(Base64Codec::Instance().Encode(data));
 }
 
 void PacketBuffer::WriteRawBase64(std::span<const std::uint8_t> data) {
+  stream_.ThrowIfClosed();
   Writer().WriteBytes(Base64Codec::Instance().Encode(data));
 }
 
-std::string PacketBuffer::ReadString() {
-  const Bytes bytes = ReadCounted();
-  return std::string(bytes.begin(), bytes.end());
+std::span<const std::uint8_t> PacketBuffer::ReadBytesView() {
+  const std::uint16_t count = Reader().ReadUInt16();
+  const std::size_t n = count < stream_.Remaining() ? count : stream_.Remaining();
+  return {stream_.ReadSpan(n), n};
 }
 
-Bytes PacketBuffer::ReadBytes() { return ReadCounted(); }
+std::span<const std::uint8_t> PacketBuffer::ReadRemainingView() {
+  const std::size_t n = stream_.Remaining();
+  return {stream_.ReadSpan(n), n};
+}
+
+std::string PacketBuffer::ReadString() {
+  const auto bytes = ReadBytesView();
+  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+Bytes PacketBuffer::ReadBytes() {
+  const auto bytes = ReadBytesView();
+  return Bytes(bytes.begin(), bytes.end());
+}
 
 Bytes PacketBuffer::ReadRemaining() {
-  BigEndianBinaryReader& reader = Reader();
-  return reader.ReadBytes(stream_.Remaining());
+  const auto bytes = ReadRemainingView();
+  return Bytes(bytes.begin(), bytes.end());
 }
 
-Bytes PacketBuffer::ReadBase64() { return Base64Codec::Instance().Decode(ReadCounted()); }
+Bytes PacketBuffer::ReadBase64() { return Base64Codec::Instance().Decode(ReadBytesView()); }
 
-Bytes PacketBuffer::ToBytes() {
+// The writer buffers nothing: the stream holds every byte written, so flushing only checks.
+Bytes PacketBuffer::ToBytes() { return stream_.ToArray(); }
+
+
+void PacketBuffer::Flush() {
+  stream_.ThrowIfClosed();
   Writer().Flush();
-  return stream_.ToArray();
 }
 
-void PacketBuffer::Flush() { Writer().Flush(); }
-
-void PacketBuffer::Close() {
-  if (closed_) return;  // closing again changes nothing
-  closed_ = true;
-  writer_.Close();
-  reader_.Close();
-  stream_.Close();
-}
+// Writer, reader and stream go together; closing again raises like any other operation.
+void PacketBuffer::Close() { stream_.Close(); }
 
 std::string PacketBuffer::BytesToText(std::span<const std::uint8_t> bytes) {
   const char* kDigits = names::kBytesToTextDigits;

@@ -48,11 +48,13 @@ double ReadUInt(PacketBuffer& p) { return p.ReadUInt(); }
 std::int64_t ReadLong(PacketBuffer& p) { return p.ReadLong(); }
 float ReadFloat(PacketBuffer& p) { return p.ReadFloat(); }
 double ReadDouble(PacketBuffer& p) { return p.ReadDouble(); }
-std::string ReadString(PacketBuffer& p) { return p.ReadString(); }
+// Strings and byte buffers reach Lua straight from the buffer's bytes (one copy, into Lua).
+std::string_view View(std::span<const std::uint8_t> b) { return {reinterpret_cast<const char*>(b.data()), b.size()}; }
+std::string_view ReadString(PacketBuffer& p) { return View(p.ReadBytesView()); }
 std::vector<std::uint8_t> ReadBytes(PacketBuffer& p) { return p.ReadBytes(); }
-LuaByteBuffer ReadBuffer(PacketBuffer& p) { return LuaByteBuffer(p.ReadBytes()); }
+std::string_view ReadBuffer(PacketBuffer& p) { return View(p.ReadBytesView()); }
 std::vector<std::uint8_t> ReadRemaining(PacketBuffer& p) { return p.ReadRemaining(); }
-LuaByteBuffer ReadRemainingBuffer(PacketBuffer& p) { return LuaByteBuffer(p.ReadRemaining()); }
+std::string_view ReadRemainingBuffer(PacketBuffer& p) { return View(p.ReadRemainingView()); }
 std::vector<std::uint8_t> ReadBase64(PacketBuffer& p) { return p.ReadBase64(); }
 LuaByteBuffer ReadBase64Buffer(PacketBuffer& p) { return LuaByteBuffer(p.ReadBase64()); }
 std::vector<std::uint8_t> ToBytes(PacketBuffer& p) { return p.ToBytes(); }

@@ -3,6 +3,8 @@
 #include <sys/socket.h>
 #include <sys/time.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -27,7 +29,7 @@ using asio::ip::tcp;
 // The I/O side of one attempt. Every member is used on the I/O thread only, except the fixed
 // identity (owner, id) set before the link is handed over.
 struct TcpConnection::Link {
-  explicit Link(asio::io_context& io) : socket(io), resolver(io), timer(io) {}
+  explicit Link(asio::io_context& io) : socket(io), resolver(io), timer(io), sendTimer(io) {}
   tcp::socket socket;
   tcp::resolver resolver;
   asio::steady_timer timer;
@@ -36,8 +38,16 @@ struct TcpConnection::Link {
   bool decided = false;  // the connect race is over
   bool closed = false;
   bool writing = false;
-  Bytes pending;   // bytes waiting for the write in flight
-  Bytes inFlight;  // bytes of the write in flight
+  RawBytes pending;   // bytes waiting for the write in flight
+  RawBytes inFlight;  // bytes of the write in flight
+  std::size_t inFlightDone = 0;
+  // Bytes handed to the link and not yet written: the main thread adds, the I/O thread takes off.
+  std::atomic<std::size_t> unsent{0};
+  // A write that makes no progress for sendTimeout fails the connection.
+  asio::steady_timer sendTimer;
+  bool sendTimerArmed = false;
+  std::chrono::milliseconds sendTimeout{kSocketTimeoutMs};
+  std::chrono::steady_clock::time_point lastProgress;
   // Handed from the I/O thread to the main thread under stageLock.
   std::mutex stageLock;
   Bytes staged;
@@ -88,6 +98,7 @@ void CloseOnIo(Link& link) {
   link.closed = true;
   asio::error_code ignored;
   link.timer.cancel();
+  link.sendTimer.cancel();
   link.resolver.cancel();
   link.socket.shutdown(tcp::socket::shutdown_both, ignored);
   link.socket.close(ignored);
@@ -99,18 +110,50 @@ void TcpConnection::StartWrite(const std::shared_ptr<Link>& link) {
   link->writing = true;
   link->inFlight.swap(link->pending);
   link->pending.clear();
-  asio::async_write(link->socket, asio::buffer(link->inFlight), [link](const asio::error_code& ec, std::size_t) {
-    if (ec) {
+  link->inFlightDone = 0;
+  link->lastProgress = std::chrono::steady_clock::now();
+  if (!link->sendTimerArmed) WatchSend(link);
+  WriteSome(link);
+}
+
+// Writes what is left of the bytes in flight, piece by piece, so that every piece the socket takes
+// counts as progress.
+void TcpConnection::WriteSome(const std::shared_ptr<Link>& link) {
+  auto rest = asio::buffer(link->inFlight.data() + link->inFlightDone, link->inFlight.size() - link->inFlightDone);
+  link->socket.async_write_some(rest, [link](const asio::error_code& ec, std::size_t n) {
+    if (link->closed) {
       link->writing = false;
-      if (link->closed) return;
-      std::string message = ec.message();
-      ToMain(link->owner, [id = link->id, message](TcpConnection& c) { c.OnLinkWriteError(id, message); });
       return;
     }
-    if (!link->pending.empty() && !link->closed)
+    if (ec) {
+      link->writing = false;
+      ToMain(link->owner, [id = link->id, message = ec.message()](TcpConnection& c) { c.OnLinkWriteError(id, message); });
+      return;
+    }
+    link->inFlightDone += n;
+    link->unsent -= n;
+    if (n) link->lastProgress = std::chrono::steady_clock::now();
+    if (link->inFlightDone < link->inFlight.size())
+      WriteSome(link);
+    else if (!link->pending.empty())
       StartWrite(link);
     else
       link->writing = false;
+  });
+}
+
+void TcpConnection::WatchSend(const std::shared_ptr<Link>& link) {
+  link->sendTimerArmed = true;
+  link->sendTimer.expires_at(link->lastProgress + link->sendTimeout);
+  link->sendTimer.async_wait([link](const asio::error_code& ec) {
+    link->sendTimerArmed = false;
+    if (ec || link->closed || !link->writing) return;
+    if (std::chrono::steady_clock::now() - link->lastProgress < link->sendTimeout) {
+      WatchSend(link);
+      return;
+    }
+    const std::string reason = names::kTcpReasonSendStalled + std::to_string(link->sendTimeout.count()) + " ms";
+    ToMain(link->owner, [id = link->id, reason](TcpConnection& c) { c.OnLinkWriteError(id, reason); });
   });
 }
 
@@ -137,13 +180,18 @@ void TcpConnection::DecideOnIo(const std::shared_ptr<Link>& link, bool connected
 // --- main thread --------------------------------------------------------------------------------
 
 TcpConnection::TcpConnection(std::shared_ptr<NetIoThread> io)
-    : io_(std::move(io)), readBuffer_(std::make_shared<std::array<std::uint8_t, kReadBufferSize>>()) {
+    : io_(std::move(io)),
+      readBuffer_(std::make_shared<std::array<std::uint8_t, kReadBufferSize>>()),
+      source_(NetEventQueue::OpenSource()) {
   readBuffer_->fill(0);
 }
 
-TcpConnection::~TcpConnection() { DropClient(); }
+TcpConnection::~TcpConnection() {
+  DropClient();
+  NetEventQueue::CloseSource(source_);
+}
 
-void TcpConnection::Init() { receive_.clear(); }
+void TcpConnection::Init() { ResetReceive(); }
 
 void TcpConnection::SetHostTable(std::map<std::string, std::vector<std::string>> table) {
   std::lock_guard<std::mutex> guard(HostTableLock());
@@ -239,6 +287,7 @@ void TcpConnection::OnLookupDone(std::uint64_t attempt, const std::vector<std::s
 void TcpConnection::StartAttempt(const std::string& host, int port, bool ipv6) {
   auto link = std::make_shared<Link>(io_->context());
   link->owner = weak_from_this();
+  link->sendTimeout = std::chrono::milliseconds(sendTimeoutMs_);
   link->id = ++nextId_;
   client_ = link;
   clientId_ = link->id;
@@ -336,8 +385,20 @@ void TcpConnection::OnConnectDone(std::uint64_t linkId, ConnectResult result, co
 
 void TcpConnection::StartReceiveLoop() {
   receiving_ = true;
-  receive_.clear();
+  ResetReceive();
   IssueRead();
+}
+
+void TcpConnection::ResetReceive() {
+  headerHave_ = 0;
+  inBody_ = false;
+  bodyLength_ = 0;
+  body_ = Bytes();
+  held_.clear();
+  heldAt_ = 0;
+  endPending_ = false;
+  endEof_ = false;
+  endError_.clear();
 }
 
 void TcpConnection::IssueRead() {
@@ -375,77 +436,128 @@ void TcpConnection::ReadOnIo(const std::shared_ptr<Link>& link, std::shared_ptr<
 
 void TcpConnection::OnReceived(std::uint64_t linkId) {
   if (linkId != CurrentLinkId() || !receiving_) return;
-  std::shared_ptr<Link> link = client_;
-  bool ended = false, eof = false, resume = false;
-  std::string error;
-  {
-    std::lock_guard<std::mutex> guard(link->stageLock);
-    incoming_.clear();
-    incoming_.swap(link->staged);  // the link keeps the other array's storage
-    link->handOffPosted = false;
-    ended = link->ended;
-    eof = link->eof;
-    error = link->error;
-    resume = link->readPaused && !ended;
-    link->readPaused = false;
-  }
-  if (!AppendReceived(incoming_.data(), incoming_.size())) return;
-  incoming_.clear();
-  if (ended) {
-    if (eof)
-      HandleDisconnect(true, names::kTcpReasonServerClosed);
-    else
-      HandleDisconnect(false, names::kTcpReceiveErrorPrefix + error);
-    return;
-  }
-  if (resume) IssueRead();
+  Receive();
 }
 
-bool TcpConnection::AppendReceived(const std::uint8_t* in, std::size_t n) {
-  // The received bytes are logically receive_ followed by in[0..n). A frame is cut when more
-  // than 4 bytes remain from its start and its body is complete; a declared length over the
-  // limit ends the connection (the frames before it are delivered first).
+void TcpConnection::ResumeReceive() {
+  if (receiving_) Receive();
+}
+
+void TcpConnection::Receive() {
+  // The bytes held back (the backlog was full) are cut first; the next staged bytes are taken only
+  // when nothing is held, so the I/O thread fills its stage and stops reading meanwhile.
+  for (;;) {
+    if (heldAt_ < held_.size()) {
+      if (!CutHeld()) return;  // the connection was ended
+      if (heldAt_ < held_.size()) {
+        if (WaitForDrain()) return;
+        continue;  // drained in the meantime
+      }
+    }
+    if (endPending_) {
+      if (endEof_)
+        HandleDisconnect(true, names::kTcpReasonServerClosed);
+      else
+        HandleDisconnect(false, names::kTcpReceiveErrorPrefix + endError_);
+      return;
+    }
+    std::shared_ptr<Link> link = client_;
+    bool resume = false;
+    {
+      std::lock_guard<std::mutex> guard(link->stageLock);
+      held_.clear();
+      held_.swap(link->staged);  // the link keeps the other array's storage
+      heldAt_ = 0;
+      link->handOffPosted = false;
+      if (link->ended) {
+        endPending_ = true;
+        endEof_ = link->eof;
+        endError_ = link->error;
+      }
+      resume = link->readPaused && !link->ended;
+      link->readPaused = false;
+    }
+    if (resume) IssueRead();
+    if (held_.empty() && !endPending_) return;
+  }
+}
+
+bool TcpConnection::WaitForDrain() {
+  const NetEventQueue::Backlog lowWater{static_cast<std::size_t>(std::max<std::int64_t>(AppConfig::MaxQueuedNetEvents, 1) / 2),
+                                        static_cast<std::size_t>(std::max<std::int64_t>(AppConfig::MaxQueuedNetBytes, 1) / 2)};
+  // The queue calls back on the thread that takes the events; the rest happens on the main thread.
+  return NetEventQueue::NotifyWhenDrained(source_, lowWater, [owner = weak_from_this()] {
+    ToMain(owner, [](TcpConnection& c) { c.ResumeReceive(); });
+  });
+}
+
+bool TcpConnection::CutHeld() {
+  // Frames are cut while the connection's queued events stay under both bounds (and always while
+  // none is queued); a frame begun is finished and queued. A frame is cut when more than 4 bytes
+  // remain from its start and its body is complete; a declared length over the limit ends the
+  // connection (the frames before it are delivered first). A body that spans reads is gathered
+  // in an array of its own, which becomes the event's payload as it is.
+  const auto maxEvents = static_cast<std::size_t>(std::max<std::int64_t>(AppConfig::MaxQueuedNetEvents, 1));
+  const auto maxBytes = static_cast<std::size_t>(std::max<std::int64_t>(AppConfig::MaxQueuedNetBytes, 1));
   const std::int64_t limit = AppConfig::MaxFrameLength;
+  const NetEventQueue::Backlog backlog = NetEventQueue::BacklogOf(source_);
+  std::size_t events = backlog.events, bytes = backlog.bytes;
   auto lengthAt = [](const std::uint8_t* p) {
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+  };
+  auto emit = [&](Bytes body) {
+    ++events;
+    bytes += body.size();
+    frames_.push_back(NetEvent{ToInt(NetEventCode::Message), std::move(body), source_});
   };
   auto tooLong = [&](std::uint32_t declared) {
     NetEventQueue::EnqueueAll(frames_);
     HandleDisconnect(false, names::kTcpFrameTooLongPrefix + std::to_string(declared));
     return false;
   };
-  std::size_t i = 0;
-  // First the frame begun by earlier reads.
-  while (!receive_.empty()) {
-    if (receive_.size() < 4) {
-      const std::size_t take = std::min<std::size_t>(4 - receive_.size(), n - i);
-      receive_.insert(receive_.end(), in + i, in + i + take);
-      i += take;
-      if (receive_.size() < 4) break;
+  const std::uint8_t* in = held_.data();
+  const std::size_t n = held_.size();
+  std::size_t i = heldAt_;
+  while (i < n) {
+    if (headerHave_ == 0 && !inBody_) {
+      if (events != 0 && (events >= maxEvents || bytes >= maxBytes)) break;
+      if (n - i > 4) {  // a whole frame in the held bytes is cut straight from them
+        const std::uint32_t declared = lengthAt(in + i);
+        if (static_cast<std::int64_t>(declared) > limit) return tooLong(declared);
+        if (n - i - 4 >= declared) {
+          emit(Bytes(in + i + 4, in + i + 4 + declared));
+          i += 4 + static_cast<std::size_t>(declared);
+          continue;
+        }
+      }
     }
-    const std::uint32_t declared = lengthAt(receive_.data());
-    if (static_cast<std::int64_t>(declared) > limit) return tooLong(declared);
-    const std::size_t have = receive_.size() - 4;
-    if (have < declared) {
-      const std::size_t take = std::min<std::size_t>(declared - have, n - i);
-      receive_.insert(receive_.end(), in + i, in + i + take);
+    if (!inBody_) {
+      const std::size_t take = std::min<std::size_t>(4 - headerHave_, n - i);
+      std::memcpy(header_ + headerHave_, in + i, take);
+      headerHave_ += take;
       i += take;
-    }
-    if (receive_.size() - 4 < declared || receive_.size() + (n - i) < 5) break;
-    frames_.push_back(NetEvent{ToInt(NetEventCode::Message), Bytes(receive_.begin() + 4, receive_.end())});
-    receive_.clear();
-  }
-  // Then the frames that lie wholly in the new bytes; the rest waits in receive_.
-  if (receive_.empty()) {
-    while (n - i >= 4) {
-      const std::uint8_t* p = in + i;
-      const std::uint32_t declared = lengthAt(p);
+      if (headerHave_ < 4) break;
+      const std::uint32_t declared = lengthAt(header_);
       if (static_cast<std::int64_t>(declared) > limit) return tooLong(declared);
-      if (n - i < 5 || n - i - 4 < declared) break;
-      frames_.push_back(NetEvent{ToInt(NetEventCode::Message), Bytes(p + 4, p + 4 + declared)});
-      i += 4 + static_cast<std::size_t>(declared);
+      inBody_ = true;
+      bodyLength_ = declared;
+      body_.clear();
+      body_.reserve(declared);
     }
-    receive_.assign(in + i, in + n);
+    const std::size_t take = std::min<std::size_t>(bodyLength_ - body_.size(), n - i);
+    body_.insert(body_.end(), in + i, in + i + take);
+    i += take;
+    if (body_.size() < bodyLength_) break;
+    if (bodyLength_ == 0 && i == n) break;  // a lone empty frame's header waits for a further byte
+    emit(std::move(body_));
+    body_ = Bytes();
+    inBody_ = false;
+    headerHave_ = 0;
+  }
+  heldAt_ = i;
+  if (i == n) {
+    held_.clear();
+    heldAt_ = 0;
   }
   NetEventQueue::EnqueueAll(frames_);
   return true;
@@ -463,33 +575,33 @@ void TcpConnection::Close() {
     connecting_ = false;
     DropClient();
   }
-  receive_.clear();
+  ResetReceive();
 }
 
 int TcpConnection::SendCounted(PacketBuffer& buffer) {
-  Bytes body = buffer.ToBytes();
-  Bytes frame(4 + body.size());
-  const auto n = static_cast<std::uint32_t>(body.size());
-  frame[0] = static_cast<std::uint8_t>(n >> 24);
-  frame[1] = static_cast<std::uint8_t>(n >> 16);
-  frame[2] = static_cast<std::uint8_t>(n >> 8);
-  frame[3] = static_cast<std::uint8_t>(n);
-  if (!body.empty()) std::memcpy(frame.data() + 4, body.data(), body.size());
+  const std::span<const std::uint8_t> body = buffer.View();
   ++sendCounter_;
   const int counter = sendCounter_;
   if (!IsConnected()) {
-    NetEventQueue::Enqueue(NetEventCode::SendRefused, std::move(body));
+    NetEventQueue::Enqueue(NetEventCode::SendRefused, Bytes(body.begin(), body.end()));
     return counter;
   }
-  WriteToLink(std::move(frame));
+  RawBytes frame(4 + body.size());
+  const auto n = static_cast<std::uint32_t>(body.size());
+  frame.data()[0] = static_cast<std::uint8_t>(n >> 24);
+  frame.data()[1] = static_cast<std::uint8_t>(n >> 16);
+  frame.data()[2] = static_cast<std::uint8_t>(n >> 8);
+  frame.data()[3] = static_cast<std::uint8_t>(n);
+  if (!body.empty()) std::memcpy(frame.data() + 4, body.data(), body.size());
   buffer.Close();
+  WriteToLink(std::move(frame));
   return counter;
 }
 
 void TcpConnection::SendRaw(PacketBuffer& buffer) {
-  Bytes bytes = buffer.ToBytes();
+  const std::span<const std::uint8_t> bytes = buffer.View();
   if (IsConnected()) {
-    WriteToLink(std::move(bytes));
+    WriteToLink(RawBytes(bytes.data(), bytes.size()));
     return;
   }
   if (client_) {
@@ -499,16 +611,25 @@ void TcpConnection::SendRaw(PacketBuffer& buffer) {
       CloseOnIo(*link);
     });
   }
-  NetEventQueue::Enqueue(NetEventCode::SendRefused, std::move(bytes));
+  NetEventQueue::Enqueue(NetEventCode::SendRefused, Bytes(bytes.begin(), bytes.end()));
 }
 
-void TcpConnection::WriteToLink(Bytes bytes) {
+void TcpConnection::WriteToLink(RawBytes bytes) {
+  // The bytes not yet written stay bounded: a peer that does not read ends the connection.
+  const std::size_t unsent = client_->unsent.load();
+  const auto bound = static_cast<std::size_t>(std::max<std::int64_t>(AppConfig::MaxPendingSendBytes, 0));
+  if (unsent + bytes.size() > bound) {
+    HandleDisconnect(false, names::kTcpReasonSendBacklog + std::to_string(unsent) + " bytes unsent, " +
+                                std::to_string(bytes.size()) + " more, bound " + std::to_string(bound));
+    return;
+  }
+  client_->unsent += bytes.size();
   io_->Post([link = client_, bytes = std::move(bytes)]() mutable {
     if (link->closed) return;
     if (link->pending.empty())
       link->pending.swap(bytes);
     else
-      link->pending.insert(link->pending.end(), bytes.begin(), bytes.end());
+      link->pending.Append(bytes.data(), bytes.size());
     if (!link->writing) StartWrite(link);
   });
 }
@@ -522,7 +643,7 @@ void TcpConnection::HandleDisconnect(bool closed, const std::string& reason) {
   connecting_ = false;
   DropClient();
   receiving_ = false;
-  receive_.clear();
+  ResetReceive();
   sendCounter_ = 1;
   NetEventQueue::Enqueue(closed ? NetEventCode::ConnectFailed : NetEventCode::Disconnected);
   engine::Debug::LogWarning(names::kTcpDisconnectPrefix + reason);

@@ -1,11 +1,14 @@
 #pragma once
 // UdpConnection: datagrams to and from the game server's UDP endpoint.
 //
-// Connect(host, port) takes a numeric IP address only (no name look-up): anything else throws
-// std::invalid_argument before the previous client is touched. Otherwise the previous client is
-// closed, a socket of the address's family is bound to a free local port, and one receive is kept
-// pending until Close or the next Connect. A datagram whose sender is the server's endpoint is
-// queued as event 106 with its bytes; datagrams from any other address or port are dropped.
+// Connect(host, port) closes the previous client first, then takes a numeric IP address only (no
+// name look-up): anything else, or a port outside 0..65535, throws std::invalid_argument and
+// leaves no client. Otherwise a socket of the address's family is bound to a free local port, and
+// one receive is kept pending until Close or the next Connect. A datagram whose sender is the
+// server's endpoint is queued as event 106 with its bytes; datagrams from any other address or
+// port are dropped. While this connection's datagrams waiting in the queue pass
+// AppConfig::MaxQueuedNetEvents or AppConfig::MaxQueuedNetBytes, no receive is pending (the system
+// drops what arrives meanwhile); receiving resumes once the scripts have taken half of them.
 //
 // Threads: Connect, Send and Close run on the main thread; the receive completion runs on the
 // network I/O thread. All of them hold the connection's lock while they use the socket; the

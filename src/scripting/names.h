@@ -39,9 +39,23 @@ inline constexpr const char* kFixedUpdateEvent = "FixedUpdateBeat";
 // The Lua module under which the shell's own classes are registered.
 inline constexpr const char* kShellModule = "shell";
 
+// The watchdog's error: "<file>:<line>: " + stopped + "function 'name'" + after + limit + setting.
+inline constexpr const char* kWatchdogStopped = "the watchdog stopped ";
+inline constexpr const char* kWatchdogAfter = " after ";
+inline constexpr const char* kWatchdogSetting = " s (AppConfig.WatchdogSeconds)";
+
 // Warning texts of the echo operations.
 inline constexpr const char* kEchoBufferText = "EchoBuffer length: ";
 inline constexpr const char* kEchoTextPrefix = "EchoText: ";
 inline constexpr const char* kEchoTextLength = " length: ";
+
+// The Lua function a UI event binder calls with its owner table when it is destroyed.
+inline constexpr const char* kBinderModule = "UiEventBinder";
+inline constexpr const char* kBinderDestroyedFunction = "OnBinderDestroyed";
+// Log texts of the event binder (followed by the component / the event name).
+inline constexpr const char* kNoLinkEventText = "BindRichTextLink: the component has no link-click event: ";
+inline constexpr const char* kNoSkeletonEventText = "BindSkeletonEvent: the skeleton has no event named ";
+// The argument failure of LuaValueMap.AddValue (followed by the name).
+inline constexpr const char* kValueExistsText = "LuaValueMap.AddValue: a value of this name exists already: ";
 
 }  // namespace shell::scripting

@@ -16,6 +16,7 @@
 #include "src/framework/app_util.h"
 #include "src/scripting/lua_bindings.h"
 #include "src/scripting/names.h"
+#include "src/scripting/script_watchdog.h"
 
 namespace shell {
 
@@ -48,6 +49,7 @@ void ScriptHost::Awake() {
   lua_settop(luaState_->L(), 0);
   LuaBindings::BindAll(luaState_->L());
   luakit::RegisterCoroutines(*luaState_, this);
+  ScriptWatchdog::Attach(*luaState_);
   if (!gcHook_) {
     engine::Ref<ScriptHost> self(this);
     gcHook_ = engine::GC::AddHook([self] {

@@ -8,5 +8,10 @@
 namespace shell {
 
 void BindScriptingLua(lua_State* L, const char* moduleName);
+// LuaValueMap and LuaEventForwarder (run by BindScriptingLua).
+void BindLuaValueMapLua(lua_State* L, const char* moduleName);
+// UiEventBinder, LongPressListener, PointerEventRelay and TrackEventKind: a binding of its own,
+// run after the engine's UI exports and the kits' (their classes are its bases and arguments).
+void BindUiEventBinderLua(lua_State* L, const char* moduleName);
 
 }  // namespace shell

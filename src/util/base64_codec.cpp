@@ -1,6 +1,7 @@
 #include "src/util/base64_codec.h"
 
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "host/engine/core/log.h"
@@ -69,11 +70,11 @@ Bytes Base64Codec::Decode(std::span<const std::uint8_t> text) const {
   }
   for (std::size_t i = 0; i < len; ++i) {
     const std::uint8_t c = text[i];
-    const bool padAllowed = c == pad && i + 2 >= len;
-    if (!padAllowed && (c >= 128 || !valid_[c])) {
-      engine::Debug::LogError(std::string(names::kBase64BadCharacter) + asText());
-      return out;
+    if (c == pad) {
+      if (i + 2 < len) throw std::invalid_argument(names::kBase64MisplacedPad + std::to_string(i));
+      continue;
     }
+    if (c >= 128 || !valid_[c]) throw std::invalid_argument(names::kBase64BadCharacter + std::to_string(i));
   }
 
   // Every character is now below 128; "=" (in the last two positions) reads as 0.

@@ -16,9 +16,10 @@ class Base64Codec {
   // Output length (n + 2) / 3 * 4, "=" padded.
   Bytes Encode(std::span<const std::uint8_t> data) const;
 
-  // The decoded bytes. A length that is not a multiple of 4, or a character outside the alphabet
-  // (including any byte of 128 or more, and "=" anywhere but the last two positions), logs an
-  // error and yields the zero-filled array of the computed output length.
+  // The decoded bytes. A length that is not a multiple of 4 logs an error and yields the
+  // zero-filled array of the computed output length. A character outside the alphabet (any byte
+  // of 128 or more included) or a "=" before the last two positions throws std::invalid_argument
+  // naming its offset: such a text has no decoding, and zeros would pass for real bytes.
   Bytes Decode(std::span<const std::uint8_t> text) const;
 
  private:

@@ -11,8 +11,10 @@ inline constexpr const char* kBase64Alphabet =
 inline constexpr char kBase64Pad = '=';
 // Logged before the input's text when a Base64 text's length is not a multiple of 4.
 inline constexpr const char* kBase64BadLength = "Base64Codec: input length is not a multiple of 4: ";
-// Logged before the input's text when it holds a character outside the alphabet.
-inline constexpr const char* kBase64BadCharacter = "Base64Codec: character outside the alphabet in: ";
+// Raised (followed by the character's offset, counted from 0) when a Base64 text holds a
+// character outside the alphabet, or a pad character before its last two positions.
+inline constexpr const char* kBase64BadCharacter = "Base64Codec: character outside the alphabet at offset ";
+inline constexpr const char* kBase64MisplacedPad = "Base64Codec: '=' before the last two positions, at offset ";
 
 // Crypto helpers.
 inline constexpr const char* kCryptoZeroKey = "CryptoHelper: key exchange input value is 0";
@@ -36,6 +38,7 @@ inline constexpr const char* kTimerSchedulerType = "TimerScheduler";
 inline constexpr const char* kTimerTickMethod = "Tick";
 inline constexpr const char* kTimerNoTarget = "TimerScheduler: a timer entry has no target";
 inline constexpr const char* kTimerTargetFailed = "TimerScheduler: a timer target failed: ";
+inline constexpr const char* kTimerTargetContext = "in a timer target of TimerScheduler";
 
 // Sound player: registered type name; the two switches (integers in player preferences,
 // 1 = on, absent = on).

@@ -64,7 +64,7 @@ void BindSoundPlayerLua(lua_State* L, const char* moduleName) {
       .Method<&SoundPlayer::FindClip>("FindClip");
 
   // LuaServices.GetSoundPlayer joins the Lua host's getters (the table is made when missing).
-  luakit::Module(L, std::string(moduleName) + ".LuaServices").RawFunction("GetSoundPlayer", &LuaGetSoundPlayer);
+  luakit::Module(L, std::string(moduleName) + ".LuaServices").RawFunction("GetSoundPlayer", &LuaGetSoundPlayer, std::string("() -> ") + moduleName + ".SoundPlayer?");
 }
 
 }  // namespace shell

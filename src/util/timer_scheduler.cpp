@@ -6,6 +6,7 @@
 
 #include "host/engine/core/log.h"
 #include "host/engine/core/type_registry.h"
+#include "src/framework/script_errors.h"
 #include "src/util/names.h"
 
 namespace shell {
@@ -58,7 +59,8 @@ void TimerScheduler::Tick() {
       entry->target->OnTimer();
       ++entry->tickCount;
     } catch (const std::exception& e) {
-      engine::Debug::LogException(std::string(names::kTimerTargetFailed) + e.what());
+      if (!ReportScriptError(e, names::kTimerTargetContext))
+        engine::Debug::LogException(std::string(names::kTimerTargetFailed) + e.what());
     } catch (...) {
       engine::Debug::LogException(names::kTimerTargetFailed);
     }

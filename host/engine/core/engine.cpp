@@ -26,6 +26,8 @@ void LogCaught(std::string_view where, const Object* context) {
   try {
     throw;
   } catch (const std::exception& e) {
+    auto* own = dynamic_cast<const ErrorWithStack*>(&e);
+    if (own && !own->stackText().empty()) stack = own->stackText() + "\n" + stack;
     Debug::LogException(e.what(), stack);
   } catch (...) {
     Debug::LogException("unknown exception", stack);

@@ -192,6 +192,10 @@ void Debug::LogAssertion(std::string_view message) { Logger::Instance().Write(Lo
 void Debug::LogException(std::string_view message, std::string_view stack) {
   Logger::Instance().Write(LogType::Exception, message, stack);
 }
+void Debug::LogException(const std::exception& e) {
+  auto* own = dynamic_cast<const ErrorWithStack*>(&e);
+  LogException(e.what(), own ? std::string_view(own->stackText()) : std::string_view());
+}
 void Debug::Assert(bool condition, std::string_view message) {
   if (!condition) Logger::Instance().Write(LogType::Assert, message);
 }

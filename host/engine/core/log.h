@@ -16,6 +16,7 @@
 // This header depends on nothing else of the engine, so tools may use Debug::Log alone.
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -71,12 +72,22 @@ class Logger {
   Impl* impl_;
 };
 
+// An exception that carries the stack of its own origin (a script error's traceback). Where the
+// engine logs a caught exception, that stack comes first in the log entry's stack text.
+class ErrorWithStack {
+ public:
+  virtual ~ErrorWithStack() = default;
+  virtual const std::string& stackText() const = 0;
+};
+
 struct Debug {
   static void Log(std::string_view message);
   static void LogWarning(std::string_view message);
   static void LogError(std::string_view message);
   static void LogAssertion(std::string_view message);
   static void LogException(std::string_view message, std::string_view stack = {});
+  // A caught exception: its message, with its own stack when it carries one (ErrorWithStack).
+  static void LogException(const std::exception& e);
   // Logs an Assert message when the condition is false.
   static void Assert(bool condition, std::string_view message = "Assertion failed");
 };

@@ -31,9 +31,9 @@ void RegisterLog(lua_State* L) {
                               {"Log", LogType::Log},
                               {"Exception", LogType::Exception}});
   luakit::Module d(L, std::string(kLuaNamespace) + ".Debug");
-  d.RawFunction("Log", &LogFn<&Debug::Log>)
-      .RawFunction("LogWarning", &LogFn<&Debug::LogWarning>)
-      .RawFunction("LogError", &LogFn<&Debug::LogError>);
+  d.RawFunction("Log", &LogFn<&Debug::Log>, "(any)")
+      .RawFunction("LogWarning", &LogFn<&Debug::LogWarning>, "(any)")
+      .RawFunction("LogError", &LogFn<&Debug::LogError>, "(any)");
 }
 
 }  // namespace engine::lua

@@ -73,7 +73,7 @@ void BaseEventData::setSelectedObject(GameObject* go) {
 
 // --- ExecuteEvents ---
 
-void ExecuteEvents::LogHandlerException(const std::exception& e) { Debug::LogException(e.what()); }
+void ExecuteEvents::LogHandlerException(const std::exception& e) { Debug::LogException(e); }
 
 bool ExecuteEvents::ShouldSend(Component* c) {
   if (!c || c->destroyed()) return false;

@@ -25,6 +25,8 @@ Font* Font::GetDefault() {
 
 CharClass Font::ClassOf(char32_t c) {
   if (c < 0x20 || c == 0x7F) return CharClass::Control;
+  // Zero-width format characters (spaces, joiners, marks, the byte-order mark) take no room.
+  if ((c >= 0x200B && c <= 0x200F) || (c >= 0x2060 && c <= 0x2064) || c == 0xFEFF) return CharClass::Control;
   if (c == ' ' || c == 0xA0) return CharClass::Space;
   if (c < 0x80) {
     if (kNarrow.find(static_cast<char>(c)) != std::string_view::npos) return CharClass::Narrow;

@@ -5,7 +5,8 @@
 //   space (U+0020 and the no-break U+00A0) 0.3, narrow ASCII ("fijlrtI!|.,:;'`()[]{}") 0.3,
 //   wide ASCII ("mwMW@%") 0.9, other ASCII uppercase 0.7, other printable ASCII 0.55,
 //   CJK / full-width / emoji 1.0, other characters 0.6 (each rounded to the nearest integer,
-//   at least 1 for a printable character); control characters (line breaks, tabs) advance 0.
+//   at least 1 for a printable character); control characters (line breaks, tabs) and the
+//   zero-width format characters (U+200B..U+200F, U+2060..U+2064, U+FEFF) advance 0.
 // Line height is round(1.15 × size); a glyph's box is the advance wide (less one unit of
 // right bearing for glyphs more than one unit wide) and `size` high; spaces have an empty box.
 // Bold and italic do not change the metrics.

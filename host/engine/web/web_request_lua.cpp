@@ -1,8 +1,10 @@
-// Lua exports of web requests (engine.WebRequest, engine.WWWForm). A script waits for a request
-// with coroutine.waitFor(request:SendWebRequest()).
+// Lua exports of web requests (engine.WebRequest, engine.WWWForm, the older engine.WWW). A script
+// waits for a request with coroutine.waitFor(request:SendWebRequest()), for a WWW with
+// coroutine.waitFor(www.operation).
 #include "host/engine/assets/texture2d.h"
 #include "host/engine/web/web_lua.h"
 #include "host/engine/web/web_request.h"
+#include "host/engine/web/www.h"
 
 namespace engine::lua {
 
@@ -14,6 +16,7 @@ void AddBinary3(WWWForm& f, std::string n, std::string c, std::string file) {
   f.AddBinaryData(std::move(n), std::move(c), std::move(file));
 }
 luakit::LuaByteBuffer Bytes(const WebRequest& r) { return luakit::LuaByteBuffer(r.bytes().data(), r.bytes().size()); }
+luakit::LuaByteBuffer WwwBytes(const WWW& w) { return luakit::LuaByteBuffer(w.bytes().data(), w.bytes().size()); }
 }  // namespace
 
 void RegisterWebRequests(lua_State* L) {
@@ -49,6 +52,18 @@ void RegisterWebRequests(lua_State* L) {
       .Method<&WebRequest::SendWebRequest>("SendWebRequest")
       .Method<&WebRequest::Abort>("Abort")
       .Method<&WebRequest::Dispose>("Dispose");
+  m.Class<WWW>("WWW")
+      .Constructor<luakit::Ctor<std::string>, luakit::Ctor<std::string, std::string>>()
+      .Property<&WWW::url>("url")
+      .Property<&WWW::isDone>("isDone")
+      .Property<&WWW::error>("error")
+      .Property<&WWW::text>("text")
+      .Property<&WwwBytes>("bytes")
+      .Property<&WWW::bytesDownloaded>("bytesDownloaded")
+      .Property<&WWW::progress>("progress")
+      .Property<&WWW::uploadProgress>("uploadProgress")
+      .Property<&WWW::operation>("operation")
+      .Method<&WWW::Dispose>("Dispose");
 }
 
 }  // namespace engine::lua

@@ -1,5 +1,9 @@
 -- The sample game: start-up, content update, the login panel, the game server and a summary.
 Game = { summary = {}, frames = 0, finished = false }
+-- Steps that later content adds after the data is read (each calls its done() when finished), and
+-- a function run every frame while a step needs one.
+Game.steps = {}
+Game.onFrame = nil
 
 local U, C, S = shell.AppUtil, shell.AppConfig, shell.LuaServices
 
@@ -12,12 +16,19 @@ function Game.Note(key, value)
   Game.summary[#Game.summary + 1] = key .. ": " .. tostring(value)
 end
 
--- The per-frame tables the looper calls.
+require "notice"
+
+-- The per-frame tables the looper calls. The game gives up once it has run both its frame limit
+-- and a minimum of wall-clock time: sockets and downloads finish in real time, and simulated
+-- frames can run far faster than that.
+local startedAt = U.GetTimeSeconds()
 local function beat(fn) return setmetatable({}, { __call = function(_, ...) if fn then fn(...) end end }) end
 UpdateBeat = beat(function(dt, udt)
   Game.frames = Game.frames + 1
+  if Game.onFrame then Game.onFrame() end
   local limit = tonumber(U.GetSetting("sample.frame_limit", "3000"))
-  if not Game.finished and Game.frames > limit then
+  local minSeconds = tonumber(U.GetSetting("sample.min_seconds", "30"))
+  if not Game.finished and Game.frames > limit and U.GetTimeSeconds() - startedAt >= minSeconds then
     Game.Say("gave up after %d frames", Game.frames)
     Game.Finish(1)
   end
@@ -86,6 +97,7 @@ function Game.Play(version)
   Game.Say("phase: playing on content version %d", version)
   S.GetPanelHost():OpenPanel("ui/login/LoginPanel", function(panel)
     Game.Say("phase: login panel opened (%s)", panel.name)
+    Game.loginPanel = panel
     Game.Note("panel", panel.name)
     Game.Connect()
   end, false, nil)
@@ -113,5 +125,11 @@ function Game.ReadPbData()
   data:close()
   Game.Say("phase: pb data read: player %s, level %d, %d items", player.name, player.level, #player.items)
   Game.Note("pb player", player.name .. " level " .. player.level)
-  Game.Finish(0)
+  Game.RunSteps(1)
+end
+
+function Game.RunSteps(i)
+  local step = Game.steps[i]
+  if not step then return Game.Finish(0) end
+  step(function() Game.RunSteps(i + 1) end)
 end

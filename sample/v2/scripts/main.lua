@@ -3,6 +3,7 @@ Main = { version = 2 }
 
 require "game"
 require "net/network"
+require "shop"
 
 function Main.Start()
   Game.Boot(Main.version)

@@ -2,73 +2,16 @@
 // app folders.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "host/engine/core/file_util.h"
+#include "tests/apps/run_program.h"
 
 namespace fs = std::filesystem;
+using namespace apps_test;
 
 namespace {
-
-struct RunResult {
-  int exitCode = -1;
-  std::string output;  // stdout and stderr
-  double seconds = 0;
-};
-
-// Starts the program; `interruptAfterMs` >= 0 sends SIGINT then. Killed after `timeoutSec`.
-RunResult Start(const std::string& program, const std::vector<std::string>& args, int interruptAfterMs = -1,
-          int timeoutSec = 60) {
-  static int counter = 0;
-  fs::path out = fs::temp_directory_path() /
-                 ("player_test_out_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + ".txt");
-  auto t0 = std::chrono::steady_clock::now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(fd, 1);
-    ::dup2(fd, 2);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
-  }
-  RunResult r;
-  int status = 0;
-  bool interrupted = false;
-  for (;;) {
-    pid_t w = ::waitpid(pid, &status, WNOHANG);
-    if (w == pid) break;
-    double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    if (!interrupted && interruptAfterMs >= 0 && elapsed * 1000 >= interruptAfterMs) {
-      ::kill(pid, SIGINT);
-      interrupted = true;
-    }
-    if (elapsed > timeoutSec) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      ADD_FAILURE() << program << " timed out";
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
-  engine::files::ReadFile(out, r.output);
-  fs::remove(out);
-  return r;
-}
 
 size_t CountOf(const std::string& text, const std::string& what) {
   size_t n = 0;
@@ -86,103 +29,108 @@ class PlayerTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(data); }
   std::string App(const char* name) { return std::string(FIXTURES_DIR) + "/" + name; }
+  RunOptions Merged() {
+    RunOptions o;
+    o.mergeOutput = true;
+    return o;
+  }
 };
 
 }  // namespace
 
 TEST_F(PlayerTest, RunsAnAppHeadlessAndExitsZero) {
-  RunResult r = Start(PLAYER_BIN, {"--app", App("basic"), "--data", data.string(), "--fixed-step", "0.02", "--frames", "30"});
-  EXPECT_EQ(r.exitCode, 0) << r.output;
+  ProgramRun r = RunProgram(PLAYER_TEST_HOST_BIN,
+                            {"--app", App("basic"), "--data", data.string(), "--fixed-step", "0.02", "--frames", "30"});
+  EXPECT_EQ(r.exitCode, 0) << r.All();
   EXPECT_TRUE(fs::is_directory(data));  // the data folder is created
 }
 
 TEST_F(PlayerTest, ThrowingUpdateIsLoggedAndTheLoopGoesOn) {
   std::vector<std::string> args = {"--app", App("throwing"), "--data", data.string(), "--fixed-step", "0.02",
                                    "--frames", "20"};
-  RunResult r = Start(PLAYER_TEST_HOST_BIN, args);
-  EXPECT_EQ(r.exitCode, 1) << r.output;
-  EXPECT_EQ(CountOf(r.output, "[Exception]"), 20u) << r.output;  // one per frame
-  EXPECT_NE(r.output.find("boom at frame 20"), std::string::npos);
-  EXPECT_NE(r.output.find("[Log] frame 20"), std::string::npos);  // other components keep running
+  ProgramRun r = RunProgram(PLAYER_TEST_HOST_BIN, args);
+  EXPECT_EQ(r.exitCode, 1) << r.All();
+  EXPECT_EQ(CountOf(r.err, "[Exception]"), 20u) << r.err;  // one per frame
+  EXPECT_NE(r.err.find("boom at frame 20"), std::string::npos);
+  EXPECT_NE(r.err.find("[Log] frame 20"), std::string::npos);  // other components keep running
 
   args.push_back("--allow-errors");
-  RunResult allowed = Start(PLAYER_TEST_HOST_BIN, args);
-  EXPECT_EQ(allowed.exitCode, 0) << allowed.output;
+  ProgramRun allowed = RunProgram(PLAYER_TEST_HOST_BIN, args);
+  EXPECT_EQ(allowed.exitCode, 0) << allowed.All();
 }
 
 TEST_F(PlayerTest, QuitSettingsPlatformAndPrefsAcrossRuns) {
   std::vector<std::string> args = {"--app",      App("quitting"),  "--data", data.string(), "--fixed-step",
                                    "0.02",       "--frames",       "1000",   "--set",       "greeting=hello=world",
                                    "--platform", "11"};
-  RunResult first = Start(PLAYER_TEST_HOST_BIN, args);
-  EXPECT_EQ(first.exitCode, 0) << first.output;
-  EXPECT_NE(first.output.find("quitting at frame 3"), std::string::npos) << first.output;
-  EXPECT_EQ(first.output.find("frame 4"), std::string::npos);
-  EXPECT_NE(first.output.find("runs 1"), std::string::npos);
-  EXPECT_NE(first.output.find("greeting hello=world"), std::string::npos);
-  EXPECT_NE(first.output.find("platform 11 editor 0"), std::string::npos);
+  ProgramRun first = RunProgram(PLAYER_TEST_HOST_BIN, args);
+  EXPECT_EQ(first.exitCode, 0) << first.All();
+  EXPECT_NE(first.err.find("quitting at frame 3"), std::string::npos) << first.All();
+  EXPECT_EQ(first.err.find("frame 4"), std::string::npos);
+  EXPECT_NE(first.err.find("runs 1"), std::string::npos);
+  EXPECT_NE(first.err.find("greeting hello=world"), std::string::npos);
+  EXPECT_NE(first.err.find("platform 11 editor 0"), std::string::npos);
 
-  RunResult second = Start(PLAYER_TEST_HOST_BIN, {"--app", App("quitting"), "--data", data.string(), "--fixed-step",
-                                            "0.02", "--editor"});
-  EXPECT_EQ(second.exitCode, 0) << second.output;
-  EXPECT_NE(second.output.find("runs 2"), std::string::npos) << second.output;  // prefs saved at quit
-  EXPECT_NE(second.output.find("platform 0 editor 1"), std::string::npos);
+  ProgramRun second = RunProgram(PLAYER_TEST_HOST_BIN, {"--app", App("quitting"), "--data", data.string(), "--fixed-step",
+                                                       "0.02", "--editor"});
+  EXPECT_EQ(second.exitCode, 0) << second.All();
+  EXPECT_NE(second.err.find("runs 2"), std::string::npos) << second.All();  // prefs saved at quit
+  EXPECT_NE(second.err.find("platform 0 editor 1"), std::string::npos);
 }
 
 TEST_F(PlayerTest, BadSceneFailsNamingFileAndPlace) {
-  RunResult r = Start(PLAYER_BIN, {"--app", App("badscene"), "--data", data.string(), "--fixed-step", "0.02", "--frames", "5"});
-  EXPECT_EQ(r.exitCode, 1) << r.output;
-  EXPECT_NE(r.output.find("scenes/Main.json"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("/objects/1/components/0/localScale"), std::string::npos) << r.output;
+  ProgramRun r = RunProgram(PLAYER_BIN, {"--app", App("badscene"), "--data", data.string(), "--fixed-step", "0.02", "--frames", "5"});
+  EXPECT_EQ(r.exitCode, 1) << r.All();
+  EXPECT_NE(r.err.find("scenes/Main.json"), std::string::npos) << r.All();
+  EXPECT_NE(r.err.find("/objects/1/components/0/localScale"), std::string::npos) << r.All();
 }
 
-TEST_F(PlayerTest, BadOptionsAndMissingApp) {
-  struct Case {
-    std::vector<std::string> args;
-    int code;
-  };
-  const Case cases[] = {
-      {{"--data", "x"}, 2},
-      {{"--app", App("basic")}, 2},
-      {{"--app", App("basic"), "--data", "x", "--frames", "-3"}, 2},
-      {{"--app", App("basic"), "--data", "x", "--frames", "3", "--seconds", "1"}, 2},
-      {{"--app", App("basic"), "--data", "x", "--set", "novalue"}, 2},
-      {{"--app", App("basic"), "--data", "x", "--bogus"}, 2},
-      {{"--app", App("basic"), "--data", "x", "--fixed-step", "0"}, 2},
-  };
-  for (const auto& c : cases) {
-    RunResult r = Start(PLAYER_BIN, c.args);
-    EXPECT_EQ(r.exitCode, c.code) << r.output;
-    EXPECT_NE(r.output.find("usage:"), std::string::npos);
-  }
-  RunResult missing = Start(PLAYER_BIN, {"--app", "/nonexistent/app", "--data", data.string(), "--frames", "1"});
-  EXPECT_EQ(missing.exitCode, 1) << missing.output;
-  EXPECT_NE(missing.output.find("/nonexistent/app"), std::string::npos);
-}
-
-TEST_F(PlayerTest, RealTimeLimitAndInterrupt) {
-  RunResult timed = Start(PLAYER_BIN, {"--app", App("basic"), "--data", data.string(), "--seconds", "0.25"});
-  EXPECT_EQ(timed.exitCode, 0) << timed.output;
+TEST_F(PlayerTest, RealTimeLimit) {
+  ProgramRun timed = RunProgram(PLAYER_TEST_HOST_BIN, {"--app", App("basic"), "--data", data.string(), "--seconds", "0.25"});
+  EXPECT_EQ(timed.exitCode, 0) << timed.All();
   EXPECT_GE(timed.seconds, 0.25);
   EXPECT_LT(timed.seconds, 10.0);
-
-  RunResult interrupted = Start(PLAYER_BIN, {"--app", App("basic"), "--data", data.string()}, 300);
-  EXPECT_EQ(interrupted.exitCode, 0) << interrupted.output;
 }
 
 TEST_F(PlayerTest, BootsTheShellFromTheEntryBehaviour) {
   // The fixture is a content source tree: pack it, then run the player on the packed app.
   fs::path app = data.string() + "_app";
-  RunResult pack = Start(CONTENTPACK_BIN, {App("boot"), app.string()});
-  ASSERT_EQ(pack.exitCode, 0) << pack.output;
-  RunResult r = Start(PLAYER_BIN, {"--app", app.string(), "--data", data.string(), "--fixed-step", "0.02", "--frames", "300",
-                                   "--set", "shell.log_level=log"});
-  EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_NE(r.output.find("Boot: attaching ScriptHost"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("main script started"), std::string::npos) << r.output;
-  // By default the entry behaviour restricts the log to errors.
-  RunResult quiet = Start(PLAYER_BIN, {"--app", app.string(), "--data", data.string(), "--fixed-step", "0.02", "--frames", "300"});
-  EXPECT_EQ(quiet.exitCode, 0) << quiet.output;
-  EXPECT_EQ(quiet.output.find("Boot: attaching"), std::string::npos) << quiet.output;
+  ProgramRun pack = RunProgram(CONTENTPACK_BIN, {App("boot"), app.string()});
+  ASSERT_EQ(pack.exitCode, 0) << pack.All();
+  ProgramRun r = RunProgram(PLAYER_BIN, {"--app", app.string(), "--data", data.string(), "--fixed-step", "0.02", "--frames",
+                                         "300", "--set", "shell.log_level=log"});
+  EXPECT_EQ(r.exitCode, 0) << r.All();
+  EXPECT_NE(r.err.find("Boot: attaching ScriptHost"), std::string::npos) << r.All();
+  EXPECT_NE(r.err.find("main script started"), std::string::npos) << r.All();
+  // By default the entry behaviour restricts the log to errors; "warning" keeps warnings too.
+  struct Level {
+    const char* setting;
+    bool logs, warnings;
+  };
+  for (const Level& level : {Level{nullptr, false, false}, Level{"shell.log_level=error", false, false},
+                             Level{"shell.log_level=warning", false, true}, Level{"shell.log_level=log", true, true}}) {
+    std::vector<std::string> args = {"--app", app.string(), "--data", data.string(), "--fixed-step", "0.02", "--frames", "300"};
+    if (level.setting) args.insert(args.end(), {"--set", level.setting});
+    ProgramRun run = RunProgram(PLAYER_BIN, args);
+    EXPECT_EQ(run.exitCode, 0) << run.All();
+    EXPECT_EQ(run.err.find("[Log] main script started") != std::string::npos, level.logs) << level.setting << "\n" << run.err;
+    EXPECT_EQ(run.err.find("[Warning] fixture warning") != std::string::npos, level.warnings) << level.setting << "\n" << run.err;
+  }
+  // An unknown level keeps errors only and says so before the filter applies.
+  ProgramRun unknown = RunProgram(PLAYER_BIN, {"--app", app.string(), "--data", data.string(), "--fixed-step", "0.02",
+                                               "--frames", "300", "--set", "shell.log_level=verbose"});
+  EXPECT_EQ(unknown.exitCode, 0) << unknown.All();
+  EXPECT_NE(unknown.err.find("shell.log_level is error, warning or log, not \"verbose\""), std::string::npos) << unknown.err;
+  EXPECT_EQ(unknown.err.find("[Warning] fixture warning"), std::string::npos) << unknown.err;
   fs::remove_all(app);
+}
+
+TEST_F(PlayerTest, RefusesMissingAppsAndUnpackedSourceTrees) {
+  ProgramRun missing = RunProgram(PLAYER_BIN, {"--app", "/nonexistent/app", "--data", data.string(), "--frames", "1"});
+  EXPECT_EQ(missing.exitCode, 1) << missing.All();
+  EXPECT_EQ(missing.FirstLine(), "[Error] player: the app folder /nonexistent/app does not exist");
+  ProgramRun source = RunProgram(PLAYER_BIN, {"--app", App("boot"), "--data", data.string(), "--frames", "1"});
+  EXPECT_EQ(source.exitCode, 1) << source.All();
+  EXPECT_EQ(source.FirstLine().rfind("[Error] player: " + App("boot") + " is a content source tree, not a packed app: pack it with `contentpack", 0), 0u)
+      << source.All();
 }

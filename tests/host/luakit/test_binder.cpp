@@ -40,6 +40,9 @@ std::string PickTwo(int, const std::string&) { return "number,string"; }
 std::string PickBool(bool) { return "boolean"; }
 std::string PickVec(const Vec2&) { return "Vec2"; }
 std::string PickTable(LuaTableRef) { return "table"; }
+class Thing;
+std::string PickThing(Thing*) { return "Thing"; }
+std::string PickOptVec(int, std::optional<Vec2>) { return "number,Vec2?"; }
 
 std::int64_t Echo64(std::int64_t v) { return v; }
 std::uint64_t EchoU64(std::uint64_t v) { return v; }
@@ -79,6 +82,7 @@ class BinderTest : public ::testing::Test {
   void SetUp() override {
     Module m(L(), "t");
     m.Function<&PickNone, &PickInt, &PickTwo, &PickString, &PickBool, &PickVec, &PickTable>("Pick")
+        .Function<&PickVec, &PickThing, &PickOptVec, &PickTable>("PickObject")
         .Function<&Echo64>("Echo64")
         .Function<&EchoU64>("EchoU64")
         .Function<&Plus1>("Plus1")
@@ -129,6 +133,30 @@ TEST_F(BinderTest, OverloadResolutionTable) {
   std::string err = ErrorOf(state, "t.Pick('s', 1)");
   EXPECT_NE(err.find("no overload of 't.Pick'"), std::string::npos) << err;
   EXPECT_NE(err.find("string, number"), std::string::npos) << err;
+}
+
+// Candidates that share a Lua type (userdata of different classes, nil for a pointer or a
+// table, a boxed integer for a number) are told apart by the full test.
+TEST_F(BinderTest, OverloadsSharingALuaTypeTable) {
+  Boss boss("boss");
+  SetGlobal<Thing*>("thing", &boss);
+  struct Case {
+    const char* args;
+    const char* picked;
+  } cases[] = {{"t.Vec2(1, 2)", "Vec2"},  {"thing", "Thing"},           {"nil", "Thing"},
+               {"{}", "table"},           {"1", "number,Vec2?"},        {"1, nil", "number,Vec2?"},
+               {"5LL", "number,Vec2?"},   {"1, t.Vec2()", "number,Vec2?"}};
+  for (const auto& c : cases) {
+    auto r = state.DoString(std::string("return t.PickObject(") + c.args + ")");
+    EXPECT_EQ(r[0].asString(), c.picked) << c.args;
+  }
+  for (const char* bad : {"1, thing", "'s'", "1, 2"}) {
+    std::string err = ErrorOf(state, std::string("t.PickObject(") + bad + ")");
+    EXPECT_NE(err.find("no overload of 't.PickObject'"), std::string::npos) << bad << " -> " << err;
+  }
+  // The candidate is picked by type; a number that does not fit it is that candidate's error.
+  std::string err = ErrorOf(state, "t.PickObject(2^40)");
+  EXPECT_NE(err.find("bad argument #1 to 't.PickObject' (integer in [-2147483648"), std::string::npos) << err;
 }
 
 TEST_F(BinderTest, ArgumentErrorsNameFunctionArgumentAndType) {

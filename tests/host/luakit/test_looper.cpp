@@ -182,4 +182,31 @@ TEST_F(LooperTest, CoroutinesWaitOnEngineYields) {
   EXPECT_NE(kittest::ErrorOf(state, "coroutine.wait(1)").find("inside a coroutine"), std::string::npos);
 }
 
+// Functions called from C++ run outside any coroutine: coroutine.running() is nil there and
+// the coroutine waits refuse with their own message; a coroutine started there is one.
+TEST_F(LooperTest, CalledFunctionsRunOutsideAnyCoroutine) {
+  LuaState state;
+  auto* runner = host->AddComponent<Runner>();
+  RegisterCoroutines(state, runner);
+  state.DoString(R"(
+    function Where() return coroutine.running() == nil end
+    function WaitOutside() coroutine.wait(1) end
+    function StartOne()
+      local inside
+      coroutine.start(function() inside = coroutine.running() ~= nil end)
+      return inside
+    end
+  )");
+  EXPECT_TRUE(state.GetFunction("Where").Call<bool>());
+  EXPECT_TRUE(state.GetFunction("StartOne").Call<bool>());
+  try {
+    state.GetFunction("WaitOutside").Call();
+    ADD_FAILURE() << "coroutine.wait outside a coroutine";
+  } catch (const LuaError& e) {
+    EXPECT_NE(std::string(e.what()).find("must be called inside a coroutine started with coroutine.start"),
+              std::string::npos)
+        << e.what();
+  }
+}
+
 }  // namespace

@@ -76,4 +76,61 @@ TEST(Refs, CallsCompareAndTables) {
   EXPECT_THROW(LuaFunctionRef().Call(), LuaError);
 }
 
+// The error of a call through a reference: message and traceback, wherever the call is made
+// from (C++ directly, a bound function that Lua called, a call inside another call), and the
+// results and stack stay right afterwards.
+LuaFunctionRef g_callback;
+std::string CallBack(int depth) {
+  try {
+    return g_callback.Call<std::string>(depth);
+  } catch (const LuaError& e) {
+    return std::string("caught: ") + e.what() + "\n" + e.traceback();
+  }
+}
+
+TEST(Refs, CallErrorsKeepTheirTracebackAtEveryDepth) {
+  LuaState state;
+  Module(state.L(), "t").Function<&CallBack>("CallBack");
+  state.DoString(R"(
+    function Fail(depth)
+      if depth > 0 then return 'inner ' .. t.CallBack(depth - 1) end
+      local function Deepest() error('boom at the bottom') end
+      Deepest()
+    end
+    function OuterScript() local r = t.CallBack(1) return r end
+    function Show(d) return 'depth ' .. d end
+    function Echo(...) return ... end
+  )", "refs");
+  g_callback = state.GetFunction("Fail");
+  struct Case {
+    const char* how;
+    std::string out;
+  } cases[] = {
+      {"from C++", CallBack(0)},
+      {"call inside a call", CallBack(1)},
+      {"from a bound function Lua called", state.DoString("local r = OuterScript() return r")[0].asString()},
+      {"from a bound function a coroutine called",
+       state.DoString("return coroutine.wrap(function() local r = t.CallBack(1) return r end)()")[0].asString()},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NE(c.out.find("boom at the bottom"), std::string::npos) << c.how << ": " << c.out;
+    EXPECT_NE(c.out.find("stack traceback:"), std::string::npos) << c.how << ": " << c.out;
+    EXPECT_NE(c.out.find("Deepest"), std::string::npos) << c.how << ": " << c.out;
+  }
+  // The frames of the script that made the bound call are in the traceback as well.
+  EXPECT_NE(cases[2].out.find("OuterScript"), std::string::npos) << cases[2].out;
+  EXPECT_EQ(lua_gettop(state.L()), 0);
+
+  LuaFunctionRef echo = state.GetFunction("Echo");
+  for (int i = 0; i < 3; ++i) {
+    auto [a, b] = echo.Call<std::tuple<int, std::string>>(i, "x");
+    EXPECT_EQ(a, i);
+    EXPECT_EQ(b, "x");
+  }
+  g_callback = state.GetFunction("Show");
+  EXPECT_EQ(state.DoString("return t.CallBack(7)")[0].asString(), "depth 7");
+  g_callback = LuaFunctionRef();
+  EXPECT_EQ(lua_gettop(state.L()), 0);
+}
+
 }  // namespace

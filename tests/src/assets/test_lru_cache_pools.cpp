@@ -78,6 +78,34 @@ TEST(LruCache, RemovedKeyIsAbsentAndItsSlotIsReusedNext) {
   EXPECT_EQ(cache.ToString(), "0,1,2,");
 }
 
+// Removing a key from the middle moves its slot to the front: the next new key takes that slot
+// and every live entry stays.
+TEST(LruCache, RemovingARecentKeyFreesItsSlotForTheNextSet) {
+  struct Case {
+    const char* removed;
+    const char* order;  // the list after the removal
+    std::vector<std::string> keysAfterSet;
+  } cases[] = {
+      {"B", "B,A,C,", {"A", "C", "D"}},
+      {"C", "C,A,B,", {"A", "B", "D"}},
+  };
+  for (const auto& c : cases) {
+    Cache cache(3);
+    cache.Set("A", 1);
+    cache.Set("B", 2);
+    cache.Set("C", 3);
+    ASSERT_TRUE(cache.Remove(c.removed));
+    EXPECT_EQ(cache.ToString(), c.order) << c.removed;
+    auto evicted = cache.SetAndEvict("D", 4);
+    ASSERT_TRUE(evicted);
+    EXPECT_EQ(std::get<std::string>(evicted->first), c.removed);
+    EXPECT_EQ(cache.Keys(), c.keysAfterSet) << c.removed;
+    EXPECT_EQ(cache.Count(), 3);
+    int v = 0;
+    for (const auto& key : c.keysAfterSet) EXPECT_TRUE(cache.TryGet(key, v)) << key;
+  }
+}
+
 TEST(LruCache, NullValueIsAHit) {
   LruCache<const char*> cache(2);
   cache.Set("none", nullptr);
@@ -156,12 +184,40 @@ TEST_F(PoolTest, RegistryKeepsNamedAndTypedPools) {
   EXPECT_EQ(registry->TakeFrom("coins"), coin);
 
   EXPECT_EQ(registry->Take<std::string>(), "");
-  auto& strings = registry->CreateObjectPool<std::string>();
-  strings.Release("x");
+  auto strings = registry->CreateObjectPool<std::string>();
+  strings->Release("x");
   registry->Return<std::string>("y");
   EXPECT_EQ(registry->Take<std::string>(), "y");
-  EXPECT_EQ(registry->FindObjectPool<std::string>(), &strings);
+  EXPECT_EQ(registry->FindObjectPool<std::string>(), strings);
   EXPECT_EQ(registry->FindObjectPool<int>(), nullptr);
+}
+
+// Creating a pool under a taken name (or type) replaces it in the registry; a caller that holds
+// the old pool keeps using it, and its instances stay where they were.
+TEST_F(PoolTest, ReplacedPoolsStayUsableByTheirHolders) {
+  auto* host = engine::GameObject::Create("Host");
+  auto* registry = host->AddComponent<PoolRegistry>();
+  auto* prefab = engine::GameObject::CreateTemplate("Coin");
+  auto first = registry->CreatePrefabPool("coins", 2, 5, prefab);
+  auto second = registry->CreatePrefabPool("coins", 1, 5, prefab);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(registry->FindPrefabPool("coins"), second);
+  EXPECT_EQ(registry->PoolRoot()->childCount(), 3);
+  engine::GameObject* old = first->Take();
+  ASSERT_NE(old, nullptr);
+  first->Return("coins", old);
+  EXPECT_EQ(first->count(), 2);
+  test::LogCapture log;
+  EXPECT_NE(registry->TakeFrom("coins"), nullptr);
+  EXPECT_EQ(registry->TakeFrom("coins"), nullptr);  // the new pool made one instance
+
+  auto ints = registry->CreateObjectPool<int>();
+  ints->Release(1);
+  auto replacement = registry->CreateObjectPool<int>();
+  ints->Release(2);
+  EXPECT_EQ(ints->CountInactive(), 2);
+  EXPECT_EQ(replacement->CountInactive(), 0);
+  EXPECT_EQ(ints->Get(), 2);
 }
 
 }  // namespace

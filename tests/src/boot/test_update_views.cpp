@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "host/engine/assets/scene_manager.h"
 #include "host/engine/core/engine.h"
 #include "host/engine/core/game_object.h"
 #include "host/engine/media/tilemap.h"
@@ -13,7 +14,11 @@
 #include "src/boot/notch_adapter.h"
 #include "src/boot/tile_placer.h"
 #include "src/boot/update_message_view.h"
+#include "src/assets/bundle_store.h"
+#include "src/framework/app_config.h"
+#include "src/framework/command_dispatcher.h"
 #include "src/framework/component_hub.h"
+#include "src/framework/names.h"
 
 namespace shell {
 namespace {
@@ -52,6 +57,57 @@ TEST_F(ViewsTest, ViewIsRegisteredOncePerNameAndIgnoresMessagesByDefault) {
   EXPECT_EQ(plain->Message(), "");
   engine::Object::DestroyImmediate(go);
   engine::Object::DestroyImmediate(plain->gameObject());
+}
+
+// Counts, process-wide, every message that reaches any probe view (the probe itself may be gone).
+int g_probeCalls = 0;
+class ProbeView : public UpdateMessageView {
+ public:
+  void ReceiveMessage(IHubMessage&) override { ++g_probeCalls; }
+};
+
+TEST_F(ViewsTest, UpdateViewDestroyedByASceneSwitchLeavesNoSubscription) {
+  // Two scenes: the first has the boot view object, the second not.
+  engine::SceneManager::RegisterSceneSource("First", [] {
+    return std::string(R"({"name": "First", "objects": [{"name": "UpdateView"}]})");
+  });
+  engine::SceneManager::RegisterSceneSource("Second", [] {
+    return std::string(R"({"name": "Second", "objects": [{"name": "Other"}]})");
+  });
+  ASSERT_TRUE(engine::SceneManager::LoadScene("First"));
+  // The host object survives scene loads; its bundle store switches the scene (from project
+  // folders here, so no scene bundle is needed).
+  auto* host = engine::GameObject::Create(names::kHostObject);
+  engine::Object::DontDestroyOnLoad(host);
+  GameHub::Instance().AttachComponent<BundleStore>(names::kBundleStoreKey);
+  AppConfig::DevelopmentMode = true;
+  // As the boot command does: the update view goes onto the boot view object.
+  engine::GameObject* bootView = engine::GameObject::Find("UpdateView");
+  ASSERT_NE(bootView, nullptr);
+  IMessageView* view = bootView->AddComponent<ProbeView>();
+  EXPECT_TRUE(CommandDispatcher::Instance().HasView(view));
+  g_probeCalls = 0;
+  GameHub::Instance().Dispatch(boot::kUpdateMessage, UpdateProgressInfo("before", 0));
+  EXPECT_EQ(g_probeCalls, 1);
+
+  ComponentHub::FindComponent<BundleStore>(names::kBundleStoreKey)->SwitchScene("Second", {}, {});
+  for (int i = 0; i < 5; ++i) engine::Engine::Step(1.0f / 60);
+  ASSERT_EQ(engine::SceneManager::GetActiveScene().name, "Second");
+  ASSERT_EQ(engine::GameObject::Find("UpdateView"), nullptr);
+  EXPECT_FALSE(CommandDispatcher::Instance().HasView(view));
+  for (const auto& name : UpdateMessageView::ListMessages()) GameHub::Instance().Dispatch(name, UpdateProgressInfo("after", 1));
+  EXPECT_EQ(g_probeCalls, 1);
+
+  // An update view made in the new scene is subscribed afresh and hears each message once.
+  IMessageView* next = engine::GameObject::Create("UpdateView")->AddComponent<ProbeView>();
+  EXPECT_EQ(CommandDispatcher::Instance().ViewNames(next), UpdateMessageView::ListMessages());
+  GameHub::Instance().Dispatch(boot::kUpdateMessage, UpdateProgressInfo("again", 0));
+  EXPECT_EQ(g_probeCalls, 2);
+
+  AppConfig::DevelopmentMode = false;
+  for (const auto& key : ComponentHub::RegisteredKeys()) ComponentHub::UnregisterComponent(key);
+  engine::SceneManager::UnregisterSceneSource("First");
+  engine::SceneManager::UnregisterSceneSource("Second");
 }
 
 TEST_F(ViewsTest, PanelIsLaidOutReusedAndFrozenAfterTheFinalMessage) {

@@ -1,5 +1,6 @@
 // ThreadTest: the log flood from the main thread and a worker, what the console makes of it, the
-// labels and scene buttons it draws while the console is closed, and the worker's stop.
+// labels and scene buttons it draws while the console is closed, and the worker's stop (run under
+// ThreadSanitizer too: label tsan).
 #include <gtest/gtest.h>
 
 #include <chrono>

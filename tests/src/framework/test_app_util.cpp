@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -141,6 +142,50 @@ TEST(AppConfigTest, Defaults) {
   EXPECT_EQ(AppConfig::DownloadConnectTimeout, 15);
   EXPECT_EQ(AppConfig::DownloadLowSpeedLimit, 1024);
   EXPECT_EQ(AppConfig::DownloadLowSpeedTime, 20);
+}
+
+// Every setting changed, then reset: each is back at its built-in default.
+TEST(AppConfigTest, ResetRestoresEverySetting) {
+  struct Setting {
+    const char* name;
+    std::function<void()> change;
+    std::function<bool()> isDefault;
+  };
+  using C = AppConfig;
+  const Setting settings[] = {
+      {"UpdateSuffixEnabled", [] { C::UpdateSuffixEnabled = false; }, [] { return C::UpdateSuffixEnabled; }},
+      {"DebugMode", [] { C::DebugMode = false; }, [] { return C::DebugMode; }},
+      {"SwitchA", [] { C::SwitchA = false; }, [] { return C::SwitchA; }},
+      {"SwitchB", [] { C::SwitchB = true; }, [] { return !C::SwitchB; }},
+      {"SwitchC", [] { C::SwitchC = true; }, [] { return !C::SwitchC; }},
+      {"DevelopmentMode", [] { C::DevelopmentMode = true; }, [] { return !C::DevelopmentMode; }},
+      {"TextA", [] { C::TextA = "x"; }, [] { return C::TextA.empty(); }},
+      {"TextB", [] { C::TextB = "x"; }, [] { return C::TextB == "default"; }},
+      {"NumberA", [] { C::NumberA = 1; }, [] { return C::NumberA == 80; }},
+      {"ServerPort", [] { C::ServerPort = 1; }, [] { return C::ServerPort == 10000; }},
+      {"ServerHost", [] { C::ServerHost = "x"; }, [] { return C::ServerHost.empty(); }},
+      {"NumberB", [] { C::NumberB = 1; }, [] { return C::NumberB == 80; }},
+      {"AvatarServiceUrl", [] { C::AvatarServiceUrl = "x"; }, [] { return C::AvatarServiceUrl.empty(); }},
+      {"ContentServerUrl", [] { C::ContentServerUrl = "x"; }, [] { return C::ContentServerUrl.empty(); }},
+      {"ContentPath", [] { C::ContentPath = "x"; }, [] { return C::ContentPath == "/content"; }},
+      {"TextC", [] { C::TextC = "x"; }, [] { return C::TextC == "desktop"; }},
+      {"DeviceId", [] { C::DeviceId = "x"; }, [] { return C::DeviceId.empty(); }},
+      {"EntryText", [] { C::EntryText = "x"; }, [] { return C::EntryText.empty(); }},
+      {"CacheCapacity", [] { C::CacheCapacity = 1; }, [] { return C::CacheCapacity == 1000; }},
+      {"MaxFrameLength", [] { C::MaxFrameLength = 1; }, [] { return C::MaxFrameLength == 16 * 1024 * 1024; }},
+      {"DownloadRetryLimit", [] { C::DownloadRetryLimit = 1; }, [] { return C::DownloadRetryLimit == 5; }},
+      {"DownloadConnectTimeout", [] { C::DownloadConnectTimeout = 1; }, [] { return C::DownloadConnectTimeout == 15; }},
+      {"DownloadLowSpeedLimit", [] { C::DownloadLowSpeedLimit = 1; }, [] { return C::DownloadLowSpeedLimit == 1024; }},
+      {"DownloadLowSpeedTime", [] { C::DownloadLowSpeedTime = 1; }, [] { return C::DownloadLowSpeedTime == 20; }},
+  };
+  AppConfig::ResetToDefaults();
+  for (const auto& s : settings) {
+    EXPECT_TRUE(s.isDefault()) << s.name << " starts at its default";
+    s.change();
+    EXPECT_FALSE(s.isDefault()) << s.name << " was changed";
+  }
+  AppConfig::ResetToDefaults();
+  for (const auto& s : settings) EXPECT_TRUE(s.isDefault()) << s.name;
 }
 
 }  // namespace

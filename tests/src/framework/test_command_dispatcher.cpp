@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "host/engine/core/engine.h"
+#include "host/engine/core/game_object.h"
+#include "src/framework/framework_behaviour.h"
 
 namespace shell {
 namespace {
@@ -36,9 +41,35 @@ struct ReentrantCommand : CommandBase {
   }
 };
 
+// A view that is an engine component; `onReceive` lets a case act from inside the dispatch.
+struct EngineView : ViewBehaviour {
+  void ReceiveMessage(IHubMessage& message) override {
+    g_calls.push_back(tag + ":" + message.Name());
+    if (onReceive) onReceive();
+  }
+  std::string tag;
+  std::function<void()> onReceive;
+};
+
 class DispatcherTest : public ::testing::Test {
  protected:
-  void SetUp() override { g_calls.clear(); }
+  // The dispatcher is process-wide: every case starts from an empty one.
+  void SetUp() override {
+    engine::Engine::Reset();
+    d.Reset();
+    g_calls.clear();
+  }
+  void TearDown() override {
+    engine::Engine::Reset();
+    d.Reset();
+  }
+  EngineView* NewView(const std::string& tag, bool active = true) {
+    auto* go = engine::GameObject::Create("view_" + tag);
+    if (!active) go->SetActive(false);
+    auto* view = go->AddComponent<EngineView>();
+    view->tag = tag;
+    return view;
+  }
   CommandDispatcher& d = CommandDispatcher::Instance();
   void Send(const std::string& name) {
     HubMessage m(name);
@@ -87,6 +118,72 @@ TEST_F(DispatcherTest, ViewsRunInFirstSubscriptionOrder) {
   d.AddViewRoutes(&first, std::vector<std::string>{"d1"});  // later names, same early slot
   Send("d1");
   EXPECT_EQ(g_calls, (std::vector<std::string>{"first:d1", "second:d1"}));
+}
+
+// Three views subscribe in order a, b, c; b is destroyed in one of the ways an engine object dies;
+// the next message reaches a and c only, in their order, and b's entry is gone.
+TEST_F(DispatcherTest, DestroyedViewIsNeverCalledAndLiveViewsKeepTheirOrder) {
+  struct Case {
+    const char* how;
+    bool activeB;
+    std::function<void(EngineView* a, EngineView* b)> kill;
+  };
+  const Case cases[] = {
+      {"component destroyed at once", true, [](EngineView*, EngineView* b) { engine::Object::DestroyImmediate(b); }},
+      {"its object destroyed at once", true,
+       [](EngineView*, EngineView* b) { engine::Object::DestroyImmediate(b->gameObject()); }},
+      {"destroyed at the end of a frame", true,
+       [](EngineView*, EngineView* b) {
+         engine::Object::Destroy(b->gameObject());
+         engine::Engine::Step(1.0f / 60);
+       }},
+      // Never awoken, so no destroy message runs: the weak handle alone keeps it from being called.
+      {"inactive, never awoken", false, [](EngineView*, EngineView* b) { engine::Object::DestroyImmediate(b->gameObject()); }},
+      // An earlier view of the same message destroys it while the message is being delivered.
+      {"destroyed by an earlier view", true,
+       [](EngineView* a, EngineView* b) { a->onReceive = [b] { engine::Object::DestroyImmediate(b->gameObject()); }; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    d.Reset();
+    g_calls.clear();
+    EngineView* a = NewView("a");
+    EngineView* b = NewView("b", c.activeB);
+    EngineView* cv = NewView("c");
+    for (EngineView* v : {a, b, cv}) d.AddViewRoutes(v, std::vector<std::string>{"m"});
+    IMessageView* bAsView = b;
+    c.kill(a, b);
+    Send("m");
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a:m", "c:m"}));
+    EXPECT_FALSE(d.HasView(bAsView));
+    // A view subscribing after the death gets a slot of its own, after the live ones.
+    EngineView* late = NewView("late");
+    d.AddViewRoutes(late, std::vector<std::string>{"m"});
+    a->onReceive = nullptr;
+    g_calls.clear();
+    Send("m");
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a:m", "c:m", "late:m"}));
+    engine::Engine::Reset();
+  }
+}
+
+TEST_F(DispatcherTest, PlainViewRemovedDuringDispatchIsSkipped) {
+  RecordingView first("first"), second("second");
+  struct Remover : IMessageView {
+    void ReceiveMessage(IHubMessage& m) override {
+      g_calls.push_back("remover:" + m.Name());
+      CommandDispatcher::Instance().RemoveView(victim);
+    }
+    IMessageView* victim = nullptr;
+  } remover;
+  remover.victim = &second;
+  d.AddViewRoutes(&first, std::vector<std::string>{"p"});
+  d.AddViewRoutes(&remover, std::vector<std::string>{"p"});
+  d.AddViewRoutes(&second, std::vector<std::string>{"p"});
+  Send("p");
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"first:p", "remover:p"}));
+  EXPECT_FALSE(d.HasView(&second));
+  EXPECT_TRUE(d.HasView(&first));
 }
 
 TEST_F(DispatcherTest, ReentrantDispatchDoesNotDeadlock) {

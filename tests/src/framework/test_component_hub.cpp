@@ -79,7 +79,10 @@ TEST_F(HubTest, FirstRegistrationWinsAndUnregisterDestroysAtFrameEnd) {
 TEST_F(HubTest, PlainObjectsAreOnlyRemoved) {
   ComponentHub::RegisterObject("hub.plain", std::make_shared<int>(5), typeid(int));
   EXPECT_TRUE(ComponentHub::IsRegistered("hub.plain"));
-  EXPECT_EQ(ComponentHub::FindComponent<CompA>("hub.plain"), nullptr);
+  // A plain object is no component: looking it up or attaching over it is an invalid cast.
+  EXPECT_THROW(ComponentHub::FindComponent<CompA>("hub.plain"), engine::InvalidCastError);
+  EXPECT_THROW(GameHub::Instance().AttachComponent<CompA>("hub.plain"), engine::InvalidCastError);
+  EXPECT_EQ(host->GetComponents<CompA>().size(), 0u);
   ComponentHub::UnregisterComponent("hub.plain");
   EXPECT_FALSE(ComponentHub::IsRegistered("hub.plain"));
 }

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "host/engine/core/clock.h"
 #include "host/engine/core/engine.h"
 #include "host/engine/engine_lua.h"
 #include "src/framework/app_config.h"
@@ -110,8 +112,10 @@ TEST_F(NetServiceTest, AHandlerErrorIsLoggedAndTheDrainGoesOn) {
   for (int code : {1, 2, 3}) NetService::Enqueue(code);
   Step();
   EXPECT_EQ(Got(), "1:,2:,3:");
-  EXPECT_NE(logs.find(std::string(names::kNetEventErrorPrefix) + "2"), std::string::npos) << logs;
-  EXPECT_NE(logs.find("boom"), std::string::npos);
+  // The Lua error is reported once, as raised, with its traceback and then what the service did.
+  EXPECT_EQ(logs, "Exception: chunk:1: boom\n");
+  EXPECT_NE(stacks.find("stack traceback:"), std::string::npos) << stacks;
+  EXPECT_NE(stacks.find(std::string(names::kNetEventContext) + "2"), std::string::npos) << stacks;
 }
 
 TEST_F(NetServiceTest, SendsWhileDisconnectedAreRefusedInTheSameDrainAndBounded) {
@@ -130,7 +134,9 @@ TEST_F(NetServiceTest, SendsWhileDisconnectedAreRefusedInTheSameDrainAndBounded)
   EXPECT_EQ(Got(), "50:,51:,105:A");  // the framed send's body, no header
   EXPECT_EQ(Lua("return counter")[0].asNumber(), 2);
 
-  // A handler that keeps re-sending: each frame stops after the fixed number of events.
+  // A handler that keeps re-sending: each frame stops after the fixed number of events (the time
+  // budget is out of the way here).
+  AppConfig::NetDeliveryBudgetMs = 1e9;
   Lua(R"(
     Network.got = {}; count = 0
     Network.onEvent = function(code)
@@ -150,6 +156,244 @@ TEST_F(NetServiceTest, SendsWhileDisconnectedAreRefusedInTheSameDrainAndBounded)
   Step();
   EXPECT_EQ(Lua("return count")[0].asNumber(), 2 * NetService::kMaxEventsPerFrame + 1);
   EXPECT_EQ(NetEventQueue::Size(), 0u);
+}
+
+// A command in place of NetMessageCommand that spends a fixed time of a manual clock per event.
+struct CostlyCommand : CommandBase {
+  static inline std::shared_ptr<engine::ManualClock> clock;
+  static inline std::int64_t costTicks = 0;
+  static inline int handled = 0;
+  void Execute(IHubMessage&) override {
+    clock->Advance(costTicks);
+    ++handled;
+  }
+};
+
+TEST_F(NetServiceTest, EachFrameDeliversWithinItsTimeBudget) {
+  struct Case {
+    const char* name;
+    double budgetMs;
+    std::int64_t costMicros;
+    int perFrame;  // events delivered by each frame
+  };
+  const Case cases[] = {
+      {"slow handlers", 4, 1000, 4},
+      {"many quick handlers", 4, 100, 40},
+      {"a small budget", 0.5, 10, 50},
+      {"no budget still delivers one", 0, 10, 1},
+      {"a negative budget too", -5, 10, 1},
+      {"and one that is not a number", std::numeric_limits<double>::quiet_NaN(), 10, 1},
+      {"the count bound comes first", 1e6, 0, NetService::kMaxEventsPerFrame},
+  };
+  CostlyCommand::clock = std::make_shared<engine::ManualClock>();
+  engine::SetClock(CostlyCommand::clock);
+  GameHub::Instance().MapCommand(names::kNetMessage, CommandType::Of<CostlyCommand>());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppConfig::NetDeliveryBudgetMs = c.budgetMs;
+    CostlyCommand::costTicks = c.costMicros * 10;
+    NetEventQueue::Clear();
+    const int queued = 2 * c.perFrame + 3;
+    for (int i = 0; i < queued; ++i) NetService::Enqueue(104, B("x"));
+    for (int frame = 0; frame < 2; ++frame) {
+      CostlyCommand::handled = 0;
+      Step();
+      EXPECT_EQ(CostlyCommand::handled, c.perFrame) << "frame " << frame;
+    }
+    CostlyCommand::handled = 0;
+    Step();
+    EXPECT_EQ(CostlyCommand::handled, std::min(3, c.perFrame));
+  }
+  engine::SetClock(nullptr);
+  CostlyCommand::clock.reset();
+}
+
+// Records the events it is run for, spending a fixed time of the manual clock on each.
+struct RecordingCommand : CommandBase {
+  static inline std::shared_ptr<engine::ManualClock> clock;
+  static inline std::int64_t costTicks = 0;
+  static inline std::vector<NetEvent> seen;
+  void Execute(IHubMessage& message) override {
+    clock->Advance(costTicks);
+    if (NetEvent* const* e = std::any_cast<NetEvent*>(&message.Body())) seen.push_back(std::move(**e));
+  }
+};
+
+TEST_F(NetServiceTest, AFloodOfEmptyFramesIsDeliveredInOrderWithinEachFramesBudget) {
+  constexpr int kEmptyPerChunk = 999, kChunks = 200;
+  constexpr std::size_t kBound = 10000;
+  AppConfig::MaxQueuedNetEvents = static_cast<std::int32_t>(kBound);
+  AppConfig::NetDeliveryBudgetMs = 4;
+  RecordingCommand::clock = std::make_shared<engine::ManualClock>();
+  RecordingCommand::costTicks = 10;  // 1 microsecond per event: 4000 per frame
+  RecordingCommand::seen.clear();
+  engine::SetClock(RecordingCommand::clock);
+  GameHub::Instance().MapCommand(names::kNetMessage, CommandType::Of<RecordingCommand>());
+  Listener server;
+  svc->TcpClient().Connect("127.0.0.1", server.port());
+  int s = -1;
+  for (int i = 0; i < 500 && s < 0; ++i) {
+    Step();
+    s = server.Accept(10);
+  }
+  ASSERT_GE(s, 0);
+  std::thread peer([&] {
+    for (int k = 0; k < kChunks; ++k) {
+      Bytes chunk(4 * kEmptyPerChunk);
+      Bytes number = Frame(std::string(reinterpret_cast<const char*>(&k), sizeof k));
+      chunk.insert(chunk.end(), number.begin(), number.end());
+      Listener::Send(s, chunk);
+    }
+  });
+  const std::size_t total = 1 + static_cast<std::size_t>(kChunks) * (kEmptyPerChunk + 1);  // with the 101
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  std::size_t most = 0;
+  while (RecordingCommand::seen.size() < total && std::chrono::steady_clock::now() < deadline) {
+    const std::size_t before = RecordingCommand::seen.size();
+    Step();
+    most = std::max(most, RecordingCommand::seen.size() - before);
+    ASSERT_LE(svc->TcpClient().QueuedBacklog().events, kBound);
+    if (RecordingCommand::seen.size() == before) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  peer.join();
+  engine::SetClock(nullptr);
+  EXPECT_EQ(most, 4000u);  // frames were cut short by the budget, none went past it
+  ASSERT_EQ(RecordingCommand::seen.size(), total);
+  EXPECT_EQ(RecordingCommand::seen[0].code, 101);
+  int chunk = 0, empties = 0;
+  for (std::size_t i = 1; i < total; ++i) {
+    const NetEvent& e = RecordingCommand::seen[i];
+    ASSERT_EQ(e.code, 104);
+    if (e.payload->empty()) {
+      ++empties;
+      continue;
+    }
+    int number = -1;
+    std::memcpy(&number, e.payload->data(), sizeof number);
+    ASSERT_EQ(number, chunk) << "at event " << i;
+    ASSERT_EQ(empties, kEmptyPerChunk) << "in chunk " << chunk;
+    ++chunk;
+    empties = 0;
+  }
+  RecordingCommand::seen.clear();
+}
+
+TEST_F(NetServiceTest, ReceivedBuffersOfEverySizeBehaveAsPacketBuffers) {
+  // Small payloads reach Lua in a buffer of Lua's own memory, larger ones in a buffer that adopts
+  // them; either way the scripts see a PacketBuffer, which they may keep past the handler.
+  const std::size_t sizes[] = {0, 1, 64, 4096, 4097, 70000};
+  for (std::size_t n : sizes) {
+    Bytes payload(n);
+    for (std::size_t i = 0; i < n; ++i) payload[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    NetService::Enqueue(104, payload);
+  }
+  NetService::Enqueue(101);
+  Lua(R"(
+    kept, checks = {}, {}
+    Network.OnSocket = function(code, buf)
+      kept[#kept + 1] = buf
+      local all = buf:ToBytes()
+      local ok = #buf:ReadRemainingBuffer() == #all
+      if #all > 0 then ok = ok and all[1] == 1 and all[#all] == ((#all - 1) * 7 + 1) % 256 end
+      checks[#checks + 1] = tostring(ok) .. "/" .. #all
+    end
+  )");
+  Step();
+  EXPECT_EQ(Lua("return table.concat(checks, ',')")[0].asString(), "true/0,true/1,true/64,true/4096,true/4097,true/70000,true/0");
+
+  // Kept buffers stay readable after collections, never grow, and close once.
+  auto r = Lua(R"(
+    collectgarbage(); collectgarbage()
+    local out = {}
+    for i, b in ipairs(kept) do
+      local bytes = b:ToBytes()
+      local intact = #bytes == 0 or (bytes[1] == 1 and bytes[#bytes] == ((#bytes - 1) * 7 + 1) % 256)
+      local grew = pcall(b.WriteByte, b, 1)  -- at the end of a received buffer
+      b:Close()
+      out[#out + 1] = tostring(intact and not grew and not pcall(b.Close, b) and not pcall(b.ToBytes, b))
+    end
+    kept = nil
+    collectgarbage()
+    return table.concat(out, ",")
+  )");
+  EXPECT_EQ(r[0].asString(), "true,true,true,true,true,true,true");
+
+  // A received buffer is written in place inside its bytes.
+  NetService::Enqueue(104, Bytes{1, 2, 3});
+  Lua(R"(
+    Network.OnSocket = function(code, buf)
+      buf:WriteShort(0x1234)
+      written = table.concat(buf:ToBytes(), " ") .. "|" .. buf:ReadByte() .. "|" .. tostring(pcall(buf.WriteByte, buf, 9))
+    end
+  )");
+  Step();
+  EXPECT_EQ(Lua("return written")[0].asString(), "18 52 3|3|false");
+}
+
+TEST_F(NetServiceTest, AReceivedBufferCanBeSentOn) {
+  Lua(R"(
+    Network.onEvent = function(code, buf)
+      if code == 104 then counter = svc:SendMessage(buf) end   -- not connected: refused with its bytes
+    end
+  )");
+  NetService::Enqueue(104, B("relay"));
+  Step();
+  EXPECT_EQ(Got(), "104:relay,105:relay");
+  EXPECT_EQ(Lua("return counter")[0].asNumber(), 2);
+}
+
+// A view for the network message (no command mapped): it sees every event with the pair.
+struct NetView : IMessageView {
+  std::vector<int> codes;
+  void ReceiveMessage(IHubMessage& message) override {
+    if (NetEvent* const* e = std::any_cast<NetEvent*>(&message.Body())) codes.push_back((*e)->code);
+  }
+};
+
+TEST_F(NetServiceTest, WithoutTheCommandEveryEventGoesToTheViews) {
+  GameHub::Instance().UnmapCommand(names::kNetMessage);
+  NetView view;
+  const std::vector<std::string> routes{names::kNetMessage};
+  CommandDispatcher::Instance().AddViewRoutes(&view, routes);
+  for (int code : {1, 2, 3}) NetService::Enqueue(code);
+  Step();
+  CommandDispatcher::Instance().RemoveViewRoutes(&view, routes);
+  EXPECT_EQ(view.codes, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(Got(), "");  // the network Lua module is not called
+}
+
+TEST_F(NetServiceTest, TheMessageFunctionIsLookedUpForEachFrame) {
+  NetService::Enqueue(1);
+  Step();
+  // A new function is used from the next frame on; a missing one is reported and skipped.
+  Lua(R"(
+    local old = Network.OnSocket
+    Network.OnSocket = function(code, buf) old(code * 10, buf) end
+  )");
+  NetService::Enqueue(2);
+  Step();
+  EXPECT_EQ(Got(), "1:,20:");
+  Lua("Network.OnSocket = nil");
+  NetService::Enqueue(3);
+  NetService::Enqueue(4);
+  Step();
+  EXPECT_EQ(NetEventQueue::Size(), 0u);
+  EXPECT_NE(logs.find("Network.OnSocket"), std::string::npos) << logs;
+}
+
+TEST_F(NetServiceTest, TheNetworkSettingsAreReadAndWrittenFromLua) {
+  auto r = Lua(R"(
+    local C = shell.AppConfig
+    local defaults = C.MaxQueuedNetEvents .. "," .. C.MaxQueuedNetBytes .. "," .. C.NetDeliveryBudgetMs .. "," ..
+                     C.MaxPendingSendBytes
+    C.MaxQueuedNetEvents, C.MaxQueuedNetBytes, C.NetDeliveryBudgetMs, C.MaxPendingSendBytes = 10, 2048, 0.5, 4096
+    return defaults
+  )");
+  EXPECT_EQ(r[0].asString(), "65536,33554432,4,8388608");
+  EXPECT_EQ(AppConfig::MaxQueuedNetEvents, 10);
+  EXPECT_EQ(AppConfig::MaxQueuedNetBytes, 2048);
+  EXPECT_EQ(AppConfig::NetDeliveryBudgetMs, 0.5);
+  EXPECT_EQ(AppConfig::MaxPendingSendBytes, 4096);
 }
 
 TEST_F(NetServiceTest, PauseResumeStartAndUnloadReachTheModule) {
@@ -266,6 +510,12 @@ TEST_F(NetServiceTest, UdpFromLua) {
   EXPECT_FALSE(r[2].asBool());
   EXPECT_EQ(logs.find("UdpConnection"), std::string::npos) << logs;
 
+  // A host that is not a numeric address closes the previous client before it fails.
+  Lua("svc:ConnectUdp('127.0.0.1', 9)");
+  EXPECT_TRUE(svc->UdpClient().IsOpen());
+  EXPECT_FALSE(Lua("return (pcall(svc.ConnectUdp, svc, 'localhost', 9))")[0].asBool());
+  EXPECT_FALSE(svc->UdpClient().IsOpen());
+
   int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
@@ -328,6 +578,36 @@ TEST_F(NetServiceTest, PacketBufferScriptApi) {
   EXPECT_EQ(r[0].asString(), std::string("255|9029|-2|4294967295|1|1|1|hé|3/13|xy|RB\x09") + std::string(1, '\0') +
                                 "\x04" "aGk=aGk=aGk=|0|hi|104,105|false|false|0/0|"
                                 "72057594037927936LL|2.5|2.5|false|true|104");
+}
+
+TEST_F(NetServiceTest, PacketBufferEdgeCasesFromLua) {
+  // Each case: the bytes, a read, what it yields; then the buffer must be at its end.
+  auto r = Lua(R"(
+    local P = shell.PacketBuffer
+    local cases = {
+      {"string count past the end", "\0\5AB", function(b) return b:ReadString() end, "AB"},
+      {"buffer count past the end", "\0\9xyz", function(b) return b:ReadBuffer() end, "xyz"},
+      {"base64 count past the end", "\0\8aGk=", function(b) return b:ReadBase64Buffer() end, "hi"},
+      {"remaining at the end", "", function(b) return b:ReadRemainingBuffer() end, ""},
+    }
+    local failures = {}
+    for _, c in ipairs(cases) do
+      local b = P.New(c[2])
+      local ok, got = pcall(c[3], b)
+      if not ok or got ~= c[4] or b:ReadRemainingBuffer() ~= "" or pcall(b.ReadByte, b) then
+        failures[#failures + 1] = c[1] .. ": " .. tostring(got)
+      end
+    end
+    -- After Close every operation raises, a second Close included.
+    local closed = P.New("\1\2\3\4")
+    closed:Close()
+    for _, op in ipairs({"Close", "ReadByte", "ReadRemainingBuffer", "ToBytes", "Flush"}) do
+      if pcall(closed[op], closed) then failures[#failures + 1] = "after Close: " .. op end
+    end
+    if pcall(closed.WriteString, closed, "x") then failures[#failures + 1] = "after Close: WriteString" end
+    return table.concat(failures, "; ")
+  )");
+  EXPECT_EQ(r[0].asString(), "");
 }
 
 }  // namespace

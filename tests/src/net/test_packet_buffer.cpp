@@ -99,32 +99,83 @@ TEST(PacketBuffer, MessageRoundTripAndSharedPosition) {
   EXPECT_TRUE(in.ReadRemaining().empty());
 }
 
-TEST(PacketBuffer, ReadErrors) {
+TEST(PacketBuffer, GrowthKeepsEveryByteAndTakeBytesHandsThemOver) {
+  // Writes that cross every growth step, a large one among them, come back in order.
+  PacketBuffer out;
+  Bytes expected;
+  for (int i = 0; i < 3000; ++i) {
+    out.WriteInt(i);
+    const std::uint32_t v = static_cast<std::uint32_t>(i);
+    for (int shift : {24, 16, 8, 0}) expected.push_back(static_cast<std::uint8_t>(v >> shift));
+    if (i == 1000) {
+      const Bytes big(200000, 0x6B);
+      out.WriteRawBytes(big);
+      expected.insert(expected.end(), big.begin(), big.end());
+    }
+  }
+  EXPECT_EQ(out.ToBytes(), expected);
+  const auto view = out.View();
+  EXPECT_EQ(Bytes(view.begin(), view.end()), expected);
+  RawBytes taken = out.TakeBytes();
+  EXPECT_EQ(Bytes(taken.begin(), taken.end()), expected);
+  EXPECT_TRUE(out.ToBytes().empty());  // empty and growable again
+  out.WriteByte(9);
+  EXPECT_EQ(out.ToBytes(), Bytes{9});
+
+  PacketBuffer in(std::move(taken));  // adopted, read in place
+  for (int i = 0; i <= 1000; ++i) ASSERT_EQ(in.ReadInt(), i);
+  EXPECT_EQ(in.ReadBytesView().size(), 0x6B6Bu);  // 200000 bytes of 0x6B read as a count, then bytes
+
+  // A buffer over the caller's bytes hands over a copy and leaves them as they were.
+  Bytes caller{1, 2, 3};
+  auto fixed = PacketBuffer::InPlace(caller);
+  RawBytes copy = fixed->TakeBytes();
+  EXPECT_EQ(Bytes(copy.begin(), copy.end()), caller);
+  EXPECT_EQ(caller, (Bytes{1, 2, 3}));
+}
+
+TEST(PacketBuffer, FixedWidthReadsPastTheEndRaiseAndLeaveThePositionAtTheEnd) {
   struct Case {
     const char* name;
     Bytes wire;
     std::function<void(PacketBuffer&)> read;
-    bool fixedWidth;  // past-end fixed-width reads leave the position at the end
   };
   const Case cases[] = {
-      {"int over 3 bytes", {0, 0, 1}, [](PacketBuffer& p) { p.ReadInt(); }, true},
-      {"long over 7 bytes", Bytes(7, 1), [](PacketBuffer& p) { p.ReadLong(); }, true},
-      {"byte at end", {}, [](PacketBuffer& p) { p.ReadByte(); }, true},
-      {"count without bytes", {0}, [](PacketBuffer& p) { p.ReadString(); }, true},
-      {"string count past end", {0, 5, 'A', 'B'}, [](PacketBuffer& p) { p.ReadString(); }, false},
-      {"bytes count past end", {0, 3, 1}, [](PacketBuffer& p) { p.ReadBytes(); }, false},
-      {"base64 count past end", {0, 8, 'Y', 'W', 'J', 'j'}, [](PacketBuffer& p) { p.ReadBase64(); }, false},
+      {"int over 3 bytes", {0, 0, 1}, [](PacketBuffer& p) { p.ReadInt(); }},
+      {"long over 7 bytes", Bytes(7, 1), [](PacketBuffer& p) { p.ReadLong(); }},
+      {"byte at end", {}, [](PacketBuffer& p) { p.ReadByte(); }},
+      {"string count without its second byte", {0}, [](PacketBuffer& p) { p.ReadString(); }},
+      {"bytes count at end", {}, [](PacketBuffer& p) { p.ReadBytes(); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     PacketBuffer in(c.wire);
-    if (c.fixedWidth) {
-      EXPECT_THROW(c.read(in), EndOfStreamError);
-      EXPECT_TRUE(in.ReadRemaining().empty());
-    } else {
-      EXPECT_THROW(c.read(in), PacketBufferError);
-      EXPECT_EQ(in.ReadRemaining(), c.wire);  // nothing consumed
-    }
+    EXPECT_THROW(c.read(in), EndOfStreamError);
+    EXPECT_TRUE(in.ReadRemaining().empty());
+  }
+}
+
+TEST(PacketBuffer, ACountLargerThanWhatRemainsYieldsTheRemainingBytes) {
+  struct Case {
+    const char* name;
+    Bytes wire;
+    std::function<Bytes(PacketBuffer&)> read;
+    Bytes expected;
+  };
+  const Case cases[] = {
+      {"string", {0, 5, 'A', 'B'}, [](PacketBuffer& p) { return B(p.ReadString()); }, B("AB")},
+      {"bytes", {0, 3, 1}, [](PacketBuffer& p) { return p.ReadBytes(); }, {1}},
+      {"bytes with nothing after the count", {0xFF, 0xFF}, [](PacketBuffer& p) { return p.ReadBytes(); }, {}},
+      {"base64 text cut short", {0, 8, 'Y', 'W', 'J', 'j'}, [](PacketBuffer& p) { return p.ReadBase64(); }, B("abc")},
+      {"counted view", {0, 9, 7, 8}, [](PacketBuffer& p) { auto v = p.ReadBytesView(); return Bytes(v.begin(), v.end()); },
+       {7, 8}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PacketBuffer in(c.wire);
+    EXPECT_EQ(c.read(in), c.expected);
+    EXPECT_TRUE(in.ReadRemaining().empty());  // at its end
+    EXPECT_THROW(in.ReadByte(), EndOfStreamError);
   }
 }
 
@@ -163,15 +214,25 @@ TEST(PacketBuffer, EveryUseAfterCloseRaises) {
       [](PacketBuffer& p) { p.ReadDouble(); },       [](PacketBuffer& p) { p.ReadString(); },
       [](PacketBuffer& p) { p.ReadBytes(); },        [](PacketBuffer& p) { p.ReadRemaining(); },
       [](PacketBuffer& p) { p.ReadBase64(); },       [](PacketBuffer& p) { p.ToBytes(); },
-      [](PacketBuffer& p) { p.Flush(); },
+      [](PacketBuffer& p) { p.Flush(); },           [](PacketBuffer& p) { p.View(); },
+      [](PacketBuffer& p) { p.TakeBytes(); },       [](PacketBuffer& p) { p.ReadBytesView(); },
+      [](PacketBuffer& p) { p.ReadRemainingView(); }, [](PacketBuffer& p) { p.WriteRawBytes({}); },
   };
   for (std::size_t i = 0; i < std::size(ops); ++i) {
     PacketBuffer p(Bytes(16, 0));
     p.Close();
     EXPECT_TRUE(p.IsClosed());
-    EXPECT_THROW(ops[i](p), PacketBufferError) << "operation " << i;
-    p.Close();  // closing again is harmless
+    EXPECT_THROW(ops[i](p), StreamClosedError) << "operation " << i;
   }
+  // A second Close raises too, and so does every operation on a moved-from buffer.
+  PacketBuffer twice;
+  twice.Close();
+  EXPECT_THROW(twice.Close(), StreamClosedError);
+  PacketBuffer from;
+  from.WriteByte(1);
+  PacketBuffer to(std::move(from));
+  EXPECT_THROW(from.WriteByte(2), StreamClosedError);
+  EXPECT_EQ(to.ToBytes(), Bytes{1});
 }
 
 TEST(PacketBuffer, BytesToText) {

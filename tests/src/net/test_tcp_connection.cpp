@@ -325,6 +325,144 @@ TEST_F(TcpConnectionTest, OverlongDeclaredLengthCloses) {
   }
 }
 
+TEST_F(TcpConnectionTest, AFloodStaysUnderTheBoundsAndArrivesInOrder) {
+  // The peer sends chunks of frames, each closed by a frame carrying the chunk's number, as fast as
+  // it can, and then closes. While nobody takes events the connection's backlog stops at a bound
+  // and the peer is held up by flow control; taking events resumes the reading, and every frame
+  // arrives, in order, before the close (103).
+  struct Case {
+    const char* name;
+    std::int32_t maxEvents;
+    std::int64_t maxBytes;
+    std::size_t body;  // bytes of each frame but the numbered one
+    int perChunk, chunks;
+  };
+  const Case cases[] = {
+      {"empty frames against the event bound", 5000, 1 << 30, 0, 4095, 768},
+      {"1 KB frames against the byte bound", 1 << 30, 256 * 1024, 1024, 255, 48},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppConfig::MaxQueuedNetEvents = c.maxEvents;
+    AppConfig::MaxQueuedNetBytes = c.maxBytes;
+    auto underBounds = [&](std::size_t slack) {
+      const NetEventQueue::Backlog b = tcp->QueuedBacklog();
+      return b.events <= static_cast<std::size_t>(c.maxEvents) && b.bytes <= static_cast<std::size_t>(c.maxBytes) + c.body &&
+             NetEventQueue::Size() <= b.events + slack;
+    };
+    Listener server;
+    int s = ConnectTo(server);
+    ASSERT_GE(s, 0);
+    int small = 64 * 1024;  // so that the peer is held up soon
+    ::setsockopt(s, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    std::atomic<int> chunksSent{0};
+    std::atomic<bool> stop{false};
+    std::thread peer([&] {
+      Bytes frame = Frame(std::string(c.body, 'b'));
+      for (int k = 0; k < c.chunks && !stop; ++k) {
+        Bytes chunk;
+        for (int i = 0; i < c.perChunk; ++i) chunk.insert(chunk.end(), frame.begin(), frame.end());
+        Bytes number = Frame(std::string(reinterpret_cast<const char*>(&k), sizeof k));
+        chunk.insert(chunk.end(), number.begin(), number.end());
+        Listener::Send(s, chunk);
+        ++chunksSent;
+      }
+      ::shutdown(s, SHUT_WR);  // the end follows the last frame
+    });
+
+    // Nobody takes events: the backlog fills to the bound and stays there; the peer stalls.
+    auto lastChange = std::chrono::steady_clock::now();
+    int lastSent = -1;
+    const auto giveUp = lastChange + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() - lastChange < std::chrono::milliseconds(300) &&
+           std::chrono::steady_clock::now() < giveUp) {
+      engine::Engine::DrainMainThreadQueue();
+      ASSERT_TRUE(underBounds(0));
+      if (chunksSent != lastSent) {
+        lastSent = chunksSent;
+        lastChange = std::chrono::steady_clock::now();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_LT(chunksSent.load(), c.chunks) << "the peer was never held up";
+
+    // Taking events (a few thousand per round) resumes the reading; the order is kept.
+    int chunk = 0, inChunk = 0;
+    bool inOrder = true, closed = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!closed && inOrder && std::chrono::steady_clock::now() < deadline) {
+      engine::Engine::DrainMainThreadQueue();
+      ASSERT_TRUE(underBounds(1));  // the close is not counted
+      NetEvent e;
+      for (int taken = 0; taken < 3000 && !closed && NetEventQueue::TryDequeue(e); ++taken) {
+        if (e.code == 103) {
+          closed = true;
+          inOrder = chunk == c.chunks && inChunk == 0;
+        } else if (e.code != 104 || !e.payload) {
+          inOrder = false;
+        } else if (e.payload->size() == c.body) {
+          ++inChunk;
+        } else {
+          int number = -1;
+          if (e.payload->size() == sizeof number) std::memcpy(&number, e.payload->data(), sizeof number);
+          inOrder = number == chunk && inChunk == c.perChunk;
+          ++chunk;
+          inChunk = 0;
+        }
+        if (!inOrder) break;
+      }
+      if (NetEventQueue::Size() == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    stop = true;
+    peer.join();
+    EXPECT_TRUE(inOrder) << "at chunk " << chunk << " after " << inChunk << " frames";
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(chunksSent.load(), c.chunks);
+    NetEventQueue::Clear();
+  }
+}
+
+TEST_F(TcpConnectionTest, APeerThatNeverReadsEndsTheConnectionWith102) {
+  struct Case {
+    const char* name;
+    std::int64_t bound;
+    int sendTimeoutMs;
+    std::size_t sendAtMost;  // bytes sent before waiting for the end
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a send past the pending bound", 1 << 20, 60000, 256u << 20, "send buffer full"},
+      {"a write without progress for the send timeout", 1ll << 40, 300, 48u << 20, "made no progress for 300 ms"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppConfig::MaxPendingSendBytes = c.bound;
+    tcp->SetTimeouts(TcpConnection::kLookupTimeoutMs, TcpConnection::kConnectTimeoutMs, c.sendTimeoutMs);
+    Listener server;
+    int s = ConnectTo(server);
+    ASSERT_GE(s, 0);
+    int small = 4096;
+    ::setsockopt(s, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    const std::string body(64 * 1024, 'w');
+    std::size_t sent = 0;
+    NetEvent e;
+    bool ended = false;
+    while (sent < c.sendAtMost && !ended) {
+      PacketBuffer p;
+      p.WriteRawBytes(Bytes(body.begin(), body.end()));
+      tcp->SendCounted(p);
+      sent += body.size();
+      ended = NetEventQueue::Size() > 0;
+    }
+    ASSERT_TRUE(pump.UntilCount(1, 10000)) << "sent " << sent;
+    pump.For(50);
+    EXPECT_EQ(pump.Codes(), std::vector<int>{102});
+    EXPECT_FALSE(tcp->IsConnected());
+    EXPECT_NE(Logs().find(c.reason), std::string::npos) << Logs();
+    pump.Clear();
+  }
+}
+
 TEST_F(TcpConnectionTest, SlowServerAndCloseMidFrame) {
   Listener server;
   int s = ConnectTo(server);

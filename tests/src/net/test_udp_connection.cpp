@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "host/engine/core/log.h"
+#include "src/framework/app_config.h"
 #include "src/net/net_event_queue.h"
 #include "src/net/net_io_thread.h"
 #include "src/net/udp_connection.h"
@@ -89,6 +90,7 @@ std::vector<NetEvent> WaitEvents(std::size_t n, int timeoutMs = 2000) {
 class UdpConnectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    AppConfig::ResetToDefaults();
     NetEventQueue::Clear();
     logId = engine::Logger::Instance().AddThreadedCallback(
         [this](std::string_view m, std::string_view, engine::LogType) {
@@ -101,6 +103,7 @@ class UdpConnectionTest : public ::testing::Test {
     io.reset();
     engine::Logger::Instance().RemoveThreadedCallback(logId);
     NetEventQueue::Clear();
+    AppConfig::ResetToDefaults();
   }
   std::shared_ptr<NetIoThread> io = std::make_shared<NetIoThread>();
   std::unique_ptr<UdpConnection> udp = std::make_unique<UdpConnection>(io);
@@ -135,31 +138,76 @@ TEST_F(UdpConnectionTest, OnlyTheServersDatagramsArriveInOrder) {
   }
 }
 
-TEST_F(UdpConnectionTest, SendBeforeConnectDoesNothingAndBadHostKeepsTheClient) {
+TEST_F(UdpConnectionTest, SendBeforeConnectDoesNothingAndABadAddressClosesThePreviousClient) {
   udp->Send(B("nobody"));
   EXPECT_EQ(logs, "");
-  UdpPeer server;
-  udp->Connect("127.0.0.1", server.port);
-  const int local = udp->LocalPort();
-  for (const char* bad : {"localhost", "game.example", "1.2.3", ""}) {
-    EXPECT_THROW(udp->Connect(bad, server.port), std::invalid_argument) << bad;
+  struct Case {
+    const char* host;
+    int port;
+  };
+  const Case bad[] = {{"localhost", 0}, {"game.example", 0}, {"1.2.3", 0}, {"", 0}, {"127.0.0.1", 70000},
+                      {"127.0.0.1", -1}};
+  for (const auto& c : bad) {
+    SCOPED_TRACE(std::string(c.host) + ":" + std::to_string(c.port));
+    UdpPeer server;
+    udp->Connect("127.0.0.1", server.port);
+    const int local = udp->LocalPort();
+    ASSERT_TRUE(udp->IsOpen());
+    EXPECT_THROW(udp->Connect(c.host, c.port ? c.port : server.port), std::invalid_argument);
+    EXPECT_FALSE(udp->IsOpen());
+    udp->Send(B("after"));  // no client: nothing sent
+    EXPECT_EQ(server.Receive(100), "<none>");
+    server.SendTo(local, "to the old port");
+    EXPECT_TRUE(WaitEvents(1, 100).empty());
   }
-  EXPECT_THROW(udp->Connect("127.0.0.1", 70000), std::invalid_argument);
-  // The old client still receives.
-  EXPECT_EQ(udp->LocalPort(), local);
-  server.SendTo(local, "still here");
-  auto events = WaitEvents(1);
-  ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(S(*events[0].payload), "still here");
 
-  // A new Connect replaces the client (a new local port), and the old port no longer delivers.
+  // A later Connect works again.
   UdpPeer second;
   udp->Connect("127.0.0.1", second.port);
   EXPECT_TRUE(udp->IsOpen());
   second.SendTo(udp->LocalPort(), "new");
-  events = WaitEvents(1);
+  auto events = WaitEvents(1);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(S(*events[0].payload), "new");
+}
+
+TEST_F(UdpConnectionTest, ReceivingWaitsWhileTooManyDatagramsAreQueued) {
+  constexpr std::size_t kBound = 50;
+  AppConfig::MaxQueuedNetEvents = static_cast<std::int32_t>(kBound);
+  UdpPeer server;
+  udp->Connect("127.0.0.1", server.port);
+  const int local = udp->LocalPort();
+  for (int i = 0; i < 200; ++i) server.SendTo(local, std::to_string(i));
+
+  // Nobody takes events: the queue stops at the bound.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (NetEventQueue::Size() < kBound && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(NetEventQueue::Size(), kBound);
+
+  // Taking them resumes the reception; what arrives keeps its order (the system may have dropped
+  // some of the rest meanwhile).
+  std::vector<int> got;
+  auto quietSince = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - quietSince < std::chrono::milliseconds(300)) {
+    ASSERT_LE(NetEventQueue::Size(), kBound);
+    NetEvent e;
+    while (NetEventQueue::TryDequeue(e)) {
+      got.push_back(std::stoi(S(*e.payload)));
+      quietSince = std::chrono::steady_clock::now();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_GT(got.size(), kBound);
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    if (i < kBound) EXPECT_EQ(got[i], static_cast<int>(i));
+    if (i) EXPECT_LT(got[i - 1], got[i]);
+  }
+  server.SendTo(local, "later");
+  auto events = WaitEvents(1);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(S(*events[0].payload), "later");
 }
 
 }  // namespace

@@ -57,8 +57,9 @@ class ScriptFixture : public ::testing::Test {
     fs::create_directories(root);
     host = engine::GameObject::Create(names::kHostObject);
     logId = engine::Logger::Instance().AddThreadedCallback(
-        [this](std::string_view m, std::string_view, engine::LogType t) {
+        [this](std::string_view m, std::string_view s, engine::LogType t) {
           logs += std::string(engine::LogTypeName(t)) + ": " + std::string(m) + "\n";
+          stacks += std::string(s) + "\n";
         });
   }
   void TearDown() override {
@@ -74,6 +75,7 @@ class ScriptFixture : public ::testing::Test {
   }
 
   std::string base, root, logs;
+  std::string stacks;  // the stack texts of the entries in `logs`
   engine::GameObject* host = nullptr;
   int logId = 0;
 };

@@ -195,6 +195,38 @@ TEST_F(ScriptHostTest, ExportsReachTheScripts) {
   EXPECT_NE(logs.find("EchoBuffer length: 3"), std::string::npos) << logs;
 }
 
+// The scripts run inside the state that Restart and Shutdown close: asked from Lua, each takes
+// effect at the start of the next frame, outside every Lua call.
+TEST_F(ScriptHostTest, RestartAndShutdownFromLuaWaitForTheNextFrame) {
+  WriteMain(R"(
+    Main = {}
+    function Main.Start() end
+    function Main.Shutdown() shell.AppUtil.Log("hook ran") end
+  )");
+  ScriptHost* sh = Attach();
+  sh->StartScripts();
+  luakit::LuaState* before = sh->luaState();
+  auto self = sh->luaState()->DoString(R"(
+    local host = engine.GameObject.Find("GameManager"):GetComponent("ScriptHost")
+    host:Restart()
+    still = true
+    return host:CallGlobalFunction("Main.Start", {}) ~= nil
+  )");
+  ASSERT_EQ(self.size(), 1u);
+  EXPECT_TRUE(self[0].asBool());
+  EXPECT_EQ(sh->luaState(), before);  // nothing happened inside the call
+  EXPECT_EQ(logs.find("hook ran"), std::string::npos);
+  Step();
+  ASSERT_NE(sh->luaState(), nullptr);
+  EXPECT_NE(logs.find("hook ran"), std::string::npos) << logs;
+  EXPECT_TRUE(sh->luaState()->DoString("return still == nil")[0].asBool());  // a new state
+
+  sh->luaState()->DoString(R"(engine.GameObject.Find("GameManager"):GetComponent("ScriptHost"):Shutdown())");
+  EXPECT_NE(sh->luaState(), nullptr);
+  Step();
+  EXPECT_EQ(sh->luaState(), nullptr);
+}
+
 TEST_F(ScriptHostTest, ServiceGettersNullBeforeAttachAndAfterShutdownStateErrors) {
   EXPECT_EQ(LuaServices::Get<ScriptHost>(names::kScriptHostKey), nullptr);
   ScriptHost* sh = Attach();

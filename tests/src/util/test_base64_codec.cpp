@@ -44,11 +44,8 @@ TEST(Base64Codec, DecodeCasesAndErrors) {
       // Only the second-to-last byte is "=": one pad, two bytes.
       {"YW=j", B("a`"), false},
       {"", {}, false},
-      // Characters outside the alphabet: an error and the zero-filled array.
-      {"YW*j", Bytes(3, 0), true},
-      {"Y=Jj", Bytes(3, 0), true},
-      {"YWJj\x80WJj", Bytes(6, 0), true},
-      {"YWJj\xffQ==", Bytes(4, 0), true},
+      // The length is checked first: a bad character in a text of a bad length only logs.
+      {"YW*jZ", Bytes(3, 0), true},
   };
   auto& codec = Base64Codec::Instance();
   for (const auto& c : cases) {
@@ -58,6 +55,36 @@ TEST(Base64Codec, DecodeCasesAndErrors) {
     if (c.logsError) {
       EXPECT_NE(log.errors[0].find(c.text), std::string::npos);
     }
+  }
+}
+
+// A text that has no decoding raises, naming where, and logs nothing: a script must not take
+// zeros for real bytes.
+TEST(Base64Codec, CharactersOutsideTheAlphabetRaiseWithTheirOffset) {
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"YWJj\x80WJj", std::string(names::kBase64BadCharacter) + "4"},
+      {"YWJj\xffQ==", std::string(names::kBase64BadCharacter) + "4"},
+      {"YW*j", std::string(names::kBase64BadCharacter) + "2"},
+      {"YWJj YWJ", std::string(names::kBase64BadCharacter) + "4"},
+      {"YWJjZA\n=", std::string(names::kBase64BadCharacter) + "6"},
+      {"Y=Jj", std::string(names::kBase64MisplacedPad) + "1"},
+      {"=WJjYWJj", std::string(names::kBase64MisplacedPad) + "0"},
+      {"YQ==YQ==", std::string(names::kBase64MisplacedPad) + "2"},
+  };
+  auto& codec = Base64Codec::Instance();
+  for (const auto& c : cases) {
+    test::LogCapture log;
+    try {
+      codec.Decode(B(c.text));
+      ADD_FAILURE() << "no error for " << c.text;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_EQ(e.what(), c.message) << c.text;
+    }
+    EXPECT_TRUE(log.errors.empty()) << c.text;
   }
 }
 

@@ -117,7 +117,12 @@ TEST(CryptoHelper, ModularArithmeticMatches128BitReference) {
   EXPECT_EQ(CryptoHelper::PowModCore(7, 0), 1u);
   EXPECT_EQ(CryptoHelper::PowMod(p - 1, 2), 1u);
   EXPECT_EQ(CryptoHelper::PowMod(p + 3, 5), ReferencePowMod(3, 5));
-  EXPECT_EQ(CryptoHelper::AddMod(p - 1, p - 1), p - 2);
+  // Sums at, just below and above the modulus (the random pairs never hit them exactly).
+  const struct {
+    std::uint64_t x, y, sum;
+  } sums[] = {{p - 1, 1, 0}, {1, p - 1, 0}, {30, p - 30, 0}, {p - 2, 1, p - 1}, {0, p - 1, p - 1},
+              {p - 1, 2, 1}, {p - 1, p - 1, p - 2}, {0, 0, 0}};
+  for (const auto& c : sums) EXPECT_EQ(CryptoHelper::AddMod(c.x, c.y), c.sum) << c.x << " + " << c.y;
 }
 
 TEST(CryptoHelper, KeyExchangeIsSymmetric) {

@@ -126,6 +126,10 @@ TEST_F(UtilLuaTest, Base64RoundTripsBinaryStringsAndReportsBadInput) {
   EXPECT_NE(LuaError("shell.Base64Codec.Instance.Decode('x', 'YQ==')").find("bad self to 'shell.Base64Codec.Decode'"),
             std::string::npos);
   EXPECT_NE(LuaError("shell.Base64Codec.Instance = 1"), "");  // read-only
+  // A text with no decoding is a Lua error that names the offset, for both entries.
+  for (const char* call : {"shell.Base64Codec.Instance:Decode('YW\\200j')", "shell.CryptoHelper.Base64Decode('YW\\200j')"}) {
+    EXPECT_NE(LuaError(call).find(std::string(names::kBase64BadCharacter) + "2"), std::string::npos) << call;
+  }
 }
 
 TEST_F(UtilLuaTest, CryptoFromLuaMatchesTheNativeResults) {

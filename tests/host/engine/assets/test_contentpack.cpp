@@ -261,7 +261,8 @@ TEST_F(ContentPackTest, BadSourcesAreClearErrors) {
       {R"({"bundles": [{"name": "../x", "source": "bundles/base"}]})", "must not contain"},
       {R"({"bundles": [{"name": "a", "source": "missing"}]})", "missing folder"},
       {R"({"scenes": ["scenes/Nope.json"]})", "cannot read"},
-      {"{not json", "is not a JSON object"},
+      {"{not json", "content.json:1:3: malformed JSON"},
+      {"[1, 2]", "is not a JSON object"},
       {R"({"bundles": [{"name": "a", "source": "bundles/base", "dependencies": [3]}]})", "wrong kind"},
   };
   for (const auto& c : cases) {

@@ -1,0 +1,42 @@
+#pragma once
+// Fixed texts of the recycled scroll views: component type names and the error lines they log.
+
+namespace shell::scroll_names {
+
+// Registered component type names.
+inline constexpr const char* kRecycledListViewType = "RecycledListView";
+inline constexpr const char* kRecycledListItemType = "RecycledListItem";
+inline constexpr const char* kScrollItemEventListenerType = "ScrollItemEventListener";
+
+// Errors of the list view's set-up.
+inline constexpr const char* kNoScrollRect = "RecycledListView: no ScrollRect on the list view's object";
+inline constexpr const char* kNoContent = "RecycledListView: the ScrollRect has no content";
+inline constexpr const char* kFrontDistances =
+    "RecycledListView: the front recycle distance must be greater than the front create distance";
+inline constexpr const char* kBackDistances =
+    "RecycledListView: the back recycle distance must be greater than the back create distance";
+inline constexpr const char* kHorizontalBarExpands =
+    "RecycledListView: the horizontal scroll bar hides itself and expands the viewport; use another visibility";
+inline constexpr const char* kVerticalBarExpands =
+    "RecycledListView: the vertical scroll bar hides itself and expands the viewport; use another visibility";
+inline constexpr const char* kInitializedTwice = "RecycledListView: Initialize was called more than once";
+inline constexpr const char* kEntryWithoutPrefab = "RecycledListView: a prefab entry has no prefab";
+// Followed by the prefab's name.
+inline constexpr const char* kDuplicatePrefab = "RecycledListView: a prefab name is used twice: ";
+inline constexpr const char* kPrefabWithoutRect = "RecycledListView: the prefab has no RectTransform: ";
+
+// The refill loop reached its limit of steps.
+inline constexpr const char* kRefillLimitVertical =
+    "RecycledListView: the vertical refill was still changing after 9999 steps";
+inline constexpr const char* kRefillLimitHorizontal =
+    "RecycledListView: the horizontal refill was still changing after 9999 steps";
+
+// A call that needs the item callback before Initialize gave one.
+inline constexpr const char* kNoItemCallback = "RecycledListView: no item callback (call Initialize first)";
+// The item callback answered with an object that is shown or pooled already.
+inline constexpr const char* kItemHandedOutTwice =
+    "RecycledListView: the item callback returned an item that is already shown or pooled; it is ignored";
+// An item handed back to its pool while it is in the pool already.
+inline constexpr const char* kItemRecycledTwice = "RecycledListItemPool: the item is in the pool already: ";
+
+}  // namespace shell::scroll_names

@@ -1,0 +1,67 @@
+// From Lua: a rich text with a sprite and a link, its link bound through the event binder, clicked
+// by an injected touch; the script receives (component, text, id).
+#include <gtest/gtest.h>
+
+#include "src/ui/widgets/inline_rich_text.h"
+#include "src/ui/widgets/rich_text_lua.h"
+#include "src/ui/widgets/rich_text_sprite_graphic.h"
+#include "src/ui/widgets/rich_text_sprite_manager.h"
+#include "tests/src/scripting/ui_events_fixture.h"
+
+namespace shell::testing {
+namespace {
+
+class RichTextLuaTest : public UiEventsFixture {
+ protected:
+  void AddExtraBindings() override {
+    LuaBindings::Add("richtext", [](lua_State* L) { BindRichTextLua(L, "shell"); });
+  }
+};
+
+TEST_F(RichTextLuaTest, ScriptsBuildATextWithASpriteAndALinkAndReceiveTheClick) {
+  auto* holder = engine::GameObject::Create("Sprites");
+  holder->SetActive(false);
+  auto* rt = holder->AddComponent<engine::RectTransform>();
+  rt->SetParent(canvas, false);
+  rt->setSizeDelta({800, 600});
+  auto* manager = holder->AddComponent<RichTextSpriteManager>();
+  auto* sheet = engine::ScriptableObject::CreateInstance<RichTextSpriteAsset>();
+  sheet->groups.push_back({"gem", {{}}, 1.0f, 24.0f});
+  auto* graphic = engine::GameObject::Create("Sheet0")->AddComponent<RichTextSpriteGraphic>();
+  graphic->transform()->SetParent(rt, false);
+  graphic->sheet = sheet;
+  manager->graphics.push_back(graphic);
+  holder->SetActive(true);
+  SetGlobal("binder", binder);
+
+  Lua(R"(
+    local go = engine.GameObject.New("Notice")
+    local rect = go:AddComponent("RectTransform")
+    rect:SetParent(engine.GameObject.Find("Sprites").transform, false)
+    rect.sizeDelta = engine.Vector2(400, 100)
+    notice = go:AddComponent("InlineRichText")
+    notice.fontSize = 20
+    notice.text = "[#gem] Read [-9#the notice#notice-1] now"
+    raw = notice.text
+    shown = notice.displayText
+    notice.onLinkClick:AddListener(function(text, id) calls[#calls + 1] = "direct " .. text end)
+    binder:BindRichTextLink(notice, function(c, text, id)
+      calls[#calls + 1] = c.name .. " " .. text .. " " .. id .. " " .. tostring(c == notice)
+    end)
+  )");
+  EXPECT_EQ(Lua("return raw")[0].asString(), "[#gem] Read [-9#the notice#notice-1] now");
+  EXPECT_NE(Lua("return shown")[0].asString().find("<quad size=24"), std::string::npos);
+  Frame(2);
+  auto* text = static_cast<InlineRichText*>(engine::GameObject::Find("Notice")->GetComponent("InlineRichText"));
+  ASSERT_EQ(text->links().size(), 1u);
+  ASSERT_EQ(text->links()[0]->boxes.size(), 1u);
+  EXPECT_EQ(manager->TextCount(0), 1);
+  const engine::Vector3 w = text->transform()->TransformPoint(
+      engine::Vector3(text->links()[0]->boxes[0].center().x, text->links()[0]->boxes[0].center().y, 0));
+  Press({w.x, w.y}, 1);
+  EXPECT_EQ(Calls(), "Notice notice-1 9 true");  // the binder replaced the listener added before it
+  EXPECT_TRUE(Lua("return notice:DOFade(0, 1) ~= nil")[0].asBool());  // the text's tween shortcuts
+}
+
+}  // namespace
+}  // namespace shell::testing
