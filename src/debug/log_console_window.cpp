@@ -261,7 +261,9 @@ void LogConsole::DrawToolbar() {
   auto typeGroup = [&](const engine::GUIContent& icon, bool& on, int count, const engine::GUIStyle& offStyle) {
     GUILayout::BeginHorizontal(on ? selectedButtonStyle : offStyle);
     bool byIcon = button(icon, labelStyle);
-    bool byCount = button(engine::GUIContent(debug::kCountPrefix + std::to_string(count)), labelStyle);
+    std::string countText = debug::kCountPrefix;
+    countText += std::to_string(count);
+    bool byCount = button(engine::GUIContent(countText), labelStyle);
     GUILayout::EndHorizontal();
     if (byIcon || byCount)
       AfterPass([this, &on] {
