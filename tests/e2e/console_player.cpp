@@ -1,5 +1,8 @@
-// The player with a tester's finger: a few frames after the boot it draws a circle on the screen
-// (injected touches), which opens the log console of the boot scene; while the console is open it
+// The player with a tester's finger: from the first frame it draws a circle on the screen (injected
+// touches), which opens the log console of the boot scene. The game taps and drags with finger 0
+// at moments of its own; the tester uses another finger, and when the game's finger comes down
+// during a circle (the console then sees two fingers and starts over) it lifts and draws again
+// once the screen is free. While the console is open it
 // reads the toolbar's three counts from the GUI's draw records and compares them with the
 // messages it saw logged itself (counted from the moment the console subscribed to the log).
 // The comparison is made on quiet frames only (no message logged since the previous frame ended),
@@ -10,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "host/engine/core/engine.h"
 #include "host/engine/core/game_object.h"
@@ -24,9 +28,10 @@ namespace {
 
 using engine::LogType;
 
-constexpr int kGestureFrame = 3;        // the finger goes down at the end of this frame
-constexpr int kGestureMoves = 26;       // 15-degree steps: a little more than a full turn
-constexpr float kRadius = 150;          // around (400, 450) in input coordinates (y up)
+constexpr int kFinger = 5;              // the game's own taps use finger 0
+constexpr int kGestureMoves = 13;       // 30-degree steps: a little more than a full turn
+constexpr int kPauseFrames = 3;         // between attempts
+constexpr float kRadius = 150;          // around (180, 180) in input coordinates (y up)
 
 struct Tally {
   std::atomic<long> total{0};
@@ -36,6 +41,9 @@ Tally g_tally;
 
 struct Run {
   int frame = 0;
+  int step = -1;  // of the circle being drawn; -1 between attempts
+  int pause = 0;
+  int attempts = 0;
   long totalAtLastFrameEnd = -1;
   int openedAt = -1;
   int checked = 0;
@@ -52,15 +60,32 @@ void Count(LogType type) {
 }
 
 engine::Vector2 CirclePoint(int step) {
-  float a = static_cast<float>(step) * 15.0f * 3.14159265f / 180.0f;
-  return {400 + kRadius * std::cos(a), 450 + kRadius * std::sin(a)};
+  float a = static_cast<float>(step) * 30.0f * 3.14159265f / 180.0f;
+  return {180 + kRadius * std::cos(a), 180 + kRadius * std::sin(a)};
 }
 
-void Gesture() {
-  int step = g_run.frame - kGestureFrame;
-  if (step == 0) engine::InputInjection::TouchBegin(0, CirclePoint(0));
-  else if (step > 0 && step <= kGestureMoves) engine::InputInjection::TouchMove(0, CirclePoint(step));
-  else if (step == kGestureMoves + 1) engine::InputInjection::TouchEnd(0);
+void Gesture(bool consoleOpen) {
+  using engine::InputInjection;
+  if (g_run.step >= 0) {
+    // Done, interrupted by another finger, or round without opening: lift and pause.
+    if (consoleOpen || engine::Input::touchCount() > 1 || g_run.step >= kGestureMoves) {
+      InputInjection::TouchEnd(kFinger);
+      g_run.step = -1;
+      g_run.pause = kPauseFrames;
+    } else {
+      InputInjection::TouchMove(kFinger, CirclePoint(++g_run.step));
+    }
+    return;
+  }
+  if (consoleOpen) return;
+  if (g_run.pause > 0) {
+    --g_run.pause;
+    return;
+  }
+  if (engine::Input::touchCount() != 0) return;  // the game's finger is down
+  InputInjection::TouchBegin(kFinger, CirclePoint(0));
+  g_run.step = 0;
+  ++g_run.attempts;
 }
 
 // The toolbar's count buttons (the count prefix and a number, in the label style), in order.
@@ -80,8 +105,8 @@ void AtFrameEnd() {
   long total = g_tally.total.load();
   bool quiet = total == g_run.totalAtLastFrameEnd;
   g_run.totalAtLastFrameEnd = total;
-  Gesture();
   auto* console = engine::GameObject::FindObjectOfType<shell::LogConsole>();
+  Gesture(console && console->isOpen);
   if (!console || !console->isOpen) return;
   if (g_run.openedAt < 0) g_run.openedAt = g_run.frame;
   if (!quiet) return;
@@ -110,7 +135,8 @@ int main(int argc, char** argv) {
   int code = engine::PlayerMain(argc, argv);
   bool ok = g_run.openedAt > 0 && g_run.checked > 0 && g_run.mismatches == 0;
   if (g_run.openedAt > 0)
-    std::printf("[console-check] opened by the circle gesture at frame %d\n", g_run.openedAt);
+    std::printf("[console-check] opened by the circle gesture at frame %d (attempt %d)\n", g_run.openedAt,
+                g_run.attempts);
   if (ok)
     std::printf("[console-check] toolbar counts matched the messages logged on %d quiet frames "
                 "(last: %ld logs, %ld warnings, %ld errors)\n",

@@ -106,4 +106,5 @@ check_order "$work/third.log" \
   "[console-check] opened by the circle gesture at frame" \
   "[console-check] toolbar counts matched the messages logged on" \
   "== player exited with 0"
+grep "\[console-check\]" "$work/third.log"
 echo "e2e: all three runs passed"
