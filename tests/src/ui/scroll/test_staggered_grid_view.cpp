@@ -1,6 +1,7 @@
 // The staggered grid view: set-up and its checks, lane assignment, count changes, jumps,
 // refreshes, refusals by the item callback and drags.
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -20,12 +21,16 @@ TEST_F(StaggeredTest, NothingIsRequestedBeforeTheFirstTickAndAnEmptyListHasNoLen
   Step();
   EXPECT_EQ(ShownCount(), 10);
 
-  Restart();
-  Init(0);
-  Step(3);
-  EXPECT_TRUE(requested.empty());
-  EXPECT_EQ(content->rect().height, 0);
-  EXPECT_TRUE(errors.empty());
+  for (int count : {0, -1, -100, -1000}) {
+    SCOPED_TRACE(count);
+    Restart();
+    Init(count);
+    EXPECT_EQ(grid->ItemCount(), 0);
+    Step(3);
+    EXPECT_TRUE(requested.empty());
+    EXPECT_EQ(content->rect().height, 0);
+    EXPECT_TRUE(errors.empty());
+  }
 }
 
 TEST_F(StaggeredTest, ItemsGoToTheShortestLaneInIndexOrderTiesToTheLowest) {
@@ -159,22 +164,25 @@ TEST_F(StaggeredTest, EveryArrangementPlacesItemsFromItsFrontEdge) {
   }
 }
 
-// A lane whose items all end before the scrolled distance keeps taking items, and the other lanes
-// are filled too.
-TEST_F(StaggeredTest, AShortLaneWithNothingShownIsExtendedInsteadOfStallingTheFill) {
-  lengthOf = [](int i) { return i == 0 ? 1000.0f : 50.0f; };
-  Init(200, 2);
+// Lanes whose items all end before the scrolled distance keep taking items, the shortest first,
+// and the other lanes are filled too.
+TEST_F(StaggeredTest, ShortLanesWithNothingShownAreExtendedInsteadOfStallingTheFill) {
+  // Lane 0 takes the long item 0; lanes 1 and 2 end at 642 and 630 after the first fill.
+  lengthOf = [](int i) { return i == 0 ? 1000.0f : 50.0f + 3.0f * static_cast<float>((i + 1) % 3); };
+  Init(300, 3);
   grid->Tick();
-  EXPECT_FLOAT_EQ(grid->GetColumnGroup(1)->GetContentLength(), 600);
+  EXPECT_FLOAT_EQ(grid->GetColumnGroup(1)->GetContentLength(), 642);
+  EXPECT_FLOAT_EQ(grid->GetColumnGroup(2)->GetContentLength(), 630);
   SetScrolled(950);
   grid->Tick();
   ExpectLanesCoverViewport();
   EXPECT_FALSE(grid->GetColumnGroup(1)->ShownItems().empty());
+  EXPECT_FALSE(grid->GetColumnGroup(2)->ShownItems().empty());
   EXPECT_GE(grid->GetContentLength(), 950 + 400);
-  // The assignment keeps going to the shortest lane.
-  std::vector<float> ends(2, 0);
+  // The assignment kept going to the shortest lane.
+  std::vector<float> ends(3, 0);
   for (int i = 0; i < grid->AssignedItemCount(); ++i) {
-    const int shortest = ends[1] < ends[0] ? 1 : 0;
+    const int shortest = static_cast<int>(std::min_element(ends.begin(), ends.end()) - ends.begin());
     EXPECT_EQ(grid->Placements()[static_cast<size_t>(i)].GroupIndex, shortest) << "item " << i;
     ends[static_cast<size_t>(shortest)] += lengthOf(i);
   }
