@@ -1,5 +1,5 @@
 // A staggered grid of three lanes scrolling at constant speed (1,500 units per second, items of
-// 30 to 200 units, a 400-unit viewport), one engine frame per step, with 1k, 100k and 1M items.
+// 30 to 201 units in tenths, a 400-unit viewport), one engine frame per step, with 1k, 100k and 1M items.
 // Every grid scrolls over the same stretch (ping-pong between 0 and 30,000), so the grids differ
 // only in their length.
 //
@@ -47,7 +47,7 @@ float Length(int i) {
   h ^= h >> 15;
   h *= 2246822519u;
   h ^= h >> 13;
-  return 30.0f + static_cast<float>(h % 171u);
+  return 30.0f + static_cast<float>(h % 1710u) / 10.0f;
 }
 
 engine::RectTransform* Rect(const std::string& name, engine::Transform* parent) {

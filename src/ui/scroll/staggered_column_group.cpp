@@ -11,6 +11,8 @@ namespace shell {
 
 namespace {
 constexpr int kMaxSteps = 9998;
+// The position index starts with room for this many items of the lane and doubles as needed.
+constexpr int kInitialIndexRoom = 256;
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -119,7 +121,7 @@ void StaggeredColumnGroup::Init(StaggeredGridView* view, int itemCount, int grou
   itemCount_ = std::max(itemCount, 0);
   RefreshViewport();
   positionIndex_ = ItemPositionIndex(0);
-  positionIndex_.SetItemCount(itemCount_);
+  positionIndex_.SetItemCount(std::min(itemCount_, kInitialIndexRoom));
   lastSizedIndex_ = 0;
   lastSizedPadding_ = 0;
   readyMin_ = readyMax_ = 0;
@@ -189,7 +191,16 @@ StaggeredGridItem* StaggeredColumnGroup::RequestItem(int indexInGroup) {
   return view_->RequestItemForGroup(groupIndex_, indexInGroup);
 }
 
+void StaggeredColumnGroup::EnsureIndexRoom(int k) {
+  const int have = positionIndex_.ItemCount();
+  if (k < have || have >= itemCount_) return;
+  const long long wanted = std::max<long long>({static_cast<long long>(k) + 1, 2LL * have, kInitialIndexRoom});
+  positionIndex_.SetItemCount(static_cast<int>(std::min<long long>(wanted, itemCount_)));
+}
+
 void StaggeredColumnGroup::RecordItemSize(int k, StaggeredGridItem* item) {
+  // Room for the item and for the next one, which sits at the lane's end with no length yet.
+  if (k >= 0 && k < itemCount_) EnsureIndexRoom(k + 1);
   if (k < 0 || k >= positionIndex_.ItemCount()) return;
   const float padding = item->Padding;
   positionIndex_.SetItemSize(k, item->ItemSize() + padding);
@@ -232,6 +243,8 @@ StaggeredColumnGroup::Found StaggeredColumnGroup::ShowAtScrolledDistance() {
 }
 
 bool StaggeredColumnGroup::Step(float rf, float rb, float cf, float cb) {
+  // The item callback may have destroyed shown items in the previous step.
+  if (!shown_.empty() && (!shown_.front().get() || !shown_.back().get())) PruneDestroyed();
   if (itemCount_ == 0) {
     if (!shown_.empty()) RecycleAllItems();
     return false;
@@ -323,7 +336,7 @@ bool StaggeredColumnGroup::ExtendAtEnd(float, float, float, float cb) {
     // Every item of the lane ends before the scrolled distance: the lane takes the next item at
     // its end (outside the viewport) and grows from there while the fill keeps picking it.
     const int k = AssignedCount();
-    if (k >= positionIndex_.ItemCount()) return false;
+    if (k >= itemCount_) return false;
     const float start = GetItemStart(k);
     StaggeredGridItem* item = RequestItem(k);
     if (!item) return false;
@@ -414,8 +427,10 @@ void StaggeredColumnGroup::SetItemCount(int count) {
   const int old = itemCount_;
   itemCount_ = count;
   TrimAssignedIndices(old);
+  // Only the assigned items have lengths; the index keeps room for one more (it grows again as
+  // items are recorded).
   if (count < old) positionIndex_.SetItemCount(AssignedCount());
-  positionIndex_.SetItemCount(count);
+  positionIndex_.SetItemCount(std::min(count, std::max(AssignedCount() + 1, kInitialIndexRoom)));
   RecycleAllItems();
   if (count != 0) {
     if (readyMax_ >= count) readyMax_ = count - 1;

@@ -7,6 +7,9 @@
 //
 // Every item it shows is measured into an ItemPositionIndex of length (size + padding) by index
 // in the lane, which places items, finds the item at a scroll position and gives the lane length.
+// The index holds the lane's assigned items and room for more (entries without a length count
+// 0); it grows by doubling up to the view's item count, so that bringing it up to date costs
+// what the lane holds, not what the whole list could hold.
 //
 // Behaviour beyond the bare description:
 //  - A refused request stops the requests at that end of the run for the current pass only; the
@@ -101,6 +104,7 @@ class StaggeredColumnGroup {
   bool AddAfterLast(float createBack, bool assignNew);
   StaggeredGridItem* RequestItem(int indexInGroup);
   void RecordItemSize(int indexInGroup, StaggeredGridItem* item);
+  void EnsureIndexRoom(int indexInGroup);
   void Append(StaggeredGridItem* item);
   void Prepend(StaggeredGridItem* item);
   StaggeredGridItem* TakeAt(size_t at);

@@ -442,3 +442,24 @@ TEST_F(StaggeredTest, RecyclingWaitsWhileTheLeftButtonDrags) {
 
 }  // namespace
 }  // namespace shell::testing
+
+namespace shell::testing {
+namespace {
+
+TEST_F(StaggeredTest, AShownItemDestroyedBySomeoneElseIsShownAgain) {
+  Init(30);
+  Step();
+  StaggeredGridItem* item = grid->GetShownItemByIndex(4);
+  ASSERT_NE(item, nullptr);
+  engine::Object::DestroyImmediate(item->gameObject());
+  Step();
+  StaggeredGridItem* again = grid->GetShownItemByIndex(4);
+  ASSERT_NE(again, nullptr);
+  EXPECT_FLOAT_EQ(Start(again), 100);
+  ExpectLanesCoverViewport();
+  ExpectEachStaggeredObjectOnce(*grid);
+  EXPECT_TRUE(errors.empty());
+}
+
+}  // namespace
+}  // namespace shell::testing

@@ -1,6 +1,7 @@
 // Staggered grid items and their pools: hand-out order, serial stamps, the two-stage recycle and
 // the edges by arrangement.
 
+#include "host/engine/assets/scene_loader.h"
 #include "src/ui/scroll/names.h"
 #include "tests/src/ui/scroll/staggered_fixture.h"
 
@@ -119,6 +120,47 @@ TEST_F(StaggeredTest, PrefabEntriesAreCheckedWhenThePoolsAreBuilt) {
   EXPECT_FLOAT_EQ(Start(item1), 104);
   EXPECT_FLOAT_EQ(grid->GetContentLength(), 308);
   EXPECT_EQ(grid->Pools()[0]->CreatedCount(), 3);
+}
+
+TEST_F(StaggeredTest, AViewLoadedFromAPrefabKeepsItsEntriesAndArrangement) {
+  const char* text = R"({
+    "name": "Wall", "components": [{"type": "RectTransform", "sizeDelta": [300, 400]}],
+    "children": [
+      {"name": "Grid", "components": [
+        {"type": "RectTransform", "sizeDelta": [300, 400]},
+        {"type": "ScrollRect", "content": "content", "viewport": "viewport"},
+        {"type": "StaggeredGridView", "arrangement": 1,
+         "prefabEntries": [{"prefab": "cell", "padding": 4, "prewarmCount": 2}]}
+      ], "children": [
+        {"name": "Viewport", "components": [{"type": "RectTransform", "id": "viewport", "anchorMin": [0, 0],
+          "anchorMax": [1, 1], "sizeDelta": [0, 0]}], "children": [
+          {"name": "Content", "components": [{"type": "RectTransform", "id": "content"}]}
+        ]},
+        {"id": "cell", "name": "Cell", "active": false, "components": [{"type": "RectTransform", "sizeDelta": [80, 0],
+          "anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "pivot": [0, 0.5]}]}
+      ]}
+    ]})";
+  engine::GameObject* prefab = engine::SceneLoader::LoadPrefabText(text, "Wall.prefab");
+  ASSERT_NE(prefab, nullptr);
+  engine::GameObject* copy = engine::GameObject::Instantiate(prefab, canvasRect);
+  grid = copy->GetComponentInChildren<StaggeredGridView>();
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->Arrangement, ListArrangement::BottomToTop);
+  ASSERT_EQ(grid->PrefabEntries.size(), 1u);
+  ASSERT_NE(grid->PrefabEntries[0].Prefab.get(), nullptr);
+  EXPECT_EQ(grid->PrefabEntries[0].Prefab->transform()->parent(), grid->transform());
+  EXPECT_FLOAT_EQ(grid->PrefabEntries[0].Padding, 4);
+  EXPECT_EQ(grid->PrefabEntries[0].PrewarmCount, 2);
+  content = grid->ScrollRect() ? grid->ScrollRect()->content() : grid->GetComponent<engine::ScrollRect>()->content();
+  grid->Initialize(12, Params(2), Callback());
+  Step();
+  StaggeredGridItem* item2 = grid->GetShownItemByIndex(2);
+  ASSERT_NE(item2, nullptr);
+  EXPECT_FLOAT_EQ(item2->RectTransform()->anchoredPosition().y, 104);
+  ExpectEachStaggeredObjectOnce(*grid);
+  EXPECT_THROW(engine::SceneLoader::LoadPrefabText(
+                   R"({"name": "Bad", "components": [{"type": "StaggeredGridView", "arrangement": 7}]})", "Bad.prefab"),
+               engine::SceneLoadError);
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ float RandomLength(int i) {
   h ^= h >> 15;
   h *= 2246822519u;
   h ^= h >> 13;
-  return 30.0f + static_cast<float>(h % 171u);
+  // Quarters: exact in single precision, so the test's own sums match the view's.
+  return 30.0f + 0.25f * static_cast<float>(h % 684u);
 }
 
 class StaggeredScrollTest : public StaggeredTest {
@@ -37,9 +38,11 @@ class StaggeredScrollTest : public StaggeredTest {
     for (int i = 1; i <= moves; ++i) {
       engine::InputInjection::TouchMove(0, from + engine::Vector2(0, by * static_cast<float>(i) / static_cast<float>(moves)));
       Frame("dragging");
+      ASSERT_TRUE(grid->IsDragging());
     }
     engine::InputInjection::TouchEnd(0, from + engine::Vector2(0, by));
     Frame("released");
+    ASSERT_FALSE(grid->IsDragging());
     for (int i = 0; i < coast; ++i) Frame("coasting");
   }
 
