@@ -1,14 +1,17 @@
-// A recycled list scrolling at constant speed (1,500 units per second, rows of 50, a 400-unit
-// viewport), one engine frame per step, with 1k, 100k and 1M items. Every list scrolls over the
-// same stretch (ping-pong between 0 and 40,000), so the lists differ only in their length.
+// The two recycled lists of src/ui/scroll scrolling at constant speed (1,500 units per second,
+// rows or cells of 50, a 400-unit viewport), one engine frame per step, with 1k, 100k and 1M
+// items. Every list scrolls over the same stretch (ping-pong between 0 and 40,000), so the lists
+// differ only in their length.
 //
-//   BM_ScrollFrame/N   one frame of a world holding one list of N items.
-//   ratio lines        the three lists live in one world; rounds of 200 frames alternate between
-//                      them (the others switched off), timed on the thread's CPU clock; the
-//                      median over rounds of each list's frame time over the 1k list's (goal: the
-//                      1M list within 1.2x). Objects made per second of scrolling once warm, beside
-//                      the items that enter the view per second (what a list without recycling
-//                      would make).
+//   BM_ScrollFrame/N       one frame of a world holding one recycled list view of N items.
+//   BM_ScrollRectFrame/N   the same with one recycled scroll rect of N cells (its position set
+//                          each frame, as a script or a tween sets it).
+//   ratio lines            per kind of list, the three lists live in one world; rounds of 200
+//                          frames alternate between them (the others switched off), timed on the
+//                          thread's CPU clock; the median over rounds of each list's frame time
+//                          over the 1k list's (goal: the 1M list within 1.2x). Objects made per
+//                          second of scrolling once warm, beside the items that enter the view per
+//                          second (what a list without recycling would make).
 
 #include <benchmark/benchmark.h>
 
@@ -30,6 +33,7 @@
 #include "host/engine/ui/rect_transform.h"
 #include "host/engine/ui/scroll_rect.h"
 #include "src/ui/scroll/recycled_list_view.h"
+#include "src/ui/scroll/recycled_scroll_rect.h"
 
 namespace {
 
@@ -57,7 +61,8 @@ engine::RectTransform* World() {
   return canvas;
 }
 
-struct List {
+// A recycled list view whose content is moved directly.
+struct ViewList {
   RecycledListView* view = nullptr;
   engine::RectTransform* content = nullptr;
   float direction = 1;
@@ -79,7 +84,7 @@ struct List {
   }
 };
 
-List MakeList(engine::RectTransform* canvas, int count) {
+ViewList MakeViewList(engine::RectTransform* canvas, int count) {
   engine::RectTransform* rt = Rect("List", canvas);
   rt->setSizeDelta({300, 400});
   rt->gameObject()->AddComponent<engine::Image>();
@@ -107,12 +112,12 @@ List MakeList(engine::RectTransform* canvas, int count) {
   ListViewItemConfig config;
   config.DefaultItemSize = kRow;
   view->Initialize(count, [](RecycledListView* v, int) { return v->NewItemByPrefab("Row"); }, config);
-  return List{view, content};
+  return ViewList{view, content};
 }
 
 void BM_ScrollFrame(benchmark::State& state) {
   engine::RectTransform* canvas = World();
-  List list = MakeList(canvas, static_cast<int>(state.range(0)));
+  ViewList list = MakeViewList(canvas, static_cast<int>(state.range(0)));
   for (int i = 0; i < 120; ++i) {
     list.Move();
     engine::Engine::Step(kDt);
@@ -131,6 +136,82 @@ void BM_ScrollFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollFrame)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
+// N cells of one length from one prefab; counts the cells it had to make.
+class CellSource : public IRecycledScrollDataSource {
+ public:
+  explicit CellSource(int count) : count_(count) {
+    engine::GameObject* go = engine::GameObject::CreateTemplate("Cell");
+    go->AddComponent<engine::RectTransform>()->setSizeDelta({300, kRow});
+    prefab_ = go->AddComponent<EmptyRecycledCell>();
+    prefab_->cellIdentifier = "cell";
+  }
+  int GetCellCount(RecycledScrollRect*) override { return count_; }
+  float GetCellSize(RecycledScrollRect*, int) override { return kRow; }
+  RecycledCell* CellForIndex(RecycledScrollRect* list, int, int) override {
+    const int pooled = list->PooledCells().size;
+    RecycledCell* cell = list->GetCell(prefab_);
+    if (list->PooledCells().size == pooled) ++made;
+    return cell;
+  }
+  int made = 0;
+
+ private:
+  int count_;
+  RecycledCell* prefab_ = nullptr;
+};
+
+// A recycled scroll rect whose scroll position is set each frame.
+struct RectList {
+  RecycledScrollRect* list = nullptr;
+  std::unique_ptr<CellSource> source;
+  float position = 0, direction = 1;
+
+  void Move() {
+    position += direction * kSpeed * kDt;
+    if (position > kRange || position < 0) {
+      direction = -direction;
+      position = std::clamp(position, 0.0f, kRange);
+    }
+    list->SetScrollPosition(position);
+  }
+  int Created() const { return source->made; }
+};
+
+RectList MakeRectList(engine::RectTransform* canvas, int count) {
+  engine::RectTransform* rt = Rect("List", canvas);
+  rt->setSizeDelta({300, 400});
+  rt->gameObject()->AddComponent<engine::Image>();
+  auto* scroll = rt->gameObject()->AddComponent<engine::ScrollRect>();
+  scroll->setInertia(false);
+  RectList l;
+  l.list = rt->gameObject()->AddComponent<RecycledScrollRect>();
+  l.source = std::make_unique<CellSource>(count);
+  l.list->SetDataSource(l.source.get());
+  engine::Engine::Step(kDt);  // the refill
+  return l;
+}
+
+void BM_ScrollRectFrame(benchmark::State& state) {
+  engine::RectTransform* canvas = World();
+  RectList l = MakeRectList(canvas, static_cast<int>(state.range(0)));
+  for (int i = 0; i < 120; ++i) {
+    l.Move();
+    engine::Engine::Step(kDt);
+  }
+  const int made = l.Created();
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    l.Move();
+    engine::Engine::Step(kDt);
+    ++frames;
+  }
+  const double seconds = static_cast<double>(frames) * kDt;
+  state.counters["made/s"] = seconds > 0 ? (l.Created() - made) / seconds : 0;
+  state.counters["shown"] = l.list->ShownCells().size;
+  engine::Engine::Reset();
+}
+BENCHMARK(BM_ScrollRectFrame)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
 double ThreadSeconds() {
   timespec ts;
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
@@ -142,19 +223,19 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-}  // namespace
+struct Paired {
+  double frame1k = 0, frame1m = 0, ratio100k = 0, ratio1m = 0, madePerSecond = 0;
+};
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-
-  // The paired run: three lists in one world, taking turns.
+// The paired run of one kind of list: three lists in one world, taking turns.
+template <class L>
+Paired PairedRun(L (*make)(engine::RectTransform*, int), engine::GameObject* (*object)(const L&)) {
   engine::RectTransform* canvas = World();
   const int counts[3] = {1000, 100000, 1000000};
-  List lists[3];
-  for (int k = 0; k < 3; ++k) lists[k] = MakeList(canvas, counts[k]);
+  L lists[3];
+  for (int k = 0; k < 3; ++k) lists[k] = make(canvas, counts[k]);
   auto only = [&](int k) {
-    for (int j = 0; j < 3; ++j) lists[j].view->gameObject()->SetActive(j == k);
+    for (int j = 0; j < 3; ++j) object(lists[j])->SetActive(j == k);
   };
   for (int k = 0; k < 3; ++k) {  // warm-up: every list fills and makes its objects
     only(k);
@@ -187,16 +268,37 @@ int main(int argc, char** argv) {
   }
   int made = 0;
   for (int k = 0; k < 3; ++k) made += lists[k].Created() - created[k];
-  const double madePerSecond = made / (3 * scrolled);
-  const double enteringPerSecond = kSpeed / kRow;
-  std::printf("per-frame cost, 100k items: ours %.2f us, reference (1k items) %.2f us, ratio %.2fx, goal <= 1.2x\n",
-              Median(frame1k) * Median(ratio100k) * 1e6, Median(frame1k) * 1e6, Median(ratio100k));
-  std::printf("per-frame cost, 1M items: ours %.2f us, reference (1k items) %.2f us, ratio %.2fx, goal <= 1.2x\n",
-              Median(frame1m) * 1e6, Median(frame1k) * 1e6, Median(ratio1m));
-  std::printf("items made per second of scrolling: ours %.2f, reference %.2f (items entering the view), "
-              "ratio %.3f, goal <= 0.01\n",
-              madePerSecond, enteringPerSecond, madePerSecond / enteringPerSecond);
+  Paired p;
+  p.frame1k = Median(frame1k);
+  p.frame1m = Median(frame1m);
+  p.ratio100k = Median(ratio100k);
+  p.ratio1m = Median(ratio1m);
+  p.madePerSecond = made / (3 * scrolled);
   engine::Engine::Reset();
+  return p;
+}
+
+// Prints the three lines of one kind of list; `what` leads each line, `unit` names its items.
+void Report(const char* what, const char* unit, const Paired& p) {
+  const double enteringPerSecond = kSpeed / kRow;
+  std::printf("%sper-frame cost, 100k %s: ours %.2f us, reference (1k %s) %.2f us, ratio %.2fx, goal <= 1.2x\n", what,
+              unit, p.frame1k * p.ratio100k * 1e6, unit, p.frame1k * 1e6, p.ratio100k);
+  std::printf("%sper-frame cost, 1M %s: ours %.2f us, reference (1k %s) %.2f us, ratio %.2fx, goal <= 1.2x\n", what,
+              unit, p.frame1m * 1e6, unit, p.frame1k * 1e6, p.ratio1m);
+  std::printf("%s%s made per second of scrolling: ours %.2f, reference %.2f (%s entering the view), "
+              "ratio %.3f, goal <= 0.01\n",
+              what, unit, p.madePerSecond, enteringPerSecond, unit, p.madePerSecond / enteringPerSecond);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  const Paired view = PairedRun<ViewList>(&MakeViewList, [](const ViewList& l) { return l.view->gameObject(); });
+  const Paired rect = PairedRun<RectList>(&MakeRectList, [](const RectList& l) { return l.list->gameObject(); });
+  Report("", "items", view);
+  Report("scroll rect ", "cells", rect);
   benchmark::Shutdown();
   return 0;
 }

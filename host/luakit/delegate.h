@@ -5,16 +5,18 @@
 // delegate); calling it calls the Lua function (a Lua error is thrown as LuaError to the C++
 // caller). A std::function returned or pushed to Lua becomes a callable Lua function.
 //
-// luakit::Event<A...> is a multicast event. Bound with ClassBuilder::Event<&T::member>("name"),
-// Lua sees `obj.name` with AddListener(fn), RemoveListener(fn), RemoveAllListeners(), Invoke(...),
-// and the delegate idiom `obj.name = obj.name + fn` / `obj.name - fn`; assigning a function
-// replaces every listener, assigning nil clears them.
+// luakit::Event<A...> (event.h, free of Lua) is a multicast event. Bound with
+// ClassBuilder::Event<&T::member>("name"), Lua sees `obj.name` with AddListener(fn),
+// RemoveListener(fn), RemoveAllListeners(), Invoke(...), and the delegate idiom
+// `obj.name = obj.name + fn` / `obj.name - fn`; assigning a function replaces every listener,
+// assigning nil clears them.
 
 #include <algorithm>
 #include <functional>
 #include <vector>
 
 #include "host/luakit/binder.h"
+#include "host/luakit/event.h"
 
 namespace luakit {
 
@@ -34,52 +36,6 @@ struct Stack<std::function<R(A...)>> {
     return [ref](A... a) -> R { return ref.template Call<R>(std::forward<A>(a)...); };
   }
   static const char* Name() { return "function"; }
-};
-
-template <class... A>
-class Event {
- public:
-  using Handler = std::function<void(A...)>;
-
-  // Adds a listener; `key` identifies it for RemoveListener (Lua uses the function's identity).
-  int AddListener(Handler h, const void* key = nullptr) {
-    int id = ++nextId_;
-    listeners_.push_back({id, key, std::move(h)});
-    return id;
-  }
-  // Removes the most recently added listener with this key; false when there is none.
-  bool RemoveListener(const void* key) {
-    for (auto it = listeners_.rbegin(); it != listeners_.rend(); ++it)
-      if (it->key == key) {
-        listeners_.erase(std::next(it).base());
-        return true;
-      }
-    return false;
-  }
-  bool RemoveById(int id) {
-    auto it = std::find_if(listeners_.begin(), listeners_.end(), [id](const L& l) { return l.id == id; });
-    if (it == listeners_.end()) return false;
-    listeners_.erase(it);
-    return true;
-  }
-  void RemoveAllListeners() { listeners_.clear(); }
-  std::size_t size() const { return listeners_.size(); }
-  bool empty() const { return listeners_.empty(); }
-  // Calls every listener in the order added (listeners added during the call run next time).
-  void Invoke(A... args) const {
-    auto copy = listeners_;
-    for (auto& l : copy) l.fn(args...);
-  }
-  void operator()(A... args) const { Invoke(args...); }
-
- private:
-  struct L {
-    int id;
-    const void* key;
-    Handler fn;
-  };
-  std::vector<L> listeners_;
-  int nextId_ = 0;
 };
 
 namespace detail {

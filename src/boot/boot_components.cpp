@@ -28,8 +28,9 @@
 #include "src/scripting/names.h"
 #include "src/scripting/script_host.h"
 #include "src/scripting/scripting_lua.h"
-#include "src/ui/widgets/rich_text_lua.h"
+#include "src/ui/scroll/recycled_scroll_rect_lua.h"
 #include "src/ui/scroll/scroll_lua.h"
+#include "src/ui/widgets/rich_text_lua.h"
 #include "src/util/util_lua.h"
 
 namespace shell {
@@ -56,6 +57,7 @@ void InstallLuaBindings() {
   LuaBindings::Add("platform", [](lua_State* L) { BindPlatformLua(L, scripting::kShellModule); });
   LuaBindings::Add("richtext", [](lua_State* L) { BindRichTextLua(L, scripting::kShellModule); });
   LuaBindings::Add("scroll", [](lua_State* L) { BindScrollLua(L, scripting::kShellModule); });
+  LuaBindings::Add("scrollrect", [](lua_State* L) { BindRecycledScrollRectLua(L, scripting::kShellModule); });
 }
 }  // namespace
 

@@ -1,0 +1,683 @@
+#include "src/ui/scroll/recycled_scroll_rect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "host/engine/core/game_object.h"
+#include "host/engine/core/log.h"
+#include "host/engine/core/transform.h"
+#include "host/engine/core/type_registry.h"
+#include "host/engine/math/quaternion.h"
+#include "host/engine/math/vector3.h"
+#include "host/engine/ui/horizontal_layout_group.h"
+#include "host/engine/ui/layout_element.h"
+#include "host/engine/ui/layout_types.h"
+#include "host/engine/ui/rect_transform.h"
+#include "host/engine/ui/scroll_rect.h"
+#include "host/engine/ui/selectable.h"
+#include "host/engine/ui/vertical_layout_group.h"
+#include "src/ui/scroll/scroll_rect_names.h"
+
+namespace shell {
+
+namespace {
+
+using json = nlohmann::json;
+using engine::Vector2;
+
+template <class E>
+void EnumField(engine::TypeBuilder<RecycledScrollRect>& t, const char* name, E RecycledScrollRect::*member, int count) {
+  t.Field(
+      name,
+      [member, name, count](RecycledScrollRect& self, const json& j, const engine::SerializeContext&) {
+        if (!j.is_number_integer() || j.get<int>() < 0 || j.get<int>() >= count)
+          throw engine::FieldError(name, "expected an integer from 0 to " + std::to_string(count - 1));
+        self.*member = static_cast<E>(j.get<int>());
+      },
+      [member](const RecycledScrollRect& self, const engine::SerializeContext&) {
+        return json(static_cast<int>(self.*member));
+      });
+}
+
+// [left, right, top, bottom] or {"left", "right", "top", "bottom"}.
+engine::RectOffset ReadPadding(const json& j) {
+  auto num = [](const json& v) {
+    if (!v.is_number()) throw engine::FieldError("padding", "expected numbers");
+    return v.get<int>();
+  };
+  if (j.is_array() && j.size() == 4) return engine::RectOffset(num(j[0]), num(j[1]), num(j[2]), num(j[3]));
+  if (j.is_object())
+    return engine::RectOffset(num(j.value("left", json(0))), num(j.value("right", json(0))),
+                              num(j.value("top", json(0))), num(j.value("bottom", json(0))));
+  throw engine::FieldError("padding", "expected [left, right, top, bottom]");
+}
+
+engine::RectTransform* NewRect(const char* name) {
+  engine::GameObject* go = engine::GameObject::Create(name);
+  return go->AddComponent<engine::RectTransform>();
+}
+
+}  // namespace
+
+ENGINE_REGISTER_COMPONENT(RecycledScrollRect, scroll_rect_names::kRecycledScrollRectType, engine::MonoBehaviour) {
+  EnumField(t, "direction", &RecycledScrollRect::direction, 2);
+  t.Field("spacing", &RecycledScrollRect::spacing)
+      .Field(
+          "padding", [](RecycledScrollRect& self, const json& j, const engine::SerializeContext&) { self.padding = ReadPadding(j); },
+          [](const RecycledScrollRect& self, const engine::SerializeContext&) {
+            return json::array({self.padding.left, self.padding.right, self.padding.top, self.padding.bottom});
+          })
+      .Field("loop", &RecycledScrollRect::loop);
+  EnumField(t, "scrollbarMode", &RecycledScrollRect::scrollbarMode, 3);
+  t.Field("snapEnabled", &RecycledScrollRect::snapEnabled)
+      .Field("snapVelocityThreshold", &RecycledScrollRect::snapVelocityThreshold)
+      .Field("snapPickOffset", &RecycledScrollRect::snapPickOffset)
+      .Field("snapViewportOffset", &RecycledScrollRect::snapViewportOffset)
+      .Field("snapCellOffset", &RecycledScrollRect::snapCellOffset)
+      .Field("snapUseSpacing", &RecycledScrollRect::snapUseSpacing);
+  EnumField(t, "snapCurve", &RecycledScrollRect::snapCurve, kEaseCurveCount);
+  t.Field("snapDuration", &RecycledScrollRect::snapDuration);
+}
+
+RecycledScrollRect::~RecycledScrollRect() {
+  if (engine::ScrollRect* sr = scrollRect_.get(); sr && valueListener_) sr->onValueChanged().RemoveListener(valueListener_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Set-up and the engine's messages.
+
+void RecycledScrollRect::Init() {
+  scrollRect_ = GetComponent<engine::ScrollRect>();
+  engine::ScrollRect* sr = scrollRect_.get();
+  if (!sr) {
+    engine::Debug::LogError(scroll_rect_names::kNoScrollRect);
+    return;
+  }
+  viewport_ = GetComponent<engine::RectTransform>();
+  if (engine::RectTransform* old = sr->content()) engine::Object::DestroyImmediate(old->gameObject());
+
+  engine::RectTransform* content = NewRect(scroll_rect_names::kContentName);
+  content->SetParent(viewport_.get(), true);
+  if (Horizontal())
+    layoutGroup_ = content->gameObject()->AddComponent<engine::HorizontalLayoutGroup>();
+  else
+    layoutGroup_ = content->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
+  content_ = content;
+  if (Horizontal()) {
+    content->setAnchorMin({0, 0});
+    content->setAnchorMax({0, 1});
+    content->setPivot({0, 0.5f});
+  } else {
+    content->setAnchorMin({0, 1});
+    content->setAnchorMax({1, 1});
+    content->setPivot({0.5f, 1});
+  }
+  content->setOffsetMax({0, 0});
+  content->setOffsetMin({0, 0});
+  // At the viewport's start and across it, whatever the viewport's pivot (a local position of 0
+  // would shift the content across the axis unless the pivot is centred).
+  content->setAnchoredPosition3D(engine::Vector3(0, 0, 0));
+  content->setLocalRotation(engine::Quaternion::identity());
+  content->setLocalScale(engine::Vector3(1, 1, 1));
+
+  sr->setContent(content);
+  engine::HorizontalOrVerticalLayoutGroup* group = layoutGroup_.get();
+  group->setSpacing(spacing);
+  group->setPadding(padding);
+  group->setChildAlignment(engine::TextAnchor::UpperLeft);
+  group->setChildForceExpandHeight(true);
+  group->setChildForceExpandWidth(true);
+  sr->setHorizontal(Horizontal());
+  sr->setVertical(!Horizontal());
+
+  engine::RectTransform* first = NewRect(scroll_rect_names::kFirstPadderName);
+  first->SetParent(content, false);
+  firstPadder_ = first->gameObject()->AddComponent<engine::LayoutElement>();
+  engine::RectTransform* last = NewRect(scroll_rect_names::kLastPadderName);
+  last->SetParent(content, false);
+  lastPadder_ = last->gameObject()->AddComponent<engine::LayoutElement>();
+
+  engine::RectTransform* pool = NewRect(scroll_rect_names::kPoolContainerName);
+  pool->SetParent(transform(), false);
+  pool->gameObject()->SetActive(false);
+  poolContainer_ = pool;
+
+  lastViewportSize_ = ViewportSize();
+  lastLoop_ = loop;
+  lastScrollbarMode_ = scrollbarMode;
+}
+
+void RecycledScrollRect::OnEnable() {
+  engine::ScrollRect* sr = scrollRect_.get();
+  if (!sr || valueListener_) return;
+  valueListener_ = sr->onValueChanged().AddListener([this](Vector2 v) { OnScrollRectValueChanged(v); });
+}
+
+void RecycledScrollRect::OnDisable() {
+  if (engine::ScrollRect* sr = scrollRect_.get(); sr && valueListener_) sr->onValueChanged().RemoveListener(valueListener_);
+  valueListener_ = 0;
+}
+
+void RecycledScrollRect::OnBeginDrag(engine::PointerEventData& eventData) {
+  if (eventData.button == engine::PointerEventData::InputButton::Left) drag_ = eventData;
+}
+void RecycledScrollRect::OnDrag(engine::PointerEventData& eventData) {
+  if (eventData.button == engine::PointerEventData::InputButton::Left && drag_) drag_ = eventData;
+}
+void RecycledScrollRect::OnEndDrag(engine::PointerEventData& eventData) {
+  if (eventData.button == engine::PointerEventData::InputButton::Left) drag_.reset();
+}
+
+void RecycledScrollRect::Update() {
+  if (!scrollRect_ || !content_) return;
+  DropDestroyedCells();
+  if (refillPending_) Refill(0);
+  if ((loop && ViewportSize() != lastViewportSize_) || loop != lastLoop_) {
+    Relayout(true);
+    lastViewportSize_ = ViewportSize();
+    lastLoop_ = loop;
+  }
+  if (scrollbarMode != lastScrollbarMode_) {
+    SetScrollbarMode(scrollbarMode);
+    lastScrollbarMode_ = scrollbarMode;
+  }
+  if (rangeStale_) {
+    rangeStale_ = false;
+    RecycleAllCells();
+    RebuildShownCells();
+  }
+  // A drag takes the list over from a snap.
+  if (isSnapping_ && scrollRect_->isDragging()) {
+    StopTween();
+    if (isSnapping_) CancelSnap();
+  }
+  float v = LinearVelocity();
+  if (v != 0 && !isScrolling_) {
+    isScrolling_ = true;
+    scrollingChanged(this, true);
+  } else if (v == 0 && isScrolling_) {
+    isScrolling_ = false;
+    scrollingChanged(this, false);
+  }
+}
+
+void RecycledScrollRect::LateUpdate() {
+  // The scroll rect shows or hides its bars by its own rule in its late update; the list's mode
+  // is applied after it.
+  engine::Scrollbar* bar = ScrollbarOfAxis();
+  if (bar && cellOffsets_.size > 0 && bar->gameObject()->activeSelf() != ScrollbarShouldShow())
+    ApplyScrollbarVisibility();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Properties.
+
+IRecycledScrollDataSource* RecycledScrollRect::DataSource() const {
+  if (dataSourceIsObject_ && !dataSourceObject_) return nullptr;
+  return dataSource_;
+}
+
+void RecycledScrollRect::SetDataSource(IRecycledScrollDataSource* source) {
+  dataSource_ = source;
+  engine::Object* object = dynamic_cast<engine::Object*>(source);
+  dataSourceObject_ = object;
+  dataSourceIsObject_ = object != nullptr;
+  refillPending_ = true;
+}
+
+int RecycledScrollRect::CellCount() const {
+  IRecycledScrollDataSource* ds = DataSource();
+  if (!ds) return 0;
+  return std::max(0, ds->GetCellCount(const_cast<RecycledScrollRect*>(this)));
+}
+
+int RecycledScrollRect::DataIndexOf(int cellIndex) const {
+  int count = CellCount();
+  return count == 0 ? cellIndex : cellIndex % count;
+}
+
+engine::ScrollRect* RecycledScrollRect::HostScrollRect() const { return scrollRect_.get(); }
+engine::RectTransform* RecycledScrollRect::Content() const { return content_.get(); }
+engine::RectTransform* RecycledScrollRect::Viewport() const { return viewport_.get(); }
+engine::LayoutElement* RecycledScrollRect::FirstPadder() const { return firstPadder_.get(); }
+engine::LayoutElement* RecycledScrollRect::LastPadder() const { return lastPadder_.get(); }
+engine::RectTransform* RecycledScrollRect::PoolContainer() const { return poolContainer_.get(); }
+
+engine::Scrollbar* RecycledScrollRect::ScrollbarOfAxis() const {
+  engine::ScrollRect* sr = scrollRect_.get();
+  if (!sr) return nullptr;
+  return Horizontal() ? sr->horizontalScrollbar() : sr->verticalScrollbar();
+}
+
+float RecycledScrollRect::ViewportSize() const {
+  engine::RectTransform* v = viewport_.get();
+  if (!v) return 0;
+  engine::Rect r = v->rect();
+  return Horizontal() ? r.width : r.height;
+}
+
+float RecycledScrollRect::ScrollSize() const {
+  engine::RectTransform* c = content_.get();
+  if (!c || !viewport_) return 0;
+  engine::Rect r = c->rect();
+  return std::max((Horizontal() ? r.width : r.height) - ViewportSize(), 0.0f);
+}
+
+float RecycledScrollRect::NormalizedScrollPosition() const {
+  float size = ScrollSize();
+  return (scrollPosition_ > 0 && size > 0) ? scrollPosition_ / size : 0.0f;
+}
+
+void RecycledScrollRect::SetScrollPosition(float value) {
+  float v = std::clamp(value, 0.0f, std::max(0.0f, GetCellPosition(cellSizes_.size - 1, CellEdge::Start)));
+  float size = ScrollSize();
+  if (size <= 0) v = 0;  // nothing to scroll: the list stays at its start
+  if (v == scrollPosition_) return;
+  scrollPosition_ = v;
+  engine::ScrollRect* sr = scrollRect_.get();
+  if (!sr || size <= 0) return;
+  if (Horizontal())
+    sr->setHorizontalNormalizedPosition(v / size);
+  else
+    sr->setVerticalNormalizedPosition(1 - v / size);
+}
+
+Vector2 RecycledScrollRect::Velocity() const {
+  engine::ScrollRect* sr = scrollRect_.get();
+  return sr ? sr->velocity() : Vector2();
+}
+
+void RecycledScrollRect::SetVelocity(Vector2 v) {
+  if (engine::ScrollRect* sr = scrollRect_.get()) sr->setVelocity(v);
+}
+
+float RecycledScrollRect::LinearVelocity() const {
+  Vector2 v = Velocity();
+  return Horizontal() ? v.x : v.y;
+}
+
+void RecycledScrollRect::SetLinearVelocity(float v) { SetVelocity(Horizontal() ? Vector2(v, 0) : Vector2(0, v)); }
+
+void RecycledScrollRect::SetLoop(bool value) {
+  if (value == loop) return;
+  float oldPosition = scrollPosition_;
+  loop = value;
+  Relayout(false);
+  SetScrollPosition(value ? oldPosition + loopStartPosition_ : oldPosition - loopStartPosition_);
+  lastLoop_ = loop;
+  SetScrollbarMode(scrollbarMode);
+}
+
+void RecycledScrollRect::SetScrollbarMode(ScrollbarMode mode) {
+  scrollbarMode = mode;
+  ApplyScrollbarVisibility();
+}
+
+bool RecycledScrollRect::ScrollbarShouldShow() const {
+  if (cellOffsets_.Last() < ViewportSize() || loop) return scrollbarMode == ScrollbarMode::Always;
+  return scrollbarMode != ScrollbarMode::Never;
+}
+
+void RecycledScrollRect::ApplyScrollbarVisibility() {
+  engine::Scrollbar* bar = ScrollbarOfAxis();
+  if (!bar || cellOffsets_.size == 0) return;
+  bar->gameObject()->SetActive(ScrollbarShouldShow());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout.
+
+float RecycledScrollRect::LayoutSpacing() const {
+  engine::HorizontalOrVerticalLayoutGroup* g = layoutGroup_.get();
+  return g ? g->spacing() : spacing;
+}
+float RecycledScrollRect::StartPadding() const { return static_cast<float>(Horizontal() ? padding.left : padding.top); }
+float RecycledScrollRect::EndPadding() const { return static_cast<float>(Horizontal() ? padding.right : padding.bottom); }
+
+void RecycledScrollRect::Refill(float normalizedPosition) {
+  refillPending_ = false;
+  rangeStale_ = false;
+  DropDestroyedCells();
+  RecycleAllCells();
+  if (DataSource()) Relayout(false);
+  engine::ScrollRect* sr = scrollRect_.get();
+  if (!sr || !viewport_ || !content_) {
+    scrollPosition_ = 0;
+    return;
+  }
+  scrollPosition_ = std::clamp(ScrollSize() * normalizedPosition, 0.0f,
+                               std::max(0.0f, GetCellPosition(cellSizes_.size - 1, CellEdge::Start)));
+  if (Horizontal())
+    sr->setHorizontalNormalizedPosition(normalizedPosition);
+  else
+    sr->setVerticalNormalizedPosition(1 - normalizedPosition);
+  // The scroll rect reports the move in its late update, unless nothing moved since the state it
+  // last recorded (its first layout records the state too): the shown range (and a looping list's
+  // wrap) is brought up to date here as well.
+  UpdateShownRange();
+  if (pendingScrollTo_) {
+    PendingScrollTo request = std::move(*pendingScrollTo_);
+    pendingScrollTo_.reset();
+    StartScrollTo(request, false);
+  }
+}
+
+void RecycledScrollRect::Relayout(bool keepPosition) {
+  float oldPosition = scrollPosition_;
+  cellSizes_.Clear();
+  float total = CollectCellSizes();
+  if (loop) {
+    // A total of 0 (no cells, or cells of length 0) cannot be repeated to fill the viewport.
+    if (total > 0 && total < ViewportSize())
+      RepeatCellSizes(static_cast<int>(std::ceil(ViewportSize() / total)), cellSizes_.size);
+    int n = cellSizes_.size;
+    loopStartCellIndex_ = n;
+    loopEndCellIndex_ = 2 * n - 1;
+    RepeatCellSizes(2, n);
+  }
+  ComputeCellOffsets();
+  if (engine::RectTransform* c = content_.get()) {
+    Vector2 size = c->sizeDelta();
+    float length = cellOffsets_.Last() + StartPadding() + EndPadding();
+    if (Horizontal())
+      size.x = length;
+    else
+      size.y = length;
+    c->setSizeDelta(size);
+  }
+  if (loop) {
+    float v = ViewportSize();
+    loopStartPosition_ = GetCellPosition(loopStartCellIndex_, CellEdge::Start) + spacing * 0.5f;
+    loopEndPosition_ = GetCellPosition(loopEndCellIndex_, CellEdge::End) - v + spacing * 0.5f;
+    loopLowTrigger_ = loopStartPosition_ - v;
+    loopHighTrigger_ = loopEndPosition_ + v;
+  }
+  RebuildShownCells();
+  SetScrollPosition(keepPosition ? oldPosition : (loop ? loopStartPosition_ : 0.0f));
+  SetScrollbarMode(scrollbarMode);
+}
+
+float RecycledScrollRect::CollectCellSizes() {
+  float total = 0;
+  IRecycledScrollDataSource* ds = DataSource();
+  for (int i = 0; i < CellCount(); ++i) {
+    float size = ds->GetCellSize(this, i) + (i >= 1 ? LayoutSpacing() : 0.0f);
+    cellSizes_.Add(size);
+    total += size;
+  }
+  return total;
+}
+
+void RecycledScrollRect::RepeatCellSizes(int times, int n) {
+  for (int round = 0; round < times; ++round)
+    for (int j = 0; j < n; ++j) cellSizes_.Add(cellSizes_[j] + (j == 0 ? LayoutSpacing() : 0.0f));
+}
+
+void RecycledScrollRect::ComputeCellOffsets() {
+  cellOffsets_.Clear();
+  float sum = 0;
+  for (int i = 0; i < cellSizes_.size; ++i) {
+    sum += cellSizes_[i];
+    cellOffsets_.Add(sum);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Positions.
+
+float RecycledScrollRect::GetCellPosition(int cellIndex, CellEdge edge) const {
+  if (CellCount() == 0 || (cellIndex <= 0 && edge == CellEdge::Start)) return 0;
+  int i = std::max(cellIndex, 0);
+  const int n = cellOffsets_.size;
+  if (i < n) return (edge == CellEdge::End ? cellOffsets_[i] : cellOffsets_[i - 1] + spacing) + StartPadding();
+  // Past the laid-out cells: the end of the second-to-last cell (0 with fewer than two cells).
+  return n >= 2 ? cellOffsets_[n - 2] : 0.0f;
+}
+
+float RecycledScrollRect::GetDataIndexPosition(int dataIndex, CellEdge edge) const {
+  return GetCellPosition(dataIndex + (loop ? CellCount() : 0), edge);
+}
+
+int RecycledScrollRect::GetCellIndexAt(float position) const {
+  int low = 0, high = cellOffsets_.size - 1;
+  const float pad = StartPadding();
+  while (low < high) {
+    int mid = (low + high) / 2;
+    if (position <= cellOffsets_[mid] + pad)
+      high = mid;
+    else
+      low = mid + 1;
+  }
+  return low;
+}
+
+void RecycledScrollRect::ComputeShownRange(int& first, int& last) const {
+  first = GetCellIndexAt(scrollPosition_);
+  last = GetCellIndexAt(scrollPosition_ + ViewportSize());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Showing and recycling cells.
+
+void RecycledScrollRect::RebuildShownCells() {
+  int first = 0, last = 0;
+  ComputeShownRange(first, last);
+  GrowList<int> kept;
+  int i = 0;
+  while (i < shownCells_.size) {
+    RecycledCell* cell = shownCells_[i].get();
+    if (!cell) {
+      shownCells_.RemoveAt(i);
+      continue;
+    }
+    if (cell->cellIndex < first || cell->cellIndex > last) {
+      RecycleCell(cell);
+    } else {
+      kept.Add(cell->cellIndex);
+      ++i;
+    }
+  }
+  if (kept.size == 0) {
+    for (int j = first; j <= last; ++j) ShowCell(j, CellInsertPosition::Back);
+  } else {
+    for (int j = last; j >= first; --j)
+      if (j < kept.First()) ShowCell(j, CellInsertPosition::Front);
+    for (int j = first; j <= last; ++j)
+      if (j > kept.Last()) ShowCell(j, CellInsertPosition::Back);
+  }
+  firstShownIndex_ = first;
+  lastShownIndex_ = last;
+  UpdatePadders();
+}
+
+void RecycledScrollRect::ShowCell(int cellIndex, CellInsertPosition where) {
+  int count = CellCount();
+  // Nothing to show, or an index that is not laid out (the count changed without a refill).
+  if (count == 0 || cellIndex < 0 || cellIndex >= cellSizes_.size) return;
+  int dataIndex = cellIndex % count;
+  RecycledCell* cell = DataSource()->CellForIndex(this, dataIndex, cellIndex);
+  if (!cell || cell->destroyed()) {
+    engine::Debug::LogError(std::string(scroll_rect_names::kNoCell) + std::to_string(dataIndex));
+    return;
+  }
+  cell->cellIndex = cellIndex;
+  cell->dataIndex = dataIndex;
+  cell->isShown = true;
+  engine::RectTransform* content = content_.get();
+  cell->transform()->SetParent(content, false);
+  cell->transform()->setLocalScale(engine::Vector3(1, 1, 1));
+  engine::LayoutElement* element = cell->GetComponent<engine::LayoutElement>();
+  if (!element) element = cell->gameObject()->AddComponent<engine::LayoutElement>();
+  float length = cellSizes_[cellIndex] - (cellIndex >= 1 ? LayoutSpacing() : 0.0f);
+  if (Horizontal())
+    element->setMinWidth(length);
+  else
+    element->setMinHeight(length);
+  if (where == CellInsertPosition::Front) {
+    shownCells_.AddFront(cell);
+    cell->transform()->SetSiblingIndex(1);
+  } else {
+    shownCells_.Add(cell);
+    if (where == CellInsertPosition::Back) cell->transform()->SetSiblingIndex(content->childCount() - 2);
+  }
+  cellShownChanged(cell);
+}
+
+void RecycledScrollRect::RecycleCell(RecycledCell* cell) {
+  cellRecycling(cell);
+  shownCells_.Remove(engine::Ref<RecycledCell>(cell));
+  pooledCells_.Add(cell);
+  cell->transform()->SetParent(poolContainer_.get(), true);
+  cell->cellIndex = 0;
+  cell->dataIndex = 0;
+  cell->isShown = false;
+  cellShownChanged(cell);
+}
+
+void RecycledScrollRect::RecycleAllCells() {
+  while (shownCells_.size > 0) {
+    RecycledCell* cell = shownCells_[0].get();
+    if (!cell) {
+      shownCells_.RemoveAt(0);
+      continue;
+    }
+    RecycleCell(cell);
+  }
+  firstShownIndex_ = lastShownIndex_ = 0;
+}
+
+RecycledCell* RecycledScrollRect::TakePooledCell(RecycledCell* prefab) {
+  for (int i = 0; i < pooledCells_.size; ++i) {
+    RecycledCell* cell = pooledCells_[i].get();
+    if (cell && cell->cellIdentifier == prefab->cellIdentifier) {
+      pooledCells_.RemoveAt(i);
+      return cell;
+    }
+  }
+  return nullptr;
+}
+
+RecycledCell* RecycledScrollRect::GetCell(RecycledCell* prefab) {
+  if (!prefab || prefab->destroyed()) {
+    engine::Debug::LogError(scroll_rect_names::kNoPrefab);
+    return nullptr;
+  }
+  DropDestroyedCells();
+  if (RecycledCell* pooled = TakePooledCell(prefab)) return pooled;
+  RecycledCell* cell = engine::Instantiate(prefab);
+  if (!cell) return nullptr;
+  cell->transform()->SetParent(content_.get(), true);
+  cell->transform()->setLocalPosition(engine::Vector3(0, 0, 0));
+  cell->transform()->setLocalRotation(engine::Quaternion::identity());
+  return cell;
+}
+
+void RecycledScrollRect::UpdatePadders() {
+  if (CellCount() == 0 || cellOffsets_.size == 0) return;
+  const int n = cellOffsets_.size;
+  int first = std::clamp(firstShownIndex_, 0, n - 1);
+  int last = std::clamp(lastShownIndex_, 0, n - 1);
+  SetPadderLength(firstPadder_.get(), cellOffsets_[first] - cellSizes_[first]);
+  SetPadderLength(lastPadder_.get(), cellOffsets_.Last() - cellOffsets_[last]);
+}
+
+void RecycledScrollRect::SetPadderLength(engine::LayoutElement* padder, float length) {
+  if (!padder) return;
+  if (Horizontal())
+    padder->setMinWidth(length);
+  else
+    padder->setMinHeight(length);
+  padder->gameObject()->SetActive(length > 0);
+}
+
+void RecycledScrollRect::RefreshShownCells() {
+  for (int i = 0; i < shownCells_.size; ++i)
+    if (RecycledCell* cell = shownCells_[i].get()) cell->Refresh();
+}
+
+void RecycledScrollRect::DestroyCells(GrowList<engine::Ref<RecycledCell>>& cells) {
+  for (int i = 0; i < cells.size; ++i)
+    if (RecycledCell* cell = cells[i].get()) engine::Object::DestroyImmediate(cell->gameObject());
+  cells.Clear();
+}
+
+void RecycledScrollRect::ClearShownCells() {
+  DestroyCells(shownCells_);
+  // The shown range is gone with its cells: the next update shows the range again.
+  firstShownIndex_ = lastShownIndex_ = -1;
+  rangeStale_ = true;
+}
+
+void RecycledScrollRect::ClearPooledCells() { DestroyCells(pooledCells_); }
+
+void RecycledScrollRect::ClearCells() {
+  ClearShownCells();
+  ClearPooledCells();
+}
+
+void RecycledScrollRect::DropDestroyedCells() {
+  auto drop = [](GrowList<engine::Ref<RecycledCell>>& cells) {
+    bool dropped = false;
+    for (int i = 0; i < cells.size;) {
+      if (cells[i]) {
+        ++i;
+        continue;
+      }
+      cells.RemoveAt(i);
+      dropped = true;
+    }
+    return dropped;
+  };
+  if (drop(shownCells_)) {
+    engine::Debug::LogWarning(scroll_rect_names::kCellDestroyed);
+    rangeStale_ = true;
+  }
+  if (drop(pooledCells_)) engine::Debug::LogWarning(scroll_rect_names::kCellDestroyed);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scroll events.
+
+void RecycledScrollRect::OnScrollRectValueChanged(Vector2 value) {
+  float position = (Horizontal() ? value.x : 1 - value.y) * ScrollSize();
+  scrollPosition_ =
+      std::clamp(position, 0.0f, std::max(0.0f, GetCellPosition(cellSizes_.size - 1, CellEdge::Start)));
+  scrolled(this, value, scrollPosition_);
+  float v = LinearVelocity();
+  engine::ScrollRect* sr = scrollRect_.get();
+  if (snapEnabled && !isSnapping_ && sr && !sr->isDragging() && std::fabs(v) <= snapVelocityThreshold && v != 0)
+    Snap();
+  UpdateShownRange();
+}
+
+void RecycledScrollRect::UpdateShownRange() {
+  if (loop) {
+    bool wrapped = false;
+    if (scrollPosition_ < loopLowTrigger_) {
+      Vector2 velocity = Velocity();
+      SetScrollPosition(loopEndPosition_ - (loopLowTrigger_ - scrollPosition_) + spacing);
+      SetVelocity(velocity);
+      wrapped = true;
+    } else if (scrollPosition_ > loopHighTrigger_) {
+      Vector2 velocity = Velocity();
+      SetScrollPosition(loopStartPosition_ + (scrollPosition_ - loopHighTrigger_) - spacing);
+      SetVelocity(velocity);
+      wrapped = true;
+    }
+    engine::ScrollRect* sr = scrollRect_.get();
+    if (wrapped && drag_ && sr && sr->isDragging()) {
+      // The drag goes on from the wrapped place.
+      Vector2 velocity = Velocity();
+      sr->OnBeginDrag(*drag_);
+      SetVelocity(velocity);
+    }
+  }
+  int first = 0, last = 0;
+  ComputeShownRange(first, last);
+  if (first != firstShownIndex_ || last != lastShownIndex_) RebuildShownCells();
+}
+
+}  // namespace shell
