@@ -1,22 +1,35 @@
-// pb.encode / pb.decode of a 1 KB message beside libprotobuf's generated C++ parse and
-// serialize of the same bytes. The ratio line compares encode+decode with parse+serialize.
+// pb.encode and pb.decode beside libprotobuf's generated serialize and parse of the same message:
+//   Role     a 1 KB player record (scalars, strings, 22 small messages, a packed list, a map)
+//   Samples  many small repeated fields (packed numbers of every width, enums, short strings,
+//            tiny messages)
+// Each measure times a batch of ours and a batch of the reference's in turns (the order switching
+// every round, CPU time of this thread), so both see the same machine load; the figures are the
+// medians over the rounds, the ratio the median of the per-round ratios. The Lua side runs the
+// calls from a Lua loop, as a script would. Last, one line per measure: the measure, ours, the
+// reference's, the ratio and the goal.
+//
+// PB_BENCH_ROUNDS=N fixes the number of rounds (for profiling).
 #include <benchmark/benchmark.h>
 
+#include <google/protobuf/util/message_differencer.h>
 #include <luajit-2.1/lua.hpp>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
-#include <vector>
 #include <fstream>
-#include <map>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "bench_message.pb.h"
 #include "host/lua_pb/lua_pb.h"
 
 namespace {
+
+constexpr int kBatch = 64;  // calls per side and round
 
 bench::Role MakeRole() {
   bench::Role r;
@@ -48,55 +61,74 @@ bench::Role MakeRole() {
   return r;
 }
 
-const std::string& Bytes() {
-  static std::string bytes = MakeRole().SerializeAsString();
-  return bytes;
+bench::Samples MakeSamples() {
+  bench::Samples s;
+  for (int i = 0; i < 64; ++i) {
+    s.add_ids(i * 13);
+    s.add_deltas((i % 2 ? -1 : 1) * i);
+    s.add_flags(static_cast<uint32_t>(i * 5));
+    s.add_bits(i % 3 == 0);
+    s.add_weights(0.25f * static_cast<float>(i));
+    s.add_stamps(1700000000ll + i * 60);
+    s.add_kinds(static_cast<bench::Kind>(i % 4));
+    s.add_values(i * 1.5);
+    s.add_hashes(static_cast<uint32_t>(i) * 2654435761u);
+    s.add_offsets(-i * 1000);
+  }
+  for (int i = 0; i < 16; ++i) s.add_tags("tag" + std::to_string(i));
+  for (int i = 0; i < 32; ++i) {
+    bench::Cell* c = s.add_cells();
+    c->set_x(i);
+    c->set_y(-i);
+  }
+  return s;
 }
 
+std::string ReadSchema() {
+  std::ifstream in(BENCH_DESCRIPTOR_SET, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// The Lua state with the schema loaded, and for each message its bytes (from libprotobuf), the
+// table pb.decode gives for them and Lua loops that encode or decode them n times.
 struct LuaSide {
   lua_State* L;
-  int encode, decode, type, data, table;
   LuaSide() {
     L = luaL_newstate();
     luaL_openlibs(L);
     lua_pushcfunction(L, luaopen_pb);
     lua_call(L, 0, 1);
-    std::ifstream in(BENCH_DESCRIPTOR_SET, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string schema = ss.str();
-    lua_getfield(L, -1, "load");
+    lua_setglobal(L, "pb");
+    std::string schema = ReadSchema();
     lua_pushlstring(L, schema.data(), schema.size());
-    lua_call(L, 1, 1);
-    if (!lua_toboolean(L, -1)) std::abort();
-    lua_pop(L, 1);
-    lua_getfield(L, -1, "encode");
-    encode = luaL_ref(L, LUA_REGISTRYINDEX);
-    lua_getfield(L, -1, "decode");
-    decode = luaL_ref(L, LUA_REGISTRYINDEX);
-    lua_pop(L, 1);
-    lua_pushstring(L, ".bench.Role");
-    type = luaL_ref(L, LUA_REGISTRYINDEX);
-    lua_pushlstring(L, Bytes().data(), Bytes().size());
-    data = luaL_ref(L, LUA_REGISTRYINDEX);
-    Decode();
-    table = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_setglobal(L, "schema");
+    Run("assert(pb.load(schema), 'schema refused')");
   }
   ~LuaSide() { lua_close(L); }
-  void Decode() {  // leaves the table on the stack
-    lua_rawgeti(L, LUA_REGISTRYINDEX, decode);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, type);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, data);
-    lua_call(L, 2, 1);
+  void Run(const char* code) {
+    if (luaL_dostring(L, code)) {
+      std::fprintf(stderr, "lua: %s\n", lua_tostring(L, -1));
+      std::abort();
+    }
   }
-  size_t Encode(int tableRef) {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, encode);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, type);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, tableRef);
-    lua_call(L, 2, 1);
-    size_t n = lua_objlen(L, -1);
+  // Runs the global function `fn` with n.
+  void Call(const char* fn, int n) {
+    lua_getglobal(L, fn);
+    lua_pushinteger(L, n);
+    if (lua_pcall(L, 1, 0, 0)) {
+      std::fprintf(stderr, "lua: %s\n", lua_tostring(L, -1));
+      std::abort();
+    }
+  }
+  std::string GetString(const char* name) {
+    lua_getglobal(L, name);
+    size_t n = 0;
+    const char* s = lua_tolstring(L, -1, &n);
+    std::string out(s ? s : "", n);
     lua_pop(L, 1);
-    return n;
+    return out;
   }
 };
 
@@ -105,144 +137,156 @@ LuaSide& Lua() {
   return side;
 }
 
-void BM_Cpp_Parse(benchmark::State& state) {
-  for (auto _ : state) {
-    bench::Role r;
-    r.ParseFromString(Bytes());
-    benchmark::DoNotOptimize(r);
+// One message under test: libprotobuf's object and bytes, the Lua loops named after it.
+template <typename Msg>
+struct Subject {
+  Msg msg;
+  std::string bytes;
+  std::string encodeLoop, decodeLoop;
+
+  Subject(Msg m, const char* luaName, const char* type) : msg(std::move(m)), bytes(msg.SerializeAsString()) {
+    LuaSide& lua = Lua();
+    std::string key = luaName;
+    encodeLoop = "encode_" + key;
+    decodeLoop = "decode_" + key;
+    lua_pushlstring(lua.L, bytes.data(), bytes.size());
+    lua_setglobal(lua.L, ("bytes_" + key).c_str());
+    std::string code = "local T, bytes = '" + std::string(type) + "', bytes_" + key +
+                       "\nlocal encode, decode = pb.encode, pb.decode"
+                       "\nlocal value = decode(T, bytes)"
+                       "\nagain_" + key + " = encode(T, value)"
+                       "\nfunction " + encodeLoop + "(n) for i = 1, n do encode(T, value) end end"
+                       "\nfunction " + decodeLoop + "(n) for i = 1, n do decode(T, bytes) end end";
+    lua.Run(code.c_str());
+    // What Lua encodes from what it decoded is the same message (field order may differ).
+    std::string again = lua.GetString(("again_" + key).c_str());
+    Msg back;
+    if (again.size() != bytes.size() || !back.ParseFromString(again) ||
+        !google::protobuf::util::MessageDifferencer::Equals(back, msg)) {
+      std::fprintf(stderr, "%s: pb.encode(pb.decode(bytes)) is not the message\n", type);
+      std::exit(1);
+    }
   }
-  state.SetBytesProcessed(state.iterations() * Bytes().size());
-}
-
-void BM_Cpp_Serialize(benchmark::State& state) {
-  bench::Role r = MakeRole();
-  std::string out;
-  for (auto _ : state) {
-    r.SerializeToString(&out);
-    benchmark::DoNotOptimize(out);
-  }
-  state.SetBytesProcessed(state.iterations() * Bytes().size());
-}
-
-void BM_Cpp_ParseSerialize(benchmark::State& state) {
-  std::string out;
-  for (auto _ : state) {
-    bench::Role r;
-    r.ParseFromString(Bytes());
-    r.SerializeToString(&out);
-    benchmark::DoNotOptimize(out);
-  }
-  state.SetBytesProcessed(state.iterations() * Bytes().size());
-}
-
-void BM_Lua_Decode(benchmark::State& state) {
-  LuaSide& lua = Lua();
-  for (auto _ : state) {
-    lua.Decode();
-    lua_pop(lua.L, 1);
-  }
-  state.SetBytesProcessed(state.iterations() * Bytes().size());
-}
-
-void BM_Lua_Encode(benchmark::State& state) {
-  LuaSide& lua = Lua();
-  for (auto _ : state) benchmark::DoNotOptimize(lua.Encode(lua.table));
-  state.SetBytesProcessed(state.iterations() * Bytes().size());
-}
-
-void BM_Lua_DecodeEncode(benchmark::State& state) {
-  LuaSide& lua = Lua();
-  lua_State* L = lua.L;
-  for (auto _ : state) {
-    lua.Decode();
-    int ref = luaL_ref(L, LUA_REGISTRYINDEX);
-    benchmark::DoNotOptimize(lua.Encode(ref));
-    luaL_unref(L, LUA_REGISTRYINDEX, ref);
-  }
-  state.SetBytesProcessed(state.iterations() * Bytes().size());
-}
-
-// Repetitions: the ratio uses each benchmark's fastest repetition, which is the least disturbed
-// by other load on the machine.
-BENCHMARK(BM_Cpp_Parse)->Repetitions(5);
-BENCHMARK(BM_Cpp_Serialize)->Repetitions(5);
-BENCHMARK(BM_Cpp_ParseSerialize)->Repetitions(5);
-BENCHMARK(BM_Lua_Decode)->Repetitions(5);
-BENCHMARK(BM_Lua_Encode)->Repetitions(5);
-BENCHMARK(BM_Lua_DecodeEncode)->Repetitions(5);
-
-// Keeps each benchmark's fastest time per iteration for the ratio lines.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
-        std::string name = r.run_name.function_name;
-        double t = r.GetAdjustedCPUTime();
-        if (!ns.count(name) || t < ns[name]) ns[name] = t;
-      }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> ns;
 };
 
-double ThreadSeconds() {
-  timespec ts;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return ts.tv_sec + ts.tv_nsec * 1e-9;
+Subject<bench::Role>& Role() {
+  static Subject<bench::Role> s(MakeRole(), "role", ".bench.Role");
+  return s;
 }
 
-// Alternates short rounds of both sides so that both see the same machine load; returns the
-// median of the per-round ratios (Lua decode+encode over C++ parse+serialize).
-double PairedRatio(int rounds, int perRound) {
-  LuaSide& lua = Lua();
-  lua_State* L = lua.L;
-  std::vector<double> ratios;
+Subject<bench::Samples>& Samples() {
+  static Subject<bench::Samples> s(MakeSamples(), "samples", ".bench.Samples");
+  return s;
+}
+
+template <typename Msg>
+void Serialize(Subject<Msg>& s, int n) {
   std::string out;
-  for (int r = 0; r < rounds; ++r) {
-    double t0 = ThreadSeconds();
-    for (int i = 0; i < perRound; ++i) {
-      bench::Role m;
-      m.ParseFromString(Bytes());
-      m.SerializeToString(&out);
-      benchmark::DoNotOptimize(out);
-    }
-    double t1 = ThreadSeconds();
-    for (int i = 0; i < perRound; ++i) {
-      lua.Decode();
-      int ref = luaL_ref(L, LUA_REGISTRYINDEX);
-      benchmark::DoNotOptimize(lua.Encode(ref));
-      luaL_unref(L, LUA_REGISTRYINDEX, ref);
-    }
-    double t2 = ThreadSeconds();
-    ratios.push_back((t2 - t1) / (t1 - t0));
+  for (int i = 0; i < n; ++i) {
+    s.msg.SerializeToString(&out);
+    benchmark::DoNotOptimize(out.data());
   }
-  std::sort(ratios.begin(), ratios.end());
-  return ratios[ratios.size() / 2];
+}
+
+template <typename Msg>
+void Parse(Subject<Msg>& s, int n) {
+  for (int i = 0; i < n; ++i) {
+    Msg m;
+    m.ParseFromString(s.bytes);
+    benchmark::DoNotOptimize(&m);
+  }
+}
+
+struct Measure {
+  const char* id;    // the benchmark's name (for --benchmark_filter)
+  const char* name;
+  const char* reference;
+  double goal;  // largest accepted ratio ours / reference
+  std::function<void(int)> ours, theirs;
+  double oursNs = 0, theirsNs = 0, ratio = 0;  // per call, medians of the last run
+};
+
+std::vector<Measure>& Measures() {
+  static std::vector<Measure> m = [] {
+    std::vector<Measure> v;
+    v.push_back({"EncodeRole", "encode Role (1 KB)", "libprotobuf serialize", 3.0,
+                 [](int n) { Lua().Call(Role().encodeLoop.c_str(), n); }, [](int n) { Serialize(Role(), n); }});
+    v.push_back({"DecodeRole", "decode Role (1 KB)", "libprotobuf parse", 2.5,
+                 [](int n) { Lua().Call(Role().decodeLoop.c_str(), n); }, [](int n) { Parse(Role(), n); }});
+    v.push_back({"EncodeSamples", "encode Samples (small repeated fields)", "libprotobuf serialize", 3.0,
+                 [](int n) { Lua().Call(Samples().encodeLoop.c_str(), n); }, [](int n) { Serialize(Samples(), n); }});
+    v.push_back({"DecodeSamples", "decode Samples (small repeated fields)", "libprotobuf parse", 2.5,
+                 [](int n) { Lua().Call(Samples().decodeLoop.c_str(), n); }, [](int n) { Parse(Samples(), n); }});
+    return v;
+  }();
+  return m;
+}
+
+double ThreadNs() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e9 + ts.tv_nsec;
+}
+
+double Median(std::vector<double>& v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+  return v[v.size() / 2];
+}
+
+// One iteration: a batch of each side, the order switching every iteration.
+void Paired(benchmark::State& st, Measure* m) {
+  auto time = [](const std::function<void(int)>& f) {
+    double t0 = ThreadNs();
+    f(kBatch);
+    return (ThreadNs() - t0) / kBatch;
+  };
+  m->ours(kBatch);  // warm both (traces, caches, buffers)
+  m->theirs(kBatch);
+  std::vector<double> ours, theirs, ratio;
+  bool oursFirst = false;
+  for (auto _ : st) {
+    double o, r;
+    if ((oursFirst = !oursFirst)) {
+      o = time(m->ours);
+      r = time(m->theirs);
+    } else {
+      r = time(m->theirs);
+      o = time(m->ours);
+    }
+    ours.push_back(o);
+    theirs.push_back(r);
+    ratio.push_back(r > 0 ? o / r : 0);
+  }
+  m->oursNs = Median(ours);
+  m->theirsNs = Median(theirs);
+  m->ratio = Median(ratio);
+  st.counters["ours_ns"] = m->oursNs;
+  st.counters["ref_ns"] = m->theirsNs;
+  st.counters["ratio"] = m->ratio;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  long fixed = 0;
+  if (const char* r = std::getenv("PB_BENCH_ROUNDS")) fixed = std::atol(r);
+  std::printf("Role: %zu bytes, Samples: %zu bytes\n", Role().bytes.size(), Samples().bytes.size());
+  for (Measure& m : Measures()) {
+    auto* b = benchmark::RegisterBenchmark(m.id, &Paired, &m);
+    if (fixed > 0)
+      b->Iterations(fixed);
+    else
+      b->MinTime(1.0);
+  }
   benchmark::Initialize(&argc, argv);
-  // The Lua side must read back exactly what C++ wrote.
-  if (Lua().Encode(Lua().table) != Bytes().size()) {
-    std::fprintf(stderr, "pb.encode size differs from the C++ serialization\n");
-    return 1;
-  }
-  std::printf("message: %zu bytes\n", Bytes().size());
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto get = [&](const char* n) { return reporter.ns.count(n) ? reporter.ns[n] : 0.0; };
-  double cpp = get("BM_Cpp_ParseSerialize"), lua = get("BM_Lua_DecodeEncode");
-  if (cpp > 0 && lua > 0) {
-    std::printf("fastest: C++ parse+serialize %.0f ns, Lua decode+encode %.0f ns\n", cpp, lua);
-    std::printf("ratio decode+encode / C++ parse+serialize: %.2fx (goal <= 3x)\n", lua / cpp);
-    std::printf("ratio decode / C++ parse: %.2fx, encode / C++ serialize: %.2fx\n",
-                get("BM_Lua_Decode") / get("BM_Cpp_Parse"), get("BM_Lua_Encode") / get("BM_Cpp_Serialize"));
-  }
-  std::printf("paired ratio decode+encode / C++ parse+serialize (median of 200 alternating rounds): %.2fx\n",
-              PairedRatio(200, 200));
+  benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  std::printf("\n");
+  for (const Measure& m : Measures()) {
+    if (m.theirsNs <= 0) continue;  // filtered out
+    std::printf("%s: ours %.0f ns, %s %.0f ns, ratio %.2f, goal <= %.1f\n", m.name, m.oursNs, m.reference,
+                m.theirsNs, m.ratio, m.goal);
+  }
   return 0;
 }

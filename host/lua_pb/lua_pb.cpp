@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "host/lua_pb/pb_bulk.h"
 #include "host/lua_pb/pb_decode.h"
 #include "host/lua_pb/pb_encode.h"
 #include "host/lua_pb/pb_schema.h"
@@ -381,6 +382,15 @@ extern "C" int luaopen_pb(lua_State* L) {
     lua_setfield(L, LUA_REGISTRYINDEX, kStateKey);
   }
   int state = lua_gettop(L);
+  State* S = static_cast<State*>(lua_touserdata(L, state));
+  if (S->unpackRef == LUA_NOREF) {  // the base library's, when it is open (taken once)
+    lua_getfield(L, LUA_GLOBALSINDEX, "unpack");
+    if (lua_tocfunction(L, -1))
+      S->unpackRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    else
+      lua_pop(L, 1);
+  }
+  OpenBulk(L, S);
   lua_pushliteral(L, "pb");
   static_cast<State*>(lua_touserdata(L, state))->ptrKeys = lua_topointer(L, -1) != nullptr;
   lua_pop(L, 1);

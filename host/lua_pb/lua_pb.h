@@ -27,9 +27,11 @@
 //   pb.option(name)                                 see below
 //   pb.tohex(s) -> "0A 03 ..."; pb.fromhex(s)       (whitespace ignored)
 //
-// Options: enum_as_name (default) / enum_as_value; int64_as_number (default: 64-bit values are
-// numbers, exact up to 2^53) / int64_as_string ("#123") / int64_as_hexstring ("#0x7B", negative
-// signed values "#-0x7B"); every function accepts "#" strings wherever an integer goes.
+// Options: enum_as_name (default) / enum_as_value; int64_as_number (default: 64-bit values up to
+// 2^53 in magnitude are numbers, larger ones, which a number cannot hold exactly, the decimal "#"
+// text of int64_as_string) / int64_as_string ("#123") / int64_as_hexstring ("#0x7B", negative
+// signed values "#-0x7B"); every function accepts "#" strings wherever an integer goes, so in
+// every mode encoding what decoding gave writes the value decoded.
 // auto_default_values (default: proto3 messages get defaults, others none) / use_default_values /
 // use_default_metatable / no_default_values; no_encode_default_values (default: proto3 fields
 // without presence are not written when zero) / encode_default_values; no_decode_default_array /
@@ -41,6 +43,8 @@
 // Values: 32-bit integers accept [-2^31, 2^32) and keep the low 32 bits; 64-bit ones accept
 // [-2^63, 2^64); non-integral numbers, wrong types and unknown enum names raise errors naming the
 // type and field. Decode errors (truncated or malformed bytes) name the type and field too.
+// Without encode_order, fields of message types with up to 16 fields are written in number
+// order, those of larger types and map entries in the table's order.
 
 struct lua_State;
 

@@ -1,7 +1,11 @@
 // The decoder of the "pb" module. Malformed or truncated bytes raise errors naming the type and
-// field; fields the wire lacks get the defaults the options ask for.
+// field; fields the wire lacks get the defaults the options ask for. Long packed runs are stored
+// by the bulk loops (pb_bulk.h).
 #include "host/lua_pb/pb_decode.h"
 
+#include "host/lua_pb/pb_bulk.h"
+
+#include <cassert>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -13,12 +17,21 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // 64-bit values as "#" strings
 
+// Numbers up to 2^53 in magnitude; beyond that (where doubles are no longer exact) the value's
+// exact "#" text, which encoding takes back to the same bits.
+constexpr uint64_t kExactInDouble = 1ull << 53;
+
 void Push64(lua_State* L, const State* S, uint64_t bits, bool isSigned) {
   char text[32];
   switch (S->opt.int64) {
     case kAsNumber:
-      lua_pushnumber(L, isSigned ? static_cast<double>(static_cast<int64_t>(bits)) : static_cast<double>(bits));
-      return;
+      if (isSigned ? (static_cast<int64_t>(bits) >= -static_cast<int64_t>(kExactInDouble) &&
+                      static_cast<int64_t>(bits) <= static_cast<int64_t>(kExactInDouble))
+                   : bits <= kExactInDouble) {
+        lua_pushnumber(L, isSigned ? static_cast<double>(static_cast<int64_t>(bits)) : static_cast<double>(bits));
+        return;
+      }
+      [[fallthrough]];
     case kAsString:
       if (isSigned)
         std::snprintf(text, sizeof text, "#%lld", static_cast<long long>(bits));
@@ -42,24 +55,38 @@ struct Dec {
   lua_State* L;
   State* S;
   const uint8_t* begin;
+  BulkClaim* bulk = nullptr;  // for long packed runs
 };
 
-void PushEnum(Dec& d, const Type* et, int32_t v) {
+// A stack slot of the message being decoded that holds the names table of the enum type used
+// last, so that runs of enum values fetch it once.
+struct EnumSlot {
+  int slot;
+  const Type* type;
+};
+
+void PushEnum(Dec& d, const Type* et, int32_t v, EnumSlot* es) {
   lua_State* L = d.L;
-  if (d.S->opt.enumAsName) {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, et->namesRef);
-    lua_rawgeti(L, -1, v);
-    if (lua_type(L, -1) == LUA_TSTRING) {
-      lua_remove(L, -2);
+  if (d.S->opt.enumAsName && et->EnumHasName(v)) {
+    if (es) {
+      if (es->type != et) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, et->namesRef);
+        lua_replace(L, es->slot);
+        es->type = et;
+      }
+      lua_rawgeti(L, es->slot, v);
       return;
     }
-    lua_pop(L, 2);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, et->namesRef);
+    lua_rawgeti(L, -1, v);
+    lua_remove(L, -2);
+    return;
   }
   lua_pushnumber(L, v);
 }
 
 // Pushes a scalar read from the wire; wire type already checked.
-void PushScalar(Dec& d, const Field* f, uint64_t v) {
+void PushScalar(Dec& d, const Field* f, uint64_t v, EnumSlot* es = nullptr) {
   lua_State* L = d.L;
   switch (f->type) {
     case kInt32: case kSFixed32: lua_pushnumber(L, static_cast<int32_t>(static_cast<uint32_t>(v))); break;
@@ -73,7 +100,7 @@ void PushScalar(Dec& d, const Field* f, uint64_t v) {
     case kUInt64: case kFixed64: Push64(L, d.S, v, false); break;
     case kSInt64: Push64(L, d.S, (v >> 1) ^ (0 - (v & 1)), true); break;
     case kBool: lua_pushboolean(L, v != 0); break;
-    case kEnum: PushEnum(d, f->sub, static_cast<int32_t>(static_cast<uint32_t>(v))); break;
+    case kEnum: PushEnum(d, f->sub, static_cast<int32_t>(static_cast<uint32_t>(v)), es); break;
     case kDouble: {
       double x;
       std::memcpy(&x, &v, 8);
@@ -94,7 +121,7 @@ void PushScalar(Dec& d, const Field* f, uint64_t v) {
 void PushDefault(Dec& d, const Field* f);
 void GetMeta(lua_State* L, State* S, const Type* t);
 const uint8_t* DecodeMessage(Dec& d, const Type* t, const uint8_t* p, const uint8_t* e, int ti, int depth,
-                             int groupEnd, bool fresh = true);
+                             int groupEnd, bool fresh = true, int names = 0);
 
 // Skips one value of an unknown field.
 const uint8_t* SkipValue(Dec& d, const Type* t, const uint8_t* p, const uint8_t* e, int number, int wire,
@@ -227,13 +254,48 @@ void DecodeMapEntry(Dec& d, const Type* t, const Field* f, const uint8_t* p, con
   lua_rawset(L, mapIdx);
 }
 
-// Fetches (or creates) the table stored under field f of table ti; leaves it on the stack.
-void FetchTable(lua_State* L, int names, int ti, const Field* f) {
+// How many values of field f start at p (where its tag begins; the tag is tagLen bytes): the
+// elements of a packed run, else the records in a row with the same tag. A size hint for a new
+// array or map, never more than the bytes can hold.
+int CountRun(const Field* f, const uint8_t* p, size_t tagLen, const uint8_t* e, int wire) {
+  uint64_t len;
+  if (wire == 2 && !f->map && Packable(f->type)) {  // packed
+    const uint8_t* q = p + tagLen;
+    if (!GetVarint(q, e, len) || len > static_cast<uint64_t>(e - q)) return 0;
+    if (f->wire != 0) return static_cast<int>(len / (f->wire == 1 ? 8 : 4));
+    int n = 0;
+    for (const uint8_t* x = q; x < q + len; ++x) n += *x < 0x80;
+    return n;
+  }
+  if (wire == 3 || wire == 4) return 0;
+  int n = 0;
+  const uint8_t* q = p;
+  while (static_cast<size_t>(e - q) > tagLen && std::memcmp(q, p, tagLen) == 0) {
+    q += tagLen;
+    if (wire == 2) {
+      if (!GetVarint(q, e, len) || len > static_cast<uint64_t>(e - q)) break;
+      q += len;
+    } else if (!ReadScalarBits(q, e, wire, len)) {
+      break;
+    }
+    ++n;
+  }
+  return n;
+}
+
+// Fetches the table stored under field f of table ti, or creates it sized for the values that
+// start at `at` (see CountRun); leaves it on the stack.
+void FetchTable(lua_State* L, int names, int ti, const Field* f, const uint8_t* at, size_t tagLen,
+                const uint8_t* e, int wire) {
   lua_rawgeti(L, names, f->idx);
   lua_rawget(L, ti);
   if (lua_type(L, -1) == LUA_TTABLE) return;
   lua_pop(L, 1);
-  lua_newtable(L);
+  int count = CountRun(f, at, tagLen, e, wire);
+  if (f->map)
+    lua_createtable(L, 0, count);
+  else
+    lua_createtable(L, count, 0);
   lua_rawgeti(L, names, f->idx);
   lua_pushvalue(L, -2);
   lua_rawset(L, ti);
@@ -336,17 +398,137 @@ void ApplyDefaults(Dec& d, const Type* t, int ti, int names, const uint64_t* see
   }
 }
 
-// Decodes [p, e) into the table at ti. For groups, stops at the matching end tag and returns
-// the position after it.
-const uint8_t* DecodeMessage(Dec& d, const Type* t, const uint8_t* p, const uint8_t* e, int ti, int depth,
-                             int groupEnd, bool fresh) {
+// Packed runs of at least this many bytes go through the bulk loops when they can.
+constexpr ptrdiff_t kBulkBytes = 24;
+
+// The value of v as the bulk loops store it, when that is what PushScalar would push (a number,
+// a bool as 1 / 0, a named enum's number with enum names on); false for the rest.
+template <int T>
+__attribute__((always_inline)) inline bool BulkValue(const Dec& d, const Field* f, uint64_t v, double* x) {
+  switch (T) {
+    case kInt32: case kSFixed32: *x = static_cast<int32_t>(static_cast<uint32_t>(v)); return true;
+    case kUInt32: case kFixed32: *x = static_cast<uint32_t>(v); return true;
+    case kSInt32: {
+      uint32_t u = static_cast<uint32_t>(v);
+      *x = static_cast<int32_t>((u >> 1) ^ (0u - (u & 1)));
+      return true;
+    }
+    case kBool: *x = v != 0; return true;
+    case kEnum: {
+      int32_t n = static_cast<int32_t>(static_cast<uint32_t>(v));
+      if (d.S->opt.enumAsName && !f->sub->EnumHasName(n)) return false;
+      *x = n;
+      return true;
+    }
+    case kDouble:  // NaNs are pushed one by one: Lua keeps them in a form of its own
+      std::memcpy(x, &v, 8);
+      return *x == *x;
+    case kFloat: {
+      uint32_t b = static_cast<uint32_t>(v);
+      float fl;
+      std::memcpy(&fl, &b, 4);
+      *x = fl;
+      return fl == fl;
+    }
+    default: break;
+  }
+  if (d.S->opt.int64 != kAsNumber) return false;
+  if (T == kUInt64 || T == kFixed64) {
+    if (v > kExactInDouble) return false;
+    *x = static_cast<double>(v);
+    return true;
+  }
+  int64_t i = T == kSInt64 ? static_cast<int64_t>((v >> 1) ^ (0 - (v & 1))) : static_cast<int64_t>(v);
+  if (i < -static_cast<int64_t>(kExactInDouble) || i > static_cast<int64_t>(kExactInDouble)) return false;
+  *x = static_cast<double>(i);
+  return true;
+}
+
+// A packed run [p, pe) appended to the array at arr through the bulk loops: values gathered in
+// the buffer and stored a run at a time; those BulkValue leaves are pushed one by one between.
+template <int T>
+void DecodePackedBulk(Dec& d, const Type* t, const Field* f, const uint8_t* p, const uint8_t* pe, int arr,
+                      int& arrN, EnumSlot* es) {
   lua_State* L = d.L;
+  constexpr int wire = T == kDouble || T == kFixed64 || T == kSFixed64 ? 1
+                       : T == kFloat || T == kFixed32 || T == kSFixed32 ? 5 : 0;
+  constexpr BulkKind kind = T == kBool ? kBulkBools : T == kEnum ? kBulkEnums : kBulkNumbers;
+  bool names = kind == kBulkEnums && d.S->opt.enumAsName;
+  if (names) lua_rawgeti(L, LUA_REGISTRYINDEX, f->sub->namesRef);
+  int namesIdx = names ? lua_gettop(L) : 0;
+  BulkKind use = kind == kBulkEnums && !names ? kBulkNumbers : kind;
+  double* vals = d.S->bulk;
+  int n = 0;
+  auto flush = [&] {
+    if (!n) return;
+    BulkWrite(L, d.S, arr, arrN, n, use, namesIdx);
+    arrN += n;
+    n = 0;
+  };
+  while (p < pe) {
+    uint64_t v;
+    if (!ReadScalarBits(p, pe, wire, v)) FailField(L, "decode", t, f, "truncated packed array");
+    if (BulkValue<T>(d, f, v, &vals[n])) {
+      if (++n == kBulkMax) flush();
+      continue;
+    }
+    flush();
+    PushScalar(d, f, v, es);
+    lua_rawseti(L, arr, ++arrN);
+  }
+  flush();
+  if (namesIdx) lua_settop(L, namesIdx - 1);
+}
+
+// The values of a packed run [p, pe) appended to the array at arr.
+template <int T>
+void DecodePacked(Dec& d, const Type* t, const Field* f, const uint8_t* p, const uint8_t* pe, int arr, int& arrN,
+                  EnumSlot* es) {
+  lua_State* L = d.L;
+  constexpr int wire = T == kDouble || T == kFixed64 || T == kSFixed64 ? 1
+                       : T == kFloat || T == kFixed32 || T == kSFixed32 ? 5 : 0;
+  if (pe - p >= kBulkBytes && d.bulk && d.bulk->Get()) {
+    DecodePackedBulk<T>(d, t, f, p, pe, arr, arrN, es);
+    return;
+  }
+  while (p < pe) {
+    uint64_t v;
+    if (!ReadScalarBits(p, pe, wire, v)) FailField(L, "decode", t, f, "truncated packed array");
+    switch (T) {
+      case kInt32: case kSFixed32: lua_pushnumber(L, static_cast<int32_t>(static_cast<uint32_t>(v))); break;
+      case kUInt32: case kFixed32: lua_pushnumber(L, static_cast<uint32_t>(v)); break;
+      case kSInt32: {
+        uint32_t u = static_cast<uint32_t>(v);
+        lua_pushnumber(L, static_cast<int32_t>((u >> 1) ^ (0u - (u & 1))));
+        break;
+      }
+      case kBool: lua_pushboolean(L, v != 0); break;
+      default: PushScalar(d, f, v, es); break;
+    }
+    lua_rawseti(L, arr, ++arrN);
+  }
+}
+
+// Decodes [p, e) into the table at ti, the top of the stack. For groups, stops at the matching
+// end tag and returns the position after it. `names` is a stack slot holding the type's names
+// table, or 0 to fetch it.
+const uint8_t* DecodeMessage(Dec& d, const Type* t, const uint8_t* p, const uint8_t* e, int ti, int depth,
+                             int groupEnd, bool fresh, int names) {
+  lua_State* L = d.L;
+  assert(lua_gettop(L) == ti);
   if (depth > kMaxDepth) Fail(L, "decode %s: message nesting too deep", t->name.c_str());
   if (!lua_checkstack(L, 16)) Fail(L, "decode %s: stack overflow", t->name.c_str());
-  lua_rawgeti(L, LUA_REGISTRYINDEX, t->namesRef);
-  int names = lua_gettop(L);
-  lua_pushnil(L);
-  int arr = names + 1;  // the array of the repeated field decoded last
+  int top = ti;
+  if (!names) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, t->namesRef);
+    names = ++top;
+  }
+  lua_settop(L, top + 3);
+  int arr = top + 1;  // the array of the repeated field decoded last
+  EnumSlot es{top + 2, nullptr};
+  int subNames = top + 3;  // the names table of subType, for runs of repeated messages
+  const Type* subType = nullptr;
+  int keySlot = top + 4;  // where a singular field's key goes, its value above
   int arrField = 0;
   int arrN = 0;
   bool ended = groupEnd == 0;
@@ -375,10 +557,11 @@ const uint8_t* DecodeMessage(Dec& d, const Type* t, const uint8_t* p, const uint
     }
     if (f->map) {
       if (wire != 2) FailField(L, "decode", t, f, "wire type %d does not match map field", wire);
+      size_t tagLen = static_cast<size_t>(p - at);
       uint64_t len;
       if (!GetVarint(p, e, len) || len > static_cast<uint64_t>(e - p)) FailField(L, "decode", t, f, "truncated map entry");
       if (arrField != f->idx) {
-        FetchTable(L, names, ti, f);
+        FetchTable(L, names, ti, f, at, tagLen, e, wire);
         lua_replace(L, arr);
         arrField = f->idx;
         arrN = 0;
@@ -389,7 +572,7 @@ const uint8_t* DecodeMessage(Dec& d, const Type* t, const uint8_t* p, const uint
     }
     if (f->repeated) {
       if (arrField != f->idx) {
-        FetchTable(L, names, ti, f);
+        FetchTable(L, names, ti, f, at, static_cast<size_t>(p - at), e, wire);
         lua_replace(L, arr);
         arrField = f->idx;
         arrN = static_cast<int>(lua_objlen(L, arr));
@@ -398,12 +581,15 @@ const uint8_t* DecodeMessage(Dec& d, const Type* t, const uint8_t* p, const uint
         uint64_t len;
         if (!GetVarint(p, e, len) || len > static_cast<uint64_t>(e - p)) FailField(L, "decode", t, f, "truncated packed array");
         const uint8_t* pe = p + len;
-        while (p < pe) {
-          uint64_t v;
-          if (!ReadScalarBits(p, pe, f->wire, v)) FailField(L, "decode", t, f, "truncated packed array");
-          PushScalar(d, f, v);
-          lua_rawseti(L, arr, ++arrN);
+        switch (f->type) {
+#define PB_PACKED(T) case T: DecodePacked<T>(d, t, f, p, pe, arr, arrN, &es); break;
+          PB_PACKED(kInt32) PB_PACKED(kUInt32) PB_PACKED(kSInt32) PB_PACKED(kFixed32) PB_PACKED(kSFixed32)
+          PB_PACKED(kInt64) PB_PACKED(kUInt64) PB_PACKED(kSInt64) PB_PACKED(kFixed64) PB_PACKED(kSFixed64)
+          PB_PACKED(kDouble) PB_PACKED(kFloat) PB_PACKED(kBool) PB_PACKED(kEnum)
+#undef PB_PACKED
+          default: break;
         }
+        p = pe;
         continue;
       }
     }
@@ -421,7 +607,16 @@ const uint8_t* DecodeMessage(Dec& d, const Type* t, const uint8_t* p, const uint
         se = e;
       }
       bool subFresh = true;
+      int sub = keySlot + 1;
+      int subNamesSlot = 0;
       if (f->repeated) {
+        sub = keySlot;
+        if (subType != f->sub) {
+          lua_rawgeti(L, LUA_REGISTRYINDEX, f->sub->namesRef);
+          lua_replace(L, subNames);
+          subType = f->sub;
+        }
+        subNamesSlot = subNames;
         lua_createtable(L, 0, static_cast<int>(f->sub->fields.size()));
       } else {
         lua_pushvalue(L, -1);
@@ -433,8 +628,8 @@ const uint8_t* DecodeMessage(Dec& d, const Type* t, const uint8_t* p, const uint
           subFresh = false;
         }
       }
-      const uint8_t* after = DecodeMessage(d, f->sub, p, se, lua_gettop(L), depth + 1,
-                                           f->type == kGroup ? f->number : 0, subFresh);
+      const uint8_t* after = DecodeMessage(d, f->sub, p, se, sub, depth + 1, f->type == kGroup ? f->number : 0,
+                                           subFresh, subNamesSlot);
       p = f->type == kMessage ? se : after;
     } else if (wire == 2) {
       uint64_t len;
@@ -444,7 +639,7 @@ const uint8_t* DecodeMessage(Dec& d, const Type* t, const uint8_t* p, const uint
     } else {
       uint64_t v;
       if (!ReadScalarBits(p, e, wire, v)) FailField(L, "decode", t, f, "truncated value");
-      PushScalar(d, f, v);
+      PushScalar(d, f, v, &es);
     }
     if (f->repeated) {
       lua_rawseti(L, arr, ++arrN);
@@ -455,7 +650,7 @@ const uint8_t* DecodeMessage(Dec& d, const Type* t, const uint8_t* p, const uint
   }
   if (!ended) Fail(L, "decode %s: unterminated group %d", t->name.c_str(), groupEnd);
   ApplyDefaults(d, t, ti, names, seen, fresh);
-  lua_settop(L, names - 1);
+  lua_settop(L, ti);
   return p;
 }
 
@@ -468,7 +663,7 @@ void PushDefault(Dec& d, const Field* f) {
     case kString: case kBytes: lua_pushlstring(L, f->defStr.data(), f->defStr.size()); break;
     case kBool: lua_pushboolean(L, f->defBits != 0); break;
     case kDouble: case kFloat: lua_pushnumber(L, f->defNum); break;
-    case kEnum: PushEnum(d, f->sub, static_cast<int32_t>(f->defBits)); break;
+    case kEnum: PushEnum(d, f->sub, static_cast<int32_t>(f->defBits), nullptr); break;
     case kInt64: case kSInt64: case kSFixed64: Push64(L, d.S, f->defBits, true); break;
     case kUInt64: case kFixed64: Push64(L, d.S, f->defBits, false); break;
     case kUInt32: case kFixed32: lua_pushnumber(L, static_cast<uint32_t>(f->defBits)); break;
@@ -525,7 +720,8 @@ void CopyDefaults(lua_State* L, State* S, const Type* t) {
 
 void Decode(lua_State* L, State* S, const Type* t, const char* data, size_t n, int ti, bool fresh) {
   const uint8_t* p = reinterpret_cast<const uint8_t*>(data);
-  Dec d{L, S, p};
+  BulkClaim bulk(L, S);
+  Dec d{L, S, p, &bulk};
   DecodeMessage(d, t, p, p + n, ti, 0, 0, fresh);
 }
 

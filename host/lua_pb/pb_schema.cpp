@@ -4,6 +4,7 @@
 #include "host/lua_pb/pb_schema.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -70,6 +71,7 @@ void CompileField(const gp::FieldDescriptor* fd, Field& f, TypeMap& types, TypeM
     f.tag[f.tagLen++] = static_cast<uint8_t>(v < 0x80 ? v : (v & 0x7F) | 0x80);
     if (v < 0x80) break;
   }
+  std::memcpy(&f.tagWord, f.tag, f.tagLen);
   f.repeated = fd->is_repeated();
   f.packed = fd->is_packed();
   f.map = fd->is_map();
@@ -110,8 +112,38 @@ void CompileField(const gp::FieldDescriptor* fd, Field& f, TypeMap& types, TypeM
 void FinishType(lua_State* L, const State* S, Type* t) {
   lua_newtable(L);
   if (t->kind == Type::Enum) {
+    size_t slots = 4;
+    int bits = 2;
+    while (slots < t->values.size() * 2) {
+      slots *= 2;
+      ++bits;
+    }
+    if (S->ptrKeys) {
+      t->keySlots.assign(slots, {nullptr, 0});
+      t->keyShift = 64 - bits;
+    }
+    int32_t low = 0, high = 0;
+    for (const auto& v : t->values) {
+      t->enumSorted.push_back(v.second);
+      low = std::min(low, v.second);
+      high = std::max(high, v.second);
+    }
+    std::sort(t->enumSorted.begin(), t->enumSorted.end());
+    if (static_cast<int64_t>(high) - low < 4096) {
+      t->enumLow = low;
+      t->enumNamed.assign(static_cast<size_t>(static_cast<int64_t>(high) - low + 1), 0);
+      for (int32_t v : t->enumSorted) t->enumNamed[static_cast<size_t>(static_cast<int64_t>(v) - low)] = 1;
+      t->enumSorted.clear();
+    }
     for (const auto& v : t->values) {
       lua_pushlstring(L, v.first.data(), v.first.size());
+      if (S->ptrKeys) {  // the names table keeps the string, so its identity stays valid
+        const void* key = lua_topointer(L, -1);
+        size_t mask = slots - 1;
+        size_t h = Type::Hash(key, t->keyShift);
+        while (t->keySlots[h].first && t->keySlots[h].first != key) h = (h + 1) & mask;
+        t->keySlots[h] = {key, v.second};
+      }
       lua_pushnumber(L, v.second);
       lua_rawset(L, -3);
       lua_rawgeti(L, -1, v.second);

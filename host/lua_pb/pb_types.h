@@ -6,6 +6,7 @@
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/descriptor.pb.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -64,6 +65,7 @@ struct Field {
   bool takesDefault = false;    // appears in the type's defaults table
   uint8_t tagLen = 0;
   uint8_t tag[5] = {};          // the varint tag for `wire`, precomputed
+  uint64_t tagWord = 0;         // the same bytes, then zeros (written as one word)
   int idx = 0;                  // 1-based position in Type::fields
   Type* sub = nullptr;          // message, group, map entry or enum type
   uint64_t defBits = 0;         // integer default (also bool, enum number)
@@ -85,9 +87,12 @@ struct Type {
   std::vector<int> defaultFields;  // idx of the fields that take a default value
   std::vector<int> dense;     // field number -> idx (0: none), when numbers are small
   std::unordered_map<int32_t, int> sparse;
-  std::vector<std::pair<const void*, int>> keySlots;  // name string identity -> idx
+  std::vector<std::pair<const void*, int>> keySlots;  // name string identity -> idx (enums: number)
   int keyShift = 64;
   std::vector<std::pair<std::string, int32_t>> values;  // enums, in declaration order
+  int32_t enumLow = 0;               // enums: enumNamed[v - enumLow] says v has a name
+  std::vector<uint8_t> enumNamed;    //   (when the numbers span a small range)
+  std::vector<int32_t> enumSorted;   //   otherwise the sorted numbers
   int namesRef = LUA_NOREF;     // message: array idx -> name string; enum: name <-> number
   int defaultsRef = LUA_NOREF;  // defaults table (generated or set by the script)
   bool userDefaults = false;
@@ -117,6 +122,27 @@ struct Type {
       if (s.first == key) return &fields[s.second - 1];
       if (!s.first) return nullptr;
     }
+  }
+  // Enums: the number of the value named by the interned string `key` (see KeyOf).
+  bool EnumByKey(const void* key, int32_t* v) const {
+    if (keySlots.empty()) return false;
+    size_t mask = keySlots.size() - 1;
+    for (size_t h = Hash(key, keyShift);; h = (h + 1) & mask) {
+      const auto& s = keySlots[h];
+      if (s.first == key) {
+        *v = s.second;
+        return true;
+      }
+      if (!s.first) return false;
+    }
+  }
+  // Enums: whether the number has a name.
+  bool EnumHasName(int32_t v) const {
+    if (!enumNamed.empty()) {
+      int64_t i = static_cast<int64_t>(v) - enumLow;
+      return i >= 0 && i < static_cast<int64_t>(enumNamed.size()) && enumNamed[static_cast<size_t>(i)];
+    }
+    return std::binary_search(enumSorted.begin(), enumSorted.end(), v);
   }
   const Field* ByName(const char* name) const {
     for (const auto& f : fields)
@@ -150,10 +176,20 @@ struct State {
   std::set<std::string> cleared;
   int indexRef = LUA_NOREF;  // name -> lightuserdata(Type*)
   bool ptrKeys = false;      // lua_topointer identifies strings (LuaJIT does)
+  int unpackRef = LUA_NOREF;  // the base library's unpack (pushes a range of an array at once)
   char* buf = nullptr;  // spare encode buffer
   size_t cap = 0;
+  double* bulk = nullptr;  // the bulk loops' buffer (see pb_bulk.h); null: no loops
+  bool bulkBusy = false;   // a call holds it
+  int bulkReadRef[3] = {LUA_NOREF, LUA_NOREF, LUA_NOREF};
+  int bulkWriteRef[3] = {LUA_NOREF, LUA_NOREF, LUA_NOREF};
+  int bulkFieldsRef = LUA_NOREF;
+  int jitStatusRef = LUA_NOREF;
 
-  ~State() { std::free(buf); }
+  ~State() {
+    std::free(buf);
+    std::free(bulk);
+  }
 };
 
 // Releases a registry reference (a Type's tables) and marks it unset.

@@ -31,6 +31,7 @@
 #include "src/ui/scroll/recycled_scroll_rect_lua.h"
 #include "src/ui/scroll/scroll_lua.h"
 #include "src/ui/widgets/rich_text_lua.h"
+#include "src/ui/widgets/script_components_lua.h"
 #include "src/util/util_lua.h"
 
 namespace shell {
@@ -58,6 +59,7 @@ void InstallLuaBindings() {
   LuaBindings::Add("richtext", [](lua_State* L) { BindRichTextLua(L, scripting::kShellModule); });
   LuaBindings::Add("scroll", [](lua_State* L) { BindScrollLua(L, scripting::kShellModule); });
   LuaBindings::Add("scrollrect", [](lua_State* L) { BindRecycledScrollRectLua(L, scripting::kShellModule); });
+  LuaBindings::Add("scriptwidgets", [](lua_State* L) { BindScriptComponentsLua(L, scripting::kShellModule); });
 }
 }  // namespace
 

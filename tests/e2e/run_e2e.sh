@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs scripts/run-sample.sh on a simulated clock with the binaries of one build folder, twice on
 # the same writable data: the first run extracts, updates to version 2 (the scripts restart),
-# opens the login panel, talks to the game server and scrolls the shop's recycled list of 1,000
-# goods by an injected drag; the second finds the content up to date.
+# opens the login panel, talks to the game server, scrolls the shop's recycled list of 1,000 goods
+# and the mailbox's 500 messages (a recycled scroll rect answered from Lua through the list
+# adapter) by injected drags; the second finds the content up to date.
 # Simulated frames may run far faster than the sockets answer, so the run is not cut at a number
 # of simulated seconds: the game quits when it is done, or gives up after its frame limit and a
 # minimum of wall-clock time.
@@ -48,6 +49,20 @@ if not (b0 == 0 and 0 < b1 < 30 and 0 < a0 < a1 < 1000 and a0 > b0 and a1 - a0 <
 PY
 }
 
+check_mail() {  # the drag scrolled the adapter's list: later messages are shown, a screenful of them
+  python3 - "$1" <<'PY'
+import re, sys
+text = open(sys.argv[1], encoding="utf-8", errors="replace").read()
+before = re.search(r"mail: list of 500 messages, shown messages (\d+) to (\d+) \((\d+) rows filled\)", text)
+after = re.search(r"mail: after the drag, shown messages (\d+) to (\d+) \((\d+) rows filled\)", text)
+if not before or not after:
+    sys.exit("mail lines missing")
+b0, b1, bf, a0, a1, af = map(int, before.groups() + after.groups())
+if not (b0 == 1 and 1 < b1 < 30 and bf >= b1 and 1 < a0 < a1 <= 500 and a1 - a0 < 30 and af > bf):
+    sys.exit(f"unexpected shown messages: before {b0}..{b1} ({bf} filled), after {a0}..{a1} ({af} filled)")
+PY
+}
+
 if ! run first; then
   echo "first run failed"; cat "$work/first.log"; exit 1
 fi
@@ -67,9 +82,13 @@ check_order "$work/first.log" \
   "[sample] phase: shop panel opened (ShopPanel" \
   "[sample] shop: list of 1000 goods, shown items 0 to " \
   "[sample] shop: after the drag, shown items " \
+  "[sample] phase: mail panel opened (MailPanel" \
+  "[sample] mail: list of 500 messages, shown messages 1 to " \
+  "[sample] mail: after the drag, shown messages " \
   "[sample] phase: done (exit 0)" \
   "== player exited with 0"
 check_shop "$work/first.log"
+check_mail "$work/first.log"
 
 if ! run second; then
   echo "second run failed"; cat "$work/second.log"; exit 1
@@ -79,9 +98,11 @@ check_order "$work/second.log" \
   "[sample] phase: update finished (content up to date)" \
   "[sample] phase: shop panel opened (ShopPanel" \
   "[sample] shop: after the drag, shown items " \
+  "[sample] mail: after the drag, shown messages " \
   "[sample] phase: done (exit 0)" \
   "== player exited with 0"
 check_shop "$work/second.log"
+check_mail "$work/second.log"
 if grep -q "content version 1" "$work/second.log" || grep -q "\[sample\] update \[" "$work/second.log"; then
   echo "the second run downloaded or ran version 1"; cat "$work/second.log"; exit 1
 fi

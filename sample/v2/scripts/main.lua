@@ -4,6 +4,7 @@ Main = { version = 2 }
 require "game"
 require "net/network"
 require "shop"
+require "mail"
 
 function Main.Start()
   Game.Boot(Main.version)

@@ -57,7 +57,7 @@ TEST(PbApi, DecodeMergesIntoGivenTableAndGivesDefaults) {
     check(m.id == 5 and m.count == 6)
     same(pb.decode(".shelltest.v3.Item"), {id = 0, count = 0, name = ""})
     same(pb.decode(".shelltest.Defaults2"), {i = 42, s = "hello", c = "BLUE", b = true, d = 1.5,
-                                             big = 9007199254740992, req = 0})
+                                             big = "#9007199254740993", req = 0})
     -- unknown fields are skipped; unknown table keys are ignored
     check(pb.decode(".shelltest.v3.Item", pb.encode(T, {uid = 5, stamp = 1, online = true})).id == 5)
     check(pb.encode(".shelltest.v3.Item", {junk = 1, [1] = 2}) == "")
@@ -78,7 +78,7 @@ TEST(PbApi, OptionsOneExampleEach) {
     pb.option("enum_as_value"); check(pb.decode(P, hero).kind == 1)
     pb.option("enum_as_name")
     -- 64-bit integers
-    check(pb.decode(P, hero).uid == 9007199254740992)   -- a number (nearest double)
+    check(pb.decode(P, hero).uid == "#9007199254740993")   -- beyond 2^53: exact text
     check(pb.decode(P, pb.encode(P, {uid = 12345})).uid == 12345)
     pb.option("int64_as_string"); check(pb.decode(P, hero).uid == "#9007199254740993")
     pb.option("int64_as_hexstring"); check(pb.decode(P, hero).uid == "#0x20000000000001")
@@ -127,15 +127,58 @@ TEST(PbApi, OptionsOneExampleEach) {
   )"), "");
 }
 
+TEST(PbApi, SixtyFourBitValuesDecodeToWhatEncodesToTheSameBytes) {
+  // In the default number mode values up to 2^53 in magnitude are numbers and larger ones "#"
+  // text; in every mode, encoding what decoding gave yields the bytes decoded.
+  Lua lua;
+  EXPECT_EQ(lua.Run(R"(
+    local S = ".shelltest.Scalars"
+    local cases = {  -- field, value as text, what the number mode gives
+      {"f_uint64", "#18446744073709550592", "#18446744073709550592"},   -- 2^64 - 1024
+      {"f_uint64", "#18446744073709551615", "#18446744073709551615"},
+      {"f_fixed64", "#18446744073709551000", "#18446744073709551000"},
+      {"f_int64", "#9223372036854775807", "#9223372036854775807"},      -- 2^63 - 1
+      {"f_int64", "#-9223372036854775808", "#-9223372036854775808"},
+      {"f_sint64", "#9223372036854775000", "#9223372036854775000"},
+      {"f_sfixed64", "#-9007199254740993", "#-9007199254740993"},
+      {"f_uint64", "#9007199254740993", "#9007199254740993"},           -- 2^53 + 1
+      {"f_uint64", "#9007199254740992", 9007199254740992},               -- 2^53
+      {"f_int64", "#-9007199254740992", -9007199254740992},
+      {"f_sint64", "#-1", -1},
+      {"f_fixed64", "#0", 0},
+    }
+    for i, c in ipairs(cases) do
+      local bytes = pb.encode(S, {[c[1]] = c[2]})
+      for _, mode in ipairs({"int64_as_number", "int64_as_string", "int64_as_hexstring"}) do
+        pb.option(mode)
+        local got = pb.decode(S, bytes)
+        if mode == "int64_as_number" then same(got[c[1]], c[3], "case " .. i) end
+        check(pb.encode(S, got) == bytes, "case " .. i .. " " .. mode)
+      end
+      pb.option("int64_as_number")
+    end
+    -- keys of a 64-bit map stay apart, arrays keep every value
+    local P = ".shelltest.v3.Player"
+    local bytes = pb.encode(P, {bag = {["#9007199254740992"] = {id = 1}, ["#9007199254740993"] = {id = 2}}})
+    local bag = pb.decode(P, bytes).bag
+    check(bag[9007199254740992].id == 1 and bag["#9007199254740993"].id == 2)
+    local L2 = ".shelltest.Lists2"
+    bytes = pb.encode(L2, {packed64 = {"#-9223372036854775808", "#9223372036854775807", 5}})
+    same(pb.decode(L2, bytes).packed64, {"#-9223372036854775808", "#9223372036854775807", 5})
+    check(pb.encode(L2, pb.decode(L2, bytes)) == bytes)
+  )"), "");
+}
+
 TEST(PbApi, DefaultsTableGetSetClear) {
   Lua lua;
   EXPECT_EQ(lua.Run(R"(
     local D2 = ".shelltest.Defaults2"
     pb.option("use_default_values")
     local generated = pb.defaults(D2)
-    check(generated.i == 42 and generated.big == 9007199254740992)
+    check(generated.i == 42 and generated.big == "#9007199254740993")
+    pb.option("int64_as_hexstring")
+    check(pb.defaults(D2).big == "#0x20000000000001")   -- follows the option
     pb.option("int64_as_string")
-    check(pb.defaults(D2).big == "#9007199254740993")   -- follows the option
     local old = pb.defaults(D2, {i = 1, extra = "yes"})
     check(old.i == 42)
     local d = pb.decode(D2, "")
@@ -353,13 +396,15 @@ TEST(PbApi, SchemaClearedByAFinalizerDuringADecode) {
     local items = {}
     for i = 1, 300 do items[i] = {id = i, name = "item" .. i} end
     local bytes = pb.encode(P, {items = items, friends = {{items = items}}})
-    local cleared = false
+    local cleared, armed = false, false  -- finalizers run before the decode starts do nothing
     for round = 1, 50 do
       for k = 1, 50 do
         local u = newproxy(true)
-        getmetatable(u).__gc = function() if not cleared then cleared = true; pb.clear() end end
+        getmetatable(u).__gc = function() if armed and not cleared then cleared = true; pb.clear() end end
       end
+      armed = true
       local ok, got = pcall(pb.decode, P, bytes)
+      armed = false
       if cleared then
         check(ok and #got.items == 300 and got.friends[1].items[300].name == "item300")
         break
