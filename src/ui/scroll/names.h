@@ -39,4 +39,33 @@ inline constexpr const char* kItemHandedOutTwice =
 // An item handed back to its pool while it is in the pool already.
 inline constexpr const char* kItemRecycledTwice = "RecycledListItemPool: the item is in the pool already: ";
 
+// --- The recycled grid view ---
+inline constexpr const char* kRecycledGridViewType = "RecycledGridView";
+inline constexpr const char* kRecycledGridItemType = "RecycledGridItem";
+
+inline constexpr const char* kGridInitializedTwice = "RecycledGridView: InitGrid was called more than once";
+inline constexpr const char* kGridNegativeCount = "RecycledGridView: the item count is negative; 0 is used";
+inline constexpr const char* kGridNoScrollRect = "RecycledGridView: no ScrollRect on the grid view's object";
+inline constexpr const char* kGridNoContent = "RecycledGridView: the ScrollRect has no content";
+inline constexpr const char* kGridFixedCount = "RecycledGridView: the fixed column or row count must be at least 1";
+inline constexpr const char* kGridHorizontalBarExpands =
+    "RecycledGridView: the horizontal scroll bar hides itself and expands the viewport; use another visibility";
+inline constexpr const char* kGridVerticalBarExpands =
+    "RecycledGridView: the vertical scroll bar hides itself and expands the viewport; use another visibility";
+inline constexpr const char* kGridEntryWithoutPrefab = "RecycledGridView: a prefab entry has no prefab";
+// The prefab's name goes between the two texts.
+inline constexpr const char* kGridDuplicatePrefab = "RecycledGridView: the prefab name \"";
+inline constexpr const char* kGridDuplicatePrefabEnd = "\" is used by two entries";
+// Followed by the prefab's name.
+inline constexpr const char* kGridPrefabWithoutRect = "RecycledGridView: the prefab has no RectTransform: ";
+inline constexpr const char* kGridItemSize =
+    "RecycledGridView: the item size (and the item size plus spacing) must be greater than 0 on both axes";
+// Followed by the operation's name.
+inline constexpr const char* kGridNotInitialized = "RecycledGridView: the view is not initialised (InitGrid failed or was not called): ";
+// The item callback answered with an object that is shown or pooled already.
+inline constexpr const char* kGridItemHandedOutTwice =
+    "RecycledGridView: the item callback returned an item that is already shown or pooled; it is ignored";
+// An item handed back to its pool while it is in the pool already; followed by its name.
+inline constexpr const char* kGridItemRecycledTwice = "RecycledGridItemPool: the item is in the pool already: ";
+
 }  // namespace shell::scroll_names

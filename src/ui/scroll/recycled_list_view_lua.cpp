@@ -204,6 +204,8 @@ void BindScrollLua(lua_State* L, const char* moduleName) {
       .Property<&View::EndDragHandler>("EndDragCallback")
       .Property<&View::SnapFinishedHandler>("SnapFinishedCallback")
       .Property<&View::NearestChangedHandler>("NearestItemChangedCallback");
+
+  BindGridViewLua(L, moduleName);
 }
 
 }  // namespace shell

@@ -29,6 +29,21 @@
 //                        NearestItemChangedCallback) read/write; VisibleItems, VisibleItemCount,
 //                        IsVertical, ItemCount, Content, ScrollRect, IsDragging, ViewLength,
 //                        ViewWidth, ViewHeight, NearestItemIndex, SnapInfo read-only.
+//   GridArrangement, GridFixedKind, GridSnapStatus   enum tables
+//   GridCellIndex        New() / New(row, column); Row, Column; Equals(other) (and ==)
+//   GridViewItemConfig   New() / CreateDefault(); SnapSmoothTime, SnapFinishThreshold,
+//                        SnapVelocityThreshold
+//   GridViewParams       New(); ItemSize, Padding, ItemSpacing, FixedKind, FixedCount (each nil
+//                        until set: nil leaves the view's value)
+//   GridPrefabEntry      New(); Prefab, PrewarmCount
+//   RecycledGridItem     every field read/write (UserObject holds any Lua value); RectTransform
+//                        read-only
+//   RecycledGridView     InitGrid(count, fn(view, index, row, column) -> item or nil [, params
+//                        [, config]]) and every operation of the view (see its header);
+//                        properties PrefabEntries, Arrangement, SnapEnabled and the five handlers
+//                        read/write; the layout values, Content, ScrollRect, ItemCount, ItemStep,
+//                        IsDragging, IsInitialized, ViewWidth, ViewHeight, NearestCell read-only
+//                        (BindGridViewLua, called by BindScrollLua).
 // The engine's classes (MonoBehaviour, GameObject, RectTransform, ScrollRect, PointerEventData,
 // Vector2, Vector3) must be bound first.
 
@@ -37,5 +52,6 @@
 namespace shell {
 
 void BindScrollLua(lua_State* L, const char* moduleName);
+void BindGridViewLua(lua_State* L, const char* moduleName);
 
 }  // namespace shell
