@@ -38,3 +38,8 @@ inline constexpr int kChatMessageCount = 100;
 inline constexpr float kRequestDelay = 1.0f;
 
 }  // namespace shell::demo_names
+
+namespace shell::demo_names {
+// The frame-rate label's text; the placeholder takes the frames per second.
+inline constexpr const char* kFpsFormat = "FPS: %.1f";
+}  // namespace shell::demo_names
