@@ -43,3 +43,19 @@ namespace shell::demo_names {
 // The frame-rate label's text; the placeholder takes the frames per second.
 inline constexpr const char* kFpsFormat = "FPS: %.1f";
 }  // namespace shell::demo_names
+
+namespace shell::demo_names {
+inline constexpr std::string_view kRowPrefix = "Row: ";
+inline constexpr std::string_view kColumnPrefix = "Col: ";
+inline constexpr std::string_view kExpandedButtonText = "Shrink";
+inline constexpr std::string_view kCollapsedButtonText = "Expand";
+// Heights of the expandable row, collapsed and expanded.
+inline constexpr float kCollapsedHeight = 143.0f;
+inline constexpr float kExpandedHeight = 284.0f;
+// Chat rows: the bubble's margin around its content, the least row height.
+inline constexpr float kBubbleMargin = 20.0f;
+inline constexpr float kChatRowMinHeight = 75.0f;
+// Paths of a page cell's icon and name below the cell (page view).
+inline constexpr std::string_view kPageCellIconPath = "Icon";
+inline constexpr std::string_view kPageCellNamePath = "Name";
+}  // namespace shell::demo_names
