@@ -59,3 +59,11 @@ inline constexpr float kChatRowMinHeight = 75.0f;
 inline constexpr std::string_view kPageCellIconPath = "Icon";
 inline constexpr std::string_view kPageCellNamePath = "Name";
 }  // namespace shell::demo_names
+
+namespace shell::demo_names {
+// The menu scene every back button loads, the frame-rate label's object, the label of a menu
+// button (below the button).
+inline constexpr std::string_view kMenuScene = "ScrollDemoMenu";
+inline constexpr std::string_view kFpsLabelObject = "DemoFpsLabel";
+inline constexpr std::string_view kMenuButtonLabelPath = "Text";
+}  // namespace shell::demo_names
