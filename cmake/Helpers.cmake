@@ -35,6 +35,10 @@ function(shell_add_test)
   if(T_LABELS)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
   endif()
+  # Tests labelled tsan are what the ThreadSanitizer build builds (target tsan_tests) and runs.
+  if("tsan" IN_LIST T_LABELS AND TARGET tsan_tests)
+    add_dependencies(tsan_tests ${T_NAME})
+  endif()
 endfunction()
 
 # shell_add_bench(NAME name SOURCES a.cpp LIBS lib1)
@@ -74,11 +78,12 @@ function(shell_library)
   endif()
 endfunction()
 
-# shell_add_tests_glob(LIBS ... [PREFIX p] [TIMEOUT s])
+# shell_add_tests_glob(LIBS ... [PREFIX p] [TIMEOUT s] [LABELS l] [THREAD_TESTS stem...])
 # Every test_*.cpp in this folder becomes its own test binary `<prefix>_<file>`; helpers
-# (files not named test_*.cpp) in the folder are compiled into each of them.
+# (files not named test_*.cpp) in the folder are compiled into each of them. The files named in
+# THREAD_TESTS (without .cpp) also get the label tsan.
 function(shell_add_tests_glob)
-  cmake_parse_arguments(G "" "PREFIX;TIMEOUT" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(G "" "PREFIX;TIMEOUT" "LIBS;LABELS;THREAD_TESTS" ${ARGN})
   if(NOT G_PREFIX)
     file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
     string(REPLACE "/" "_" G_PREFIX "${rel}")
@@ -92,8 +97,12 @@ function(shell_add_tests_glob)
     if(G_TIMEOUT)
       list(APPEND args TIMEOUT ${G_TIMEOUT})
     endif()
-    if(G_LABELS)
-      list(APPEND args LABELS ${G_LABELS})
+    set(labels ${G_LABELS})
+    if(stem IN_LIST G_THREAD_TESTS)
+      list(APPEND labels tsan)
+    endif()
+    if(labels)
+      list(APPEND args LABELS ${labels})
     endif()
     shell_add_test(${args})
   endforeach()
@@ -105,7 +114,7 @@ endfunction()
 # Programs that must know every type by name (the player, the content packer) use it. Add
 # component libraries (and their *_lua twins) to the list, lower layers last.
 set(SHELL_COMPONENT_LIBS
-  shell_boot_lua shell_boot shell_samples_scroll shell_ui_scroll_samples shell_ui_scroll_lua shell_ui_scroll shell_ui_widgets_lua shell_ui_widgets shell_platform shell_net shell_assets shell_util shell_scripting shell_framework shell_ios
+  shell_debug shell_boot_lua shell_boot shell_samples_scroll shell_ui_scroll_samples shell_ui_scroll_lua shell_ui_scroll shell_ui_widgets_lua shell_ui_widgets shell_platform shell_net shell_assets shell_util shell_scripting shell_framework shell_ios
   kits engine_imgui engine_ui engine)
 function(shell_link_component_types target)
   set(whole "")

@@ -10,8 +10,8 @@
 # Environment: BUILD_DIR (default build/run), SKIP_BUILD=1 (use the binaries in BUILD_DIR),
 # WORK_DIR (default a new temporary folder; reusing one reruns on the same writable data),
 # PLAYER_SECONDS (the player's --seconds, default 60), PLAYER_ARGS (extra player options, e.g.
-# "--fixed-step 0.016"), JOBS (build jobs, default: the
-# number of processors).
+# "--fixed-step 0.016"), PLAYER_BIN (another program that runs the player, e.g. a test driver
+# built on it), JOBS (build jobs, default: the number of processors).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
@@ -23,7 +23,7 @@ if [ "${SKIP_BUILD:-0}" != 1 ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSHELL_BUILD_TESTS=OFF >/dev/null
   cmake --build "$build" -j "${JOBS:-$(nproc)}" --target player contentpack sample-server
 fi
-bin_player=$build/apps/player/player
+bin_player=${PLAYER_BIN:-$build/apps/player/player}
 bin_pack=$build/apps/contentpack/contentpack
 bin_server=$build/apps/sample-server/sample-server
 

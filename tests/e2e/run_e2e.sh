@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Runs scripts/run-sample.sh on a simulated clock with the binaries of one build folder, twice on
-# the same writable data: the first run extracts, updates to version 2 (the scripts restart),
+# Runs scripts/run-sample.sh on a simulated clock with the binaries of one build folder, three times
+# on the same writable data: the first run extracts, updates to version 2 (the scripts restart),
 # opens the login panel, talks to the game server, scrolls the shop's recycled list of 1,000 goods
 # and the mailbox's 500 messages (a recycled scroll rect answered from Lua through the list
-# adapter) by injected drags; the second finds the content up to date.
+# adapter) by injected drags; the second finds the content up to date; the third runs
+# console-player (the player with injected touches) with the whole log let through: a circle drawn
+# on the screen opens the boot scene's log console, whose toolbar counts must be the messages
+# logged.
 # Simulated frames may run far faster than the sockets answer, so the run is not cut at a number
 # of simulated seconds: the game quits when it is done, or gives up after its frame limit and a
 # minimum of wall-clock time.
@@ -13,9 +16,9 @@ source=$2
 work=$(mktemp -d -t shell-e2e.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
-run() {
-  BUILD_DIR="$build" SKIP_BUILD=1 WORK_DIR="$work" PLAYER_SECONDS=1000000 PLAYER_ARGS="--fixed-step 0.016" \
-    "$source/scripts/run-sample.sh" > "$work/$1.log" 2>&1
+run() {  # log name [player program] [extra player options]
+  BUILD_DIR="$build" SKIP_BUILD=1 WORK_DIR="$work" PLAYER_SECONDS=1000000 PLAYER_BIN="${2:-$build/apps/player/player}" \
+    PLAYER_ARGS="--fixed-step 0.016 ${3:-}" "$source/scripts/run-sample.sh" > "$work/$1.log" 2>&1
 }
 
 check_order() {  # log file, then the expected lines in order (substrings)
@@ -116,4 +119,14 @@ for log in first second; do
     "[sample]   notice link: event-rules" \
     "[sample] phase: done (exit 0)"
 done
-echo "e2e: both runs passed"
+if ! run third "$build/tests/e2e/console-player" "--set shell.log_level=log"; then
+  echo "third run (the log console) failed"; cat "$work/third.log"; exit 1
+fi
+check_order "$work/third.log" \
+  "[sample] phase: scripts started (content version 2)" \
+  "[sample] phase: done (exit 0)" \
+  "[console-check] opened by the circle gesture at frame" \
+  "[console-check] toolbar counts matched the messages logged on" \
+  "== player exited with 0"
+grep "\[console-check\]" "$work/third.log"
+echo "e2e: all three runs passed"

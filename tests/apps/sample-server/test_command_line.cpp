@@ -27,15 +27,18 @@ TEST(SampleServerCommandLine, Cases) {
 
 TEST(SampleServerCommandLine, RunsUntilSignalled) {
   const fs::path ports = fs::temp_directory_path() / ("sample_server_ports_" + std::to_string(::getpid()) + ".json");
+  const fs::path content = fs::temp_directory_path() / ("sample_server_content_" + std::to_string(::getpid()));
   fs::remove(ports);
+  fs::create_directories(content);
   for (int sig : {SIGINT, SIGTERM}) {
     RunOptions o;
     o.signalWhenExists = ports;
     o.signal = sig;
-    ProgramRun r = RunProgram(SAMPLE_SERVER_BIN, {"--content", fs::temp_directory_path().string(), "--port-file", ports.string()}, o);
+    ProgramRun r = RunProgram(SAMPLE_SERVER_BIN, {"--content", content.string(), "--port-file", ports.string()}, o);
     EXPECT_EQ(r.exitCode, 0) << r.All();
     EXPECT_EQ(r.FirstLine().rfind("[sample-server] content from ", 0), 0u) << r.All();
     EXPECT_NE(r.err.find("[sample-server] stopped"), std::string::npos) << r.All();
     fs::remove(ports);
   }
+  fs::remove_all(content);
 }

@@ -54,8 +54,9 @@ TEST_F(WatchdogTest, StopsACallThatRunsTooLongAndNamesTheFunction) {
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
     EXPECT_NE(error.find("(AppConfig.WatchdogSeconds)"), std::string::npos) << error;
     EXPECT_NE(error.find("stack traceback:"), std::string::npos) << error;
-    // The next call has a budget of its own: a short one right after is not stopped.
-    EXPECT_EQ(L.DoString("local t = os.clock() while os.clock() - t < 0.02 do end return 'short'", "=short")[0].asString(),
+    // The next call has a budget of its own: a short one right after (a fixed count of
+    // instructions, many hook checks, well under the limit even on a busy machine) is not stopped.
+    EXPECT_EQ(L.DoString("local n = 0 for i = 1, 200000 do n = n + i end return 'short'", "=short")[0].asString(),
               "short");
   }
 }

@@ -1,0 +1,392 @@
+// LogConsole, data side: capture, hand-over, store, counters, filters, memory estimate.
+#include "src/debug/log_console.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "host/engine/assets/scene_manager.h"
+#include "host/engine/core/game_object.h"
+#include "host/engine/core/gc.h"
+#include "host/engine/core/log.h"
+#include "host/engine/core/time.h"
+#include "host/engine/core/type_registry.h"
+#include "host/engine/platform/screen.h"
+#include "src/debug/names.h"
+
+namespace shell {
+
+namespace {
+
+// Depth of entry notifications running on this thread (only the main thread sends them).
+thread_local int t_entryNotifyDepth = 0;
+
+std::function<std::int64_t()>& HeapSource() {
+  static std::function<std::int64_t()> source;
+  return source;
+}
+
+enum class LogClass { Log, Warning, Error };
+LogClass ClassOf(int logType) {
+  if (logType == static_cast<int>(engine::LogType::Warning)) return LogClass::Warning;
+  if (logType == static_cast<int>(engine::LogType::Log)) return LogClass::Log;
+  return LogClass::Error;  // errors, assertions, exceptions and unknown types
+}
+
+// One code point of UTF-8 text (a stray byte counts as one character).
+char32_t NextCodePoint(std::string_view s, std::size_t& i) {
+  unsigned char c = static_cast<unsigned char>(s[i]);
+  int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+  if (i + len > s.size()) len = 1;
+  for (int k = 1; k < len; ++k)
+    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) len = 1;
+  char32_t cp = len == 1 ? c : c & (0x3F >> (len - 1));
+  for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  i += len;
+  return cp;
+}
+
+void AppendUtf8(std::string& s, char32_t c) {
+  if (c < 0x80) {
+    s += static_cast<char>(c);
+  } else if (c < 0x800) {
+    s += static_cast<char>(0xC0 | (c >> 6));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    s += static_cast<char>(0xE0 | (c >> 12));
+    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    s += static_cast<char>(0xF0 | (c >> 18));
+    s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+char32_t LowerCodePoint(char32_t c) {
+  if (c >= U'A' && c <= U'Z') return c + 32;
+  if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 32;           // Latin-1 capitals
+  if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x138 && c != 0x149 && c != 0x178) {
+    // Latin Extended-A: capitals on even code points, except two runs on odd ones.
+    bool oddRun = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    if (oddRun ? (c % 2 == 1) : (c % 2 == 0)) return c + 1;
+    return c;
+  }
+  if (c == 0x178) return 0xFF;
+  if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 32;          // Greek capitals
+  if (c >= 0x410 && c <= 0x42F) return c + 32;                         // Cyrillic А..Я
+  if (c >= 0x400 && c <= 0x40F) return c + 80;                         // Cyrillic Ѐ..Џ
+  return c;
+}
+
+}  // namespace
+
+std::string LowerForSearch(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      out += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+      ++i;
+      continue;
+    }
+    std::size_t start = i;
+    char32_t cp = NextCodePoint(text, i);
+    char32_t lower = LowerCodePoint(cp);
+    if (lower == cp) out.append(text.substr(start, i - start));  // kept byte for byte
+    else AppendUtf8(out, lower);
+  }
+  return out;
+}
+
+std::size_t TextLength(std::string_view text) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < text.size();) n += NextCodePoint(text, i) >= 0x10000 ? 2 : 1;
+  return n;
+}
+
+std::string FormatNumber(const char* format, double value) {
+  char buf[64];
+  int n = std::snprintf(buf, sizeof buf, format, value);
+  if (n < 0) return {};
+  return std::string(buf, static_cast<std::size_t>(std::min<int>(n, sizeof buf - 1)));
+}
+
+// ------------------------------------------------------------------------------ records
+
+float LogConsole::Entry::GetMemoryUsage() const {
+  return 12.0f + 2.0f * static_cast<float>(TextLength(message) + TextLength(stackTrace));
+}
+
+std::string LogConsole::FrameSample::GetSceneName() const {
+  if (sceneIndex >= sceneNames.size()) return debug::kSceneOutsideBuildList;
+  const std::string& name = sceneNames[sceneIndex];
+  return name.empty() ? std::string(debug::kSceneNotNamedYet) : name;
+}
+
+void LogConsole::PendingList::Push(std::string_view message, std::string_view stackTrace, int logType) {
+  PendingEntry e{std::string(message), std::string(stackTrace), logType, t_entryNotifyDepth > 0};
+  std::lock_guard lock(mutex);
+  entries.push_back(std::move(e));
+  count.store(entries.size(), std::memory_order_release);
+}
+
+// ------------------------------------------------------------------------------ statics
+
+std::vector<std::string> LogConsole::sceneNames;
+std::atomic<bool> LogConsole::instanceCreated{false};
+
+void LogConsole::SetHeapSourceForTesting(std::function<std::int64_t()> source) { HeapSource() = std::move(source); }
+
+LogConsole::LogConsole() { samples.reserve(216000); }
+LogConsole::~LogConsole() = default;
+
+// ------------------------------------------------------------------------------ capture
+
+void LogConsole::QueueLog(std::string_view message, std::string_view stackTrace, int logType) {
+  pendingEntries->Push(message, stackTrace, logType);
+}
+
+void LogConsole::ReceiveLog(std::string_view message, std::string_view stackTrace, int logType) {
+  StoreLog(message, stackTrace, logType);
+}
+
+void LogConsole::FrameUpdate() {
+  framesPerSecondText = FormatNumber(debug::kNumberFormat1, framesPerSecond);
+  std::int64_t heap = HeapSource() ? HeapSource()() : engine::GC::GetTotalMemory(false);
+  heapMemoryMb = static_cast<float>(static_cast<double>(heap) / 1024.0 / 1024.0);
+
+  engine::Scene active = engine::SceneManager::GetActiveScene();
+  if (active.buildIndex >= 0 && static_cast<std::size_t>(active.buildIndex) < sceneNames.size() &&
+      sceneNames[active.buildIndex].empty())
+    sceneNames[active.buildIndex] = active.name;
+
+  UpdateFirstVisibleRow();
+  if (!isOpen && DetectCircleGesture()) Open();
+  Drain();
+  UpdateFrameRate();
+}
+
+void LogConsole::Drain() {
+  // The count is an atomic copy of the list's size: no lock while nothing is pending.
+  if (pendingEntries->count.load(std::memory_order_acquire) == 0) return;
+  std::shared_ptr<PendingList> pending = pendingEntries;
+  std::lock_guard lock(pending->mutex);
+  // Storing may log on this thread: those messages are appended here (the lock is re-entrant)
+  // and stored in this same drain, so the size is read again before every pass.
+  for (std::size_t i = 0; i < pending->entries.size(); ++i) {
+    PendingEntry e = std::move(pending->entries[i]);
+    Store(e.message, e.stackTrace, e.logType, !e.fromNotification);
+  }
+  pending->entries.clear();
+  pending->count.store(0, std::memory_order_release);
+}
+
+void LogConsole::UpdateFrameRate() {
+  float now = engine::Time::realtimeSinceStartup();
+  if (firstFrame) {
+    firstFrame = false;
+    lastRateTime = now;
+    frameCount = 0;
+    return;
+  }
+  ++frameCount;
+  float elapsed = now - lastRateTime;
+  if (elapsed > 0.25f && frameCount > 10) {
+    framesPerSecond = static_cast<float>(frameCount) / elapsed;
+    lastRateTime = now;
+    frameCount = 0;
+  }
+}
+
+// ------------------------------------------------------------------------------ store
+
+void LogConsole::StoreLog(std::string_view message, std::string_view stackTrace, int logType) {
+  Store(message, stackTrace, logType, true);
+}
+
+void LogConsole::Store(std::string_view message, std::string_view stackTrace, int logType, bool announce) {
+  double bytes = 0;
+  auto intern = [&](std::string_view text) -> std::string_view {
+    auto it = textCache.find(text);
+    if (it != textCache.end()) return *it;
+    bytes += 2.0 * static_cast<double>(TextLength(text)) + 8;
+    return *textCache.emplace(text).first;
+  };
+  message = intern(message);
+  stackTrace = intern(stackTrace);
+
+  RecordSample();
+  Entry entry;
+  entry.repeatCount = 1;
+  entry.logType = logType;
+  entry.message = message;
+  entry.stackTrace = stackTrace;
+  entry.sampleIndex = static_cast<int>(samples.size()) - 1;
+  entriesMemoryMb += static_cast<float>((bytes + entry.GetMemoryUsage()) / 1024.0 / 1024.0);
+
+  if (entriesMemoryMb + samplesMemoryMb > memoryLimitMb) {
+    // The entry is dropped; the notice comes back through the log as the first new entry.
+    ClearAll();
+    engine::Debug::Log(std::string(debug::kMemoryLimitPrefix) + FormatNumber("%g", memoryLimitMb) +
+                       debug::kMemoryLimitSuffix);
+    return;
+  }
+
+  entries.push_back(entry);
+  Entry* stored = &entries.back();
+  bool isNew = false;
+  LogClass cls = ClassOf(logType);
+  if (entryIndex.ContainsKey(message, stackTrace)) {
+    entryIndex.Inner(message)[stackTrace]->repeatCount += 1;
+  } else {
+    collapsedEntries.push_back(stored);
+    entryIndex.Inner(message)[stackTrace] = stored;
+    isNew = true;
+    (cls == LogClass::Log ? collapsedLogCount : cls == LogClass::Warning ? collapsedWarningCount : collapsedErrorCount) += 1;
+  }
+  (cls == LogClass::Log ? logCount : cls == LogClass::Warning ? warningCount : errorCount) += 1;
+
+  if ((!collapse || isNew) && PassesFilter(*stored, searchText.empty() ? std::string() : LowerForSearch(searchText))) {
+    shownEntries.push_back(stored);
+    UpdateFirstVisibleRow();
+    // Keep following new rows while the list is scrolled to its end.
+    if (firstVisibleRow >= static_cast<int>(shownEntries.size()) - VisibleRows()) logScroll.y += rowHeight();
+  }
+
+  if (announce) NotifyEntry(*stored);
+}
+
+bool LogConsole::PassesTypeSwitch(int logType) const {
+  switch (logType) {
+    case static_cast<int>(engine::LogType::Error):
+    case static_cast<int>(engine::LogType::Assert):
+    case static_cast<int>(engine::LogType::Exception): return showErrors;
+    case static_cast<int>(engine::LogType::Warning): return showWarnings;
+    case static_cast<int>(engine::LogType::Log): return showLogs;
+    default: return true;  // a type without a switch always passes
+  }
+}
+
+bool LogConsole::PassesFilter(const Entry& e, const std::string& loweredSearch) const {
+  if (!PassesTypeSwitch(e.logType)) return false;
+  if (loweredSearch.empty()) return true;
+  return LowerForSearch(e.message).find(loweredSearch) != std::string::npos;
+}
+
+void LogConsole::RecordSample() {
+  engine::Scene active = engine::SceneManager::GetActiveScene();
+  FrameSample s;
+  s.sampleTime = engine::Time::realtimeSinceStartup();
+  s.sceneIndex = static_cast<std::uint8_t>(active.buildIndex & 0xFF);
+  s.memoryMb = heapMemoryMb;
+  s.frameRate = framesPerSecond;
+  s.frameRateText = framesPerSecondText;
+  samples.push_back(std::move(s));
+  samplesMemoryMb = static_cast<float>(static_cast<double>(samples.size()) * FrameSample::MemorySize / 1024.0 / 1024.0);
+}
+
+void LogConsole::ClearAll() {
+  entries.clear();
+  collapsedEntries.clear();
+  shownEntries.clear();
+  entryIndex.clear();
+  selectedEntry = nullptr;
+  unreadableSampleReported_ = nullptr;
+  entriesMemoryMb = samplesMemoryMb = 0;
+  logCount = warningCount = errorCount = 0;
+  collapsedLogCount = collapsedWarningCount = collapsedErrorCount = 0;
+  samples.clear();
+  // The interned texts go too: kept, they would grow past the limit without being counted.
+  textCache.clear();
+  engine::GC::Collect();
+}
+
+void LogConsole::RebuildShownList() {
+  std::string lowered = searchText.empty() ? std::string() : LowerForSearch(searchText);
+  shownEntries.clear();
+  if (collapse) {
+    for (Entry* e : collapsedEntries)
+      if (PassesFilter(*e, lowered)) shownEntries.push_back(e);
+  } else {
+    for (Entry& e : entries)
+      if (PassesFilter(e, lowered)) shownEntries.push_back(&e);
+  }
+  if (!selectedEntry) return;
+  auto at = std::find(shownEntries.begin(), shownEntries.end(), selectedEntry);
+  if (at == shownEntries.end() && entryIndex.ContainsKey(selectedEntry->message, selectedEntry->stackTrace)) {
+    Entry* first = entryIndex.Inner(selectedEntry->message)[selectedEntry->stackTrace];
+    at = std::find(shownEntries.begin(), shownEntries.end(), first);
+  }
+  if (at != shownEntries.end()) logScroll.y = rowHeight() * static_cast<float>(at - shownEntries.begin());
+}
+
+int LogConsole::VisibleRows() const {
+  float h = rowHeight();
+  if (!(h > 0) || !std::isfinite(h)) return 0;
+  double rows = static_cast<double>(engine::Screen::height()) * 0.75 / h;
+  return static_cast<int>(std::clamp(rows, 0.0, static_cast<double>(std::numeric_limits<int>::max())));
+}
+
+void LogConsole::UpdateFirstVisibleRow() {
+  int n = static_cast<int>(shownEntries.size());
+  float h = rowHeight();
+  double row = (h > 0 && std::isfinite(logScroll.y)) ? std::floor(static_cast<double>(logScroll.y) / h) : 0.0;
+  firstVisibleRow = static_cast<int>(std::clamp(row, 0.0, static_cast<double>(n)));
+}
+
+void LogConsole::HandleSceneLoaded() {
+  if (clearOnSceneLoad) ClearAll();
+  currentSceneName = engine::SceneManager::GetActiveScene().name;
+  engine::Debug::Log(std::string(debug::kSceneLoadedPrefix) + currentSceneName + debug::kSceneLoadedSuffix);
+}
+
+// ------------------------------------------------------------------------------ notifications
+
+namespace {
+struct EntryNotifyScope {
+  EntryNotifyScope() { ++t_entryNotifyDepth; }
+  ~EntryNotifyScope() { --t_entryNotifyDepth; }
+};
+}  // namespace
+
+void LogConsole::Notify(const char* name) {
+  engine::GameObject* go = gameObject();
+  if (!go || go->destroyed()) return;
+  try {
+    go->SendMessage(name);
+  } catch (const std::exception& e) {
+    engine::Debug::LogException(e.what());
+  }
+}
+
+void LogConsole::NotifyEntry(const Entry& entry) {
+  engine::GameObject* go = gameObject();
+  if (!go || go->destroyed()) return;
+  EntryNotifyScope scope;
+  try {
+    go->SendMessage(debug::kEntryNotification, std::any(&entry));
+  } catch (const std::exception& e) {
+    engine::Debug::LogException(e.what());
+  }
+}
+
+// ------------------------------------------------------------------------------ registration
+
+ENGINE_REGISTER_COMPONENT(LogConsole, "LogConsole", engine::MonoBehaviour) {
+  t.Field("textures", &LogConsole::textures,
+          engine::Record<LogConsoleTextures>()
+              .Field("icons", &LogConsoleTextures::icons)
+              .Field("barTexture", &LogConsoleTextures::barTexture)
+              .Field("activeButtonTexture", &LogConsoleTextures::activeButtonTexture)
+              .Field("evenRowTexture", &LogConsoleTextures::evenRowTexture)
+              .Field("oddRowTexture", &LogConsoleTextures::oddRowTexture)
+              .Field("selectedTexture", &LogConsoleTextures::selectedTexture))
+      .Method(debug::kSaveSettingsMessage, &LogConsole::SaveSettings)
+      .Coroutine(debug::kReadBuildInfoRoutine, &LogConsole::ReadBuildInfo);
+}
+
+}  // namespace shell
