@@ -114,7 +114,7 @@ endfunction()
 # Programs that must know every type by name (the player, the content packer) use it. Add
 # component libraries (and their *_lua twins) to the list, lower layers last.
 set(SHELL_COMPONENT_LIBS
-  shell_debug shell_boot_lua shell_boot shell_ui_scroll_samples shell_ui_scroll_lua shell_ui_scroll shell_ui_widgets_lua shell_ui_widgets shell_platform shell_net shell_assets shell_util shell_scripting shell_framework shell_ios
+  shell_debug shell_boot_lua shell_boot shell_samples_scroll shell_ui_scroll_samples shell_ui_scroll_lua shell_ui_scroll shell_ui_widgets_lua shell_ui_widgets shell_platform shell_net shell_assets shell_util shell_scripting shell_framework shell_ios
   kits engine_imgui engine_ui engine)
 function(shell_link_component_types target)
   set(whole "")
