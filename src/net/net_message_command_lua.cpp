@@ -20,15 +20,32 @@ constexpr std::size_t kInlinePayload = 4096;
 
 struct InlinePacket {
   std::span<const std::uint8_t> bytes;
+  lua_State* main;  // the state's main lua_State (the handler's)
 };
 
 char kNoGcMetatableKey;
 
+// The metatable below for the state that used it last (main thread only), pushed by its
+// registry index. A reference whose state is gone is no longer valid, so a new state at the
+// same address looks its own up again.
+luakit::LuaRef& LastNoGcMetatable() {
+  static auto* last = new luakit::LuaRef();  // outlives every state
+  return *last;
+}
+
 // The PacketBuffer metatable without its finalizer, made once per state.
-void PushNoGcMetatable(lua_State* L) {
+void PushNoGcMetatable(lua_State* L, lua_State* main) {
+  luakit::LuaRef& last = LastNoGcMetatable();
+  if (last.valid() && last.state() == main) {
+    last.Push(L);
+    return;
+  }
   lua_pushlightuserdata(L, &kNoGcMetatableKey);
   lua_rawget(L, LUA_REGISTRYINDEX);
-  if (!lua_isnil(L, -1)) return;
+  if (!lua_isnil(L, -1)) {
+    last = luakit::LuaRef::FromStack(L, -1);
+    return;
+  }
   lua_pop(L, 1);
   lua_newtable(L);
   const int copy = lua_gettop(L);
@@ -47,6 +64,7 @@ void PushNoGcMetatable(lua_State* L) {
   lua_pushlightuserdata(L, &kNoGcMetatableKey);
   lua_pushvalue(L, copy);
   lua_rawset(L, LUA_REGISTRYINDEX);
+  last = luakit::LuaRef::FromStack(L, copy);
 }
 
 }  // namespace
@@ -66,7 +84,7 @@ struct luakit::Stack<shell::InlinePacket> {
     auto* bytes = static_cast<std::uint8_t*>(box->storage()) + sizeof(PacketBuffer);
     if (n) std::memcpy(bytes, p.bytes.data(), n);
     box->ptr = new (box->storage()) PacketBuffer(PacketBuffer::Over({bytes, n}));
-    shell::PushNoGcMetatable(L);
+    shell::PushNoGcMetatable(L, p.main);
     lua_setmetatable(L, -2);
   }
 };
@@ -80,7 +98,7 @@ void CallWithPacket(const luakit::LuaFunctionRef& handler, NetEvent& event) {
   if (!event.payload || event.payload->size() <= kInlinePayload) {
     const std::span<const std::uint8_t> bytes = event.payload ? std::span<const std::uint8_t>(*event.payload)
                                                               : std::span<const std::uint8_t>();
-    handler.Call(event.code, InlinePacket{bytes});
+    handler.Call(event.code, InlinePacket{bytes, handler.state()});
     return;
   }
   handler.Call(event.code, PacketBuffer(std::move(*event.payload)));

@@ -16,6 +16,10 @@
 
 namespace shell {
 
+namespace {
+constexpr std::size_t kPrefetchAhead = 4;  // events between a payload's fetch and its delivery
+}  // namespace
+
 NetService::~NetService() { Shutdown(); }
 
 void NetService::Enqueue(std::int32_t code, std::optional<Bytes> payload) {
@@ -107,6 +111,12 @@ void NetService::Update() {
       next = 0;
       const auto room = static_cast<std::size_t>(std::min(kTakeAtOnce, kMaxEventsPerFrame - delivered));
       if (NetEventQueue::Take(batch, std::min<std::size_t>(room, static_cast<std::size_t>(untilCheck))) == 0) break;
+    }
+    // The payloads were written on other threads a while ago: fetching one a few events ahead
+    // hides the memory's latency behind the handlers of the events before it.
+    if (next + kPrefetchAhead < batch.size()) {
+      const NetEvent& ahead = batch[next + kPrefetchAhead];
+      if (ahead.payload && !ahead.payload->empty()) __builtin_prefetch(ahead.payload->data());
     }
     NetEvent& event = batch[next++];
     ++delivered;
