@@ -33,7 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!first) continue;
     auto roundTrip = [readable](const std::string& text, shell::xcodeproj::DictPtr& tree) {
-      tree = XcodeProjectCodec().Decode(std::string_view(text));
+      try {
+        tree = XcodeProjectCodec().Decode(std::string_view(text));
+      } catch (const XcodeProjectError& e) {
+        std::fprintf(stderr, "the encoder's output does not decode (%s):\n%s\n", e.what(), text.c_str());
+        std::abort();
+      }
       if (!tree) {
         std::fprintf(stderr, "the encoder's output does not decode:\n%s\n", text.c_str());
         std::abort();
