@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the demo need. Safe to run again:
+# Installs every Debian package the build, the tests and the demo need (clang and its runtime
+# libraries for the fuzz preset: libFuzzer and the sanitizers). Safe to run again:
 # it asks apt only for what is missing.
 set -euo pipefail
 
@@ -10,6 +11,7 @@ packages=(
   libasio-dev libcurl4-openssl-dev libssl-dev libzip-dev
   nlohmann-json3-dev libcli11-dev libzxing-dev libstb-dev libglm-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -647,7 +647,10 @@ __attribute__((always_inline)) inline void EncodeFieldAt(Enc& e, const Type* t, 
     return;
   }
   bool skipZero = f.skipZero && !e.S->opt.encodeDefaults;
-  if (PutFast(e, &f, vi, true, skipZero, depth) == kSlow) EncodeValue(e, t, &f, vi, true, skipZero, depth);
+  // Kinds PutFast does not write (groups) come back as kSlow even when unset: an unset field is
+  // left out here as the table walk leaves it out, never handed to EncodeValue.
+  if (PutFast(e, &f, vi, true, skipZero, depth) == kSlow && lua_type(e.L, vi) != LUA_TNIL)
+    EncodeValue(e, t, &f, vi, true, skipZero, depth);
 }
 
 // Writes the fields of the table at idx field by field; the type's names table is at `names`, the

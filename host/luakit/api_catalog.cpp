@@ -207,10 +207,10 @@ std::string ApiCatalog::Markdown(const std::string& title, const std::string& in
     const bool global = path == "_G";
     out += "\n## " + (global ? std::string("Globals") : "Module " + Code(path)) + "\n";
     const std::string prefix = global ? "" : path + ".";
-    auto items = [&](ApiKind k) -> const std::map<std::string, const ApiEntry*>& {
+    auto items = [&module = m](ApiKind k) -> const std::map<std::string, const ApiEntry*>& {
       static const std::map<std::string, const ApiEntry*> none;
-      auto it = m.items.find(k);
-      return it == m.items.end() ? none : it->second;
+      auto it = module.items.find(k);
+      return it == module.items.end() ? none : it->second;
     };
     WriteCallables(out, *this, items(ApiKind::Function), prefix, "Functions:");
     if (!items(ApiKind::Delegate).empty()) {

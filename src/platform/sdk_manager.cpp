@@ -113,12 +113,12 @@ ENGINE_REGISTER_COMPONENT(SdkManager, pn::kSdkManagerType, kits::QuickSDKListene
   using Fn = std::function<void(SdkManager&, const std::any&)>;
   const std::pair<const char*, int> logins[] = {
       {pn::kOnLoginSuccessMessage, 0}, {pn::kOnLoginCancelMessage, 1}, {pn::kOnLoginFailedMessage, 2}};
-  for (auto [name, code] : logins)
-    t.Method(name, Fn([code](SdkManager& s, const std::any& a) { s.ReceiveLogin(code, engine::detail::AnyArg<std::string>(a)); }));
+  for (const auto& [name, result] : logins)
+    t.Method(name, Fn([code = result](SdkManager& s, const std::any& a) { s.ReceiveLogin(code, engine::detail::AnyArg<std::string>(a)); }));
   const std::pair<const char*, int> pays[] = {
       {pn::kOnPaySuccessMessage, 0}, {pn::kOnPayCancelMessage, 1}, {pn::kOnPayFailedMessage, 2}};
-  for (auto [name, code] : pays)
-    t.Method(name, Fn([code](SdkManager& s, const std::any& a) { s.ReceivePay(code, engine::detail::AnyArg<std::string>(a)); }));
+  for (const auto& [name, result] : pays)
+    t.Method(name, Fn([code = result](SdkManager& s, const std::any& a) { s.ReceivePay(code, engine::detail::AnyArg<std::string>(a)); }));
 }
 
 // --- requests ---

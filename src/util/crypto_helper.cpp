@@ -127,7 +127,7 @@ std::uint64_t CryptoHelper::PowModCore(std::uint64_t a, std::uint64_t e) {
 }
 
 std::uint64_t CryptoHelper::PowMod(std::uint64_t a, std::uint64_t e) {
-  if (a > kModulus) a -= kModulus;
+  if (a >= kModulus) a -= kModulus;
   return PowModCore(a, e);
 }
 

@@ -256,27 +256,46 @@ SceneLoadError::SceneLoadError(std::string file, std::string place, const std::s
     : std::runtime_error(Describe(file, place, message)), file_(std::move(file)), place_(std::move(place)),
       detail_(message) {}
 
-json SceneLoader::Parse(std::string_view text, const std::string& sourceName) {
-  try {
-    return json::parse(text.begin(), text.end());
-  } catch (const json::parse_error& e) {
-    // Line and column of the failing byte.
-    size_t end = e.byte > 0 ? std::min<size_t>(e.byte - 1, text.size()) : 0;
-    int line = 1, column = 1;
-    for (size_t i = 0; i < end; ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        column = 1;
-      } else {
-        ++column;
-      }
-    }
-    std::string msg = e.what();
-    // Drop nlohmann's "[json.exception.parse_error.101] parse error at line 1, column 2: " prefix.
-    if (auto colon = msg.find(": "); colon != std::string::npos) msg = msg.substr(colon + 2);
-    throw SceneLoadError(sourceName, "line " + std::to_string(line) + ", column " + std::to_string(column),
-                         "malformed JSON: " + msg);
+namespace {
+// The document builder, keeping the position and message of the first error: a syntax error and
+// a number too large for a double (which nlohmann reports without a position) alike.
+struct PositionedDomParser : nlohmann::detail::json_sax_dom_parser<json> {
+  explicit PositionedDomParser(json& out) : json_sax_dom_parser(out, false) {}
+  bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) {
+    errorAt = position;
+    message = e.what();
+    return json_sax_dom_parser::parse_error(position, token, e);
   }
+  std::size_t errorAt = 0;
+  std::string message;
+};
+}  // namespace
+
+json SceneLoader::Parse(std::string_view text, const std::string& sourceName) {
+  json doc;
+  PositionedDomParser dom(doc);
+  if (json::sax_parse(text.begin(), text.end(), &dom) && !dom.is_errored()) return doc;
+  // Line and column of the failing byte.
+  size_t end = dom.errorAt > 0 ? std::min<size_t>(dom.errorAt - 1, text.size()) : 0;
+  int line = 1, column = 1;
+  for (size_t i = 0; i < end; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  std::string msg = dom.message;
+  // Drop nlohmann's "[json.exception.parse_error.101] parse error at line 1, column 2: " prefix
+  // (or "[json.exception.out_of_range.406] ").
+  if (msg.find("parse error") != std::string::npos) {
+    if (auto colon = msg.find(": "); colon != std::string::npos) msg = msg.substr(colon + 2);
+  } else if (auto close = msg.find("] "); close != std::string::npos && !msg.empty() && msg.front() == '[') {
+    msg = msg.substr(close + 2);
+  }
+  throw SceneLoadError(sourceName, "line " + std::to_string(line) + ", column " + std::to_string(column),
+                       "malformed JSON: " + msg);
 }
 
 json SceneLoader::ParseFile(const std::string& path) {

@@ -12,7 +12,7 @@ Object* SerializeContext::ReadRef(const nlohmann::json& j, const std::type_info&
   if (readRef) return readRef(j, wanted);
   if (j.is_null()) return nullptr;
   if (!j.is_number_integer()) throw FieldError("", "a reference must be an id number or null");
-  Object* o = Object::FindObjectFromInstanceID(j.get<int>());
+  Object* o = Object::FindObjectFromInstanceID(ReadInteger<int>(j));
   if (!o) throw FieldError("", "no object with id " + j.dump());
   return o;
 }

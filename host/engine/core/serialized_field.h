@@ -21,7 +21,10 @@
 // Errors are FieldError; nested ones carry their place ("item 2: \"button\": refers to ...").
 
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -107,10 +110,43 @@ template <class U>
 struct IsReference<U*> : std::true_type {};
 }  // namespace detail
 
-// A value converted with nlohmann::json.
+// A JSON number read as the integer type I: an integral value inside I's range (1.0 and 1e3
+// count, 1.5, 1e20 and -1 for an unsigned type do not); FieldError otherwise.
+template <class I>
+I ReadInteger(const nlohmann::json& j) {
+  static_assert(std::is_integral_v<I> && !std::is_same_v<I, bool>);
+  if (j.is_number_unsigned()) {
+    const auto v = j.get<std::uint64_t>();
+    if (v <= static_cast<std::uint64_t>(std::numeric_limits<I>::max())) return static_cast<I>(v);
+  } else if (j.is_number_integer()) {
+    const auto v = j.get<std::int64_t>();
+    if (std::in_range<I>(v)) return static_cast<I>(v);
+  } else if (j.is_number_float()) {
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || d != std::trunc(d)) throw FieldError("", "expected an integer, not " + j.dump());
+    // Bounds as doubles: min is a power of two (exact); max + 1 is one too.
+    const double lo = static_cast<double>(std::numeric_limits<I>::min());
+    const double hiExclusive = static_cast<double>(std::numeric_limits<I>::max() / 2 + 1) * 2.0;
+    if (d >= lo && d < hiExclusive) return static_cast<I>(d);
+  } else {
+    throw FieldError("", "expected an integer");
+  }
+  throw FieldError("", "value " + j.dump() + " is out of range");
+}
+
+// A value converted with nlohmann::json; integers and enums (read as their underlying integer)
+// through ReadInteger.
 template <class V>
 struct ValueCodec {
-  void Read(V& out, const nlohmann::json& j, const SerializeContext&) const { out = j.get<V>(); }
+  void Read(V& out, const nlohmann::json& j, const SerializeContext&) const {
+    if constexpr (std::is_enum_v<V>) {
+      out = static_cast<V>(ReadInteger<std::underlying_type_t<V>>(j));
+    } else if constexpr (std::is_integral_v<V> && !std::is_same_v<V, bool>) {
+      out = ReadInteger<V>(j);
+    } else {
+      out = j.get<V>();
+    }
+  }
   nlohmann::json Write(const V& v, const SerializeContext&) const { return nlohmann::json(v); }
 };
 

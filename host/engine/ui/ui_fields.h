@@ -50,8 +50,12 @@ struct FieldSet {
     t.Field(
         name,
         [set, name, count](T& self, const json& j, const SerializeContext&) {
-          if (!j.is_number_integer()) throw FieldError(name, "expected an integer");
-          int v = j.get<int>();
+          int v = 0;
+          try {
+            v = ReadInteger<int>(j);
+          } catch (const FieldError& e) {
+            throw FieldError(name, e.detail());
+          }
           if (count > 0 && (v < 0 || v >= count)) throw FieldError(name, "value " + std::to_string(v) + " is out of range");
           (self.*set)(static_cast<E>(v));
         },

@@ -600,12 +600,23 @@ void XcodeProjectCodec::WriteIndent(int n) { out_.append(static_cast<size_t>(n),
 
 void XcodeProjectCodec::WriteBreak(bool readable) { out_ += readable ? names::kLineBreak : names::kBlank; }
 
+namespace {
+// A text inside a comment: "*/" (which would close the comment early) is written "* /".
+void AppendCommentText(std::string& out, std::string_view s) {
+  for (size_t p; (p = s.find("*/")) != std::string_view::npos; s.remove_prefix(p + 2)) {
+    out += s.substr(0, p);
+    out += "* /";
+  }
+  out += s;
+}
+}  // namespace
+
 void XcodeProjectCodec::WriteSectionMarker(std::string_view name, bool close) {
   auto format = [&](const char* fmt, std::string_view arg) {
     std::string_view f = fmt;
     auto pos = f.find("%s");
     out_ += f.substr(0, pos);
-    out_ += arg;
+    AppendCommentText(out_, arg);  // the kind comes from the file: it must not end the comment
     out_ += f.substr(pos + 2);
   };
   if (inSection_ && (close || name != section_)) format(names::kEndSection, section_);
@@ -627,21 +638,11 @@ void XcodeProjectCodec::WriteObjectComment(std::string_view id) {
     Debug::Log("Xcode project: object " + std::string(id) + " is written without a comment");
     return;
   }
-  auto put = [&](std::string_view s) {
-    // A comment text must not close the comment early.
-    if (s.find("*/") == std::string_view::npos) {
-      out_ += s;
-      return;
-    }
-    std::string clean(s);
-    for (size_t p = 0; (p = clean.find("*/", p)) != std::string::npos;) clean.replace(p, 2, "* /");
-    out_ += clean;
-  };
   out_ += " /* ";
-  put(*comment);
+  AppendCommentText(out_, *comment);
   if (container) {
     out_ += " in ";
-    put(*container);
+    AppendCommentText(out_, *container);
   }
   out_ += " */";
 }

@@ -48,7 +48,7 @@ ENGINE_REGISTER_COMPONENT(RecycledListView, scroll_names::kRecycledListViewType,
       .Field(
           "arrangement",
           [](RecycledListView& v, const json& j, const engine::SerializeContext&) {
-            if (!j.is_number_integer() || j.get<int>() < 0 || j.get<int>() > 3)
+            if (!j.is_number_integer() || j.get<std::int64_t>() < 0 || j.get<std::int64_t>() > 3)
               throw engine::FieldError("arrangement", "expected 0 to 3");
             v.Arrangement = static_cast<ListArrangement>(j.get<int>());
           },

@@ -169,6 +169,37 @@ TEST(PbApi, SixtyFourBitValuesDecodeToWhatEncodesToTheSameBytes) {
   )"), "");
 }
 
+TEST(PbApi, UnsetGroupsAreLeftOutWhatDecodingGaveEncodes) {
+  // A message with a group field decoded from bytes without it: the encoder, reading the type
+  // field by field, met the unset group and refused it ("table expected ... got nil").
+  Lua lua;
+  EXPECT_EQ(lua.Run(R"(
+    local D2 = ".shelltest.Defaults2"
+    local cases = {  -- bytes, what they decode to (the bytes are what encoding it writes)
+      {"", {}},
+      {"\56\3", {req = 3}},
+      {"\83\84", {grp = {}}},
+      {"\83\88\4\84", {grp = {gx = 4}}},
+    }
+    for _, jitOn in ipairs({true, false}) do
+      if jitOn then jit.on() else jit.off() end
+      for _, order in ipairs({"encode_order", "no_encode_order"}) do
+        for _, enum in ipairs({"enum_as_value", "enum_as_name"}) do
+          pb.option(order); pb.option(enum)
+          for i, c in ipairs(cases) do
+            local what = "case " .. i .. " " .. order .. " " .. enum .. (jitOn and "" or ", interpreter")
+            local t = pb.decode(D2, c[1])
+            same(t, c[2], what)
+            check(pb.encode(D2, t) == c[1], what)
+          end
+        end
+      end
+    end
+    jit.on(); pb.option("no_encode_order"); pb.option("enum_as_name")
+    check(pb.encode(D2, {grp = {gx = 4}, i = 1}) == "\8\1\83\88\4\84")
+  )"), "");
+}
+
 TEST(PbApi, DefaultsTableGetSetClear) {
   Lua lua;
   EXPECT_EQ(lua.Run(R"(

@@ -117,6 +117,9 @@ TEST(CryptoHelper, ModularArithmeticMatches128BitReference) {
   EXPECT_EQ(CryptoHelper::PowModCore(7, 0), 1u);
   EXPECT_EQ(CryptoHelper::PowMod(p - 1, 2), 1u);
   EXPECT_EQ(CryptoHelper::PowMod(p + 3, 5), ReferencePowMod(3, 5));
+  // A base equal to the modulus is 0, also when the exponent returns the base unchanged.
+  for (const std::uint64_t e : {1ull, 2ull, 7ull}) EXPECT_EQ(CryptoHelper::PowMod(p, e), 0u) << "p^" << e;
+  EXPECT_EQ(CryptoHelper::PowMod(p + 5, 1), 5u);
   // Sums at, just below and above the modulus (the random pairs never hit them exactly).
   const struct {
     std::uint64_t x, y, sum;

@@ -1,3 +1,5 @@
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "host/engine/assets/scene_loader.h"
@@ -86,6 +88,13 @@ TEST_F(PrefabTest, BadPrefabsNameFileAndPlaceAndLeaveNothing) {
       {R"({"name": "X", "components": [{"type": "Probe", "target": 12}]})", "/components/0/target"},
       {R"({"name": "X", "id": "x", "components": [{"type": "Probe", "crew": ["x", "nobody"]}]})", "/components/0/crew"},
       {R"("just text")", "/"},
+      // Integer fields take integral numbers in range only; a number beyond a double is a syntax error.
+      {R"({"name": "X", "components": [{"type": "Probe", "value": 1e20}]})", "/components/0/value"},
+      {R"({"name": "X", "components": [{"type": "Probe", "value": 2.5}]})", "/components/0/value"},
+      {R"({"name": "X", "components": [{"type": "Probe", "value": -2147483649}]})", "/components/0/value"},
+      {R"({"name": "X", "components": [{"type": "Probe", "value": 18446744073709551615}]})", "/components/0/value"},
+      {R"({"name": "X", "components": [{"type": "Probe", "value": true}]})", "/components/0/value"},
+      {"{\"name\": \"X\",\n \"components\": [{\"type\": \"Probe\", \"value\": 1e999}]}", "line 2, column"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.place);
@@ -101,6 +110,31 @@ TEST_F(PrefabTest, BadPrefabsNameFileAndPlaceAndLeaveNothing) {
     EXPECT_EQ(Probe::Alive(), before);
   }
   EXPECT_TRUE(Probe::journal().empty());
+
+  // The messages name the field and say what was wrong.
+  const struct {
+    const char* value;
+    const char* message;
+  } messages[] = {{"1e20", "\"value\": value 1e+20 is out of range"},
+                  {"0.5", "\"value\": expected an integer, not 0.5"},
+                  {"1e999", "malformed JSON: number overflow parsing '1e999'"}};
+  for (const auto& m : messages) {
+    const std::string text = std::string(R"({"components": [{"type": "Probe", "value": )") + m.value + "}]}";
+    try {
+      SceneLoader::LoadPrefabText(text, "prefabs/x.json");
+      ADD_FAILURE() << "no error for " << m.value;
+    } catch (const SceneLoadError& e) {
+      EXPECT_NE(std::string(e.what()).find(m.message), std::string::npos) << e.what();
+    }
+  }
+  // Integral numbers in range are taken whatever their spelling.
+  for (const char* v : {"-2147483648", "2147483647", "1.0e3", "-0.0"}) {
+    const std::string text = std::string(R"({"components": [{"type": "Probe", "value": )") + v + "}]}";
+    GameObject* t = SceneLoader::LoadPrefabText(text, "prefabs/x.json");
+    ASSERT_NE(t, nullptr) << v;
+    EXPECT_EQ(t->GetComponent<Probe>()->value, static_cast<int>(std::stod(v))) << v;
+    Object::DestroyImmediate(t, true);
+  }
 }
 
 TEST_F(PrefabTest, ListsOfLocalReferencesResolveAndFollowTheCopy) {

@@ -4,6 +4,7 @@
 #include "host/engine/assets/sprite.h"
 #include "host/engine/assets/texture2d.h"
 #include "host/engine/ui/image.h"
+#include "host/engine/ui/text.h"
 #include "host/engine/ui/material.h"
 #include "host/engine/ui/renderer.h"
 #include "tests/host/engine/ui/ui_fixture.h"
@@ -125,6 +126,32 @@ TEST_F(CanvasImageTest, ImageNativeSizeFillAndBadValues) {
   const auto& v = image->mesh().vertices;
   EXPECT_FLOAT_EQ(v[2].position.x - v[0].position.x, 100);
   EXPECT_FLOAT_EQ(v[1].position.y - v[0].position.y, 50);
+}
+
+// Integer and enum fields of UI types: numbers that are not integral or do not fit are load errors
+// naming the field.
+TEST_F(CanvasImageTest, IntegerFieldsRefuseNumbersThatDoNotFit) {
+  const struct {
+    const char* component;
+    const char* field;
+  } cases[] = {{R"({"type": "Text", "fontSize": 1e20})", "/components/0/fontSize"},
+               {R"({"type": "Text", "fontSize": 12.5})", "/components/0/fontSize"},
+               {R"({"type": "Text", "fontSize": -9223372036854775808})", "/components/0/fontSize"},
+               {R"({"type": "Canvas", "renderMode": 4294967296})", "/components/0/renderMode"},
+               {R"({"type": "Canvas", "renderMode": 1e300})", "/components/0/renderMode"}};
+  for (const auto& c : cases) {
+    const std::string text = std::string(R"({"name": "P", "components": [)") + c.component + "]}";
+    try {
+      SceneLoader::LoadPrefabText(text, "ui.prefab.json");
+      ADD_FAILURE() << "no error for " << c.component;
+    } catch (const SceneLoadError& e) {
+      EXPECT_EQ(e.file(), "ui.prefab.json");
+      EXPECT_EQ(e.place(), c.field) << e.what();
+    }
+  }
+  GameObject* ok = SceneLoader::LoadPrefabText(R"({"components": [{"type": "Text", "fontSize": 2.4e1}]})", "ui.prefab.json");
+  EXPECT_EQ(ok->GetComponent<Text>()->fontSize(), 24);
+  Object::DestroyImmediate(ok, true);
 }
 
 }  // namespace

@@ -257,6 +257,33 @@ TEST(XcodeProjectCodec, UnsupportedValueFailsTheEncode) {
   EXPECT_THROW(XcodeProjectCodec().Encode(noObjects, true), XcodeProjectError);
 }
 
+// An object kind or name holding "*/" must not end the section marker or the object comment it
+// is written into: the text decodes again, with its values unchanged.
+TEST(XcodeProjectCodec, CommentTextsNeverCloseTheirComment) {
+  auto objects = std::make_shared<RecordDictionary>();
+  auto odd = std::make_shared<RecordDictionary>();
+  odd->Add("isa", std::string("Odd */ kind; x = 1;"));
+  odd->Add("name", std::string("a */ b"));
+  objects->Add("AAAAAAAAAAAAAAAAAAAAAAA1", odd);
+  auto project = std::make_shared<RecordDictionary>();
+  project->Add("isa", std::string("PBXProject"));
+  objects->Add("000000000000000000000001", project);
+  for (const bool readable : {true, false}) {
+    auto out = XcodeProjectCodec().Encode(RootWith(objects), readable);
+    ASSERT_TRUE(out);
+    DictPtr back;
+    ASSERT_NO_THROW(back = XcodeProjectCodec().Decode(*out)) << *out;
+    ASSERT_TRUE(back) << *out;
+    const Value* obj = back->Find("objects");
+    ASSERT_TRUE(obj && std::holds_alternative<DictPtr>(*obj));
+    const Value* item = std::get<DictPtr>(*obj)->Find("AAAAAAAAAAAAAAAAAAAAAAA1");
+    ASSERT_TRUE(item && std::holds_alternative<DictPtr>(*item)) << *out;
+    EXPECT_EQ(TextOf(std::get<DictPtr>(*item), "isa"), "Odd */ kind; x = 1;");
+    EXPECT_EQ(TextOf(std::get<DictPtr>(*item), "name"), "a */ b");
+    if (readable) EXPECT_NE(out->find("/* Begin Odd * / kind; x = 1; section */"), std::string::npos) << *out;
+  }
+}
+
 TEST(XcodeProjectCodec, PlainTreeRoundTripsAfterTheFirstWrite) {
   DictPtr first = XcodeProjectCodec().Decode(xcodeproj_test::FixtureProjectText());
   ASSERT_TRUE(first);
