@@ -187,8 +187,12 @@ int RunEdit(const Options& o) {
     editor.SaveTo(*o.output);
     return kOk;
   }
+  if (!o.backup) {
+    editor.Save();
+    return kOk;
+  }
   std::string text = editor.EncodeProject();  // fails before the backup is touched
-  if (o.backup) editor.BackupProjectFile();
+  editor.BackupProjectFile();
   WriteTextFile(editor.ProjectFilePath(), text);
   return kOk;
 }

@@ -54,31 +54,38 @@ inline uint64_t HashId(std::string_view s) {
 }  // namespace
 
 void XcodeObjectTable::IdMap::Put(const Text& key, uint32_t value) {
+  auto tagOf = [](uint64_t h) { return static_cast<uint8_t>(h >> 56); };
   if ((count + 1) * 2 > slots.size()) {
     std::vector<Slot> old = std::move(slots);
     slots.assign(std::max<size_t>(64, old.size() * 2), Slot{});
+    tags.assign(slots.size(), 0);
     count = 0;
     size_t mask = slots.size() - 1;
     for (const auto& s : old) {
       if (!s.key) continue;
-      size_t i = HashId({s.key, s.size}) & mask;
+      uint64_t h = HashId({s.key, s.size});
+      size_t i = h & mask;
       while (slots[i].key) i = (i + 1) & mask;
       slots[i] = s;
+      tags[i] = tagOf(h);
       ++count;
     }
   }
   size_t mask = slots.size() - 1;
   const std::string_view k = key.view();
-  for (size_t i = HashId(k) & mask;; i = (i + 1) & mask) {
+  const uint64_t h = HashId(k);
+  const uint8_t tag = tagOf(h);
+  for (size_t i = h & mask;; i = (i + 1) & mask) {
     Slot& s = slots[i];
     if (!s.key) {
       s.key = k.data();
       s.size = static_cast<uint32_t>(k.size());
       s.value = value;
+      tags[i] = tag;
       ++count;
       return;
     }
-    if (std::string_view(s.key, s.size) == k) {
+    if (tags[i] == tag && std::string_view(s.key, s.size) == k) {
       s.value = value;  // a later container wins
       return;
     }
@@ -88,8 +95,10 @@ void XcodeObjectTable::IdMap::Put(const Text& key, uint32_t value) {
 const uint32_t* XcodeObjectTable::IdMap::Get(std::string_view key) const {
   if (slots.empty()) return nullptr;
   size_t mask = slots.size() - 1;
-  for (size_t i = HashId(key) & mask; slots[i].key; i = (i + 1) & mask)
-    if (std::string_view(slots[i].key, slots[i].size) == key) return &slots[i].value;
+  const uint64_t h = HashId(key);
+  const uint8_t tag = static_cast<uint8_t>(h >> 56);
+  for (size_t i = h & mask; slots[i].key; i = (i + 1) & mask)
+    if (tags[i] == tag && std::string_view(slots[i].key, slots[i].size) == key) return &slots[i].value;
   return nullptr;
 }
 

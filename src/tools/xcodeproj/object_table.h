@@ -45,6 +45,8 @@ class XcodeObjectTable {
       uint32_t value = 0;
     };
     std::vector<Slot> slots;
+    // A byte of each slot's key hash: a probe reads the key's characters only when it matches.
+    std::vector<uint8_t> tags;
     size_t count = 0;
     void Put(const Text& key, uint32_t value);
     const uint32_t* Get(std::string_view key) const;

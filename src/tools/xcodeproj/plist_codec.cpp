@@ -383,13 +383,12 @@ Value XcodeProjectCodec::ParseToken(bool asKey) {
 
 // ---------------- encoder ----------------
 
-std::optional<std::string> XcodeProjectCodec::Encode(const RecordDictionary& root, bool readable) {
+bool XcodeProjectCodec::EncodeRoot(const RecordDictionary& root, bool readable) {
   table_ = std::make_unique<XcodeObjectTable>(root, projectName_);
   failed_ = false;
   inSection_ = false;
   section_.clear();
   out_.clear();
-  out_.reserve(std::max<size_t>(20000, sizeHint_ + sizeHint_ / 8));
   out_ += names::kHeader;
   out_ += names::kLineBreak;
   try {
@@ -400,8 +399,40 @@ std::optional<std::string> XcodeProjectCodec::Encode(const RecordDictionary& roo
   }
   table_.reset();
   out_ += names::kLineBreak;
-  if (failed_) return std::nullopt;
+  return !failed_;
+}
+
+std::optional<std::string> XcodeProjectCodec::Encode(const RecordDictionary& root, bool readable) {
+  sink_ = nullptr;
+  out_.clear();
+  out_.reserve(std::max<size_t>(20000, sizeHint_ + sizeHint_ / 8));
+  if (!EncodeRoot(root, readable)) return std::nullopt;
   return std::move(out_);
+}
+
+bool XcodeProjectCodec::EncodeTo(const RecordDictionary& root, bool readable,
+                                 const std::function<void(std::string_view)>& sink) {
+  sink_ = &sink;
+  out_.clear();
+  out_.reserve(kPieceSize + kPieceSize / 2);
+  bool ok;
+  try {
+    ok = EncodeRoot(root, readable);
+    if (ok) Flush();
+  } catch (...) {
+    sink_ = nullptr;
+    out_.clear();
+    throw;
+  }
+  sink_ = nullptr;
+  out_.clear();
+  out_.shrink_to_fit();
+  return ok;
+}
+
+void XcodeProjectCodec::Flush() {
+  if (!out_.empty()) (*sink_)(out_);
+  out_.clear();
 }
 
 void XcodeProjectCodec::WriteValue(const Value& value, bool readable, int level, bool comments) {
@@ -489,6 +520,7 @@ void XcodeProjectCodec::WriteDictionary(const RecordDictionary& dict, bool reada
     WriteValue(value, readable && !compact, level + 1, childComments);
     out_ += ';';
     WriteBreak(readable);
+    MaybeFlush();
   }
   if (sections) WriteSectionMarker({}, true);
   if (readable) WriteIndent(level);
@@ -503,6 +535,7 @@ void XcodeProjectCodec::WriteArray(const RecordList& list, bool readable, int le
     WriteValue(item, readable, level + 1, comments);
     out_ += ',';
     WriteBreak(readable);
+    MaybeFlush();
   }
   if (readable) WriteIndent(level);
   out_ += ')';

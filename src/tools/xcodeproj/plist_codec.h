@@ -5,6 +5,7 @@
 // exactly where Xcode quotes them.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,10 @@ class XcodeProjectCodec {
   // The project-file text, or none when a value cannot be written. The root must hold the
   // objects dictionary and the root object's identifier.
   std::optional<std::string> Encode(const RecordDictionary& root, bool readable);
+  // The same text handed to `sink` in pieces of some tens of kilobytes as it is made, so that
+  // the whole text is never held at once; false when a value cannot be written (the pieces
+  // handed out so far are then incomplete). Exceptions of the sink pass through.
+  bool EncodeTo(const RecordDictionary& root, bool readable, const std::function<void(std::string_view)>& sink);
 
   // The project's name for the comment of its configuration list (the bundle name without its
   // suffix); without one the first target's name stands in.
@@ -73,6 +78,13 @@ class XcodeProjectCodec {
   void WriteBreak(bool readable);
   void WriteSectionMarker(std::string_view name, bool close);
   void WriteObjectComment(std::string_view id);
+  bool EncodeRoot(const RecordDictionary& root, bool readable);
+  // Hands the text made so far to the sink once it has grown past a piece's size.
+  void MaybeFlush() {
+    if (sink_ && out_.size() >= kPieceSize) Flush();
+  }
+  void Flush();
+  static constexpr size_t kPieceSize = 64 * 1024;
 
   TextBuffer* buffer_ = nullptr;
   const char* s_ = nullptr;
@@ -91,6 +103,7 @@ class XcodeProjectCodec {
   std::string projectName_;
   size_t sizeHint_ = 0;
   std::string out_;
+  const std::function<void(std::string_view)>* sink_ = nullptr;
   bool failed_ = false;
 };
 

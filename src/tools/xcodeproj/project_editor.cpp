@@ -558,8 +558,13 @@ std::string XcodeProjectEditor::EncodeProject() {
 void XcodeProjectEditor::Save() { SaveTo(projectFile_); }
 
 void XcodeProjectEditor::SaveTo(const std::string& path) {
-  std::string text = EncodeProject();
-  WriteTextFile(path, text);
+  DictPtr d = BuildSaveDictionary();
+  XcodeProjectCodec codec;
+  codec.SetProjectName(ProjectName());
+  // Encoded straight into the new file: the whole text is never held at once.
+  WriteTextFileBy(path, [&](const TextPieceWriter& put) {
+    if (!codec.EncodeTo(*d, true, put)) throw XcodeProjectError("Xcode project: the project cannot be encoded");
+  });
 }
 
 std::string XcodeProjectEditor::ProjectName() const {
@@ -583,9 +588,10 @@ void XcodeProjectEditor::DeleteFileIfExists(const std::string& path) {
 
 void XcodeProjectEditor::WriteProjectFile(const RecordDictionary& dict, const std::string& path) {
   XcodeProjectCodec codec;
-  auto text = codec.Encode(dict, true);
-  if (!text) throw XcodeProjectError("Xcode project: the project cannot be encoded; " + path + " is unchanged");
-  WriteTextFile(path, *text);
+  WriteTextFileBy(path, [&](const TextPieceWriter& put) {
+    if (!codec.EncodeTo(dict, true, put))
+      throw XcodeProjectError("Xcode project: the project cannot be encoded; " + path + " is unchanged");
+  });
 }
 
 }  // namespace shell::xcodeproj

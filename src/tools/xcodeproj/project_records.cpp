@@ -90,6 +90,20 @@ std::optional<SourceTreeKind> SourceTreeFromName(std::string_view name) {
 
 // ---- XcodeProjectObject ----
 
+namespace {
+// `s` as a view into the buffer `within` refers to when its characters lie there (no copy: a
+// decoded record's identifier and kind share the file's text); a copy of its own otherwise.
+Text SharedOrOwned(std::string_view s, const Text& within) {
+  TextBuffer* b = within.buffer();
+  if (b && !s.empty()) {
+    auto base = reinterpret_cast<uintptr_t>(b->bytes.data());
+    auto at = reinterpret_cast<uintptr_t>(s.data());
+    if (at >= base && at + s.size() <= base + b->bytes.size()) return Text::View(b, at - base, s.size());
+  }
+  return Text(s);
+}
+}  // namespace
+
 XcodeProjectObject::XcodeProjectObject(Text kindName)
     : kindName_(std::move(kindName)), data_(std::make_shared<RecordDictionary>()) {
   data_->Add(names::kKindKey, kindName_);
@@ -120,7 +134,8 @@ XcodeProjectObject::XcodeProjectObject(Text kindName, std::string_view id, const
   const Text* kindText = kind ? AsText(*kind) : nullptr;
   if (kindText && *kindText == kindName_) {
     data_ = dict;
-    id_ = IsValidObjectId(id) ? Text(id) : GenerateObjectId();
+    kindName_ = *kindText;
+    id_ = IsValidObjectId(id) ? SharedOrOwned(id, *kindText) : GenerateObjectId();
     return;
   }
   // Not of this kind: built as a copy, as the plain parsed-record constructor does.

@@ -102,27 +102,31 @@ inline uint64_t HashText(std::string_view s) {
 
 RecordDictionary::~RecordDictionary() = default;
 
+namespace {
+inline uint8_t HashTag(uint64_t h) { return static_cast<uint8_t>(h >> 56); }
+}  // namespace
+
 void RecordDictionary::Indexed(size_t position) const {
   Index& ix = *index_;
+  auto put = [&ix](size_t i, uint64_t h) {
+    size_t s = h & ix.mask;
+    while (ix.slots[s]) s = (s + 1) & ix.mask;
+    ix.slots[s] = static_cast<uint32_t>(i + 1);
+    ix.tags[s] = HashTag(h);
+    ++ix.used;
+  };
   if ((ix.used + 1) * 2 > ix.slots.size()) {
     // Grow: every entry (the new one included) goes into a table twice as large.
     size_t size = 64;
     while (size < (entries_.size() + 1) * 2) size *= 2;
     ix.slots.assign(size, 0);
+    ix.tags.assign(size, 0);
     ix.mask = size - 1;
     ix.used = 0;
-    for (size_t i = 0; i < entries_.size(); ++i) {
-      size_t s = HashText(entries_[i].first.view()) & ix.mask;
-      while (ix.slots[s]) s = (s + 1) & ix.mask;
-      ix.slots[s] = static_cast<uint32_t>(i + 1);
-      ++ix.used;
-    }
+    for (size_t i = 0; i < entries_.size(); ++i) put(i, HashText(entries_[i].first.view()));
     return;
   }
-  size_t s = HashText(entries_[position].first.view()) & ix.mask;
-  while (ix.slots[s]) s = (s + 1) & ix.mask;
-  ix.slots[s] = static_cast<uint32_t>(position + 1);
-  ++ix.used;
+  put(position, HashText(entries_[position].first.view()));
 }
 
 long RecordDictionary::Locate(std::string_view key) const {
@@ -138,7 +142,10 @@ long RecordDictionary::Locate(std::string_view key) const {
     Indexed(entries_.size() - 1);  // builds the whole table
   }
   const Index& ix = *index_;
-  for (size_t s = HashText(key) & ix.mask; ix.slots[s]; s = (s + 1) & ix.mask) {
+  const uint64_t h = HashText(key);
+  const uint8_t tag = HashTag(h);
+  for (size_t s = h & ix.mask; ix.slots[s]; s = (s + 1) & ix.mask) {
+    if (ix.tags[s] != tag) continue;
     size_t i = ix.slots[s] - 1;
     if (entries_[i].first.view() == key) return static_cast<long>(i);
   }

@@ -213,9 +213,11 @@ class RecordDictionary {
   }
 
  private:
-  // Open addressing over entry positions (position + 1; 0 = empty).
+  // Open addressing over entry positions (position + 1; 0 = empty). Each slot keeps a byte of
+  // its key's hash beside it, so that a probe reads a key's characters only when that matches.
   struct Index {
     std::vector<uint32_t> slots;
+    std::vector<uint8_t> tags;
     size_t mask = 0;
     size_t used = 0;
   };

@@ -68,6 +68,10 @@ std::string ReadTextFile(const std::string& path) {
 }
 
 void WriteTextFile(const std::string& path, const std::string& text) {
+  WriteTextFileBy(path, [&](const TextPieceWriter& put) { put(text); });
+}
+
+void WriteTextFileBy(const std::string& path, const std::function<void(const TextPieceWriter&)>& produce) {
   const std::string target = WriteTarget(path);
   // The new file keeps the old one's permissions (a new file gets the usual ones).
   struct stat st;
@@ -78,6 +82,7 @@ void WriteTextFile(const std::string& path, const std::string& text) {
   auto fail = [&](const std::string& what) {
     std::string why = Errno();
     close(fd);
+    fd = -1;
     unlink(tmp.c_str());
     throw XcodeProjectError(what + ": " + why);
   };
@@ -90,14 +95,30 @@ void WriteTextFile(const std::string& path, const std::string& text) {
     mode = 0666 & ~mask;
   }
   if (fchmod(fd, mode) != 0) fail("cannot set the mode of " + tmp);
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail("cannot write " + tmp);
+  auto put = [&](std::string_view text) {
+    size_t done = 0;
+    while (done < text.size()) {
+      ssize_t n = write(fd, text.data() + done, text.size() - done);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        fail("cannot write " + tmp);
+      }
+      done += static_cast<size_t>(n);
     }
-    done += static_cast<size_t>(n);
+  };
+  try {
+    produce(put);
+  } catch (const XcodeProjectError&) {
+    // A failed write has closed and removed the file already.
+    if (fd >= 0) {
+      close(fd);
+      unlink(tmp.c_str());
+    }
+    throw;
+  } catch (...) {
+    close(fd);
+    unlink(tmp.c_str());
+    throw;
   }
   // On disk before it replaces the old file, so a crash leaves one whole file or the other.
   if (fsync(fd) != 0) fail("cannot flush " + tmp);

@@ -1,7 +1,9 @@
 #pragma once
 // UTF-8 text files: read whole (a byte-order mark is dropped), written whole without one.
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace shell::xcodeproj {
 
@@ -11,6 +13,11 @@ std::string ReadTextFile(const std::string& path);
 // so a failed write leaves the old file as it was. The file keeps its mode; a symbolic link is
 // written through to its target and stays a link. Raises XcodeProjectError on failure.
 void WriteTextFile(const std::string& path, const std::string& text);
+// The same, with the text made piece by piece: `produce` hands each piece to the writer it is
+// given, in order. An exception from `produce` removes the temporary file (the target stays as
+// it was) and passes on.
+using TextPieceWriter = std::function<void(std::string_view)>;
+void WriteTextFileBy(const std::string& path, const std::function<void(const TextPieceWriter&)>& produce);
 // Strips a leading UTF-8 byte-order mark.
 std::string StripByteOrderMark(std::string text);
 

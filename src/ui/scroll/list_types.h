@@ -13,6 +13,11 @@ enum class ListArrangement : int { TopToBottom = 0, BottomToTop = 1, LeftToRight
 
 inline bool IsVerticalArrangement(ListArrangement a) { return static_cast<int>(a) < 2; }
 
+// Where a recycled item object is at any moment; every recycled view keeps each of its objects in
+// exactly one of these places: handed out (by its pool, until the view shows it or the caller
+// drops it), shown, recycled this pass (active, in its pool) or pooled (inactive, in its pool).
+enum class ItemPlace { HandedOut = 0, Shown = 1, RecycledThisPass = 2, Pooled = 3 };
+
 // One item prefab of a list view: the template, the gap after each item made from it, the items
 // made ahead and the items' coordinate on the cross axis.
 struct ListPrefabEntry {

@@ -69,3 +69,48 @@ inline constexpr const char* kGridItemHandedOutTwice =
 inline constexpr const char* kGridItemRecycledTwice = "RecycledGridItemPool: the item is in the pool already: ";
 
 }  // namespace shell::scroll_names
+
+// --- the staggered grid view ---
+namespace shell::scroll_names {
+
+inline constexpr const char* kStaggeredGridViewType = "StaggeredGridView";
+inline constexpr const char* kStaggeredGridItemType = "StaggeredGridItem";
+
+// Set-up of the staggered grid view.
+inline constexpr const char* kStaggeredNoLayoutParams = "StaggeredGridView: no layout parameters were given";
+inline constexpr const char* kStaggeredBadColumnCount = "StaggeredGridView: the column count must be at least 1";
+inline constexpr const char* kStaggeredBadItemCrossSize =
+    "StaggeredGridView: the item cross size must be a positive finite number";
+inline constexpr const char* kStaggeredBadOffsetCount =
+    "StaggeredGridView: the number of column offsets differs from the column count";
+inline constexpr const char* kStaggeredBadPadding = "StaggeredGridView: the lane paddings must be finite numbers";
+inline constexpr const char* kStaggeredBadOffsetValue = "StaggeredGridView: every column offset must be a finite number";
+inline constexpr const char* kStaggeredNoScrollRect = "StaggeredGridView: no ScrollRect on the view's object";
+inline constexpr const char* kStaggeredNoContent = "StaggeredGridView: the ScrollRect has no content";
+inline constexpr const char* kStaggeredFrontDistances =
+    "StaggeredGridView: the front recycle distance must be greater than the front create distance";
+inline constexpr const char* kStaggeredBackDistances =
+    "StaggeredGridView: the back recycle distance must be greater than the back create distance";
+inline constexpr const char* kStaggeredHorizontalBarExpands =
+    "StaggeredGridView: the horizontal scroll bar hides itself and expands the viewport; use another visibility";
+inline constexpr const char* kStaggeredVerticalBarExpands =
+    "StaggeredGridView: the vertical scroll bar hides itself and expands the viewport; use another visibility";
+inline constexpr const char* kStaggeredInitializedTwice =
+    "StaggeredGridView: Initialize was called more than once (use ResetLayout for a new layout)";
+inline constexpr const char* kStaggeredEntryWithoutPrefab = "StaggeredGridView: a prefab entry has no prefab";
+// The prefab's name goes between the two parts.
+inline constexpr const char* kStaggeredDuplicatePrefabA = "StaggeredGridView: the prefab name '";
+inline constexpr const char* kStaggeredDuplicatePrefabB = "' is used by more than one entry";
+// Followed by the prefab's name.
+inline constexpr const char* kStaggeredPrefabWithoutRect = "StaggeredGridView: the prefab has no RectTransform: ";
+inline constexpr const char* kStaggeredNotInitialized = "StaggeredGridView: ResetLayout before Initialize";
+// The refill loops reached their limit of steps.
+inline constexpr const char* kStaggeredFillLimit = "StaggeredGridView: the fill was still assigning items after 9999 steps";
+inline constexpr const char* kStaggeredPassLimit = "StaggeredColumnGroup: the lane pass was still changing after 9999 steps";
+// The item callback answered with an object that is shown or pooled already.
+inline constexpr const char* kStaggeredItemHandedOutTwice =
+    "StaggeredGridView: the item callback returned an item that is already shown or pooled; it is ignored";
+// An item handed back to its pool while it is in the pool already; followed by the object's name.
+inline constexpr const char* kStaggeredItemRecycledTwice = "StaggeredItemPool: the item is in the pool already: ";
+
+}  // namespace shell::scroll_names

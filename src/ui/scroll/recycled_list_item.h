@@ -13,6 +13,7 @@
 #include "host/engine/core/behaviour.h"
 #include "host/engine/core/object.h"
 #include "host/engine/ui/rect_transform.h"
+#include "src/ui/scroll/list_types.h"
 
 namespace shell {
 
@@ -21,7 +22,7 @@ class RecycledListItemPool;
 
 class RecycledListItem : public engine::MonoBehaviour {
  public:
-  enum class Place { HandedOut = 0, Shown = 1, RecycledThisPass = 2, Pooled = 3 };
+  using Place = ItemPlace;
 
   // The list index the item shows (-1 until first shown); set by the view.
   int ItemIndex = -1;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "fixture.h"
 #include "host/engine/core/log.h"
 #include "src/tools/xcodeproj/object_table.h"
@@ -266,4 +268,36 @@ TEST(XcodeProjectCodec, PlainTreeRoundTripsAfterTheFirstWrite) {
   ASSERT_TRUE(b);
   EXPECT_EQ(*a, *b);
   EXPECT_EQ(first->DebugText(), second->DebugText());
+}
+
+// The text handed out in pieces is the text made whole, for a project of many pieces; a value
+// that cannot be written fails the streamed encode as it fails the whole one.
+TEST(XcodeProjectCodec, StreamedEncodeGivesTheSameText) {
+  DictPtr tree = XcodeProjectCodec().Decode(xcodeproj_test::FixtureProjectText());
+  ASSERT_TRUE(tree);
+  auto objects = AsDict(tree->Get("objects"));
+  for (int i = 0; i < 3000; ++i) {
+    char id[32];
+    std::snprintf(id, sizeof id, "7E7E%020X", i);
+    auto file = std::make_shared<RecordDictionary>();
+    file->Add("isa", "PBXFileReference");
+    file->Add("path", "file" + std::to_string(i) + ".m");
+    file->Add("sourceTree", "\"<group>\"");
+    objects->Add(id, file);
+  }
+  auto whole = XcodeProjectCodec().Encode(*tree, true);
+  ASSERT_TRUE(whole);
+  ASSERT_GT(whole->size(), 200000u);
+  std::string joined;
+  size_t pieces = 0;
+  XcodeProjectCodec codec;
+  ASSERT_TRUE(codec.EncodeTo(*tree, true, [&](std::string_view piece) {
+    joined += piece;
+    ++pieces;
+  }));
+  EXPECT_GT(pieces, 2u);
+  EXPECT_EQ(joined, *whole);
+
+  tree->Add("bad", UnsupportedValue{"Widget"});
+  EXPECT_FALSE(codec.EncodeTo(*tree, true, [](std::string_view) {}));
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "fixture.h"
 #include "src/tools/xcodeproj/project_mods.h"
@@ -220,9 +223,18 @@ TEST(XcodeProjectEditor, EncodeFailureLeavesTheFileAlone) {
   auto e = p.Open();
   e->GetGroup("Added");
   e->Project()->Data().Set("broken", UnsupportedValue{"Widget"});
+  auto names = [&] {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(p.file.parent_path())) found.push_back(entry.path().filename());
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  const auto namesBefore = names();
   EXPECT_THROW(e->Save(), XcodeProjectError);
   EXPECT_EQ(ReadFile(p.file), before);
   EXPECT_FALSE(fs::exists(p.file.string() + ".tmp"));
+  // The new text is written into a temporary file as it is made: the failure removes it.
+  EXPECT_EQ(names(), namesBefore);
 }
 
 TEST(XcodeProjectEditor, BackupAndSettingValues) {

@@ -1,0 +1,573 @@
+#include "src/ui/scroll/staggered_column_group.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/engine/core/log.h"
+#include "src/ui/scroll/names.h"
+#include "src/ui/scroll/staggered_grid_view.h"
+
+namespace shell {
+
+namespace {
+constexpr int kMaxSteps = 9998;
+// The position index starts with room for this many items of the lane and doubles as needed.
+constexpr int kInitialIndexRoom = 256;
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Geometry.
+
+float StaggeredColumnGroup::ScrollSign() const {
+  return (arrangement_ == ListArrangement::TopToBottom || arrangement_ == ListArrangement::RightToLeft) ? -1.0f
+                                                                                                       : 1.0f;
+}
+
+float StaggeredColumnGroup::StartOf(StaggeredGridItem* item) {
+  switch (arrangement_) {
+    case ListArrangement::TopToBottom: return -item->TopY();
+    case ListArrangement::BottomToTop: return item->BottomY();
+    case ListArrangement::LeftToRight: return item->LeftX();
+    case ListArrangement::RightToLeft: return -item->RightX();
+  }
+  return 0;
+}
+
+float StaggeredColumnGroup::EndOf(StaggeredGridItem* item) {
+  switch (arrangement_) {
+    case ListArrangement::TopToBottom: return -item->BottomY();
+    case ListArrangement::BottomToTop: return item->TopY();
+    case ListArrangement::LeftToRight: return item->RightX();
+    case ListArrangement::RightToLeft: return -item->LeftX();
+  }
+  return 0;
+}
+
+void StaggeredColumnGroup::PlaceAt(StaggeredGridItem* item, float distance) {
+  engine::RectTransform* rt = item->RectTransform();
+  if (!rt) return;
+  const float coord = ScrollSign() * distance;
+  rt->setAnchoredPosition3D(isVertical_ ? engine::Vector3(item->CrossOffset, coord, 0)
+                                        : engine::Vector3(coord, item->CrossOffset, 0));
+}
+
+void StaggeredColumnGroup::ItemEdges(StaggeredGridItem* item, float& front, float& back) {
+  front = back = 0;
+  engine::RectTransform* rt = item->RectTransform();
+  engine::RectTransform* view = viewport_.get();
+  if (!rt || !view) return;
+  rt->GetWorldCorners(itemCorners_);
+  for (auto& c : itemCorners_) c = view->InverseTransformPoint(c);
+  const float top = itemCorners_[1].y, bottom = itemCorners_[0].y;
+  const float left = itemCorners_[1].x, right = itemCorners_[2].x;
+  switch (arrangement_) {
+    case ListArrangement::TopToBottom: front = top; back = bottom; break;
+    case ListArrangement::BottomToTop: front = bottom; back = top; break;
+    case ListArrangement::LeftToRight: front = left; back = right; break;
+    case ListArrangement::RightToLeft: front = right; back = left; break;
+  }
+}
+
+float StaggeredColumnGroup::DFront(float v) const {
+  const float top = viewportCorners_[1].y, bottom = viewportCorners_[0].y;
+  const float left = viewportCorners_[1].x, right = viewportCorners_[2].x;
+  switch (arrangement_) {
+    case ListArrangement::TopToBottom: return v - top;
+    case ListArrangement::BottomToTop: return bottom - v;
+    case ListArrangement::LeftToRight: return left - v;
+    case ListArrangement::RightToLeft: return v - right;
+  }
+  return 0;
+}
+
+float StaggeredColumnGroup::DBack(float v) const {
+  const float top = viewportCorners_[1].y, bottom = viewportCorners_[0].y;
+  const float left = viewportCorners_[1].x, right = viewportCorners_[2].x;
+  switch (arrangement_) {
+    case ListArrangement::TopToBottom: return bottom - v;
+    case ListArrangement::BottomToTop: return v - top;
+    case ListArrangement::LeftToRight: return v - right;
+    case ListArrangement::RightToLeft: return left - v;
+  }
+  return 0;
+}
+
+float StaggeredColumnGroup::ScrolledDistance() const {
+  engine::RectTransform* c = content_.get();
+  if (!c) return 0;
+  engine::Vector2 p = c->anchoredPosition();
+  switch (arrangement_) {
+    case ListArrangement::TopToBottom: return std::max(p.y, 0.0f);
+    case ListArrangement::BottomToTop: return std::max(-p.y, 0.0f);
+    case ListArrangement::LeftToRight: return std::max(-p.x, 0.0f);
+    case ListArrangement::RightToLeft: return std::max(p.x, 0.0f);
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Set-up.
+
+void StaggeredColumnGroup::Init(StaggeredGridView* view, int itemCount, int groupIndex) {
+  view_ = view;
+  groupIndex_ = groupIndex;
+  arrangement_ = view->Arrangement;
+  scrollRect_ = view->GetComponent<engine::ScrollRect>();
+  engine::ScrollRect* sr = scrollRect_.get();
+  content_ = sr ? sr->content() : nullptr;
+  engine::RectTransform* own = sr ? dynamic_cast<engine::RectTransform*>(sr->transform()) : nullptr;
+  viewport_ = (sr && sr->viewport()) ? sr->viewport() : own;
+  isVertical_ = IsVerticalArrangement(arrangement_);
+  itemCount_ = std::max(itemCount, 0);
+  RefreshViewport();
+  positionIndex_ = ItemPositionIndex(0);
+  positionIndex_.SetItemCount(std::min(itemCount_, kInitialIndexRoom));
+  lastSizedIndex_ = 0;
+  lastSizedPadding_ = 0;
+  readyMin_ = readyMax_ = 0;
+  checkBeforeFirst_ = checkAfterLast_ = true;
+}
+
+void StaggeredColumnGroup::RefreshViewport() {
+  if (engine::RectTransform* v = viewport_.get()) v->GetLocalCorners(viewportCorners_);
+}
+
+float StaggeredColumnGroup::ViewLength() const { return isVertical_ ? ViewHeight() : ViewWidth(); }
+float StaggeredColumnGroup::ViewWidth() const {
+  engine::RectTransform* v = viewport_.get();
+  return v ? v->rect().width : 0.0f;
+}
+float StaggeredColumnGroup::ViewHeight() const {
+  engine::RectTransform* v = viewport_.get();
+  return v ? v->rect().height : 0.0f;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The shown run.
+
+void StaggeredColumnGroup::Append(StaggeredGridItem* item) {
+  item->place_ = ItemPlace::Shown;
+  shown_.emplace_back(item);
+}
+
+void StaggeredColumnGroup::Prepend(StaggeredGridItem* item) {
+  item->place_ = ItemPlace::Shown;
+  shown_.insert(shown_.begin(), engine::Ref<StaggeredGridItem>(item));
+}
+
+StaggeredGridItem* StaggeredColumnGroup::TakeAt(size_t at) {
+  StaggeredGridItem* item = shown_[at].get();
+  shown_.erase(shown_.begin() + static_cast<std::ptrdiff_t>(at));
+  if (item) item->place_ = ItemPlace::HandedOut;
+  return item;
+}
+
+void StaggeredColumnGroup::Recycle(StaggeredGridItem* item) {
+  if (item) view_->RecycleItem(item);
+}
+
+void StaggeredColumnGroup::RecycleAllItems() {
+  Items items;
+  items.swap(shown_);
+  for (auto& ref : items) {
+    StaggeredGridItem* item = ref.get();
+    if (!item) continue;
+    item->place_ = ItemPlace::HandedOut;
+    Recycle(item);
+  }
+}
+
+// An item destroyed by someone else leaves the run with everything after it, so that the run
+// stays unbroken; passes bring the missing items back.
+void StaggeredColumnGroup::PruneDestroyed() {
+  for (size_t i = 0; i < shown_.size(); ++i) {
+    if (shown_[i].get()) continue;
+    while (shown_.size() > i) Recycle(TakeAt(shown_.size() - 1));
+    return;
+  }
+}
+
+StaggeredGridItem* StaggeredColumnGroup::RequestItem(int indexInGroup) {
+  return view_->RequestItemForGroup(groupIndex_, indexInGroup);
+}
+
+void StaggeredColumnGroup::EnsureIndexRoom(int k) {
+  const int have = positionIndex_.ItemCount();
+  if (k < have || have >= itemCount_) return;
+  const long long wanted = std::max<long long>({static_cast<long long>(k) + 1, 2LL * have, kInitialIndexRoom});
+  positionIndex_.SetItemCount(static_cast<int>(std::min<long long>(wanted, itemCount_)));
+}
+
+void StaggeredColumnGroup::RecordItemSize(int k, StaggeredGridItem* item) {
+  // Room for the item and for the next one, which sits at the lane's end with no length yet.
+  if (k >= 0 && k < itemCount_) EnsureIndexRoom(k + 1);
+  if (k < 0 || k >= positionIndex_.ItemCount()) return;
+  const float padding = item->Padding;
+  positionIndex_.SetItemSize(k, item->ItemSize() + padding);
+  if (k >= lastSizedIndex_) {
+    lastSizedIndex_ = k;
+    lastSizedPadding_ = padding;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Passes.
+
+void StaggeredColumnGroup::UpdatePass(float rf, float rb, float cf, float cb) {
+  PruneDestroyed();
+  positionIndex_.Recompute(false);
+  passStamp_ = view_->UpdateCounter();
+  // A refusal holds only for the pass it happened in.
+  checkBeforeFirst_ = checkAfterLast_ = true;
+  RefreshViewport();
+  for (int step = 1;; ++step) {
+    if (!Step(rf, rb, cf, cb)) return;
+    if (step >= kMaxSteps) {
+      engine::Debug::LogError(scroll_names::kStaggeredPassLimit);
+      return;
+    }
+  }
+}
+
+StaggeredColumnGroup::Found StaggeredColumnGroup::ShowAtScrolledDistance() {
+  const float p = ScrolledDistance();
+  int k = 0;
+  float start = 0;
+  if (!positionIndex_.FindItemAt(p, k, start) || k > AssignedCount()) return Found::Missing;
+  StaggeredGridItem* item = RequestItem(k);
+  if (!item) return Found::Refused;
+  RecordItemSize(k, item);
+  Append(item);
+  PlaceAt(item, start);
+  return Found::Shown;
+}
+
+bool StaggeredColumnGroup::Step(float rf, float rb, float cf, float cb) {
+  // The item callback may have destroyed shown items in the previous step.
+  if (!shown_.empty() && (!shown_.front().get() || !shown_.back().get())) PruneDestroyed();
+  if (itemCount_ == 0) {
+    if (!shown_.empty()) RecycleAllItems();
+    return false;
+  }
+  if (shown_.empty()) return ShowAtScrolledDistance() == Found::Shown;
+  float front = 0, back = 0;
+  if (!view_->IsDragging()) {
+    StaggeredGridItem* first = shown_.front().get();
+    ItemEdges(first, front, back);
+    if (first->CreatedStamp != passStamp_ && DFront(back) > rf) {
+      Recycle(TakeAt(0));
+      return true;
+    }
+    StaggeredGridItem* last = shown_.back().get();
+    ItemEdges(last, front, back);
+    if (last->CreatedStamp != passStamp_ && DBack(front) > rb) {
+      Recycle(TakeAt(shown_.size() - 1));
+      return true;
+    }
+  }
+  {
+    StaggeredGridItem* first = shown_.front().get();
+    ItemEdges(first, front, back);
+    if (DFront(front) < cf) {
+      const int f = first->IndexInGroup;
+      if (f < readyMin_) {
+        readyMin_ = f;
+        checkBeforeFirst_ = true;
+      }
+      const int k = f - 1;
+      if (k >= readyMin_ || checkBeforeFirst_) {
+        const float firstStart = StartOf(first);
+        StaggeredGridItem* item = RequestItem(k);
+        if (item) {
+          RecordItemSize(k, item);
+          Prepend(item);
+          PlaceAt(item, firstStart - item->ItemSize() - item->Padding);
+          CheckItemPositions();
+          readyMin_ = std::min(readyMin_, k);
+          return true;
+        }
+        readyMin_ = f;
+        checkBeforeFirst_ = false;
+      }
+    }
+  }
+  return AddAfterLast(cb, false);
+}
+
+bool StaggeredColumnGroup::AddAfterLast(float cb, bool assignNew) {
+  StaggeredGridItem* last = shown_.back().get();
+  float front = 0, back = 0;
+  ItemEdges(last, front, back);
+  if (!(DBack(back) < cb)) return false;
+  const int l = last->IndexInGroup;
+  if (readyMax_ < l) {
+    readyMax_ = l;
+    checkAfterLast_ = true;
+  }
+  const int k = l + 1;
+  if (!assignNew && k >= AssignedCount()) return false;
+  if (!(k <= readyMax_ || checkAfterLast_)) return false;
+  const float next = StartOf(last) + last->ItemSize() + last->Padding;
+  StaggeredGridItem* item = RequestItem(k);
+  if (!item) {
+    readyMax_ = l;
+    checkAfterLast_ = false;
+    CheckItemPositions();
+    return false;
+  }
+  RecordItemSize(k, item);
+  Append(item);
+  PlaceAt(item, next);
+  CheckItemPositions();
+  readyMax_ = std::max(readyMax_, k);
+  return true;
+}
+
+bool StaggeredColumnGroup::ExtendAtEnd(float, float, float, float cb) {
+  PruneDestroyed();
+  if (itemCount_ == 0) {
+    if (!shown_.empty()) RecycleAllItems();
+    return false;
+  }
+  if (shown_.empty()) {
+    Found found = ShowAtScrolledDistance();
+    if (found == Found::Shown) return true;
+    if (found == Found::Refused) return false;
+    // Every item of the lane ends before the scrolled distance: the lane takes the next item at
+    // its end (outside the viewport) and grows from there while the fill keeps picking it.
+    const int k = AssignedCount();
+    if (k >= itemCount_) return false;
+    const float start = GetItemStart(k);
+    StaggeredGridItem* item = RequestItem(k);
+    if (!item) return false;
+    RecordItemSize(k, item);
+    Append(item);
+    PlaceAt(item, start);
+    readyMax_ = std::max(readyMax_, k);
+    return true;
+  }
+  return AddAfterLast(cb, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lengths and positions.
+
+float StaggeredColumnGroup::ShownEndDistance() {
+  if (shown_.empty()) return 0;
+  StaggeredGridItem* last = shown_.back().get();
+  if (!last) return 0;
+  switch (arrangement_) {
+    case ListArrangement::TopToBottom: return std::fabs(last->BottomY());
+    case ListArrangement::BottomToTop: return std::fabs(last->TopY());
+    case ListArrangement::LeftToRight: return std::fabs(last->RightX());
+    case ListArrangement::RightToLeft: return std::fabs(last->LeftX());
+  }
+  return 0;
+}
+
+float StaggeredColumnGroup::FillLength() { return shown_.empty() ? GetContentLength() : ShownEndDistance(); }
+
+float StaggeredColumnGroup::GetContentLength() const {
+  if (!(positionIndex_.TotalSize > 0)) return 0;
+  return std::max(positionIndex_.TotalSize - lastSizedPadding_, 0.0f);
+}
+
+float StaggeredColumnGroup::GetItemStart(int k) {
+  if (k < 0) return 0;
+  if (k >= positionIndex_.ItemCount()) return positionIndex_.ItemCount() > 0 ? positionIndex_.TotalSize : 0.0f;
+  return positionIndex_.GetItemStart(k);
+}
+
+bool StaggeredColumnGroup::FindItemAt(float position, int& k, float& start) {
+  return positionIndex_.FindItemAt(position, k, start);
+}
+
+void StaggeredColumnGroup::RelayoutShownItems() {
+  if (shown_.empty()) return;
+  StaggeredGridItem* first = shown_.front().get();
+  float d = first ? GetItemStart(first->IndexInGroup) : 0.0f;
+  for (auto& ref : shown_) {
+    StaggeredGridItem* item = ref.get();
+    if (!item) continue;
+    PlaceAt(item, d);
+    d += item->ItemSize() + item->Padding;
+  }
+}
+
+void StaggeredColumnGroup::CheckItemPositions() {
+  if (shown_.empty()) return;
+  StaggeredGridItem* first = shown_.front().get();
+  StaggeredGridItem* last = shown_.back().get();
+  if (!first || !last) return;
+  const float start = StartOf(first);
+  const float end = EndOf(last);
+  const float length = GetContentLength();
+  if (start < 0 || (first->IndexInGroup == readyMin_ && start != 0) || length < end ||
+      (last->IndexInGroup == readyMax_ && end != length))
+    RelayoutShownItems();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Count changes and refreshes.
+
+void StaggeredColumnGroup::TrimAssignedIndices(int oldCount) {
+  if (assigned_.empty()) return;
+  if (itemCount_ == 0) {
+    assigned_.clear();
+    return;
+  }
+  if (itemCount_ >= oldCount) return;
+  if (assigned_.back() < itemCount_) return;
+  assigned_.erase(std::lower_bound(assigned_.begin(), assigned_.end(), itemCount_), assigned_.end());
+}
+
+void StaggeredColumnGroup::SetItemCount(int count) {
+  count = std::max(count, 0);
+  if (count == itemCount_) return;
+  const int old = itemCount_;
+  itemCount_ = count;
+  TrimAssignedIndices(old);
+  // Only the assigned items have lengths; the index keeps room for one more (it grows again as
+  // items are recorded).
+  if (count < old) positionIndex_.SetItemCount(AssignedCount());
+  positionIndex_.SetItemCount(std::min(count, std::max(AssignedCount() + 1, kInitialIndexRoom)));
+  RecycleAllItems();
+  if (count != 0) {
+    if (readyMax_ >= count) readyMax_ = count - 1;
+    checkBeforeFirst_ = checkAfterLast_ = true;
+  } else {
+    checkBeforeFirst_ = checkAfterLast_ = false;
+    readyMin_ = readyMax_ = 0;
+    assigned_.clear();
+  }
+}
+
+void StaggeredColumnGroup::RebuildRun(int k0, int n, engine::Vector3 p) {
+  for (int j = 0; j < n; ++j) {
+    StaggeredGridItem* item = RequestItem(k0 + j);
+    if (!item) break;
+    if (engine::RectTransform* rt = item->RectTransform()) {
+      engine::Vector3 q = p;
+      (isVertical_ ? q.x : q.y) = item->CrossOffset;
+      rt->setAnchoredPosition3D(q);
+    }
+    RecordItemSize(k0 + j, item);
+    Append(item);
+  }
+  RelayoutShownItems();
+  view_->FlushRecycledItems();
+}
+
+void StaggeredColumnGroup::RefreshShownItemsFrom(int k0) {
+  if (shown_.empty()) return;
+  StaggeredGridItem* first = shown_.front().get();
+  engine::RectTransform* rt = first ? first->RectTransform() : nullptr;
+  const engine::Vector3 p = rt ? rt->anchoredPosition3D() : engine::Vector3();
+  const int n = static_cast<int>(shown_.size());
+  RecycleAllItems();
+  RebuildRun(k0, n, p);
+}
+
+void StaggeredColumnGroup::RefreshAllShownItems() {
+  if (shown_.empty() || !shown_.front().get()) return;
+  RefreshShownItemsFrom(shown_.front()->IndexInGroup);
+}
+
+void StaggeredColumnGroup::NotifyItemSizeChanged(int k) {
+  StaggeredGridItem* item = GetShownItem(k);
+  if (!item) return;
+  RecordItemSize(k, item);
+  RelayoutShownItems();
+}
+
+void StaggeredColumnGroup::RefreshItem(int k) {
+  if (shown_.empty()) return;
+  StaggeredGridItem* first = shown_.front().get();
+  if (!first) return;
+  const int k0 = first->IndexInGroup;
+  const long long at = static_cast<long long>(k) - k0;
+  if (at < 0 || at >= static_cast<long long>(shown_.size())) return;
+  const size_t i = static_cast<size_t>(at);
+  StaggeredGridItem* old = shown_[i].get();
+  if (!old) return;
+  engine::RectTransform* firstRect = first->RectTransform();
+  const engine::Vector3 firstPosition = firstRect ? firstRect->anchoredPosition3D() : engine::Vector3();
+  engine::RectTransform* oldRect = old->RectTransform();
+  const engine::Vector3 p = oldRect ? oldRect->anchoredPosition3D() : engine::Vector3();
+  const int n = static_cast<int>(shown_.size());
+  // The old item leaves the run before it goes back to its pool, so that no later step hands
+  // it back a second time.
+  old->place_ = ItemPlace::HandedOut;
+  shown_[i] = engine::Ref<StaggeredGridItem>();
+  Recycle(old);
+  StaggeredGridItem* item = RequestItem(k);
+  if (item) {
+    if (engine::RectTransform* rt = item->RectTransform()) {
+      engine::Vector3 q = p;
+      (isVertical_ ? q.x : q.y) = item->CrossOffset;
+      rt->setAnchoredPosition3D(q);
+    }
+    item->place_ = ItemPlace::Shown;
+    shown_[i] = item;
+    NotifyItemSizeChanged(k);
+    view_->FlushRecycledItems();
+    return;
+  }
+  // Refused: the run is requested again from its first index, as long as it was, at its place.
+  RecycleAllItems();
+  RebuildRun(k0, n, firstPosition);
+}
+
+void StaggeredColumnGroup::ShowItemAt(int k, float x, float y, float z) {
+  RecycleAllItems();
+  StaggeredGridItem* item = RequestItem(k);
+  if (!item) return;
+  if (engine::RectTransform* rt = item->RectTransform())
+    rt->setAnchoredPosition3D(isVertical_ ? engine::Vector3(item->CrossOffset, y, z) : engine::Vector3(x, item->CrossOffset, z));
+  RecordItemSize(k, item);
+  Append(item);
+  RelayoutShownItems();
+  view_->Refresh();
+  view_->FlushRecycledItems();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queries.
+
+StaggeredGridItem* StaggeredColumnGroup::GetShownItem(int k) const {
+  if (shown_.empty()) return nullptr;
+  StaggeredGridItem* first = shown_.front().get();
+  if (!first) return nullptr;
+  const long long at = static_cast<long long>(k) - first->IndexInGroup;
+  if (at < 0 || at >= static_cast<long long>(shown_.size())) return nullptr;
+  return shown_[static_cast<size_t>(at)].get();
+}
+
+StaggeredGridItem* StaggeredColumnGroup::GetShownItemByItemIndex(int i) const {
+  if (shown_.empty()) return nullptr;
+  StaggeredGridItem* first = shown_.front().get();
+  StaggeredGridItem* last = shown_.back().get();
+  if (!first || !last || i < first->ItemIndex || i > last->ItemIndex) return nullptr;
+  for (const auto& ref : shown_)
+    if (ref.get() && ref->ItemIndex == i) return ref.get();
+  return nullptr;
+}
+
+int StaggeredColumnGroup::IndexOfShownItem(const StaggeredGridItem* item) const {
+  if (!item) return -1;
+  for (size_t i = 0; i < shown_.size(); ++i)
+    if (shown_[i].get() == item) return static_cast<int>(i);
+  return -1;
+}
+
+engine::Vector3 StaggeredColumnGroup::GetItemCornerInViewport(StaggeredGridItem* item, int corner) const {
+  if (!item || corner < 0 || corner > 3) return engine::Vector3();
+  engine::RectTransform* rt = item->RectTransform();
+  if (!rt) return engine::Vector3();
+  engine::Vector3 corners[4];
+  rt->GetWorldCorners(corners);
+  engine::RectTransform* v = viewport_.get();
+  return v ? v->InverseTransformPoint(corners[corner]) : corners[corner];
+}
+
+}  // namespace shell

@@ -1,0 +1,150 @@
+#pragma once
+// StaggeredColumnGroup: one lane of a staggered grid view (a column of a vertical view, a row of
+// a horizontal one). It shows an unbroken run of its items end to end along the scroll axis,
+// recycles items at either end of the run once they are far enough outside the viewport, shows
+// its already assigned items again as the viewport comes near them and, when the view's fill
+// picks it as the shortest lane, extends the run at its back (the view assigns the next item).
+//
+// Every item it shows is measured into an ItemPositionIndex of length (size + padding) by index
+// in the lane, which places items, finds the item at a scroll position and gives the lane length.
+// The index holds the lane's assigned items and room for more (entries without a length count
+// 0); it grows by doubling up to the view's item count, so that bringing it up to date costs
+// what the lane holds, not what the whole list could hold.
+//
+// Behaviour beyond the bare description:
+//  - A refused request stops the requests at that end of the run for the current pass only; the
+//    next pass asks again.
+//  - The viewport's corners are read at the start of every pass, so a resized viewport is used.
+//  - A lane with nothing shown whose items all end before the scrolled distance is measured by its
+//    length (FillLength) and, when the fill picks it, takes the next item at its end, so the fill
+//    never stalls on it while items remain.
+//  - An item the lane recycles is taken out of the run first, so no object is handed back twice.
+
+#include <vector>
+
+#include "host/engine/core/object.h"
+#include "host/engine/math/vector3.h"
+#include "host/engine/ui/rect_transform.h"
+#include "host/engine/ui/scroll_rect.h"
+#include "src/ui/scroll/item_position_index.h"
+#include "src/ui/scroll/list_types.h"
+#include "src/ui/scroll/staggered_grid_item.h"
+
+namespace shell {
+
+class StaggeredGridView;
+
+class StaggeredColumnGroup {
+ public:
+  using Items = std::vector<engine::Ref<StaggeredGridItem>>;
+
+  StaggeredColumnGroup() : positionIndex_(0) {}
+
+  // Binds the lane to its view (arrangement, scroll rect, content and viewport are read here);
+  // negative counts count as 0.
+  void Init(StaggeredGridView* view, int itemCount, int groupIndex);
+  // Recycles and shows again until nothing changes (at most 9,998 steps).
+  void UpdatePass(float recycleFront, float recycleBack, float createFront, float createBack);
+  // One attempt to add an item at the back (only createBack counts); true when one was added.
+  bool ExtendAtEnd(float recycleFront, float recycleBack, float createFront, float createBack);
+  void SetItemCount(int count);
+
+  // Distance of the last shown item's back edge from the content's front edge; 0 when none.
+  float ShownEndDistance();
+  // What the view's fill compares: ShownEndDistance, or the lane's length when nothing is shown.
+  float FillLength();
+  // Length of the recorded items without the padding after the last one.
+  float GetContentLength() const;
+  float GetItemStart(int indexInGroup);
+  bool FindItemAt(float position, int& indexInGroup, float& start);
+
+  void CheckItemPositions();
+  void RelayoutShownItems();
+  void RecycleAllItems();
+  void RefreshAllShownItems();
+  void RefreshShownItemsFrom(int firstIndexInGroup);
+  void RefreshItem(int indexInGroup);
+  void NotifyItemSizeChanged(int indexInGroup);
+  void ShowItemAt(int indexInGroup, float x, float y, float z);
+
+  StaggeredGridItem* GetShownItem(int indexInGroup) const;
+  StaggeredGridItem* GetShownItemByItemIndex(int itemIndex) const;
+  int IndexOfShownItem(const StaggeredGridItem* item) const;
+  // One world corner of the item (0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right) in the
+  // viewport's space.
+  engine::Vector3 GetItemCornerInViewport(StaggeredGridItem* item, int corner) const;
+  // Reads the viewport's corners again.
+  void RefreshViewport();
+  float ViewLength() const;
+  float ViewWidth() const;
+  float ViewHeight() const;
+
+  const Items& ShownItems() const { return shown_; }
+  const std::vector<int>& AssignedIndices() const { return assigned_; }
+  int AssignedCount() const { return static_cast<int>(assigned_.size()); }
+  int GroupIndex() const { return groupIndex_; }
+  int ItemCount() const { return itemCount_; }
+  bool IsVertical() const { return isVertical_; }
+  ListArrangement Arrangement() const { return arrangement_; }
+  int ReadyMinIndex() const { return readyMin_; }
+  int ReadyMaxIndex() const { return readyMax_; }
+  bool CheckBeforeFirst() const { return checkBeforeFirst_; }
+  bool CheckAfterLast() const { return checkAfterLast_; }
+  const ItemPositionIndex& PositionIndex() const { return positionIndex_; }
+
+ private:
+  friend class StaggeredGridView;
+  enum class Found { Shown, Refused, Missing };
+
+  bool Step(float recycleFront, float recycleBack, float createFront, float createBack);
+  // Shows the item at the content's scrolled distance in a lane with nothing shown.
+  Found ShowAtScrolledDistance();
+  // Requests the next item at the back of the run within the create distance (no AssignedCount
+  // limit when `assignNew`).
+  bool AddAfterLast(float createBack, bool assignNew);
+  StaggeredGridItem* RequestItem(int indexInGroup);
+  void RecordItemSize(int indexInGroup, StaggeredGridItem* item);
+  void EnsureIndexRoom(int indexInGroup);
+  void Append(StaggeredGridItem* item);
+  void Prepend(StaggeredGridItem* item);
+  StaggeredGridItem* TakeAt(size_t at);
+  void Recycle(StaggeredGridItem* item);
+  void PruneDestroyed();
+  void TrimAssignedIndices(int oldCount);
+  void RebuildRun(int firstIndexInGroup, int count, engine::Vector3 position);
+
+  // Geometry: +1 or -1 from a distance along the lane to the anchored coordinate.
+  float ScrollSign() const;
+  // Distance of the item's front edge from the content's front edge.
+  float StartOf(StaggeredGridItem* item);
+  float EndOf(StaggeredGridItem* item);
+  void PlaceAt(StaggeredGridItem* item, float distance);
+  // The item's front and back edges in the viewport's space.
+  void ItemEdges(StaggeredGridItem* item, float& front, float& back);
+  float DFront(float v) const;
+  float DBack(float v) const;
+  float ScrolledDistance() const;
+
+  StaggeredGridView* view_ = nullptr;
+  ListArrangement arrangement_ = ListArrangement::TopToBottom;
+  Items shown_;
+  engine::Ref<engine::RectTransform> content_;
+  engine::Ref<engine::ScrollRect> scrollRect_;
+  int groupIndex_ = 0;
+  std::vector<int> assigned_;
+  engine::Ref<engine::RectTransform> viewport_;
+  int itemCount_ = 0;
+  bool isVertical_ = true;
+  engine::Vector3 itemCorners_[4];
+  engine::Vector3 viewportCorners_[4];
+  int readyMin_ = 0;
+  int readyMax_ = 0;
+  bool checkBeforeFirst_ = true;
+  bool checkAfterLast_ = true;
+  ItemPositionIndex positionIndex_;
+  int lastSizedIndex_ = 0;
+  float lastSizedPadding_ = 0;
+  int passStamp_ = 0;
+};
+
+}  // namespace shell

@@ -1,0 +1,71 @@
+#pragma once
+// StaggeredGridItem: the behaviour on every item object of a staggered grid view. It carries the
+// item's place in the view (item index, lane, index in the lane, the lane's cross-axis offset),
+// what the view and the pool stamp on it, the gap after it and free slots for the item scripts.
+// Its size and edges are read along the owning view's axis and arrangement, from its anchored
+// position (the view gives every prefab the content's anchors and pivot on the scroll axis).
+//
+// An item object is always in exactly one place (ItemPlace): handed out by its pool, shown by a
+// lane, recycled this pass (active, in its pool) or pooled (inactive).
+
+#include <string>
+
+#include "host/engine/core/behaviour.h"
+#include "host/engine/core/object.h"
+#include "host/engine/ui/rect_transform.h"
+#include "src/ui/scroll/list_types.h"
+
+namespace shell {
+
+class StaggeredGridView;
+
+class StaggeredGridItem : public engine::MonoBehaviour {
+ public:
+  // The item index it shows; set by the view on every request.
+  int ItemIndex = -1;
+  // Its position within its lane; set by the view.
+  int IndexInGroup = 0;
+  // Stamped by the pool on every hand-out with the counter shared by all staggered pools.
+  int SerialId = -1;
+  // Gap after the item along the scroll axis; set by the pool on every hand-out.
+  float Padding = 0;
+  float UserFloatA = 0;
+  // Free flag for the item scripts (set after an object's one-time set-up); the view never reads it.
+  bool IsPrepared = false;
+  // Name of the prefab whose pool made the item.
+  std::string PrefabName;
+  // Set by StaggeredGridView::NewItemByPrefab.
+  engine::Ref<StaggeredGridView> OwnerView;
+  float UserFloatB = 0;
+  // The view's UpdateCounter when the item was last requested.
+  int CreatedStamp = 0;
+  // Anchored cross-axis coordinate of its lane.
+  float CrossOffset = 0;
+  engine::Ref<engine::Object> UserObject;
+  int UserIntA = 0;
+  int UserIntB = 0;
+  engine::Ref<engine::Object> UserRefA;
+  engine::Ref<engine::Object> UserRefB;
+
+  // The item's own rect transform, looked up once and cached.
+  engine::RectTransform* RectTransform();
+  // Edges in the content's coordinates for the owner's arrangement; 0 on the other axis.
+  float TopY();
+  float BottomY();
+  float LeftX();
+  float RightX();
+  // The rect's height when the owner view is vertical (or there is none), else its width.
+  float ItemSize();
+  float SizeWithPadding() { return ItemSize() + Padding; }
+
+  ItemPlace place() const { return place_; }
+
+ private:
+  friend class StaggeredGridView;
+  friend class StaggeredColumnGroup;
+  friend class StaggeredItemPool;
+  engine::Ref<engine::RectTransform> rect_;
+  ItemPlace place_ = ItemPlace::HandedOut;
+};
+
+}  // namespace shell
