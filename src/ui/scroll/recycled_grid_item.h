@@ -13,16 +13,16 @@
 #include "host/engine/core/behaviour.h"
 #include "host/engine/core/object.h"
 #include "host/engine/ui/rect_transform.h"
+#include "src/ui/scroll/list_types.h"
 
 namespace shell {
 
 class RecycledGridView;
-class RecycledGridItemPool;
 class RecycledGridItemGroup;
 
 class RecycledGridItem : public engine::MonoBehaviour {
  public:
-  enum class Place { HandedOut = 0, Shown = 1, RecycledThisPass = 2, Pooled = 3 };
+  using Place = ItemPlace;
 
   // The data index and cell shown (-1 until first shown); set by the view.
   int ItemIndex = -1;
@@ -56,7 +56,8 @@ class RecycledGridItem : public engine::MonoBehaviour {
 
  private:
   friend class RecycledGridView;
-  friend class RecycledGridItemPool;
+  template <class, class>
+  friend class RecycledItemPool;
   engine::Ref<engine::RectTransform> rect_;
   Place place_ = Place::HandedOut;
 };

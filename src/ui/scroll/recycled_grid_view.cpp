@@ -12,6 +12,7 @@
 #include "host/engine/math/mathf.h"
 #include "src/ui/scroll/names.h"
 #include "src/ui/scroll/scroll_item_event_listener.h"
+#include "src/ui/scroll/shared_entry_codec.h"
 
 namespace shell {
 
@@ -21,19 +22,11 @@ using json = nlohmann::json;
 
 // The saved prefab entries: [{"prefab": <reference>, "prewarmCount"}], each kept in a shared
 // entry (FindPrefabEntry hands entries out).
-struct SharedEntryCodec {
-  engine::Record<GridPrefabEntry> record = engine::Record<GridPrefabEntry>()
-                                               .Field("prefab", &GridPrefabEntry::Prefab)
-                                               .Field("prewarmCount", &GridPrefabEntry::PrewarmCount);
-  void Read(std::shared_ptr<GridPrefabEntry>& out, const json& j, const engine::SerializeContext& ctx) const {
-    GridPrefabEntry entry;
-    record.Read(entry, j, ctx);
-    out = std::make_shared<GridPrefabEntry>(std::move(entry));
-  }
-  json Write(const std::shared_ptr<GridPrefabEntry>& entry, const engine::SerializeContext& ctx) const {
-    return entry ? record.Write(*entry, ctx) : json(nullptr);
-  }
-};
+engine::Record<GridPrefabEntry> EntryRecord() {
+  return engine::Record<GridPrefabEntry>()
+      .Field("prefab", &GridPrefabEntry::Prefab)
+      .Field("prewarmCount", &GridPrefabEntry::PrewarmCount);
+}
 
 int ReadInt(const json& j, const char* field, int lo, int hi) {
   if (!j.is_number_integer() || j.get<int>() < lo || j.get<int>() > hi)
@@ -56,7 +49,7 @@ bool NearlyEqual(engine::Vector2 a, engine::Vector2 b) {
 
 ENGINE_REGISTER_COMPONENT(RecycledGridView, scroll_names::kRecycledGridViewType, engine::MonoBehaviour) {
   t.Field("prefabEntries", &RecycledGridView::PrefabEntries,
-          engine::ListOf<std::shared_ptr<GridPrefabEntry>>(SharedEntryCodec{}))
+          engine::ListOf<std::shared_ptr<GridPrefabEntry>>(SharedEntryCodec<GridPrefabEntry>{EntryRecord()}))
       .Field(
           "arrangement",
           [](RecycledGridView& v, const json& j, const engine::SerializeContext&) {

@@ -11,6 +11,7 @@
 #include "src/ui/scroll/grid_types.h"
 #include "src/ui/scroll/recycled_grid_item.h"
 #include "src/ui/scroll/recycled_grid_view.h"
+#include "src/ui/scroll/recycled_item_lua.h"
 #include "src/ui/scroll/scroll_lua.h"
 
 // The engine exports RectOffset as a value type (copied in and out); the same here.
@@ -34,19 +35,6 @@ using Params = GridViewParams;
 using ItemFn = std::function<Item*(View*, int, int, int)>;
 
 // --- RecycledGridItem ---
-luakit::LuaValue GetUserObject(const Item& item) {
-  if (const auto* v = std::any_cast<luakit::LuaValue>(&item.UserObject)) return *v;
-  return luakit::LuaValue();
-}
-void SetUserObject(Item& item, luakit::LuaValue v) {
-  if (v.isNil())
-    item.UserObject.reset();
-  else
-    item.UserObject = std::move(v);
-}
-engine::RectTransform* ItemRect(Item& item) { return item.RectTransform(); }
-View* OwnerOf(const Item& item) { return item.OwnerView.get(); }
-void SetOwner(Item& item, View* v) { item.OwnerView = v; }
 Item* PrevOf(const Item& item) { return item.Prev.get(); }
 void SetPrev(Item& item, Item* other) { item.Prev = other; }
 Item* NextOf(const Item& item) { return item.Next.get(); }
@@ -145,12 +133,12 @@ void BindGridViewLua(lua_State* L, const char* moduleName) {
       .Property<&Item::Row>("Row")
       .Property<&Item::Column>("Column")
       .Property<&Item::SerialId>("SerialId")
-      .Property<&OwnerOf, &SetOwner>("OwnerView")
+      .Property<&ItemOwnerOf<Item>, &SetItemOwner<Item, View>>("OwnerView")
       .Property<&Item::InitDone>("InitDone")
       .Property<&Item::PrefabName>("PrefabName")
-      .Property<&ItemRect>("RectTransform")
+      .Property<&ItemRectOf<Item>>("RectTransform")
       .Property<&Item::CreatedStamp>("CreatedStamp")
-      .Property<&GetUserObject, &SetUserObject>("UserObject")
+      .Property<&GetItemUserObject<Item>, &SetItemUserObject<Item>>("UserObject")
       .Property<&Item::UserIntA>("UserIntA")
       .Property<&Item::UserIntB>("UserIntB")
       .Property<&Item::UserTextA>("UserTextA")

@@ -18,7 +18,6 @@
 namespace shell {
 
 class RecycledListView;
-class RecycledListItemPool;
 
 class RecycledListItem : public engine::MonoBehaviour {
  public:
@@ -71,7 +70,8 @@ class RecycledListItem : public engine::MonoBehaviour {
 
  private:
   friend class RecycledListView;
-  friend class RecycledListItemPool;
+  template <class, class>
+  friend class RecycledItemPool;
   engine::Ref<engine::RectTransform> rect_;
   Place place_ = Place::HandedOut;
 };

@@ -13,8 +13,10 @@
 #include "host/engine/core/type_registry.h"
 #include "host/engine/ui/canvas_update_registry.h"
 #include "host/engine/core/serialized_field.h"
+#include "src/ui/scroll/arrangement_layout.h"
 #include "src/ui/scroll/names.h"
 #include "src/ui/scroll/scroll_item_event_listener.h"
+#include "src/ui/scroll/shared_entry_codec.h"
 
 namespace shell {
 
@@ -24,27 +26,19 @@ using json = nlohmann::json;
 
 // The saved prefab entries: [{"prefab": <reference>, "padding", "prewarmCount", "crossOffset"}],
 // each kept in a shared entry (FindPrefabConfig hands entries out).
-struct SharedEntryCodec {
-  engine::Record<ListPrefabEntry> record = engine::Record<ListPrefabEntry>()
-                                               .Field("prefab", &ListPrefabEntry::Prefab)
-                                               .Field("padding", &ListPrefabEntry::Padding)
-                                               .Field("prewarmCount", &ListPrefabEntry::PrewarmCount)
-                                               .Field("crossOffset", &ListPrefabEntry::CrossOffset);
-  void Read(std::shared_ptr<ListPrefabEntry>& out, const json& j, const engine::SerializeContext& ctx) const {
-    ListPrefabEntry entry;
-    record.Read(entry, j, ctx);
-    out = std::make_shared<ListPrefabEntry>(std::move(entry));
-  }
-  json Write(const std::shared_ptr<ListPrefabEntry>& entry, const engine::SerializeContext& ctx) const {
-    return entry ? record.Write(*entry, ctx) : json(nullptr);
-  }
-};
+engine::Record<ListPrefabEntry> EntryRecord() {
+  return engine::Record<ListPrefabEntry>()
+      .Field("prefab", &ListPrefabEntry::Prefab)
+      .Field("padding", &ListPrefabEntry::Padding)
+      .Field("prewarmCount", &ListPrefabEntry::PrewarmCount)
+      .Field("crossOffset", &ListPrefabEntry::CrossOffset);
+}
 
 }  // namespace
 
 ENGINE_REGISTER_COMPONENT(RecycledListView, scroll_names::kRecycledListViewType, engine::MonoBehaviour) {
   t.Field("prefabEntries", &RecycledListView::PrefabEntries,
-          engine::ListOf<std::shared_ptr<ListPrefabEntry>>(SharedEntryCodec{}))
+          engine::ListOf<std::shared_ptr<ListPrefabEntry>>(SharedEntryCodec<ListPrefabEntry>{EntryRecord()}))
       .Field(
           "arrangement",
           [](RecycledListView& v, const json& j, const engine::SerializeContext&) {
@@ -116,30 +110,9 @@ float RecycledListView::ScrollOffset() const {
 // ---------------------------------------------------------------------------------------------
 // Set-up.
 
-void RecycledListView::ApplyPivot(engine::RectTransform* rt) const {
-  if (!rt) return;
-  engine::Vector2 p = rt->pivot();
-  switch (Arrangement) {
-    case ListArrangement::TopToBottom: p.y = 1; break;
-    case ListArrangement::BottomToTop: p.y = 0; break;
-    case ListArrangement::LeftToRight: p.x = 0; break;
-    case ListArrangement::RightToLeft: p.x = 1; break;
-  }
-  rt->setPivot(p);
-}
+void RecycledListView::ApplyPivot(engine::RectTransform* rt) const { ApplyArrangementPivot(Arrangement, rt); }
 
-void RecycledListView::ApplyAnchors(engine::RectTransform* rt) const {
-  if (!rt) return;
-  engine::Vector2 mn = rt->anchorMin(), mx = rt->anchorMax();
-  switch (Arrangement) {
-    case ListArrangement::TopToBottom: mn.y = mx.y = 1; break;
-    case ListArrangement::BottomToTop: mn.y = mx.y = 0; break;
-    case ListArrangement::LeftToRight: mn.x = mx.x = 0; break;
-    case ListArrangement::RightToLeft: mn.x = mx.x = 1; break;
-  }
-  rt->setAnchorMin(mn);
-  rt->setAnchorMax(mx);
-}
+void RecycledListView::ApplyAnchors(engine::RectTransform* rt) const { ApplyArrangementAnchors(Arrangement, rt); }
 
 void RecycledListView::Initialize(int count, ItemCallback callback, const ListViewItemConfig* config) {
   namespace n = scroll_names;

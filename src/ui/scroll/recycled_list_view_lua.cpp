@@ -11,6 +11,7 @@
 #include "src/ui/scroll/list_types.h"
 #include "src/ui/scroll/recycled_list_item.h"
 #include "src/ui/scroll/recycled_list_view.h"
+#include "src/ui/scroll/recycled_item_lua.h"
 #include "src/ui/scroll/scroll_lua.h"
 
 namespace shell {
@@ -31,25 +32,12 @@ void SetSpeedThreshold(Config& c, float v) { c.SnapVelocityThreshold = v; }
 std::shared_ptr<ListPrefabEntry> NewEntry() { return std::make_shared<ListPrefabEntry>(); }
 
 // --- RecycledListItem ---
-luakit::LuaValue GetUserObject(const Item& item) {
-  if (const auto* v = std::any_cast<luakit::LuaValue>(&item.UserObject)) return *v;
-  return luakit::LuaValue();
-}
-void SetUserObject(Item& item, luakit::LuaValue v) {
-  if (v.isNil())
-    item.UserObject.reset();
-  else
-    item.UserObject = std::move(v);
-}
-engine::RectTransform* ItemRect(Item& item) { return item.RectTransform(); }
 float ItemSize(Item& item) { return item.ItemSize(); }
 float SizeWithPadding(Item& item) { return item.SizeWithPadding(); }
 float TopY(Item& item) { return item.TopY(); }
 float BottomY(Item& item) { return item.BottomY(); }
 float LeftX(Item& item) { return item.LeftX(); }
 float RightX(Item& item) { return item.RightX(); }
-View* OwnerOf(const Item& item) { return item.OwnerView.get(); }
-void SetOwner(Item& item, View* v) { item.OwnerView = v; }
 
 // --- RecycledListView ---
 void Initialize(View& v, int count, ItemFn callback, std::optional<Config> config) {
@@ -120,19 +108,19 @@ void BindScrollLua(lua_State* L, const char* moduleName) {
   m.Class<Item, engine::MonoBehaviour>("RecycledListItem")
       .Property<&Item::ItemIndex>("ItemIndex")
       .Property<&Item::SerialId>("SerialId")
-      .Property<&OwnerOf, &SetOwner>("OwnerView")
+      .Property<&ItemOwnerOf<Item>, &SetItemOwner<Item, View>>("OwnerView")
       .Property<&Item::InitDone>("InitDone")
       .Property<&Item::PrefabName>("PrefabName")
       .Property<&Item::Padding>("Padding")
       .Property<&Item::SnapDistance>("SnapDistance")
       .Property<&Item::CreatedStamp>("CreatedStamp")
       .Property<&Item::CrossOffset>("CrossOffset")
-      .Property<&GetUserObject, &SetUserObject>("UserObject")
+      .Property<&GetItemUserObject<Item>, &SetItemUserObject<Item>>("UserObject")
       .Property<&Item::UserIntA>("UserIntA")
       .Property<&Item::UserIntB>("UserIntB")
       .Property<&Item::UserTextA>("UserTextA")
       .Property<&Item::UserTextB>("UserTextB")
-      .Property<&ItemRect>("RectTransform")
+      .Property<&ItemRectOf<Item>>("RectTransform")
       .Property<&ItemSize>("ItemSize")
       .Property<&SizeWithPadding>("SizeWithPadding")
       .Property<&TopY>("TopY")
@@ -141,7 +129,7 @@ void BindScrollLua(lua_State* L, const char* moduleName) {
       .Property<&RightX>("RightX")
       .Property<&Item::IsPrepared, &Item::SetIsPrepared>("IsPrepared")
       .Property<&Item::ItemId>("ItemId")
-      .Property<&OwnerOf>("ParentListView");
+      .Property<&ItemOwnerOf<Item>>("ParentListView");
 
   m.Class<View, engine::MonoBehaviour>("RecycledListView")
       .Method<&Initialize>("Initialize")

@@ -63,7 +63,8 @@ class StaggeredGridItem : public engine::MonoBehaviour {
  private:
   friend class StaggeredGridView;
   friend class StaggeredColumnGroup;
-  friend class StaggeredItemPool;
+  template <class, class>
+  friend class RecycledItemPool;
   engine::Ref<engine::RectTransform> rect_;
   ItemPlace place_ = ItemPlace::HandedOut;
 };

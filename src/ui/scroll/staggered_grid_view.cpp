@@ -8,6 +8,7 @@
 #include "host/engine/core/log.h"
 #include "host/engine/core/serialized_field.h"
 #include "host/engine/core/type_registry.h"
+#include "src/ui/scroll/arrangement_layout.h"
 #include "src/ui/scroll/names.h"
 
 namespace shell {
@@ -39,30 +40,9 @@ StaggeredGridView::~StaggeredGridView() = default;
 // ---------------------------------------------------------------------------------------------
 // Set-up.
 
-void StaggeredGridView::ApplyPivot(engine::RectTransform* rt) const {
-  if (!rt) return;
-  engine::Vector2 p = rt->pivot();
-  switch (Arrangement) {
-    case ListArrangement::TopToBottom: p.y = 1; break;
-    case ListArrangement::BottomToTop: p.y = 0; break;
-    case ListArrangement::LeftToRight: p.x = 0; break;
-    case ListArrangement::RightToLeft: p.x = 1; break;
-  }
-  rt->setPivot(p);
-}
+void StaggeredGridView::ApplyPivot(engine::RectTransform* rt) const { ApplyArrangementPivot(Arrangement, rt); }
 
-void StaggeredGridView::ApplyAnchors(engine::RectTransform* rt) const {
-  if (!rt) return;
-  engine::Vector2 mn = rt->anchorMin(), mx = rt->anchorMax();
-  switch (Arrangement) {
-    case ListArrangement::TopToBottom: mn.y = mx.y = 1; break;
-    case ListArrangement::BottomToTop: mn.y = mx.y = 0; break;
-    case ListArrangement::LeftToRight: mn.x = mx.x = 0; break;
-    case ListArrangement::RightToLeft: mn.x = mx.x = 1; break;
-  }
-  rt->setAnchorMin(mn);
-  rt->setAnchorMax(mx);
-}
+void StaggeredGridView::ApplyAnchors(engine::RectTransform* rt) const { ApplyArrangementAnchors(Arrangement, rt); }
 
 void StaggeredGridView::Initialize(int itemCount, std::shared_ptr<StaggeredLayoutParams> layoutParams,
                                    ItemCallback callback, const StaggeredViewSettings* settings) {

@@ -44,7 +44,9 @@ inline void ExpectEveryGridObjectOnce(const RecycledGridView& view, const std::s
   int previousGroup = 0;
   bool firstGroup = true;
   for (const RecycledGridItemGroup* g : view.ShownGroups()) {
-    if (!firstGroup) EXPECT_EQ(g->GroupIndex(), previousGroup + 1) << "shown groups are not one run";
+    if (!firstGroup) {
+      EXPECT_EQ(g->GroupIndex(), previousGroup + 1) << "shown groups are not one run";
+    }
     previousGroup = g->GroupIndex();
     firstGroup = false;
     int count = 0;
@@ -56,7 +58,9 @@ inline void ExpectEveryGridObjectOnce(const RecycledGridView& view, const std::s
       EXPECT_TRUE(item->gameObject()->activeSelf()) << "shown item " << item->ItemIndex << " is inactive";
       EXPECT_EQ(item->Prev.get(), prev) << "broken back link at item " << item->ItemIndex;
       EXPECT_EQ(rows ? item->Row : item->Column, g->GroupIndex());
-      if (prev) EXPECT_EQ(rows ? item->Column : item->Row, (rows ? prev->Column : prev->Row) + 1) << "gap in a group";
+      if (prev) {
+        EXPECT_EQ(rows ? item->Column : item->Row, (rows ? prev->Column : prev->Row) + 1) << "gap in a group";
+      }
       EXPECT_EQ(item->ItemIndex, view.GetItemIndex(item->Row, item->Column));
       const engine::Vector2 at = view.GetCellPosition(item->Row, item->Column);
       auto* rt = const_cast<RecycledGridItem*>(item)->RectTransform();
@@ -70,7 +74,9 @@ inline void ExpectEveryGridObjectOnce(const RecycledGridView& view, const std::s
   for (const auto& pool : view.Pools()) {
     for (const auto& ref : pool->RecycledThisPass()) {
       note(ref.get(), "recycled this pass in " + pool->PrefabName());
-      if (ref.get()) EXPECT_EQ(ref->place(), RecycledGridItem::Place::RecycledThisPass);
+      if (ref.get()) {
+        EXPECT_EQ(ref->place(), RecycledGridItem::Place::RecycledThisPass);
+      }
     }
     for (const auto& ref : pool->Pooled()) {
       note(ref.get(), "pooled in " + pool->PrefabName());

@@ -49,14 +49,18 @@ inline void ExpectEveryObjectOnce(const RecycledListView& view, const std::strin
     if (!item) continue;
     EXPECT_EQ(item->place(), RecycledListItem::Place::Shown);
     EXPECT_TRUE(item->gameObject()->activeSelf()) << "shown item " << item->ItemIndex << " is inactive";
-    if (!first) EXPECT_EQ(item->ItemIndex, previous + 1) << "shown indexes are not consecutive";
+    if (!first) {
+      EXPECT_EQ(item->ItemIndex, previous + 1) << "shown indexes are not consecutive";
+    }
     previous = item->ItemIndex;
     first = false;
   }
   for (const auto& pool : view.Pools()) {
     for (const auto& ref : pool->RecycledThisPass()) {
       note(ref.get(), "recycled this pass in " + pool->PrefabName());
-      if (ref.get()) EXPECT_EQ(ref->place(), RecycledListItem::Place::RecycledThisPass);
+      if (ref.get()) {
+        EXPECT_EQ(ref->place(), RecycledListItem::Place::RecycledThisPass);
+      }
     }
     for (const auto& ref : pool->Pooled()) {
       note(ref.get(), "pooled in " + pool->PrefabName());

@@ -145,8 +145,9 @@ TEST_F(GridSnapTest, AFastReleaseGlidesOnlyOnceTheScrollRectIsSlowEnough) {
       sawFast = true;
       EXPECT_EQ(now, GridSnapStatus::None) << "a glide while the content is fast, frame " << i;
     }
-    if (previous != GridSnapStatus::Moving && now == GridSnapStatus::Moving)
+    if (previous != GridSnapStatus::Moving && now == GridSnapStatus::Moving) {
       EXPECT_LE(previousSpeed, view->SnapVelocityThreshold);
+    }
     previous = now;
     previousSpeed = std::fabs(scroll->velocity().y);
   }

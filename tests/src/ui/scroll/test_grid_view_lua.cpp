@@ -30,92 +30,31 @@
 #include "src/scripting/scripting_lua.h"
 #include "src/ui/scroll/recycled_grid_view.h"
 #include "src/ui/scroll/scroll_lua.h"
-#include "tests/src/scripting/script_fixture.h"
+#include "tests/src/ui/scroll/scroll_view_lua_fixture.h"
 
 namespace shell {
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
-
-class GridLuaTest : public testing::ScriptFixture {
+class GridLuaTest : public testing::ScrollViewLuaFixture<RecycledGridView> {
  protected:
   void SetUp() override {
-    ScriptFixture::SetUp();
-    engine::Input::ResetAll();
-    engine::Screen::SetSize(800, 600);
-    LuaBindings::Clear();
-    LuaBindings::Add("engine", [](lua_State* L) { engine::lua::RegisterAll(L); });
-    LuaBindings::Add("ui", [](lua_State* L) { engine::lua::RegisterUi(L); });
-    LuaBindings::Add("framework", [](lua_State* L) { BindFrameworkLua(L, scripting::kShellModule); });
-    LuaBindings::Add("scripting", [](lua_State* L) { BindScriptingLua(L, scripting::kShellModule); });
-    LuaBindings::Add("scroll", [](lua_State* L) { BindScrollLua(L, scripting::kShellModule); });
-    GameHub::Instance().AttachComponent<ScriptHost>(names::kScriptHostKey);
-    sh = ComponentHub::FindComponent<ScriptHost>(names::kScriptHostKey);
-    ASSERT_NE(sh, nullptr);
+    SetUpScriptHost();
+    if (HasFatalFailure()) return;
     BuildGrid();
   }
-  void TearDown() override {
-    ScriptFixture::TearDown();
-    LuaBindings::Clear();
-    engine::Input::ResetAll();
-  }
 
-  static engine::RectTransform* Rect(const std::string& name, engine::Transform* parent) {
-    auto* rt = engine::GameObject::Create(name)->AddComponent<engine::RectTransform>();
-    if (parent) rt->SetParent(parent, false);
-    return rt;
-  }
   // A 300 x 400 scroll view at screen (100, 100) named "Grid", with a cell object "Cell"
   // (80 x 90) that the scripts use as their item prefab.
   void BuildGrid() {
-    engine::RectTransform* canvas = Rect("Canvas", nullptr);
-    canvas->gameObject()->AddComponent<engine::Canvas>();
-    canvas->gameObject()->AddComponent<engine::GraphicRaycaster>();
-    engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
-    engine::RectTransform* rt = Rect("Grid", canvas);
-    rt->setAnchorMin({0, 0});
-    rt->setAnchorMax({0, 0});
-    rt->setPivot({0, 0});
-    rt->setSizeDelta({300, 400});
-    rt->setAnchoredPosition({100, 100});
-    rt->gameObject()->AddComponent<engine::Image>();
-    engine::RectTransform* viewport = Rect("Viewport", rt);
-    viewport->setAnchorMin({0, 0});
-    viewport->setAnchorMax({1, 1});
-    viewport->setSizeDelta({0, 0});
-    content = Rect("Content", viewport);
-    scroll = rt->gameObject()->AddComponent<engine::ScrollRect>();
-    scroll->setContent(content);
-    scroll->setViewport(viewport);
-    view = rt->gameObject()->AddComponent<RecycledGridView>();
+    engine::RectTransform* rt = BuildScrollView("Grid", std::nullopt);
     engine::RectTransform* cell = Rect("Cell", rt);
     cell->setSizeDelta({80, 90});
-  }
-
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) engine::Engine::Step(kDt);
-  }
-  std::vector<luakit::LuaValue> Lua(const std::string& code) { return sh->luaState()->DoString(code); }
-  double Number(const std::string& code) { return Lua(code).at(0).asNumber(); }
-  std::string LuaError(const std::string& code) {
-    auto r = Lua("local ok, e = pcall(function() " + code + " end) return ok and '' or tostring(e)");
-    return r.at(0).asString();
-  }
-  int CreatedObjects() const {
-    int n = 0;
-    for (const auto& p : view->Pools()) n += p->CreatedCount();
-    return n;
   }
   int ShownCount() const {
     int n = 0;
     for (const RecycledGridItemGroup* g : view->ShownGroups()) n += g->Count();
     return n;
   }
-
-  ScriptHost* sh = nullptr;
-  engine::RectTransform* content = nullptr;
-  engine::ScrollRect* scroll = nullptr;
-  RecycledGridView* view = nullptr;
 };
 
 TEST_F(GridLuaTest, TenThousandCellsFromALuaCallbackScrolledByDrags) {

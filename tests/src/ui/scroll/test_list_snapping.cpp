@@ -106,8 +106,12 @@ TEST_F(SnapTest, OneTickOfTheStateMachine) {
     c.prepare(*this);
     Step();
     EXPECT_EQ(Status(), c.after);
-    if (c.nearest != -2) EXPECT_EQ(view->NearestItemIndex, c.nearest);
-    if (c.name == "a fling at the threshold") EXPECT_EQ(scroll->velocity().y, 0);
+    if (c.nearest != -2) {
+      EXPECT_EQ(view->NearestItemIndex, c.nearest);
+    }
+    if (c.name == "a fling at the threshold") {
+      EXPECT_EQ(scroll->velocity().y, 0);
+    }
     engine::InputInjection::TouchEnd(0, {250, 330});
     Step();
     engine::Object::DestroyImmediate(view->gameObject());

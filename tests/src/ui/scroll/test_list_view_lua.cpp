@@ -28,89 +28,28 @@
 #include "src/scripting/scripting_lua.h"
 #include "src/ui/scroll/recycled_list_view.h"
 #include "src/ui/scroll/scroll_lua.h"
-#include "tests/src/scripting/script_fixture.h"
+#include "tests/src/ui/scroll/scroll_view_lua_fixture.h"
 
 namespace shell {
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
-
-class ListLuaTest : public testing::ScriptFixture {
+class ListLuaTest : public testing::ScrollViewLuaFixture<RecycledListView> {
  protected:
   void SetUp() override {
-    ScriptFixture::SetUp();
-    engine::Input::ResetAll();
-    engine::Screen::SetSize(800, 600);
-    LuaBindings::Clear();
-    LuaBindings::Add("engine", [](lua_State* L) { engine::lua::RegisterAll(L); });
-    LuaBindings::Add("ui", [](lua_State* L) { engine::lua::RegisterUi(L); });
-    LuaBindings::Add("framework", [](lua_State* L) { BindFrameworkLua(L, scripting::kShellModule); });
-    LuaBindings::Add("scripting", [](lua_State* L) { BindScriptingLua(L, scripting::kShellModule); });
-    LuaBindings::Add("scroll", [](lua_State* L) { BindScrollLua(L, scripting::kShellModule); });
-    GameHub::Instance().AttachComponent<ScriptHost>(names::kScriptHostKey);
-    sh = ComponentHub::FindComponent<ScriptHost>(names::kScriptHostKey);
-    ASSERT_NE(sh, nullptr);
+    SetUpScriptHost();
+    if (HasFatalFailure()) return;
     BuildList();
   }
-  void TearDown() override {
-    ScriptFixture::TearDown();
-    LuaBindings::Clear();
-    engine::Input::ResetAll();
-  }
 
-  static engine::RectTransform* Rect(const std::string& name, engine::Transform* parent) {
-    auto* rt = engine::GameObject::Create(name)->AddComponent<engine::RectTransform>();
-    if (parent) rt->SetParent(parent, false);
-    return rt;
-  }
   // A 300 x 400 scroll view at screen (100, 100) named "List", with a row object "Row" (60 high)
   // that the scripts use as their item prefab.
   void BuildList() {
-    engine::RectTransform* canvas = Rect("Canvas", nullptr);
-    canvas->gameObject()->AddComponent<engine::Canvas>();
-    canvas->gameObject()->AddComponent<engine::GraphicRaycaster>();
-    engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
-    engine::RectTransform* rt = Rect("List", canvas);
-    rt->setAnchorMin({0, 0});
-    rt->setAnchorMax({0, 0});
-    rt->setPivot({0, 0});
-    rt->setSizeDelta({300, 400});
-    rt->setAnchoredPosition({100, 100});
-    rt->gameObject()->AddComponent<engine::Image>();
-    engine::RectTransform* viewport = Rect("Viewport", rt);
-    viewport->setAnchorMin({0, 0});
-    viewport->setAnchorMax({1, 1});
-    viewport->setSizeDelta({0, 0});
-    content = Rect("Content", viewport);
-    content->setAnchorMin({0, 0.5f});
-    content->setAnchorMax({1, 0.5f});
-    content->setSizeDelta({0, 0});
-    scroll = rt->gameObject()->AddComponent<engine::ScrollRect>();
-    scroll->setContent(content);
-    scroll->setViewport(viewport);
-    view = rt->gameObject()->AddComponent<RecycledListView>();
+    engine::RectTransform* rt = BuildScrollView("List", std::make_pair(engine::Vector2(0, 0.5f), engine::Vector2(1, 0.5f)));
     engine::RectTransform* row = Rect("Row", rt);
     row->setAnchorMin({0, 0.5f});
     row->setAnchorMax({1, 0.5f});
     row->setSizeDelta({0, 60});
   }
-
-  std::vector<luakit::LuaValue> Lua(const std::string& code) { return sh->luaState()->DoString(code); }
-  double Number(const std::string& code) { return Lua(code).at(0).asNumber(); }
-  std::string LuaError(const std::string& code) {
-    auto r = Lua("local ok, e = pcall(function() " + code + " end) return ok and '' or tostring(e)");
-    return r.at(0).asString();
-  }
-  int CreatedObjects() const {
-    int n = 0;
-    for (const auto& p : view->Pools()) n += p->CreatedCount();
-    return n;
-  }
-
-  ScriptHost* sh = nullptr;
-  engine::RectTransform* content = nullptr;
-  engine::ScrollRect* scroll = nullptr;
-  RecycledListView* view = nullptr;
 };
 
 TEST_F(ListLuaTest, AHundredThousandItemsFromALuaCallbackScrolledByDragsAndInertia) {

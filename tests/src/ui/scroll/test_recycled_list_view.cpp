@@ -238,8 +238,12 @@ TEST_F(ListTest, JumpsAndCountChanges) {
     ASSERT_FLOAT_EQ(content->anchoredPosition().y, 2000);
     requested.clear();
     c.act();
-    if (c.name == "the same count does nothing") EXPECT_TRUE(requested.empty());
-    if (!std::isnan(c.contentY)) EXPECT_NEAR(content->anchoredPosition().y, c.contentY, 1e-3);
+    if (c.name == "the same count does nothing") {
+      EXPECT_TRUE(requested.empty());
+    }
+    if (!std::isnan(c.contentY)) {
+      EXPECT_NEAR(content->anchoredPosition().y, c.contentY, 1e-3);
+    }
     RecycledListItem* probe = view->FindVisibleItem(c.probe);
     if (std::isnan(c.offset)) {
       EXPECT_EQ(view->VisibleItemCount(), 0);
@@ -247,11 +251,15 @@ TEST_F(ListTest, JumpsAndCountChanges) {
       ASSERT_NE(probe, nullptr);
       EXPECT_NEAR(OffsetInView(probe), c.offset, 1e-3);
     }
-    if (!std::isnan(c.length)) EXPECT_NEAR(content->rect().height, c.length, 1e-3);
+    if (!std::isnan(c.length)) {
+      EXPECT_NEAR(content->rect().height, c.length, 1e-3);
+    }
     ExpectEveryObjectOnce(*view, "after the operation");
     // The next frames keep the picture (the view is at rest and filled).
     Step(3);
-    if (!std::isnan(c.offset) && (probe = view->FindVisibleItem(c.probe))) EXPECT_NEAR(OffsetInView(probe), c.offset, 1e-3);
+    if (!std::isnan(c.offset) && (probe = view->FindVisibleItem(c.probe))) {
+      EXPECT_NEAR(OffsetInView(probe), c.offset, 1e-3);
+    }
     ExpectEveryObjectOnce(*view, "three frames later");
     EXPECT_TRUE(errors.empty());
     engine::Object::DestroyImmediate(view->gameObject());
