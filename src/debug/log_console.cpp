@@ -12,6 +12,7 @@
 #include "host/engine/core/log.h"
 #include "host/engine/core/time.h"
 #include "host/engine/core/type_registry.h"
+#include "host/engine/core/utf8.h"
 #include "host/engine/platform/screen.h"
 #include "src/debug/names.h"
 
@@ -34,36 +35,7 @@ LogClass ClassOf(int logType) {
   return LogClass::Error;  // errors, assertions, exceptions and unknown types
 }
 
-// One code point of UTF-8 text (a stray byte counts as one character).
-char32_t NextCodePoint(std::string_view s, std::size_t& i) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-  if (i + len > s.size()) len = 1;
-  for (int k = 1; k < len; ++k)
-    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) len = 1;
-  char32_t cp = len == 1 ? c : c & (0x3F >> (len - 1));
-  for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-  i += len;
-  return cp;
-}
 
-void AppendUtf8(std::string& s, char32_t c) {
-  if (c < 0x80) {
-    s += static_cast<char>(c);
-  } else if (c < 0x800) {
-    s += static_cast<char>(0xC0 | (c >> 6));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    s += static_cast<char>(0xE0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (c >> 18));
-    s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 char32_t LowerCodePoint(char32_t c) {
   if (c >= U'A' && c <= U'Z') return c + 32;
@@ -94,17 +66,17 @@ std::string LowerForSearch(std::string_view text) {
       continue;
     }
     std::size_t start = i;
-    char32_t cp = NextCodePoint(text, i);
+    char32_t cp = engine::utf8::Next(text, i);
     char32_t lower = LowerCodePoint(cp);
     if (lower == cp) out.append(text.substr(start, i - start));  // kept byte for byte
-    else AppendUtf8(out, lower);
+    else engine::utf8::Append(out, lower);
   }
   return out;
 }
 
 std::size_t TextLength(std::string_view text) {
   std::size_t n = 0;
-  for (std::size_t i = 0; i < text.size();) n += NextCodePoint(text, i) >= 0x10000 ? 2 : 1;
+  for (std::size_t i = 0; i < text.size();) n += engine::utf8::Next(text, i) >= 0x10000 ? 2 : 1;
   return n;
 }
 

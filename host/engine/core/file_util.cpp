@@ -1,4 +1,5 @@
 #include "host/engine/core/file_util.h"
+#include "host/engine/core/utf8.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -20,23 +21,6 @@ bool ReadFile(const fs::path& path, std::string& out) {
 }
 
 namespace {
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
   std::string out;
@@ -49,13 +33,13 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
     if (u >= 0xD800 && u < 0xDC00 && i + 3 < bytes.size()) {
       char32_t lo = unit(i + 2);
       if (lo >= 0xDC00 && lo < 0xE000) {
-        AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
+        utf8::Append(out, 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
         i += 2;
         continue;
       }
     }
     if (u >= 0xD800 && u < 0xE000) u = 0xFFFD;  // lone surrogate
-    AppendUtf8(out, u);
+    utf8::Append(out, u);
   }
   return out;
 }

@@ -7,6 +7,7 @@
 #include "host/engine/core/behaviour.h"
 #include "host/engine/core/engine.h"
 #include "host/engine/core/log.h"
+#include "host/engine/core/utf8.h"
 #include "host/engine/imgui/gui_state.h"
 #include "host/engine/platform/input.h"
 #include "host/engine/platform/screen.h"
@@ -217,23 +218,6 @@ size_t CodePoints(const std::string& s) {
     if ((c & 0xC0) != 0x80) ++n;
   return n;
 }
-void AppendUtf8(std::string& s, char32_t c) {
-  if (c < 0x80) {
-    s += static_cast<char>(c);
-  } else if (c < 0x800) {
-    s += static_cast<char>(0xC0 | (c >> 6));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    s += static_cast<char>(0xE0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (c >> 18));
-    s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 }  // namespace
 
 std::string GUI::TextField(Rect position, const std::string& text, int maxLength) {
@@ -266,7 +250,7 @@ std::string GUI::TextField(Rect position, const std::string& text, int maxLength
         setKeyboardControl(0);
         e->Use();
       } else if (e->character >= 32 && e->character != 127) {
-        if (maxLength <= 0 || CodePoints(out) < static_cast<size_t>(maxLength)) AppendUtf8(out, e->character);
+        if (maxLength <= 0 || CodePoints(out) < static_cast<size_t>(maxLength)) utf8::Append(out, e->character);
         e->Use();
       }
     }
@@ -428,19 +412,6 @@ int Modifiers() {
 
 Vector2 ToGUI(Vector2 p) { return {p.x, static_cast<float>(Screen::height()) - p.y}; }
 
-std::vector<char32_t> DecodeUtf8(const std::string& s) {
-  std::vector<char32_t> out;
-  for (size_t i = 0; i < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-    if (i + len > s.size()) len = 1;
-    char32_t cp = len == 1 ? c : c & (0x3F >> (len - 1));
-    for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    out.push_back(cp);
-    i += len;
-  }
-  return out;
-}
 
 std::vector<Event> CollectEvents() {
   State& s = S();
@@ -520,7 +491,9 @@ std::vector<Event> CollectEvents() {
       events.push_back(e);
     }
   }
-  for (char32_t c : DecodeUtf8(Input::inputString())) {
+  const std::string& typed = Input::inputString();
+  for (std::size_t i = 0; i < typed.size();) {
+    const char32_t c = utf8::Next(typed, i);
     if (c == U'\b') continue;  // the Backspace key event edits already
     Event e = make(EventType::KeyDown, mouse);
     e.character = c;

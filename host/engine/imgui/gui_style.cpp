@@ -1,4 +1,5 @@
 #include "host/engine/imgui/gui_style.h"
+#include "host/engine/core/utf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,20 +7,10 @@
 namespace engine {
 namespace {
 
-// Decodes one UTF-8 code point (invalid bytes count as one character each).
-char32_t NextCodePoint(const std::string& s, size_t& i) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-  if (i + len > s.size()) len = 1;
-  char32_t cp = len == 1 ? c : c & (0x3F >> (len - 1));
-  for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-  i += len;
-  return cp;
-}
 
 float TextWidth(const std::string& s, int size) {
   float w = 0;
-  for (size_t i = 0; i < s.size();) w += static_cast<float>(Font::Advance(NextCodePoint(s, i), size));
+  for (size_t i = 0; i < s.size();) w += static_cast<float>(Font::Advance(utf8::Next(s, i), size));
   return w;
 }
 
