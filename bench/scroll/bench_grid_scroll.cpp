@@ -13,14 +13,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/scroll/paired_scroll.h"
 #include "host/engine/core/engine.h"
 #include "host/engine/core/game_object.h"
 #include "host/engine/core/log.h"
@@ -35,29 +34,12 @@
 namespace {
 
 using namespace shell;
+using namespace scroll_bench;
 
-constexpr float kDt = 1.0f / 60.0f;
 constexpr float kSpeed = 1500;
 constexpr float kRow = 60;
 constexpr int kColumns = 4;
 constexpr float kRange = 14000;
-
-engine::RectTransform* Rect(const std::string& name, engine::Transform* parent) {
-  auto* rt = engine::GameObject::Create(name)->AddComponent<engine::RectTransform>();
-  if (parent) rt->SetParent(parent, false);
-  return rt;
-}
-
-engine::RectTransform* World() {
-  engine::Engine::Reset();
-  engine::Logger::Instance().setLogEnabled(false);
-  engine::Screen::SetSize(800, 600);
-  engine::RectTransform* canvas = Rect("Canvas", nullptr);
-  canvas->gameObject()->AddComponent<engine::Canvas>();
-  canvas->gameObject()->AddComponent<engine::GraphicRaycaster>();
-  engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
-  return canvas;
-}
 
 struct Grid {
   RecycledGridView* view = nullptr;
@@ -131,72 +113,14 @@ void BM_GridScrollFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GridScrollFrame)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
-double ThreadSeconds() {
-  timespec ts;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
 
-  // The paired run: three grids in one world, taking turns.
-  engine::RectTransform* canvas = World();
-  const int counts[3] = {1000, 100000, 1000000};
-  Grid grids[3];
-  for (int k = 0; k < 3; ++k) grids[k] = MakeGrid(canvas, counts[k]);
-  auto only = [&](int k) {
-    for (int j = 0; j < 3; ++j) grids[j].view->gameObject()->SetActive(j == k);
-  };
-  for (int k = 0; k < 3; ++k) {  // warm-up: every grid fills and makes its objects
-    only(k);
-    for (int i = 0; i < 200; ++i) {
-      grids[k].Move();
-      engine::Engine::Step(kDt);
-    }
-  }
-  int created[3];
-  for (int k = 0; k < 3; ++k) created[k] = grids[k].Created();
-  constexpr int kRounds = 41, kFrames = 200;
-  std::vector<double> ratio100k, ratio1m, frame1k, frame1m;
-  double scrolled = 0;
-  for (int r = 0; r < kRounds; ++r) {
-    double t[3];
-    for (int k = 0; k < 3; ++k) {
-      only(k);
-      const double t0 = ThreadSeconds();
-      for (int i = 0; i < kFrames; ++i) {
-        grids[k].Move();
-        engine::Engine::Step(kDt);
-      }
-      t[k] = (ThreadSeconds() - t0) / kFrames;
-    }
-    scrolled += kFrames * kDt;
-    ratio100k.push_back(t[1] / t[0]);
-    ratio1m.push_back(t[2] / t[0]);
-    frame1k.push_back(t[0]);
-    frame1m.push_back(t[2]);
-  }
-  int made = 0;
-  for (int k = 0; k < 3; ++k) made += grids[k].Created() - created[k];
-  const double madePerSecond = made / (3 * scrolled);
-  const double enteringPerSecond = kSpeed / kRow * kColumns;
-  std::printf("grid per-frame cost, 100k cells: ours %.2f us, reference (1k cells) %.2f us, ratio %.2fx, goal <= 1.2x\n",
-              Median(frame1k) * Median(ratio100k) * 1e6, Median(frame1k) * 1e6, Median(ratio100k));
-  std::printf("grid per-frame cost, 1M cells: ours %.2f us, reference (1k cells) %.2f us, ratio %.2fx, goal <= 1.2x\n",
-              Median(frame1m) * 1e6, Median(frame1k) * 1e6, Median(ratio1m));
-  std::printf("grid items made per second of scrolling: ours %.2f, reference %.2f (cells entering the view), "
-              "ratio %.3f, goal <= 0.01\n",
-              madePerSecond, enteringPerSecond, madePerSecond / enteringPerSecond);
-  engine::Engine::Reset();
+  const Paired p = PairedRun<Grid>(&MakeGrid, [](const Grid& g) { return g.view->gameObject(); });
+  Report("grid ", "cells", "items", p, kSpeed / kRow * kColumns);
   benchmark::Shutdown();
   return 0;
 }

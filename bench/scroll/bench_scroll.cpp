@@ -15,14 +15,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/scroll/paired_scroll.h"
 #include "host/engine/core/engine.h"
 #include "host/engine/core/game_object.h"
 #include "host/engine/core/log.h"
@@ -38,28 +37,11 @@
 namespace {
 
 using namespace shell;
+using namespace scroll_bench;
 
-constexpr float kDt = 1.0f / 60.0f;
 constexpr float kSpeed = 1500;
 constexpr float kRow = 50;
 constexpr float kRange = 40000;
-
-engine::RectTransform* Rect(const std::string& name, engine::Transform* parent) {
-  auto* rt = engine::GameObject::Create(name)->AddComponent<engine::RectTransform>();
-  if (parent) rt->SetParent(parent, false);
-  return rt;
-}
-
-engine::RectTransform* World() {
-  engine::Engine::Reset();
-  engine::Logger::Instance().setLogEnabled(false);
-  engine::Screen::SetSize(800, 600);
-  engine::RectTransform* canvas = Rect("Canvas", nullptr);
-  canvas->gameObject()->AddComponent<engine::Canvas>();
-  canvas->gameObject()->AddComponent<engine::GraphicRaycaster>();
-  engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
-  return canvas;
-}
 
 // A recycled list view whose content is moved directly.
 struct ViewList {
@@ -212,84 +194,6 @@ void BM_ScrollRectFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollRectFrame)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
-double ThreadSeconds() {
-  timespec ts;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-struct Paired {
-  double frame1k = 0, frame1m = 0, ratio100k = 0, ratio1m = 0, madePerSecond = 0;
-};
-
-// The paired run of one kind of list: three lists in one world, taking turns.
-template <class L>
-Paired PairedRun(L (*make)(engine::RectTransform*, int), engine::GameObject* (*object)(const L&)) {
-  engine::RectTransform* canvas = World();
-  const int counts[3] = {1000, 100000, 1000000};
-  L lists[3];
-  for (int k = 0; k < 3; ++k) lists[k] = make(canvas, counts[k]);
-  auto only = [&](int k) {
-    for (int j = 0; j < 3; ++j) object(lists[j])->SetActive(j == k);
-  };
-  for (int k = 0; k < 3; ++k) {  // warm-up: every list fills and makes its objects
-    only(k);
-    for (int i = 0; i < 200; ++i) {
-      lists[k].Move();
-      engine::Engine::Step(kDt);
-    }
-  }
-  int created[3];
-  for (int k = 0; k < 3; ++k) created[k] = lists[k].Created();
-  constexpr int kRounds = 41, kFrames = 200;
-  std::vector<double> ratio100k, ratio1m, frame1k, frame1m;
-  double scrolled = 0;
-  for (int r = 0; r < kRounds; ++r) {
-    double t[3];
-    for (int k = 0; k < 3; ++k) {
-      only(k);
-      const double t0 = ThreadSeconds();
-      for (int i = 0; i < kFrames; ++i) {
-        lists[k].Move();
-        engine::Engine::Step(kDt);
-      }
-      t[k] = (ThreadSeconds() - t0) / kFrames;
-    }
-    scrolled += kFrames * kDt;
-    ratio100k.push_back(t[1] / t[0]);
-    ratio1m.push_back(t[2] / t[0]);
-    frame1k.push_back(t[0]);
-    frame1m.push_back(t[2]);
-  }
-  int made = 0;
-  for (int k = 0; k < 3; ++k) made += lists[k].Created() - created[k];
-  Paired p;
-  p.frame1k = Median(frame1k);
-  p.frame1m = Median(frame1m);
-  p.ratio100k = Median(ratio100k);
-  p.ratio1m = Median(ratio1m);
-  p.madePerSecond = made / (3 * scrolled);
-  engine::Engine::Reset();
-  return p;
-}
-
-// Prints the three lines of one kind of list; `what` leads each line, `unit` names its items.
-void Report(const char* what, const char* unit, const Paired& p) {
-  const double enteringPerSecond = kSpeed / kRow;
-  std::printf("%sper-frame cost, 100k %s: ours %.2f us, reference (1k %s) %.2f us, ratio %.2fx, goal <= 1.2x\n", what,
-              unit, p.frame1k * p.ratio100k * 1e6, unit, p.frame1k * 1e6, p.ratio100k);
-  std::printf("%sper-frame cost, 1M %s: ours %.2f us, reference (1k %s) %.2f us, ratio %.2fx, goal <= 1.2x\n", what,
-              unit, p.frame1m * 1e6, unit, p.frame1k * 1e6, p.ratio1m);
-  std::printf("%s%s made per second of scrolling: ours %.2f, reference %.2f (%s entering the view), "
-              "ratio %.3f, goal <= 0.01\n",
-              what, unit, p.madePerSecond, enteringPerSecond, unit, p.madePerSecond / enteringPerSecond);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -297,8 +201,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   const Paired view = PairedRun<ViewList>(&MakeViewList, [](const ViewList& l) { return l.view->gameObject(); });
   const Paired rect = PairedRun<RectList>(&MakeRectList, [](const RectList& l) { return l.list->gameObject(); });
-  Report("", "items", view);
-  Report("scroll rect ", "cells", rect);
+  Report("", "items", "items", view, kSpeed / kRow);
+  Report("scroll rect ", "cells", "cells", rect, kSpeed / kRow);
   benchmark::Shutdown();
   return 0;
 }

@@ -13,8 +13,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/scroll/paired_scroll.h"
 #include "host/engine/core/engine.h"
 #include "host/engine/core/game_object.h"
 #include "host/engine/core/log.h"
@@ -36,8 +35,8 @@
 namespace {
 
 using namespace shell;
+using namespace scroll_bench;
 
-constexpr float kDt = 1.0f / 60.0f;
 constexpr float kSpeed = 1500;
 constexpr float kRange = 30000;
 constexpr int kLanes = 3;
@@ -48,23 +47,6 @@ float Length(int i) {
   h *= 2246822519u;
   h ^= h >> 13;
   return 30.0f + static_cast<float>(h % 1710u) / 10.0f;
-}
-
-engine::RectTransform* Rect(const std::string& name, engine::Transform* parent) {
-  auto* rt = engine::GameObject::Create(name)->AddComponent<engine::RectTransform>();
-  if (parent) rt->SetParent(parent, false);
-  return rt;
-}
-
-engine::RectTransform* World() {
-  engine::Engine::Reset();
-  engine::Logger::Instance().setLogEnabled(false);
-  engine::Screen::SetSize(800, 600);
-  engine::RectTransform* canvas = Rect("Canvas", nullptr);
-  canvas->gameObject()->AddComponent<engine::Canvas>();
-  canvas->gameObject()->AddComponent<engine::GraphicRaycaster>();
-  engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
-  return canvas;
 }
 
 struct Grid {
@@ -156,76 +138,18 @@ void BM_StaggeredFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StaggeredFrame)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
-double ThreadSeconds() {
-  timespec ts;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
 
-  // The paired run: three grids in one world, taking turns.
-  engine::RectTransform* canvas = World();
-  const int counts[3] = {1000, 100000, 1000000};
-  Grid grids[3];
-  for (int k = 0; k < 3; ++k) grids[k] = MakeGrid(canvas, counts[k]);
-  auto only = [&](int k) {
-    for (int j = 0; j < 3; ++j) grids[j].view->gameObject()->SetActive(j == k);
-  };
-  // Warm-up: every grid scrolls the whole stretch once, assigning its items and making its objects.
-  const int warmFrames = static_cast<int>(2 * kRange / (kSpeed * kDt)) + 10;
-  for (int k = 0; k < 3; ++k) {
-    only(k);
-    for (int i = 0; i < warmFrames; ++i) {
-      grids[k].Move();
-      engine::Engine::Step(kDt);
-    }
-  }
-  int created[3];
-  for (int k = 0; k < 3; ++k) created[k] = grids[k].Created();
-  constexpr int kRounds = 41, kFrames = 200;
-  std::vector<double> ratio100k, ratio1m, frame1k, frame1m;
-  double scrolled = 0;
-  for (int r = 0; r < kRounds; ++r) {
-    double t[3];
-    for (int k = 0; k < 3; ++k) {
-      only(k);
-      const double t0 = ThreadSeconds();
-      for (int i = 0; i < kFrames; ++i) {
-        grids[k].Move();
-        engine::Engine::Step(kDt);
-      }
-      t[k] = (ThreadSeconds() - t0) / kFrames;
-    }
-    scrolled += kFrames * kDt;
-    ratio100k.push_back(t[1] / t[0]);
-    ratio1m.push_back(t[2] / t[0]);
-    frame1k.push_back(t[0]);
-    frame1m.push_back(t[2]);
-  }
-  int made = 0;
-  for (int k = 0; k < 3; ++k) made += grids[k].Created() - created[k];
-  const double madePerSecond = made / (3 * scrolled);
+  const Paired p = PairedRun<Grid>(&MakeGrid, [](const Grid& g) { return g.view->gameObject(); },
+                                    // every grid scrolls the whole stretch once, assigning its items
+                                    static_cast<int>(2 * kRange / (kSpeed * kDt)) + 10);
   // Items entering the view per second: the scrolled distance over the mean item length (115
   // plus the padding of 4), for each of the lanes.
-  const double enteringPerSecond = kLanes * kSpeed / (115.0 + 4.0);
-  std::printf("staggered per-frame cost, 100k items: ours %.2f us, reference (1k items) %.2f us, ratio %.2fx, goal <= 1.2x\n",
-              Median(frame1k) * Median(ratio100k) * 1e6, Median(frame1k) * 1e6, Median(ratio100k));
-  std::printf("staggered per-frame cost, 1M items: ours %.2f us, reference (1k items) %.2f us, ratio %.2fx, goal <= 1.2x\n",
-              Median(frame1m) * 1e6, Median(frame1k) * 1e6, Median(ratio1m));
-  std::printf("staggered items made per second of scrolling: ours %.2f, reference %.2f (items entering the view), "
-              "ratio %.3f, goal <= 0.01\n",
-              madePerSecond, enteringPerSecond, madePerSecond / enteringPerSecond);
-  engine::Engine::Reset();
+  Report("staggered ", "items", "items", p, kLanes * kSpeed / (115.0 + 4.0));
   benchmark::Shutdown();
   return 0;
 }
