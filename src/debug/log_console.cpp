@@ -200,7 +200,9 @@ void LogConsole::Store(std::string_view message, std::string_view stackTrace, in
   entry.sampleIndex = static_cast<int>(samples.size()) - 1;
   entriesMemoryMb += static_cast<float>((bytes + entry.GetMemoryUsage()) / 1024.0 / 1024.0);
 
-  if (entriesMemoryMb + samplesMemoryMb > memoryLimitMb) {
+  // A store holding nothing yet keeps its first entry whatever its size: clearing would drop
+  // nothing, and the notice, over a limit smaller than itself, would clear and log again for ever.
+  if (entriesMemoryMb + samplesMemoryMb > memoryLimitMb && !entries.empty()) {
     // The entry is dropped; the notice comes back through the log as the first new entry.
     ClearAll();
     engine::Debug::Log(std::string(debug::kMemoryLimitPrefix) + FormatNumber("%g", memoryLimitMb) +

@@ -260,6 +260,25 @@ TEST_F(LogStoreTest, PassingTheMemoryLimitClearsAndTheNoticeComesFirst) {
   EXPECT_FLOAT_EQ(c->entriesMemoryMb, static_cast<float>((28 + 8 + 32 + 32) / 1024.0 / 1024.0));
 }
 
+TEST_F(LogStoreTest, ALimitBelowOneEntryKeepsTheNoticeAndTheDrainEnds) {
+  LogConsole* c = MakeConsole();
+  c->ClearAll();
+  c->memoryLimitMb = 0;
+  const std::string notice = std::string(debug::kMemoryLimitPrefix) + FormatNumber("%g", c->memoryLimitMb) +
+                             debug::kMemoryLimitSuffix;
+  // The first entry of an empty store stays; the next one clears and the notice comes back alone.
+  for (const char* text : {"first", "second"}) {
+    engine::Debug::Log(text);
+    Frames(1);
+    ASSERT_EQ(c->entries.size(), 1u) << text;
+    EXPECT_EQ(c->entries[0].message, std::string(text) == "first" ? std::string("first") : notice);
+  }
+  Frames(2);
+  ASSERT_EQ(c->entries.size(), 1u);
+  EXPECT_EQ(c->entries[0].message, notice);
+  c->memoryLimitMb = 20;
+}
+
 TEST_F(LogStoreTest, AFloodFromFourThreadsArrivesInOneDrain) {
   LogConsole* c = MakeConsole();
   c->ClearAll();
