@@ -67,3 +67,22 @@ inline constexpr std::string_view kMenuScene = "ScrollDemoMenu";
 inline constexpr std::string_view kFpsLabelObject = "DemoFpsLabel";
 inline constexpr std::string_view kMenuButtonLabelPath = "Text";
 }  // namespace shell::demo_names
+
+namespace shell::demo_names {
+// Object names of the panels' controls, found at start; one name per role, shared by every demo
+// panel.
+inline constexpr std::string_view kSetCountButton = "ButtonSetCount";
+inline constexpr std::string_view kJumpButton = "ButtonJump";
+inline constexpr std::string_view kAddButton = "ButtonAdd";
+inline constexpr std::string_view kCountInput = "InputCount";
+inline constexpr std::string_view kJumpInput = "InputJump";
+inline constexpr std::string_view kAddInput = "InputAdd";
+inline constexpr std::string_view kBackButton = "ButtonBack";
+inline constexpr std::string_view kAppendButton = "ButtonAppend";
+// The pool names the panels take their items by: the row most panels use, the other chat
+// speaker's row, the load-more row and the grid cells, the rows of text cells.
+inline constexpr std::string_view kRowPrefab = "ItemPrefab1";
+inline constexpr std::string_view kSecondRowPrefab = "ItemPrefab2";
+inline constexpr std::string_view kThirdPrefab = "ItemPrefab3";
+inline constexpr std::string_view kTextRowPrefab = "ItemPrefab4";
+}  // namespace shell::demo_names
