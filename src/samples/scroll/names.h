@@ -86,3 +86,9 @@ inline constexpr std::string_view kSecondRowPrefab = "ItemPrefab2";
 inline constexpr std::string_view kThirdPrefab = "ItemPrefab3";
 inline constexpr std::string_view kTextRowPrefab = "ItemPrefab4";
 }  // namespace shell::demo_names
+
+namespace shell::demo_names {
+// The load-more row's tip, idle and while loading.
+inline constexpr std::string_view kLoadMoreIdleText = "Load more";
+inline constexpr std::string_view kLoadMoreLoadingText = "Loading...";
+}  // namespace shell::demo_names
