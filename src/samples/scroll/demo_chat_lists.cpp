@@ -40,9 +40,9 @@ void DemoChatList::Start() {
   JumpInput = demo_panel::FindInput(n::kJumpInput);
   AppendButton = demo_panel::FindButton(n::kAppendButton);
   BackButton = demo_panel::FindButton(n::kBackButton);
-  demo_panel::OnClick(JumpButton.get(), [this] { OnJumpClicked(); });
-  demo_panel::OnClick(AppendButton.get(), [this] { OnAppendClicked(); });
-  demo_panel::OnClick(BackButton.get(), [this] { OnBackClicked(); });
+  demo_panel::OnClick(JumpButton.get(), demo_panel::Call(this, &DemoChatList::OnJumpClicked));
+  demo_panel::OnClick(AppendButton.get(), demo_panel::Call(this, &DemoChatList::OnAppendClicked));
+  demo_panel::OnClick(BackButton.get(), demo_panel::Call(this, &DemoChatList::OnBackClicked));
 }
 
 RecycledListItem* DemoChatList::OnGetItemByIndex(RecycledListView* view, int index) {

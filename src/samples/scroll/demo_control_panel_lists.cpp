@@ -44,11 +44,11 @@ void DemoControlPanelList::Start() {
   CountInput = demo_panel::FindInput(n::kCountInput);
   JumpInput = demo_panel::FindInput(n::kJumpInput);
   AddInput = demo_panel::FindInput(n::kAddInput);
-  demo_panel::OnClick(JumpButton.get(), [this] { OnJumpClicked(); });
-  demo_panel::OnClick(AddButton.get(), [this] { OnAddClicked(); });
-  demo_panel::OnClick(SetCountButton.get(), [this] { OnSetCountClicked(); });
+  demo_panel::OnClick(JumpButton.get(), demo_panel::Call(this, &DemoControlPanelList::OnJumpClicked));
+  demo_panel::OnClick(AddButton.get(), demo_panel::Call(this, &DemoControlPanelList::OnAddClicked));
+  demo_panel::OnClick(SetCountButton.get(), demo_panel::Call(this, &DemoControlPanelList::OnSetCountClicked));
   BackButton = demo_panel::FindButton(n::kBackButton);
-  demo_panel::OnClick(BackButton.get(), [this] { OnBackClicked(); });
+  demo_panel::OnClick(BackButton.get(), demo_panel::Call(this, &DemoControlPanelList::OnBackClicked));
 }
 
 RecycledListItem* DemoControlPanelList::OnGetItemByIndex(RecycledListView*, int) { return nullptr; }

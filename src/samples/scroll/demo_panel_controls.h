@@ -22,6 +22,14 @@ engine::InputField* FindInput(std::string_view objectName);
 // Adds a click listener (nothing for a missing button).
 void OnClick(engine::Button* button, std::function<void()> action);
 
+// A click action that calls the panel's handler while the panel lives.
+template <class T>
+std::function<void()> Call(T* panel, void (T::*handler)()) {
+  return [self = engine::Ref<T>(panel), handler] {
+    if (T* p = self.get()) (p->*handler)();
+  };
+}
+
 // The input's text as a 32-bit integer; none for a missing input or a text that does not parse.
 std::optional<int> ReadInt(const engine::Ref<engine::InputField>& input);
 

@@ -28,8 +28,8 @@ void ListViewDemo05::Start() {
   JumpButton = demo_panel::FindButton(n::kJumpButton);
   JumpInput = demo_panel::FindInput(n::kJumpInput);
   BackButton = demo_panel::FindButton(n::kBackButton);
-  demo_panel::OnClick(JumpButton.get(), [this] { OnJumpClicked(); });
-  demo_panel::OnClick(BackButton.get(), [this] { OnBackClicked(); });
+  demo_panel::OnClick(JumpButton.get(), demo_panel::Call(this, &ListViewDemo05::OnJumpClicked));
+  demo_panel::OnClick(BackButton.get(), demo_panel::Call(this, &ListViewDemo05::OnBackClicked));
 }
 
 RecycledListItem* ListViewDemo05::OnGetItemByIndex(RecycledListView* view, int index) {
