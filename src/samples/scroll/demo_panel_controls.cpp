@@ -2,33 +2,32 @@
 
 #include <string>
 
-#include "host/engine/core/game_object.h"
 #include "src/samples/scroll/demo_panel_rules.h"
 #include "src/samples/scroll/names.h"
 #include "src/samples/scroll/scroll_demo_menu.h"
 
 namespace shell::demo_panel {
 
-engine::Button* FindButton(std::string_view objectName) {
-  engine::GameObject* go = engine::GameObject::Find(objectName);
-  return go ? go->GetComponent<engine::Button>() : nullptr;
-}
-
-engine::InputField* FindInput(std::string_view objectName) {
-  engine::GameObject* go = engine::GameObject::Find(objectName);
-  return go ? go->GetComponent<engine::InputField>() : nullptr;
+std::optional<int> ReadInt(const engine::InputField* input) {
+  if (!input) return std::nullopt;
+  return demo_rules::ParseInt(input->text());
 }
 
 void OnClick(engine::Button* button, std::function<void()> action) {
   if (button) button->onClick().AddListener(std::move(action));
 }
 
-std::optional<int> ReadInt(const engine::Ref<engine::InputField>& input) {
-  if (!input) return std::nullopt;
-  return demo_rules::ParseInt(input->text());
+void OnClickWithNumber(engine::Button* button, engine::InputField* input, std::function<void(int)> action) {
+  if (!button) return;
+  engine::Ref<engine::InputField> field(input);
+  button->onClick().AddListener([field, action = std::move(action)] {
+    if (std::optional<int> n = ReadInt(field.get())) action(*n);
+  });
 }
 
 void BackToMenu() { ScrollDemoMenu::OpenScene(std::string(demo_names::kMenuScene)); }
+
+void OnClickBack(engine::Button* button) { OnClick(button, [] { BackToMenu(); }); }
 
 int RecordCount() {
   DemoDataSource* source = DemoDataSource::Instance();

@@ -1,12 +1,14 @@
 #pragma once
 // What the demo panels share besides their counting rules: finding a control by its object name,
-// reading a number input, wiring a click, going back to the menu, and the item callback of a list
-// that shows one DemoDataSource record per row.
+// reading a number input, wiring a click, going back to the menu, the record count of the scene's
+// data source and the item callback of a list that shows one DemoDataSource record per row.
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "host/engine/core/game_object.h"
 #include "host/engine/core/object.h"
 #include "host/engine/ui/selectable.h"
 #include "src/samples/scroll/demo_data_source.h"
@@ -15,26 +17,40 @@
 
 namespace shell::demo_panel {
 
-// The Button / InputField on the active scene object of that name; none when there is none.
-engine::Button* FindButton(std::string_view objectName);
-engine::InputField* FindInput(std::string_view objectName);
+// The component T of the scene's active object of that name; none when either is missing.
+template <class T>
+T* FindControl(std::string_view objectName) {
+  engine::GameObject* go = engine::GameObject::Find(objectName);
+  return go ? go->GetComponent<T>() : nullptr;
+}
+inline engine::Button* FindButton(std::string_view objectName) { return FindControl<engine::Button>(objectName); }
+inline engine::InputField* FindInput(std::string_view objectName) {
+  return FindControl<engine::InputField>(objectName);
+}
+
+// The input's whole text as a decimal 32-bit integer; none without an input or when it does not
+// parse.
+std::optional<int> ReadInt(const engine::InputField* input);
 
 // Adds a click listener (nothing for a missing button).
 void OnClick(engine::Button* button, std::function<void()> action);
-
-// A click action that calls the panel's handler while the panel lives.
-template <class T>
-std::function<void()> Call(T* panel, void (T::*handler)()) {
-  return [self = engine::Ref<T>(panel), handler] {
-    if (T* p = self.get()) (p->*handler)();
-  };
+// Adds one click listener that runs `action` on the panel; nothing once the panel is gone.
+template <class Panel>
+void OnClick(engine::Button* button, Panel* panel, void (Panel::*action)()) {
+  if (!button) return;
+  engine::Ref<Panel> self(panel);
+  button->onClick().AddListener([self, action] {
+    if (Panel* p = self.get()) (p->*action)();
+  });
 }
-
-// The input's text as a 32-bit integer; none for a missing input or a text that does not parse.
-std::optional<int> ReadInt(const engine::Ref<engine::InputField>& input);
+// A button whose click runs the action with the input's number, and does nothing when the input
+// does not parse.
+void OnClickWithNumber(engine::Button* button, engine::InputField* input, std::function<void(int)> action);
 
 // Loads the menu scene in single mode (in a later frame: the clicked button goes with its scene).
 void BackToMenu();
+// The back button: its click opens the menu scene.
+void OnClickBack(engine::Button* button);
 
 // The record count of the scene's DemoDataSource (0 without one).
 int RecordCount();
