@@ -91,4 +91,16 @@ namespace shell::demo_names {
 // The load-more row's tip, idle and while loading.
 inline constexpr std::string_view kLoadMoreIdleText = "Load more";
 inline constexpr std::string_view kLoadMoreLoadingText = "Loading...";
+
+// The endless picker: the days of each month (February without its leap day) and the month
+// names, indexed by month - 1.
+inline constexpr std::array<int, 12> kDaysPerMonth = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+inline constexpr std::array<std::string_view, 12> kMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+inline constexpr int kHoursPerDay = 24;
+// The staggered grids: the steps an item's length is drawn from (0 .. kStaggeredSteps - 1), the
+// length of one step, and how many indexes share the table before it repeats.
+inline constexpr int kStaggeredSteps = 20;
+inline constexpr float kStaggeredStepLength = 10.0f;
+inline constexpr int kStaggeredTableSize = 100;
 }  // namespace shell::demo_names
