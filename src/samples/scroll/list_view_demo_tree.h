@@ -120,6 +120,8 @@ class ListViewDemo23 : public DemoTreeListPanel {
 
  private:
   void HideSticky();
+  // By record: a record keeps its height when rows are inserted before it. The data keeps its
+  // records in place until it is regenerated, which the panel never does.
   std::unordered_map<const DemoItemRecord*, float> rowHeights_;
 };
 
