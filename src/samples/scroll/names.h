@@ -103,4 +103,24 @@ inline constexpr int kHoursPerDay = 24;
 inline constexpr int kStaggeredSteps = 20;
 inline constexpr float kStaggeredStepLength = 10.0f;
 inline constexpr int kStaggeredTableSize = 100;
+
+// Grouped data: a group is titled kItemNamePrefix and its index, its items kItemNamePrefix, the
+// group, kGroupItemSeparator and the 1-based item number; an inserted item kInsertedItemPrefix,
+// the group, kInsertedItemSeparator and its position. Descriptions are kGroupDescriptionPrefix
+// followed by the item's name.
+inline constexpr std::string_view kGroupItemSeparator = "-";
+inline constexpr std::string_view kGroupDescriptionPrefix = "About ";
+inline constexpr std::string_view kInsertedItemPrefix = "New";
+inline constexpr std::string_view kInsertedItemSeparator = "_";
+// Tree lists: the controls beside kJumpButton / kJumpInput (group) and kAddButton / kAddInput
+// (group), and the pools of the header and child rows.
+inline constexpr std::string_view kExpandAllButton = "ButtonExpandAll";
+inline constexpr std::string_view kCollapseAllButton = "ButtonCollapseAll";
+inline constexpr std::string_view kJumpChildInput = "InputJumpChild";
+inline constexpr std::string_view kAddIndexInput = "InputAddIndex";
+inline constexpr std::string_view kGroupHeaderPrefab = kRowPrefab;
+inline constexpr std::string_view kGroupChildPrefab = kSecondRowPrefab;
+// Heights a variable-height tree row is drawn from, [min, max).
+inline constexpr int kTreeRowMinHeight = 200;
+inline constexpr int kTreeRowMaxHeight = 400;
 }  // namespace shell::demo_names
