@@ -86,3 +86,8 @@ inline constexpr std::string_view kSecondRowPrefab = "ItemPrefab2";
 inline constexpr std::string_view kThirdPrefab = "ItemPrefab3";
 inline constexpr std::string_view kTextRowPrefab = "ItemPrefab4";
 }  // namespace shell::demo_names
+
+namespace shell::demo_names {
+// Text cells of the rows-of-three text panel unless its scene says otherwise.
+inline constexpr int kTextCellCount = 100;
+}  // namespace shell::demo_names
