@@ -35,7 +35,6 @@ class DemoCellRowsPanel : public engine::MonoBehaviour {
   // v below 0 becomes 0, above the record count the record count; the list gets the rows for the
   // cells, keeping its position, and its shown rows read their records again.
   void SetCellCount(int v);
-
 };
 
 class ListViewDemo08 : public DemoCellRowsPanel {
