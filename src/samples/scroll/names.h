@@ -123,4 +123,7 @@ inline constexpr std::string_view kGroupChildPrefab = kSecondRowPrefab;
 // Heights a variable-height tree row is drawn from, [min, max).
 inline constexpr int kTreeRowMinHeight = 200;
 inline constexpr int kTreeRowMaxHeight = 400;
+
+// Text cells of the rows-of-three text panel unless its scene says otherwise.
+inline constexpr int kTextCellCount = 100;
 }  // namespace shell::demo_names
