@@ -86,3 +86,18 @@ inline constexpr std::string_view kSecondRowPrefab = "ItemPrefab2";
 inline constexpr std::string_view kThirdPrefab = "ItemPrefab3";
 inline constexpr std::string_view kTextRowPrefab = "ItemPrefab4";
 }  // namespace shell::demo_names
+
+namespace shell::demo_names {
+// Page view: the two marks below each page dot.
+inline constexpr std::string_view kDotNormalPath = "Normal";
+inline constexpr std::string_view kDotSelectedPath = "Selected";
+// Pull-to-refresh and load-more: the tip rows' pool and the pool of the records between a header
+// and a footer; the tips' four texts.
+inline constexpr std::string_view kTipPrefab = "TipPrefab";
+inline constexpr std::string_view kHeaderReleaseText = "Release to refresh";
+inline constexpr std::string_view kFooterReleaseText = "Release to load more";
+inline constexpr std::string_view kTipLoadingText = "Loading...";
+inline constexpr std::string_view kHeaderDoneText = "Refreshed";
+// Adaptive rows: the most cells one row is given, however narrow its first cell.
+inline constexpr int kMaxCellsPerRow = 256;
+}  // namespace shell::demo_names
