@@ -123,6 +123,26 @@ TEST_F(PullPanelTest, HeaderArmsBeyondItsHeightAndRefreshesOnRelease) {
   EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+TEST_F(PullPanelTest, AnElasticPullOpensTheHeaderAndClosesItAfterwards) {
+  ListViewDemo14* panel = Demo14(30);
+  engine::EventSystem::current()->setPixelDragThreshold(0);
+  Drag({250, 450}, {0, -300}, 10, false);
+  ASSERT_LT(content->anchoredPosition().y, -100);
+  EXPECT_EQ(panel->HeaderState, kArmed);
+  engine::InputInjection::TouchEnd(0);
+  Step(60);
+  // The content springs back with the open header above the first record.
+  EXPECT_EQ(panel->HeaderState, kLoading);
+  EXPECT_NEAR(content->anchoredPosition().y, 0, 1);
+  EXPECT_NEAR(OffsetInView(view->FindVisibleItem(0)), 0, 1);
+  EXPECT_NEAR(OffsetInView(view->FindVisibleItem(1)), 100, 1);
+  Wait(1.0f);
+  EXPECT_EQ(panel->HeaderState, kIdle);
+  Step(30);
+  EXPECT_NEAR(OffsetInView(view->FindVisibleItem(1)), 0, 1);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 TEST_F(PullPanelTest, PushingBackBeforeTheReleaseDisarms) {
   ListViewDemo14* panel = Demo14(30);
   Pull(-101, false);
