@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/engine/core/game_object.h"
+#include "host/engine/core/log.h"
 #include "host/engine/core/type_registry.h"
 #include "host/engine/ui/rect_transform.h"
 #include "src/samples/scroll/demo_data_source.h"
@@ -96,6 +97,12 @@ void ListViewDemo16::UpdateRowTemplate() {
   if (!row || !rowRect) return;
   std::erase_if(row->Cells, [](const engine::Ref<DemoItem14>& c) { return !c; });
   if (row->Cells.empty()) return;
+  if (prefab->isTemplate()) {
+    // A prefab asset cannot take scene objects as children: the rows keep the cells they have.
+    ItemsPerRow = static_cast<int>(row->Cells.size());
+    engine::Debug::LogError(std::string(demo_names::kAssetRowTemplateError));
+    return;
+  }
   DemoItem14* first = row->Cells.front().get();
   auto* firstRect = first->GetComponent<engine::RectTransform>();
   if (!firstRect) return;

@@ -100,4 +100,7 @@ inline constexpr std::string_view kTipLoadingText = "Loading...";
 inline constexpr std::string_view kHeaderDoneText = "Refreshed";
 // Adaptive rows: the most cells one row is given, however narrow its first cell.
 inline constexpr int kMaxCellsPerRow = 256;
+// Logged when the row template is a prefab asset, which the panel cannot refit.
+inline constexpr std::string_view kAssetRowTemplateError =
+    "ListViewDemo16: the row template is a prefab asset; its cells cannot be refitted (place it in the scene)";
 }  // namespace shell::demo_names
