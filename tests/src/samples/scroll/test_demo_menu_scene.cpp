@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "host/engine/assets/texture2d.h"
 #include "host/engine/ui/text.h"
 #include "src/samples/scroll/demo_sprite_table.h"
 #include "src/samples/scroll/demo_support.h"
@@ -92,7 +93,7 @@ TEST_F(DemoMenuSceneTest, TheFrameRateLabelIsMadeOnceAndOutlivesTheMenu) {
   ExpectNoErrors();
 }
 
-TEST_F(DemoMenuSceneTest, TheSpriteTableHoldsEverySpriteTheDemosName) {
+TEST_F(DemoMenuSceneTest, TheSpriteTableHoldsEverySpriteTheDemosNameAndTheResizeCursorIsShipped) {
   Load(kMenu);
   DemoSpriteTable* table = DemoSpriteTable::Instance();
   ASSERT_NE(table, nullptr);
@@ -112,6 +113,10 @@ TEST_F(DemoMenuSceneTest, TheSpriteTableHoldsEverySpriteTheDemosName) {
   for (std::string_view name : demo_names::kChatPictures)
     EXPECT_NE(table->GetSprite(std::string(name)), nullptr) << name;
   EXPECT_EQ(Count(engine::LogType::Warning), 0) << Dump();
+  // What the scenes set as a resize handle's cursor texture.
+  auto* cursor = engine::Resources::Load<engine::Texture2D>("demos/cursors/resize");
+  ASSERT_NE(cursor, nullptr);
+  EXPECT_EQ(cursor->width(), 32);
 }
 
 }  // namespace
