@@ -126,4 +126,20 @@ inline constexpr int kTreeRowMaxHeight = 400;
 
 // Text cells of the rows-of-three text panel unless its scene says otherwise.
 inline constexpr int kTextCellCount = 100;
+
+// Page view: the two marks below each page dot.
+inline constexpr std::string_view kDotNormalPath = "Normal";
+inline constexpr std::string_view kDotSelectedPath = "Selected";
+// Pull-to-refresh and load-more: the tip rows' pool and the pool of the records between a header
+// and a footer; the tips' four texts.
+inline constexpr std::string_view kTipPrefab = "TipPrefab";
+inline constexpr std::string_view kHeaderReleaseText = "Release to refresh";
+inline constexpr std::string_view kFooterReleaseText = "Release to load more";
+inline constexpr std::string_view kTipLoadingText = "Loading...";
+inline constexpr std::string_view kHeaderDoneText = "Refreshed";
+// Adaptive rows: the most cells one row is given, however narrow its first cell.
+inline constexpr int kMaxCellsPerRow = 256;
+// Logged when the row template is a prefab asset, which the panel cannot refit.
+inline constexpr std::string_view kAssetRowTemplateError =
+    "ListViewDemo16: the row template is a prefab asset; its cells cannot be refitted (place it in the scene)";
 }  // namespace shell::demo_names

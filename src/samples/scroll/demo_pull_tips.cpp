@@ -1,0 +1,161 @@
+#include "src/samples/scroll/demo_pull_tips.h"
+
+#include <string>
+
+#include "host/engine/ui/rect_transform.h"
+#include "src/samples/scroll/demo_items.h"
+#include "src/samples/scroll/names.h"
+
+namespace shell::demo_pull {
+
+namespace {
+
+void Show(const engine::Ref<engine::GameObject>& go, bool on) {
+  if (go) go->SetActive(on);
+}
+
+void SetHeight(RecycledListItem* item, float height) {
+  if (engine::RectTransform* rt = item->RectTransform())
+    rt->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical, height);
+}
+
+void MoveTo(RecycledListItem* item, float y) {
+  if (engine::RectTransform* rt = item->RectTransform()) rt->setAnchoredPosition({0, y});
+}
+
+float ContentY(const RecycledListView& list) {
+  engine::ScrollRect* scroll = list.ScrollRect();
+  engine::RectTransform* content = scroll ? scroll->content() : nullptr;
+  return content ? content->anchoredPosition().y : 0.0f;
+}
+
+// The shown row of the tip, none when the list shows nothing or not that row.
+RecycledListItem* ShownRow(const RecycledListView& list, int index) {
+  if (list.VisibleItemCount() <= 0) return nullptr;
+  return list.FindVisibleItem(index);
+}
+
+bool Pullable(const Tip& tip) { return tip.State == kIdle || tip.State == kArmed; }
+
+}  // namespace
+
+void ApplyTip(RecycledListItem* item, const Tip& tip) {
+  if (!item) return;
+  auto* row = item->gameObject()->GetComponent<DemoLoadTipRow>();
+  auto text = [row](std::string_view s) {
+    if (row && row->TipText) row->TipText->setText(std::string(s));
+  };
+  switch (tip.State) {
+    case kIdle:
+      if (row) Show(row->Root, false);
+      SetHeight(item, 0);
+      break;
+    case kArmed:
+      if (row) {
+        Show(row->Root, true);
+        text(tip.IsHeader ? demo_names::kHeaderReleaseText : demo_names::kFooterReleaseText);
+        Show(row->Arrow, true);
+        Show(row->Spinner, false);
+      }
+      SetHeight(item, tip.Height);
+      break;
+    case kLoading:
+      if (row) {
+        Show(row->Root, true);
+        Show(row->Arrow, false);
+        Show(row->Spinner, true);
+        text(demo_names::kTipLoadingText);
+      }
+      SetHeight(item, tip.Height);
+      break;
+    case kDone:
+      if (!tip.IsHeader) break;
+      if (row) {
+        Show(row->Root, true);
+        Show(row->Arrow, false);
+        Show(row->Spinner, false);
+        text(demo_names::kHeaderDoneText);
+      }
+      SetHeight(item, tip.Height);
+      break;
+    default:
+      break;
+  }
+}
+
+void HeaderDrag(RecycledListView& list, const Tip& tip) {
+  if (!Pullable(tip)) return;
+  RecycledListItem* header = ShownRow(list, 0);
+  if (!header) return;
+  if (ContentY(list) < -tip.Height) {
+    if (tip.State == kIdle) {
+      tip.State = kArmed;
+      ApplyTip(header, tip);
+      MoveTo(header, tip.Height);
+    }
+  } else if (tip.State == kArmed) {
+    tip.State = kIdle;
+    ApplyTip(header, tip);
+    MoveTo(header, 0);
+  }
+}
+
+void FooterDrag(RecycledListView& list, const Tip& tip, int footerIndex, int lastRecordIndex) {
+  if (!Pullable(tip)) return;
+  RecycledListItem* footer = ShownRow(list, footerIndex);
+  RecycledListItem* last = ShownRow(list, lastRecordIndex);
+  if (!footer || !last) return;
+  const float bottom = list.ItemCornerInViewport(last, 0).y;
+  if (bottom + list.ViewLength() >= tip.Height) {
+    if (tip.State == kIdle) {
+      tip.State = kArmed;
+      ApplyTip(footer, tip);
+    }
+  } else if (tip.State == kArmed) {
+    tip.State = kIdle;
+    ApplyTip(footer, tip);
+  }
+}
+
+void TipEndDrag(RecycledListView& list, const Tip& tip, int tipIndex, const std::function<void()>& request) {
+  if (!Pullable(tip)) return;
+  RecycledListItem* row = ShownRow(list, tipIndex);
+  if (!row) return;
+  list.OnItemSizeChanged(tipIndex);
+  if (tip.State != kArmed) return;
+  tip.State = kLoading;
+  // The re-measure may have re-laid out the rows; the tip's row is looked up again.
+  ApplyTip(list.FindVisibleItem(tipIndex), tip);
+  if (request) request();
+}
+
+void HeaderRefreshed(RecycledListView& list, const Tip& tip, float& timer) {
+  if (tip.State != kLoading) return;
+  tip.State = kDone;
+  timer = kDoneSeconds;
+  if (RecycledListItem* header = ShownRow(list, 0)) {
+    ApplyTip(header, tip);
+    list.RefreshVisibleItems();
+  }
+}
+
+void HeaderTimer(RecycledListView& list, const Tip& tip, float& timer, float dt) {
+  if (tip.State != kDone) return;
+  timer -= dt;
+  if (timer > 0) return;
+  tip.State = kIdle;
+  if (RecycledListItem* header = ShownRow(list, 0)) {
+    ApplyTip(header, tip);
+    MoveTo(header, -tip.Height);
+    list.OnItemSizeChanged(0);
+  }
+}
+
+void FooterLoaded(RecycledListView& list, const Tip& tip, int newItemCount) {
+  if (tip.State != kLoading) return;
+  tip.State = kIdle;
+  list.SetItemCount(newItemCount, false);
+  list.RefreshVisibleItems();
+}
+
+}  // namespace shell::demo_pull
