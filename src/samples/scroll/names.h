@@ -86,3 +86,26 @@ inline constexpr std::string_view kSecondRowPrefab = "ItemPrefab2";
 inline constexpr std::string_view kThirdPrefab = "ItemPrefab3";
 inline constexpr std::string_view kTextRowPrefab = "ItemPrefab4";
 }  // namespace shell::demo_names
+
+namespace shell::demo_names {
+// Pull-to-refresh grid: the pools of its header tip, its rows of cells and its footer tip, and
+// the tip texts. The loading text is the one every loading tip shows.
+inline constexpr std::string_view kGridHeaderPrefab = "ItemPrefab2";
+inline constexpr std::string_view kGridRowPrefab = "ItemPrefab1";
+inline constexpr std::string_view kGridFooterPrefab = "ItemPrefab3";
+inline constexpr std::string_view kTipLoadingText = "Loading ...";
+inline constexpr std::string_view kPullReleaseText = "Release to refresh";
+inline constexpr std::string_view kRefreshedText = "Refreshed";
+inline constexpr std::string_view kLoadReleaseText = "Release to load more";
+// Seconds the refreshed tip stays.
+inline constexpr float kRefreshedShowTime = 0.7f;
+// Append/prepend list: the prepend button, the texts of a prepended entry (prefix, counter,
+// suffix).
+inline constexpr std::string_view kPrependButton = "ButtonPrepend";
+inline constexpr std::string_view kPrependPrefix = "Top ";
+inline constexpr std::string_view kPrependSuffix = " (prepended)";
+// Snapping star-row list: rows fade and shrink over this distance from the snap point, down to
+// the least factor.
+inline constexpr float kFadeDistance = 700.0f;
+inline constexpr float kFadeMinFactor = 0.4f;
+}  // namespace shell::demo_names
