@@ -144,8 +144,18 @@ std::vector<std::string> ListFilesRecursive(const fs::path& dir, std::string_vie
 bool CopyFileOverwrite(const fs::path& from, const fs::path& to) {
   std::error_code ec;
   if (to.has_parent_path()) fs::create_directories(to.parent_path(), ec);
-  fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-  return !ec;
+  // Copied beside the target and renamed over it: a process stopped part-way leaves the old file
+  // (or none) and a stray temporary, never a short or unreadable target.
+  fs::path tmp = to;
+  tmp += ".tmp";
+  fs::copy_file(from, tmp, fs::copy_options::overwrite_existing, ec);
+  if (!ec) fs::rename(tmp, to, ec);
+  if (ec) {
+    std::error_code ignored;
+    fs::remove(tmp, ignored);
+    return false;
+  }
+  return true;
 }
 
 bool MoveFileOverwrite(const fs::path& from, const fs::path& to) {

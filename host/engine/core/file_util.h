@@ -32,7 +32,8 @@ std::vector<std::string> SplitLines(std::string_view text);
 // subfolders (sorted) with their contents. Paths are relative to `dir`, with '/' separators.
 std::vector<std::string> ListFilesRecursive(const fs::path& dir, std::string_view extension = {});
 
-// Copies a file, replacing the target. Creates missing parent folders.
+// Copies a file, replacing the target in one step (through a temporary beside it). Creates
+// missing parent folders.
 bool CopyFileOverwrite(const fs::path& from, const fs::path& to);
 // Moves a file, replacing the target. Creates missing parent folders.
 bool MoveFileOverwrite(const fs::path& from, const fs::path& to);

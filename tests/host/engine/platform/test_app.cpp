@@ -147,6 +147,17 @@ TEST(Files, ListingLinesBomAndJoin) {
   ASSERT_TRUE(files::ReadFile(d / "dst", text));
   EXPECT_EQ(text, "new");
   ASSERT_TRUE(files::CopyFileOverwrite(d / "dst", d / "deep" / "copy"));
+  // A copy replaces its target in one step: the old text until the new one is whole, no
+  // temporary left beside it; a failed copy keeps the old target.
+  ASSERT_TRUE(files::WriteFile(d / "deep" / "copy", "old"));
+  ASSERT_TRUE(files::CopyFileOverwrite(d / "dst", d / "deep" / "copy"));
+  ASSERT_TRUE(files::ReadFile(d / "deep" / "copy", text));
+  EXPECT_EQ(text, "new");
+  EXPECT_FALSE(fs::exists(d / "deep" / "copy.tmp"));
+  EXPECT_FALSE(files::CopyFileOverwrite(d / "missing", d / "deep" / "copy"));
+  ASSERT_TRUE(files::ReadFile(d / "deep" / "copy", text));
+  EXPECT_EQ(text, "new");
+  EXPECT_FALSE(fs::exists(d / "deep" / "copy.tmp"));
   EXPECT_TRUE(files::DeleteRecursive(d));
   EXPECT_FALSE(fs::exists(d));
 }
