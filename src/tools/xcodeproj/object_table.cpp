@@ -1,5 +1,7 @@
 #include "src/tools/xcodeproj/object_table.h"
 
+#include <algorithm>
+
 #include "host/engine/core/log.h"
 #include "src/tools/xcodeproj/names.h"
 #include "src/tools/xcodeproj/project_records.h"
@@ -52,6 +54,118 @@ inline uint64_t HashId(std::string_view s) {
 }
 
 }  // namespace
+
+namespace {
+
+struct HexDigits {
+  uint8_t value[256] = {};
+  constexpr HexDigits() {
+    for (int c = 0; c < 256; ++c) value[c] = 0xFF;
+    for (int c = '0'; c <= '9'; ++c) value[c] = static_cast<uint8_t>(c - '0');
+    for (int c = 'A'; c <= 'F'; ++c) value[c] = static_cast<uint8_t>(c - 'A' + 10);
+  }
+};
+constexpr HexDigits kHex;
+
+// An identifier's 24 digits as 64 + 32 bits; false for a text of another shape.
+inline bool PackId(std::string_view id, uint64_t* high, uint32_t* low) {
+  if (id.size() != 24) return false;
+  uint64_t h = 0;
+  uint32_t l = 0;
+  uint8_t bad = 0;
+  for (size_t i = 0; i < 16; ++i) {
+    uint8_t d = kHex.value[static_cast<unsigned char>(id[i])];
+    bad |= d;
+    h = (h << 4) | (d & 0xF);
+  }
+  for (size_t i = 16; i < 24; ++i) {
+    uint8_t d = kHex.value[static_cast<unsigned char>(id[i])];
+    bad |= d;
+    l = (l << 4) | (d & 0xF);
+  }
+  if (bad & 0xF0) return false;
+  *high = h;
+  *low = l;
+  return true;
+}
+
+inline bool KeyLess(uint64_t high, uint32_t low, uint64_t h2, uint32_t l2) {
+  return high < h2 || (high == h2 && low < l2);
+}
+
+}  // namespace
+
+void XcodeObjectTable::PackedIndex::Build(const std::vector<RecordDictionary::Entry>& entries) {
+  keys.clear();
+  keys.reserve(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    Key k;
+    if (PackId(entries[i].first.view(), &k.high, &k.low)) {
+      k.position = static_cast<uint32_t>(i);
+      keys.push_back(k);
+    }
+  }
+  // Positions rise, so equal identifiers stay in position order: the first object comes first.
+  auto less = [](const Key& a, const Key& b) {
+    return KeyLess(a.high, a.low, b.high, b.low) || (a.high == b.high && a.low == b.low && a.position < b.position);
+  };
+  // Objects come in runs already in identifier order (a kind's objects): the runs are merged.
+  std::vector<size_t> runs{0};
+  for (size_t i = 1; i < keys.size() && runs.size() <= 64; ++i)
+    if (less(keys[i], keys[i - 1])) runs.push_back(i);
+  if (runs.size() > 64) {
+    std::sort(keys.begin(), keys.end(), less);
+  } else {
+    runs.push_back(keys.size());
+    while (runs.size() > 2) {
+      std::vector<size_t> merged{0};
+      for (size_t r = 0; r + 1 < runs.size(); r += 2) {
+        if (r + 2 < runs.size()) {
+          std::inplace_merge(keys.begin() + static_cast<long>(runs[r]), keys.begin() + static_cast<long>(runs[r + 1]),
+                             keys.begin() + static_cast<long>(runs[r + 2]), less);
+          merged.push_back(runs[r + 2]);
+        } else {
+          merged.push_back(runs[r + 1]);
+        }
+      }
+      runs = std::move(merged);
+    }
+  }
+  duplicates = false;
+  for (size_t i = 1; i < keys.size(); ++i)
+    if (keys[i].high == keys[i - 1].high && keys[i].low == keys[i - 1].low) duplicates = true;
+  for (size_t& f : fingers) f = 0;
+  nextFinger = 0;
+}
+
+long XcodeObjectTable::PackedIndex::Find(std::string_view id) const {
+  uint64_t high;
+  uint32_t low;
+  if (!PackId(id, &high, &low)) return -2;
+  const size_t n = keys.size();
+  for (size_t& f : fingers) {
+    for (size_t at = f; at < f + 2 && at < n; ++at) {
+      if (keys[at].high == high && keys[at].low == low) {
+        f = at;
+        return keys[at].position;
+      }
+    }
+  }
+  auto it = std::lower_bound(keys.begin(), keys.end(), high, [low](const Key& k, uint64_t h) {
+    return KeyLess(k.high, k.low, h, low);
+  });
+  if (it == keys.end() || it->high != high || it->low != low) return -1;
+  const size_t at = static_cast<size_t>(it - keys.begin());
+  fingers[nextFinger] = at;
+  nextFinger = (nextFinger + 1) % kFingers;
+  return it->position;
+}
+
+long XcodeObjectTable::PositionOf(std::string_view id) const {
+  long p = index_.Find(id);
+  // Keys of another shape are looked up in the dictionary itself.
+  return p == -2 ? objects_->IndexOf(id) : p;
+}
 
 void XcodeObjectTable::IdMap::Put(const Text& key, uint32_t value) {
   auto tagOf = [](uint64_t h) { return static_cast<uint8_t>(h >> 56); };
@@ -114,16 +228,26 @@ XcodeObjectTable::XcodeObjectTable(const RecordDictionary& root, std::string pro
   rootId_ = *id;
   projectNameKnown_ = !projectName_.empty();
   comments_.resize(objects_->Count());
+  containerOf_.assign(objects_->Count(), 0);
+  index_.Build(objects_->entries());
   BuildMaps();
 }
 
 void XcodeObjectTable::BuildMaps() {
   const auto& entries = objects_->entries();
+  auto check = [](const Value& member, const Text& container) -> const Text& {
+    const Text* t = AsText(member);
+    if (!t) throw XcodeProjectError("a member of " + container + " is not a text");
+    return *t;
+  };
   auto note = [&](IdMap& map, const ListPtr& list, uint32_t position, const Text& container) {
+    for (const Value& member : *list) map.Put(check(member, container), position);
+  };
+  // Members that name no object here are never asked for; a later container wins.
+  auto contains = [&](const ListPtr& list, uint32_t position, const Text& container) {
     for (const Value& member : *list) {
-      const Text* t = AsText(member);
-      if (!t) throw XcodeProjectError("a member of " + container + " is not a text");
-      map.Put(*t, position);
+      long at = PositionOf(check(member, container).view());
+      if (at >= 0) containerOf_[static_cast<size_t>(at)] = position + 1;
     }
   };
   for (uint32_t i = 0; i < entries.size(); ++i) {
@@ -131,11 +255,11 @@ void XcodeObjectTable::BuildMaps() {
     if (RecordPtr record = AsRecord(value)) {
       // Records of the two container kinds: their lists, added when missing.
       if (auto phase = dynamic_cast<BuildPhaseRecord*>(record.get())) {
-        note(containers_, phase->Files(), i, id);
+        contains(phase->Files(), i, id);
         continue;
       }
       if (auto group = dynamic_cast<GroupRecord*>(record.get())) {
-        note(containers_, group->Children(), i, id);
+        contains(group->Children(), i, id);
         continue;
       }
     }
@@ -144,7 +268,7 @@ void XcodeObjectTable::BuildMaps() {
     std::string_view kind = KindOf(*d);
     if (IsPhaseKind(kind) || IsGroupKind(kind)) {
       if (const Value* v = d->Find(IsPhaseKind(kind) ? names::kFilesKey : names::kChildrenKey))
-        if (ListPtr l = AsList(*v)) note(containers_, l, i, id);
+        if (ListPtr l = AsList(*v)) contains(l, i, id);
     }
     if (const Value* v = d->Find(names::kConfigurationListKey))
       if (const Text* t = AsText(*v)) listOwners_.Put(*t, i);
@@ -163,7 +287,8 @@ std::string_view XcodeObjectTable::ProjectName() {
   if (projectNameKnown_) return projectName_;
   projectNameKnown_ = true;
   projectName_ = names::kDefaultProjectName;
-  const Value* project = objects_->Find(rootId_.view());
+  const long projectAt = PositionOf(rootId_.view());
+  const Value* project = projectAt >= 0 ? &objects_->entries()[static_cast<size_t>(projectAt)].second : nullptr;
   const RecordDictionary* d = project ? DictOf(*project) : nullptr;
   if (!d) return projectName_;
   if (auto n = TextAt(*d, names::kNameKey)) {
@@ -171,7 +296,8 @@ std::string_view XcodeObjectTable::ProjectName() {
   } else if (const Value* targets = d->Find(names::kTargetsKey)) {
     ListPtr l = AsList(*targets);
     const Text* first = l && l->Count() ? AsText(l->At(0)) : nullptr;
-    const Value* target = first ? objects_->Find(first->view()) : nullptr;
+    const long targetAt = first ? PositionOf(first->view()) : -1;
+    const Value* target = targetAt >= 0 ? &objects_->entries()[static_cast<size_t>(targetAt)].second : nullptr;
     const RecordDictionary* td = target ? DictOf(*target) : nullptr;
     if (td)
       if (auto n = TextAt(*td, names::kNameKey)) projectName_ = std::string(*n);
@@ -192,7 +318,7 @@ std::optional<std::string> XcodeObjectTable::GetContainerComment(std::string_vie
 std::optional<std::string_view> XcodeObjectTable::CommentView(std::string_view id) { return CommentOf(id, 0); }
 
 std::optional<std::string_view> XcodeObjectTable::CommentOf(std::string_view id, int depth) {
-  long position = objects_->IndexOf(id);
+  long position = PositionOf(id);
   if (position < 0) {
     // An identifier-shaped text that names nothing here (another project's object) gets no
     // comment at all.
@@ -279,7 +405,8 @@ std::optional<std::string_view> XcodeObjectTable::CommentAt(size_t position, int
     const uint32_t* owner = exceptionOwners_.Get(id);
     const RecordDictionary* group = owner ? DictOf(objects_->entries()[*owner].second) : nullptr;
     auto target = TextAt(*d, names::kTargetKey);
-    const Value* tv = target ? objects_->Find(*target) : nullptr;
+    const long targetAt = target ? PositionOf(*target) : -1;
+    const Value* tv = targetAt >= 0 ? &objects_->entries()[static_cast<size_t>(targetAt)].second : nullptr;
     const RecordDictionary* td = tv ? DictOf(*tv) : nullptr;
     auto folder = group ? TextAt(*group, names::kPathKey) : std::nullopt;
     auto targetName = td ? TextAt(*td, names::kNameKey) : std::nullopt;
@@ -304,22 +431,33 @@ std::optional<std::string_view> XcodeObjectTable::CommentAt(size_t position, int
 }
 
 std::optional<std::string_view> XcodeObjectTable::ContainerCommentView(std::string_view id) {
-  long position = objects_->IndexOf(id);
+  long position = PositionOf(id);
   if (position < 0) return std::nullopt;
   return ContainerCommentAt(static_cast<size_t>(position));
 }
 
 std::optional<std::string_view> XcodeObjectTable::ContainerCommentAt(size_t position) {
-  const uint32_t* at = containers_.Get(objects_->entries()[position].first.view());
+  const uint32_t at = containerOf_[position];
   if (!at) return std::nullopt;
-  const RecordDictionary* d = DictOf(objects_->entries()[*at].second);
+  const RecordDictionary* d = DictOf(objects_->entries()[at - 1].second);
   if (!d || !IsPhaseKind(KindOf(*d))) return std::nullopt;
-  return CommentAt(*at, 0);
+  return CommentAt(at - 1, 0);
+}
+
+void XcodeObjectTable::CommentsAt(size_t position, std::optional<std::string_view>* comment,
+                                  std::optional<std::string_view>* container) {
+  // With an identifier given twice, the first object's comments stand for both.
+  if (index_.duplicates) {
+    const long first = PositionOf(objects_->entries()[position].first.view());
+    if (first >= 0) position = static_cast<size_t>(first);
+  }
+  *comment = CommentAt(position, 0);
+  *container = *comment ? ContainerCommentAt(position) : std::nullopt;
 }
 
 bool XcodeObjectTable::CommentsOf(std::string_view id, std::optional<std::string_view>* comment,
                                   std::optional<std::string_view>* container) {
-  long position = objects_->IndexOf(id);
+  long position = PositionOf(id);
   if (position < 0) return false;
   *comment = CommentAt(static_cast<size_t>(position), 0);
   *container = *comment ? ContainerCommentAt(static_cast<size_t>(position)) : std::nullopt;

@@ -31,8 +31,11 @@ class XcodeObjectTable {
   // Both comments of an object in one look-up; false when the objects do not hold it.
   bool CommentsOf(std::string_view id, std::optional<std::string_view>* comment,
                   std::optional<std::string_view>* container);
+  // The same for the object at a position of the objects dictionary.
+  void CommentsAt(size_t position, std::optional<std::string_view>* comment,
+                  std::optional<std::string_view>* container);
   // Whether the objects dictionary holds the identifier.
-  bool Holds(std::string_view id) const { return objects_->ContainsKey(id); }
+  bool Holds(std::string_view id) const { return PositionOf(id) >= 0; }
   const RecordDictionary* Objects() const { return objects_.get(); }
 
  private:
@@ -52,7 +55,30 @@ class XcodeObjectTable {
     const uint32_t* Get(std::string_view key) const;
   };
 
+  // Identifier -> position of the objects that go by one (24 hex digits, packed into 96 bits),
+  // a flat table in identifier order: a look-up never reads the characters of the keys, and
+  // look-ups of neighbouring identifiers (the members of a list, mostly) walk it in order.
+  struct PackedIndex {
+    struct Key {
+      uint64_t high = 0;
+      uint32_t low = 0;
+      uint32_t position = 0;
+    };
+    std::vector<Key> keys;
+    // Where the last look-ups ended: the next one is tried there and just after first.
+    static constexpr size_t kFingers = 4;
+    mutable size_t fingers[kFingers] = {};
+    mutable size_t nextFinger = 0;
+    // Whether two objects share an identifier (the first one counts, as in the dictionary).
+    bool duplicates = false;
+    void Build(const std::vector<RecordDictionary::Entry>& entries);
+    // The position, -1 when no object has the identifier, -2 for a text of another shape.
+    long Find(std::string_view id) const;
+  };
+
   void BuildMaps();
+  // The position of the first object with this identifier, -1 when none.
+  long PositionOf(std::string_view id) const;
   std::optional<std::string_view> CommentOf(std::string_view id, int depth);
   std::optional<std::string_view> CommentAt(size_t position, int depth);
   std::optional<std::string_view> ContainerCommentAt(size_t position);
@@ -63,8 +89,9 @@ class XcodeObjectTable {
   Text rootId_;
   std::string projectName_;
   bool projectNameKnown_ = false;
-  // Member identifier -> position (in objects) of the phase or group that lists it.
-  IdMap containers_;
+  PackedIndex index_;
+  // Object position -> position + 1 of the phase or group that lists it (0: none).
+  std::vector<uint32_t> containerOf_;
   // Configuration list -> position of the object that names it.
   IdMap listOwners_;
   // Exception set -> position of the synchronized folder that lists it.

@@ -1,5 +1,6 @@
 #include "src/tools/xcodeproj/plist_codec.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -38,7 +39,11 @@ inline bool IsTokenEnd(char c) { return kClasses.tokenEnd[static_cast<unsigned c
 inline bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 
 // Duplicate keys of one dictionary being read: the first wins. Small dictionaries are searched
-// in place; a large one (the objects) gets a set of its keys.
+// in place. In a large one (the objects) the keys mostly come in a few rising runs (Xcode
+// writes each kind's objects in identifier order): a key above the highest one so far cannot
+// be a duplicate, any other is searched for in the runs. With many runs the keys go into a hash
+// set instead, each slot keeping its key's hash beside it, so that a probe reads a key's
+// characters only when that matches and growing the set reads no key at all.
 class KeySet {
  public:
   bool Contains(const std::vector<RecordDictionary::Entry>& stack, size_t base, std::string_view key) {
@@ -48,44 +53,105 @@ class KeySet {
         if (stack[i].first.view() == key) return true;
       return false;
     }
-    if (slots_.empty() || filled_ < count) Grow(stack, base);
-    for (size_t i = Hash(key) & mask_; slots_[i]; i = (i + 1) & mask_)
-      if (stack[slots_[i] - 1].first.view() == key) return true;
+    if (!started_) Start(stack, base);
+    if (slots_.empty()) {
+      newRun_ = false;
+      rises_ = key > stack[highest_].first.view();
+      if (rises_) return false;
+      for (size_t r = 0; r < runs_.size(); ++r) {
+        const size_t from = runs_[r], to = r + 1 < runs_.size() ? runs_[r + 1] : stack.size();
+        auto it = std::lower_bound(stack.begin() + static_cast<long>(from), stack.begin() + static_cast<long>(to), key,
+                                   [](const RecordDictionary::Entry& e, std::string_view k) { return e.first.view() < k; });
+        if (it != stack.begin() + static_cast<long>(to) && it->first.view() == key) return true;
+      }
+      newRun_ = !(key > stack.back().first.view());
+      return false;
+    }
+    const uint32_t hash = Hash(key);
+    size_t i = hash & mask_;
+    for (; slots_[i].index; i = (i + 1) & mask_)
+      if (slots_[i].hash == hash && stack[slots_[i].index - 1].first.view() == key) return true;
+    lastHash_ = hash;
     return false;
   }
-  // Records the entry just pushed (when the set is in use).
+  // Records the entry just pushed (when the set is in use), after Contains said it is new.
   void Added(const std::vector<RecordDictionary::Entry>& stack, size_t base) {
-    if (slots_.empty()) return;
-    if ((filled_ + 1) * 2 > slots_.size()) {
-      Grow(stack, base);
+    if (!started_) return;
+    if (slots_.empty()) {
+      if (newRun_) runs_.push_back(stack.size() - 1);
+      if (rises_) highest_ = stack.size() - 1;
+      if (runs_.size() > kMaxRuns) Build(stack, base);
       return;
     }
-    Insert(stack, stack.size() - 1);
+    if ((filled_ + 1) * 2 > slots_.size()) Grow(slots_.size() * 2);
+    Insert(Slot{static_cast<uint32_t>(stack.size()), lastHash_});
   }
 
  private:
-  static size_t Hash(std::string_view s) {
-    uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
-    return static_cast<size_t>(h ^ (h >> 29));
+  static constexpr size_t kMaxRuns = 8;
+  void Start(const std::vector<RecordDictionary::Entry>& stack, size_t base) {
+    started_ = true;
+    runs_.assign(1, base);
+    highest_ = base;
+    for (size_t i = base + 1; i < stack.size(); ++i) {
+      if (!(stack[i - 1].first.view() < stack[i].first.view())) runs_.push_back(i);
+      if (stack[highest_].first.view() < stack[i].first.view()) highest_ = i;
+    }
+    if (runs_.size() > kMaxRuns) Build(stack, base);
   }
-  void Grow(const std::vector<RecordDictionary::Entry>& stack, size_t base) {
+  struct Slot {
+    uint32_t index = 0;  // stack position + 1; 0 = empty
+    uint32_t hash = 0;
+  };
+  static uint32_t Hash(std::string_view s) {
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
+    size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+      uint64_t w;
+      std::memcpy(&w, s.data() + i, 8);
+      h = (h ^ w) * 0xff51afd7ed558ccdull;
+      h ^= h >> 32;
+    }
+    for (; i < s.size(); ++i) h = (h ^ static_cast<unsigned char>(s[i])) * 0x100000001b3ull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 33;
+    return static_cast<uint32_t>(h);
+  }
+  void Build(const std::vector<RecordDictionary::Entry>& stack, size_t base) {
     size_t size = 64;
     while (size < (stack.size() - base + 1) * 2) size *= 2;
-    slots_.assign(size, 0);
+    slots_.assign(size, Slot{});
     mask_ = size - 1;
     filled_ = 0;
-    for (size_t i = base; i < stack.size(); ++i) Insert(stack, i);
+    for (size_t i = base; i < stack.size(); ++i)
+      Insert(Slot{static_cast<uint32_t>(i + 1), Hash(stack[i].first.view())});
   }
-  void Insert(const std::vector<RecordDictionary::Entry>& stack, size_t i) {
-    size_t s = Hash(stack[i].first.view()) & mask_;
-    while (slots_[s]) s = (s + 1) & mask_;
-    slots_[s] = static_cast<uint32_t>(i + 1);
+  void Grow(size_t size) {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(size, Slot{});
+    mask_ = size - 1;
+    filled_ = 0;
+    for (const Slot& s : old)
+      if (s.index) Insert(s);
+  }
+  void Insert(Slot slot) {
+    size_t s = slot.hash & mask_;
+    while (slots_[s].index) s = (s + 1) & mask_;
+    slots_[s] = slot;
     ++filled_;
   }
-  std::vector<uint32_t> slots_;
+  bool started_ = false;
+  // Start positions (in the stack) of the rising runs of keys, while no hash set is in use.
+  std::vector<size_t> runs_;
+  // The stack position of the highest key: a key above it is new.
+  size_t highest_ = 0;
+  bool newRun_ = false;
+  bool rises_ = false;
+  std::vector<Slot> slots_;
   size_t mask_ = 0;
   size_t filled_ = 0;
+  uint32_t lastHash_ = 0;
 };
 
 }  // namespace
@@ -495,7 +561,9 @@ void XcodeProjectCodec::WriteDictionary(const RecordDictionary& dict, bool reada
   if (readable) out_ += names::kLineBreak;
   const bool sections = readable && level == 1;
   const bool objects = &dict == table_->Objects();
+  size_t position = 0;
   for (const auto& [key, value] : dict) {
+    const size_t at = position++;
     const XcodeProjectObject* record = nullptr;
     if (auto p = std::get_if<RecordPtr>(&value)) record = p->get();
     std::string_view plainKind;
@@ -508,7 +576,12 @@ void XcodeProjectCodec::WriteDictionary(const RecordDictionary& dict, bool reada
     }
     if (readable) WriteIndent(level + 1);
     // Only the objects' own identifiers get a comment as keys (not those of target attributes).
-    WriteString(key.view(), objects && comments);
+    if (objects && comments && IsObjectIdentifier(key.view())) {
+      out_ += key.view();
+      WriteObjectCommentAt(at);
+    } else {
+      WriteString(key.view(), objects && comments);
+    }
     out_ += names::kEquals;
     bool compact = false;
     if (record)
@@ -634,6 +707,17 @@ void XcodeProjectCodec::WriteObjectComment(std::string_view id) {
   std::optional<std::string_view> comment, container;
   // An identifier that names no object of this file gets no comment, not an empty one.
   if (!table_->CommentsOf(id, &comment, &container)) return;
+  WriteComments(id, comment, container);
+}
+
+void XcodeProjectCodec::WriteObjectCommentAt(size_t position) {
+  std::optional<std::string_view> comment, container;
+  table_->CommentsAt(position, &comment, &container);
+  WriteComments(table_->Objects()->entries()[position].first.view(), comment, container);
+}
+
+void XcodeProjectCodec::WriteComments(std::string_view id, const std::optional<std::string_view>& comment,
+                                      const std::optional<std::string_view>& container) {
   if (!comment) {
     Debug::Log("Xcode project: object " + std::string(id) + " is written without a comment");
     return;

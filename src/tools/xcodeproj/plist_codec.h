@@ -78,6 +78,10 @@ class XcodeProjectCodec {
   void WriteBreak(bool readable);
   void WriteSectionMarker(std::string_view name, bool close);
   void WriteObjectComment(std::string_view id);
+  // The comment of the object at a position of the objects dictionary, written after its key.
+  void WriteObjectCommentAt(size_t position);
+  void WriteComments(std::string_view id, const std::optional<std::string_view>& comment,
+                     const std::optional<std::string_view>& container);
   bool EncodeRoot(const RecordDictionary& root, bool readable);
   // Hands the text made so far to the sink once it has grown past a piece's size.
   void MaybeFlush() {

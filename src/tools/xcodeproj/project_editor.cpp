@@ -466,6 +466,7 @@ void XcodeProjectEditor::ApplyMod(const ProjectModSpec& spec) {
 void XcodeProjectEditor::RebuildObjects() {
   if (!IsOpened()) throw XcodeProjectError("Xcode project: no project is open");
   // Every view and the unmodelled objects are taken from the current objects first.
+  TakeViewsInOneWalk();
   BuildFiles(); OtherPhasesB(); FileReferences(); LinkPhases(); Groups(); OtherRecordsA();
   ResourcePhases(); OtherPhasesA(); CompilePhases(); BuildConfigurations(); OtherRecordsB();
   auto& others = OtherObjects();
@@ -522,6 +523,54 @@ void XcodeProjectEditor::RebuildObjects() {
   auto dict = std::make_shared<RecordDictionary>(std::move(entries));
   objects_ = dict;
   root_->Set(names::kObjectsKey, dict);
+}
+
+bool XcodeProjectEditor::TakeViewsInOneWalk() {
+  if (!objects_ || buildFiles_ || otherPhasesB_ || fileReferences_ || linkPhases_ || groups_ || otherRecordsA_ ||
+      resourcePhases_ || otherPhasesA_ || compilePhases_ || buildConfigurations_ || otherRecordsB_ || otherObjects_)
+    return false;
+  // The kinds in the order of the views below; the last list holds the others.
+  static const char* const kKinds[] = {
+      BuildFileRecord::kKindName,     OtherPhaseRecordB::kKindName,  FileReferenceRecord::kKindName,
+      LinkPhaseRecord::kKindName,     GroupRecord::kKindName,        OtherRecordA::kKindName,
+      ResourcePhaseRecord::kKindName, OtherPhaseRecordA::kKindName,  CompilePhaseRecord::kKindName,
+      BuildConfigurationRecord::kKindName, OtherRecordB::kKindName};
+  constexpr size_t kOthers = std::size(kKinds);
+  std::vector<uint32_t> positions[kOthers + 1];
+  const auto& entries = objects_->entries();
+  for (uint32_t i = 0; i < entries.size(); ++i) {
+    const auto& [id, value] = entries[i];
+    // Records (after a rebuild) are sorted out by the views themselves.
+    if (std::holds_alternative<RecordPtr>(value)) return false;
+    // The views' own errors, for the first object they would stop at.
+    DictPtr dict = AsDict(value);
+    if (!dict) throw XcodeProjectError("object " + id + " is not a dictionary");
+    const Value* kind = dict->Find(names::kKindKey);
+    const Text* kindText = kind ? AsText(*kind) : nullptr;
+    if (!kindText) throw XcodeProjectError("object " + id + " has no kind");
+    size_t k = 0;
+    while (k < kOthers && *kindText != kKinds[k]) ++k;
+    positions[k].push_back(i);
+  }
+  const RecordDictionary& objects = *objects_;
+  buildFiles_.emplace(objects, positions[0]);
+  otherPhasesB_.emplace(objects, positions[1]);
+  fileReferences_.emplace(objects, positions[2]);
+  linkPhases_.emplace(objects, positions[3]);
+  groups_.emplace(objects, positions[4]);
+  otherRecordsA_.emplace(objects, positions[5]);
+  resourcePhases_.emplace(objects, positions[6]);
+  otherPhasesA_.emplace(objects, positions[7]);
+  compilePhases_.emplace(objects, positions[8]);
+  buildConfigurations_.emplace(objects, positions[9]);
+  otherRecordsB_.emplace(objects, positions[10]);
+  otherObjects_.emplace();
+  for (uint32_t p : positions[kOthers]) {
+    const auto& [id, value] = entries[p];
+    if (id == rootObjectId_.view()) continue;
+    otherObjects_->emplace_back(id, std::make_shared<GenericRecord>(id.view(), AsDict(value), AdoptFields{}));
+  }
+  return true;
 }
 
 DictPtr XcodeProjectEditor::BuildSaveDictionary() {

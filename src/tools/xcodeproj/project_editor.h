@@ -31,6 +31,11 @@ class TypedSectionDictionary {
   explicit TypedSectionDictionary(const SortedRecordDictionary& objects) {
     for (const auto& [id, value] : objects) Consider(id, value);
   }
+  // Only the objects at the given positions (in rising order), those of this kind.
+  TypedSectionDictionary(const RecordDictionary& objects, const std::vector<uint32_t>& positions) {
+    entries_.reserve(positions.size());
+    for (uint32_t p : positions) Consider(objects.entries()[p].first, objects.entries()[p].second);
+  }
   void Add(const std::shared_ptr<T>& record) { Put(record->Id(), record); }
   template <class Map>
   void Append(const Map& map) {
@@ -83,11 +88,16 @@ class SortedTypedSectionDictionary {
   explicit SortedTypedSectionDictionary(const RecordDictionary& objects) {
     for (const auto& [id, value] : objects)
       if (auto record = TypedSectionDictionary<T>::Parse(id, value)) entries_.emplace_back(id, std::move(record));
-    auto less = [](const Entry& a, const Entry& b) { return a.first.view() < b.first.view(); };
-    if (!std::is_sorted(entries_.begin(), entries_.end(), less)) std::sort(entries_.begin(), entries_.end(), less);
-    for (size_t i = 1; i < entries_.size(); ++i)
-      if (entries_[i - 1].first == entries_[i].first)
-        throw XcodeProjectError("duplicate identifier " + entries_[i].first + " among " + T::kKindName);
+    Settle();
+  }
+  // Only the objects at the given positions (in rising order), those of this kind.
+  SortedTypedSectionDictionary(const RecordDictionary& objects, const std::vector<uint32_t>& positions) {
+    entries_.reserve(positions.size());
+    for (uint32_t p : positions) {
+      const auto& [id, value] = objects.entries()[p];
+      if (auto record = TypedSectionDictionary<T>::Parse(id, value)) entries_.emplace_back(id, std::move(record));
+    }
+    Settle();
   }
   void Add(const std::shared_ptr<T>& record) { Put(record->Id(), record); }
   template <class Map>
@@ -112,6 +122,14 @@ class SortedTypedSectionDictionary {
     if (it != entries_.end() && it->first.view() == id.view())
       throw XcodeProjectError("duplicate identifier " + id + " among " + T::kKindName);
     entries_.emplace(it, id, record);
+  }
+  // Sorts the entries read; an error on an identifier given twice.
+  void Settle() {
+    auto less = [](const Entry& a, const Entry& b) { return a.first.view() < b.first.view(); };
+    if (!std::is_sorted(entries_.begin(), entries_.end(), less)) std::sort(entries_.begin(), entries_.end(), less);
+    for (size_t i = 1; i < entries_.size(); ++i)
+      if (entries_[i - 1].first == entries_[i].first)
+        throw XcodeProjectError("duplicate identifier " + entries_[i].first + " among " + T::kKindName);
   }
   std::vector<Entry> entries_;
 };
@@ -179,6 +197,10 @@ class XcodeProjectEditor {
   void ApplyMod(const ProjectModSpec& spec);
 
   void RebuildObjects();
+  // Makes every view and the unmodelled objects in one walk over objects that are all plain
+  // dictionaries (a file just read) when none is made yet; false when it leaves them to the
+  // views one by one.
+  bool TakeViewsInOneWalk();
   // The root dictionary that Save writes (rebuilds the objects first).
   DictPtr BuildSaveDictionary();
   // Encodes the project; raises XcodeProjectError when it cannot be encoded.

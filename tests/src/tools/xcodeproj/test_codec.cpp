@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <random>
 
 #include "fixture.h"
 #include "host/engine/core/log.h"
@@ -327,4 +329,113 @@ TEST(XcodeProjectCodec, StreamedEncodeGivesTheSameText) {
 
   tree->Add("bad", UnsupportedValue{"Widget"});
   EXPECT_FALSE(codec.EncodeTo(*tree, true, [](std::string_view) {}));
+}
+
+// A key given again in one dictionary is dropped, the first value kept, whatever the size of the
+// dictionary and the order its keys come in.
+TEST(XcodeProjectCodec, KeyGivenTwiceKeepsTheFirstValue) {
+  struct Case {
+    const char* name;
+    int keys;
+    int runs;  // 0: shuffled
+  };
+  const Case cases[] = {{"small", 6, 1}, {"rising", 300, 1}, {"three runs", 300, 3},
+                        {"falling", 40, 40}, {"shuffled", 500, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int> order(static_cast<size_t>(c.keys));
+    for (int i = 0; i < c.keys; ++i) order[static_cast<size_t>(i)] = i;
+    if (c.runs == 0) {
+      std::shuffle(order.begin(), order.end(), std::mt19937(7));
+    } else {
+      // Run r holds the keys r, r + runs, r + 2 * runs, ...: each rising, each starting lower.
+      order.clear();
+      for (int r = 0; r < c.runs; ++r)
+        for (int i = r; i < c.keys; i += c.runs) order.push_back(i);
+    }
+    auto key = [](int i) {
+      char id[32];
+      std::snprintf(id, sizeof id, "%024X", i * 7);
+      return std::string(id);
+    };
+    std::string body = "{";
+    std::vector<std::string> expected;
+    for (size_t n = 0; n < order.size(); ++n) {
+      body += key(order[n]) + " = first" + std::to_string(order[n]) + ";";
+      expected.push_back(key(order[n]));
+      // Every fifth key so far comes again later, with another value.
+      if (n % 5 == 4) body += key(order[n / 2]) + " = second;";
+    }
+    body += key(order.front()) + " = second; }";
+    DictPtr d = DecodeBody(body);
+    ASSERT_TRUE(d);
+    ASSERT_EQ(d->Count(), expected.size());
+    for (size_t n = 0; n < expected.size(); ++n) {
+      EXPECT_EQ(d->entries()[n].first.str(), expected[n]);
+      EXPECT_EQ(TextOf(d, expected[n]), "first" + std::to_string(order[n]));
+    }
+  }
+}
+
+// Comments do not depend on the order of the objects: shuffled objects, an identifier given
+// twice (the first object's comment stands for both), keys that are not identifiers, and a
+// build file listed by two phases (the later object names it).
+TEST(XcodeProjectCodec, CommentsWhateverTheOrderOfTheObjects) {
+  auto id = [](int kind, int i) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02X%022X", kind, i);
+    return std::string(buf);
+  };
+  const int files = 60;
+  std::vector<RecordDictionary::Entry> entries;
+  auto sources = std::make_shared<RecordList>();
+  auto frameworks = std::make_shared<RecordList>();
+  for (int i = 0; i < files; ++i) {
+    auto ref = std::make_shared<RecordDictionary>();
+    ref->Add("isa", "PBXFileReference");
+    ref->Add("path", "f" + std::to_string(i) + ".m");
+    entries.emplace_back(id(2, i), ref);
+    auto build = std::make_shared<RecordDictionary>();
+    build->Add("isa", "PBXBuildFile");
+    build->Add("fileRef", id(2, i));
+    entries.emplace_back(id(1, i), build);
+    sources->Append(id(1, i));
+    if (i % 10 == 0) frameworks->Append(id(1, i));
+  }
+  auto phase = [](const char* kind, ListPtr list) {
+    auto d = std::make_shared<RecordDictionary>();
+    d->Add("isa", kind);
+    d->Add("files", list);
+    return d;
+  };
+  auto other = std::make_shared<RecordDictionary>();
+  other->Add("isa", "PBXFileReference");
+  other->Add("path", "other.m");
+  entries.emplace_back("notAnIdentifier", other);
+  auto project = std::make_shared<RecordDictionary>();
+  project->Add("isa", "PBXProject");
+  entries.emplace_back(id(10, 0), project);
+  std::shuffle(entries.begin(), entries.end(), std::mt19937(3));
+  entries.emplace_back(id(6, 0), phase("PBXSourcesBuildPhase", sources));
+  entries.emplace_back(id(6, 1), phase("PBXFrameworksBuildPhase", frameworks));
+  // The same identifier again, for another file: it is written with the first one's comment.
+  auto twin = std::make_shared<RecordDictionary>();
+  twin->Add("isa", "PBXFileReference");
+  twin->Add("path", "twin.m");
+  entries.emplace_back(id(2, 5), twin);
+  auto objects = std::make_shared<RecordDictionary>(std::move(entries));
+  auto out = XcodeProjectCodec().Encode(RootWith(objects, id(10, 0)), true);
+  ASSERT_TRUE(out);
+  for (int i = 0; i < files; ++i) {
+    const std::string name = "f" + std::to_string(i) + ".m";
+    const std::string in = i % 10 == 0 ? " in Frameworks" : " in Sources";
+    EXPECT_NE(out->find(id(1, i) + " /* " + name + in + " */ = {isa = PBXBuildFile; fileRef = " + id(2, i) + " /* " +
+                        name + " */; };"),
+              std::string::npos)
+        << name;
+    EXPECT_NE(out->find(id(1, i) + " /* " + name + in + " */,"), std::string::npos) << name;
+  }
+  EXPECT_NE(out->find(id(2, 5) + " /* f5.m */ = {isa = PBXFileReference; path = twin.m; };"), std::string::npos);
+  EXPECT_NE(out->find("notAnIdentifier = {isa = PBXFileReference; path = other.m; };"), std::string::npos);
+  EXPECT_NE(out->find(id(10, 0) + " /* Project object */ = {"), std::string::npos);
 }
