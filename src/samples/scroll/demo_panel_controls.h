@@ -34,14 +34,17 @@ std::optional<int> ReadInt(const engine::InputField* input);
 
 // Adds a click listener (nothing for a missing button).
 void OnClick(engine::Button* button, std::function<void()> action);
-// Adds one click listener that runs `action` on the panel; nothing once the panel is gone.
+// A click action that calls the panel's handler while the panel lives (nothing once it is gone).
+template <class Panel>
+std::function<void()> Call(Panel* panel, void (Panel::*handler)()) {
+  return [self = engine::Ref<Panel>(panel), handler] {
+    if (Panel* p = self.get()) (p->*handler)();
+  };
+}
+// Adds one click listener that runs `action` on the panel while it lives.
 template <class Panel>
 void OnClick(engine::Button* button, Panel* panel, void (Panel::*action)()) {
-  if (!button) return;
-  engine::Ref<Panel> self(panel);
-  button->onClick().AddListener([self, action] {
-    if (Panel* p = self.get()) (p->*action)();
-  });
+  OnClick(button, Call(panel, action));
 }
 // A button whose click runs the action with the input's number, and does nothing when the input
 // does not parse.

@@ -142,4 +142,21 @@ inline constexpr int kMaxCellsPerRow = 256;
 // Logged when the row template is a prefab asset, which the panel cannot refit.
 inline constexpr std::string_view kAssetRowTemplateError =
     "ListViewDemo16: the row template is a prefab asset; its cells cannot be refitted (place it in the scene)";
+
+// Pull-to-refresh grid: the pools of its header tip, its rows of cells and its footer tip (its
+// tips show the texts above).
+inline constexpr std::string_view kGridHeaderPrefab = "ItemPrefab2";
+inline constexpr std::string_view kGridRowPrefab = "ItemPrefab1";
+inline constexpr std::string_view kGridFooterPrefab = "ItemPrefab3";
+// Seconds the refreshed tip stays.
+inline constexpr float kRefreshedShowTime = 0.7f;
+// Append/prepend list: the prepend button, the texts of a prepended entry (prefix, counter,
+// suffix).
+inline constexpr std::string_view kPrependButton = "ButtonPrepend";
+inline constexpr std::string_view kPrependPrefix = "Top ";
+inline constexpr std::string_view kPrependSuffix = " (prepended)";
+// Snapping star-row list: rows fade and shrink over this distance from the snap point, down to
+// the least factor.
+inline constexpr float kFadeDistance = 700.0f;
+inline constexpr float kFadeMinFactor = 0.4f;
 }  // namespace shell::demo_names

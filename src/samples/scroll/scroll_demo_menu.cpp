@@ -31,7 +31,7 @@ const std::array<DemoPairRecord, ScrollDemoMenu::kEntryCount>& ScrollDemoMenu::D
       {"Grid View Adaptive Rows", "DemoGridAdaptiveRows"},
       {"List View Tree", "DemoListTree"},
       {"Grid View Pull Refresh", "DemoGridPullRefresh"},
-      {"List View Nested", "DemoListNested"},
+      {"List View Snap Star Rows", "DemoListSnapStarRows"},
       {"List View Endless Picker", "DemoListEndlessPicker"},
       {"Staggered View", "DemoStaggered"},
   }};
