@@ -73,20 +73,22 @@ struct Visit {
   std::string scene;  // the scene it opens
 };
 
-// The menu entries the run goes through. An entry whose scene the content does not list yet is
-// skipped here (and only here): its demo has not been added to sample/demos.
+// The menu entries the run goes through: all of them, each scene listed in the content.
 std::vector<Visit> EntriesToVisit() {
   const std::set<std::string> listed = ListedScenes();
   std::vector<Visit> visits;
   const auto& entries = shell::ScrollDemoMenu::DefaultEntries();
-  for (int i = 0; i < static_cast<int>(entries.size()); ++i)
-    if (listed.count(entries[i].SceneName)) visits.push_back({i, entries[i].SceneName});
+  for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
+    EXPECT_TRUE(listed.count(entries[i].SceneName)) << "menu entry " << i << ": scene " << entries[i].SceneName
+                                                    << " is not in sample/demos/content.json";
+    visits.push_back({i, entries[i].SceneName});
+  }
   return visits;
 }
 
 }  // namespace
 
-TEST(Demos, EveryListedMenuEntryOpensByAClickAndReturnsWithBack) {
+TEST(Demos, EveryMenuEntryOpensByAClickAndReturnsWithBack) {
   const std::vector<Point> centres = MenuButtonCentres();
   ASSERT_EQ(centres.size(), static_cast<size_t>(shell::ScrollDemoMenu::kEntryCount));
   const std::vector<Visit> visits = EntriesToVisit();
