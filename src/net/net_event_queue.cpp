@@ -19,6 +19,7 @@ struct Queue {
   std::mutex lock;
   std::deque<NetEvent> events;
   std::vector<SourceEntry> sources;  // few: one per connection object
+  std::vector<Bytes> spares;          // at most kMaxSpare, each of at most kSpareCapacity bytes
   NetEventQueue::Source nextSource = 1;
 
   SourceEntry* Find(NetEventQueue::Source id) {
@@ -160,6 +161,31 @@ void NetEventQueue::PutBack(std::vector<NetEvent>& events, std::size_t from) {
     }
   }
   events.clear();
+}
+
+void NetEventQueue::Recycle(std::vector<NetEvent>& events, std::size_t count) {
+  count = std::min(count, events.size());
+  Queue& q = TheQueue();
+  std::lock_guard<std::mutex> guard(q.lock);
+  if (q.spares.capacity() == 0) q.spares.reserve(kMaxSpare);
+  for (std::size_t i = 0; i < count && q.spares.size() < kMaxSpare; ++i) {
+    std::optional<Bytes>& payload = events[i].payload;
+    if (!payload || payload->capacity() == 0 || payload->capacity() > kSpareCapacity) continue;
+    payload->clear();
+    q.spares.push_back(std::move(*payload));
+    payload.reset();
+  }
+}
+
+std::size_t NetEventQueue::TakeSpares(std::vector<Bytes>& out, std::size_t max) {
+  Queue& q = TheQueue();
+  std::lock_guard<std::mutex> guard(q.lock);
+  const std::size_t n = std::min(max, q.spares.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    out.push_back(std::move(q.spares.back()));
+    q.spares.pop_back();
+  }
+  return n;
 }
 
 std::size_t NetEventQueue::Size() {

@@ -7,6 +7,12 @@
 // Producers that must stay bounded (a TCP connection) open a source: the queue counts the events
 // and payload bytes of each source that wait in it, and tells the source once its backlog has
 // drained to a low-water mark, so that the source can stop reading while too much waits.
+//
+// Small payload arrays go round: the taker hands the arrays of delivered events back and
+// producers take them for new small payloads, so a steady stream of small frames allocates
+// nothing. The spare arrays are few and small (kMaxSpare arrays of at most kSpareCapacity bytes),
+// and a producer uses one only for a payload of at least one byte, so a queued event holds at
+// most kSpareCapacity bytes more than an array of its own would.
 
 #include <cstddef>
 #include <cstdint>
@@ -51,6 +57,15 @@ class NetEventQueue {
   // Puts events[from..] back at the head of the queue, ahead of everything queued since, in
   // order (they count in their sources' backlogs again); `events` is left empty.
   static void PutBack(std::vector<NetEvent>& events, std::size_t from);
+  // Spare payload arrays.
+  static constexpr std::size_t kSpareCapacity = 256;
+  static constexpr std::size_t kMaxSpare = 1024;
+  // Keeps the payload arrays of events[0..count) that fit as spares (while fewer than kMaxSpare
+  // are kept); the rest stay with their events.
+  static void Recycle(std::vector<NetEvent>& events, std::size_t count);
+  // Moves up to `max` spare arrays (emptied, room kept) to the end of `out`; returns how many.
+  static std::size_t TakeSpares(std::vector<Bytes>& out, std::size_t max);
+
   static std::size_t Size();
   // Drops every event; sources keep their waiters, which run since nothing waits any more.
   static void Clear();

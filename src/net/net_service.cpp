@@ -107,6 +107,7 @@ void NetService::Update() {
   bool stop = false;
   while (!stop && delivered < kMaxEventsPerFrame) {
     if (next == batch.size()) {
+      NetEventQueue::Recycle(batch, next);
       batch.clear();
       next = 0;
       const auto room = static_cast<std::size_t>(std::min(kTakeAtOnce, kMaxEventsPerFrame - delivered));
@@ -147,6 +148,7 @@ void NetService::Update() {
       lastCheck = now;
     }
   }
+  NetEventQueue::Recycle(batch, next);
   NetEventQueue::PutBack(batch, next);
   if (self) batch_ = std::move(batch);
 }

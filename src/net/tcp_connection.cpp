@@ -491,6 +491,21 @@ bool TcpConnection::WaitForDrain() {
   });
 }
 
+Bytes TcpConnection::SmallBody(const std::uint8_t* p, std::size_t n, bool& sparesAsked) {
+  // Small bodies go into the arrays of delivered events when there are any (asked of the queue
+  // once per cut, a batch at a time).
+  if (n == 0 || n > NetEventQueue::kSpareCapacity) return Bytes(p, p + n);
+  if (spares_.empty() && !sparesAsked) {
+    sparesAsked = true;
+    NetEventQueue::TakeSpares(spares_, kSparesAtOnce);
+  }
+  if (spares_.empty()) return Bytes(p, p + n);
+  Bytes body = std::move(spares_.back());
+  spares_.pop_back();
+  body.assign(p, p + n);
+  return body;
+}
+
 bool TcpConnection::CutHeld() {
   // Frames are cut while the connection's queued events stay under both bounds (and always while
   // none is queued); a frame begun is finished and queued. A frame is cut when more than 4 bytes
@@ -515,6 +530,7 @@ bool TcpConnection::CutHeld() {
     HandleDisconnect(false, names::kTcpFrameTooLongPrefix + std::to_string(declared));
     return false;
   };
+  bool sparesAsked = false;
   const std::uint8_t* in = held_.data();
   const std::size_t n = held_.size();
   std::size_t i = heldAt_;
@@ -525,7 +541,7 @@ bool TcpConnection::CutHeld() {
         const std::uint32_t declared = lengthAt(in + i);
         if (static_cast<std::int64_t>(declared) > limit) return tooLong(declared);
         if (n - i - 4 >= declared) {
-          emit(Bytes(in + i + 4, in + i + 4 + declared));
+          emit(SmallBody(in + i + 4, declared, sparesAsked));
           i += 4 + static_cast<std::size_t>(declared);
           continue;
         }

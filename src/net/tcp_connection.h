@@ -141,6 +141,9 @@ class TcpConnection : public std::enable_shared_from_this<TcpConnection> {
   // Cuts frames from the held bytes while the backlog has room; false when the connection was
   // ended (a declared length over the limit).
   bool CutHeld();
+  // A frame body of n bytes in an array of its own (a spare one for a small body when there is).
+  Bytes SmallBody(const std::uint8_t* p, std::size_t n, bool& sparesAsked);
+  static constexpr std::size_t kSparesAtOnce = 64;
   void OnLinkWriteError(std::uint64_t linkId, const std::string& message);
   // I/O thread: ends the connect race of the link once (and hands the result to the main thread).
   static void DecideOnIo(const std::shared_ptr<Link>& link, bool connected, const std::string& message);
@@ -180,6 +183,7 @@ class TcpConnection : public std::enable_shared_from_this<TcpConnection> {
   std::string endError_;
   std::shared_ptr<std::array<std::uint8_t, kReadBufferSize>> readBuffer_;
   std::vector<NetEvent> frames_;  // frames cut from one batch of bytes, queued together
+  std::vector<Bytes> spares_;     // spare payload arrays taken from the queue for small frames
   NetEventQueue::Source source_ = 0;  // this connection's backlog in the event queue
 
   int sendCounter_ = 1;

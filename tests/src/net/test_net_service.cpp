@@ -473,6 +473,38 @@ TEST_F(NetServiceTest, TcpRoundTripFromLua) {
   EXPECT_FALSE(Lua("return svc:IsConnected()")[0].asBool());
 }
 
+TEST_F(NetServiceTest, SmallFramesKeepTheirBytesWhileArraysGoRound) {
+  // Rounds of frames whose sizes rise and fall across the small-payload size, so that later
+  // frames are cut into the arrays of frames delivered before them, longer and shorter ones.
+  Listener server;
+  AppConfig::ServerHost = "127.0.0.1";
+  AppConfig::ServerPort = server.port();
+  Lua("svc:ConnectToServer()");
+  ASSERT_TRUE(StepUntil("Network.got[1] == '101:'")) << logs;
+  const int s = server.Accept();
+  ASSERT_GE(s, 0);
+  Lua("Network.got = {}");
+  const std::size_t top = NetEventQueue::kSpareCapacity + 40;
+  for (int round = 0; round < 4; ++round) {
+    Bytes blob;
+    std::string expected;
+    std::size_t frames = 0;
+    for (std::size_t k = 0; k < 2 * top; ++k) {
+      const std::size_t n = round % 2 == 0 ? (k * 37) % top : top - (k * 53) % top;
+      std::string body(n, 'a');
+      for (std::size_t j = 0; j < n; ++j) body[j] = static_cast<char>('a' + (j + k + static_cast<std::size_t>(round)) % 26);
+      const Bytes frame = Frame(body);
+      blob.insert(blob.end(), frame.begin(), frame.end());
+      expected += (expected.empty() ? "" : ",") + std::string("104:") + body;
+      ++frames;
+    }
+    Listener::Send(s, blob);
+    ASSERT_TRUE(StepUntil("#Network.got == " + std::to_string(frames), 10000)) << "round " << round;
+    ASSERT_EQ(Got(), expected) << "round " << round;
+    Lua("Network.got = {}");
+  }
+}
+
 TEST_F(NetServiceTest, DestroyClosesTheConnections) {
   Listener server;
   AppConfig::ServerHost = "127.0.0.1";
