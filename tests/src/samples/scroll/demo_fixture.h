@@ -13,6 +13,7 @@
 #include "host/engine/core/game_object.h"
 #include "host/engine/math/random.h"
 #include "src/samples/scroll/demo_sprite_table.h"
+#include "tests/src/samples/scroll/demo_sprites.h"
 
 namespace shell::testing {
 
@@ -25,25 +26,10 @@ class DemoTest : public ::testing::Test {
   }
   void TearDown() override { engine::Engine::Reset(); }
 
-  engine::Sprite* MakeSprite(const std::string& name) {
-    engine::Sprite* s = engine::Sprite::Create(texture_, engine::Rect(0, 0, 8, 8), engine::Vector2(0.5f, 0.5f));
-    s->setName(name);
-    return s;
-  }
+  engine::Sprite* MakeSprite(const std::string& name) { return MakeDemoSprite(texture_, name); }
   // A table whose sprites are set before it wakes, as a scene sets them.
-  DemoSpriteTable* MakeTable(const std::vector<std::string>& names) {
-    engine::GameObject* go = engine::GameObject::Create("SpriteTable");
-    go->SetActive(false);
-    auto* table = go->AddComponent<DemoSpriteTable>();
-    for (const auto& n : names) table->Sprites.push_back(MakeSprite(n));
-    go->SetActive(true);
-    return table;
-  }
-  static std::vector<std::string> Names(int n) {
-    std::vector<std::string> out;
-    for (int i = 0; i < n; ++i) out.push_back("icon" + std::to_string(i));
-    return out;
-  }
+  DemoSpriteTable* MakeTable(const std::vector<std::string>& names) { return MakeDemoSpriteTable(texture_, names); }
+  static std::vector<std::string> Names(int n) { return IconNames(n); }
   void Step(float dt, int frames = 1) {
     for (int i = 0; i < frames; ++i) engine::Engine::Step(dt);
   }

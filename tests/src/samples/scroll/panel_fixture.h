@@ -17,6 +17,7 @@
 #include "src/samples/scroll/demo_data_source.h"
 #include "src/samples/scroll/demo_sprite_table.h"
 #include "src/samples/scroll/names.h"
+#include "tests/src/samples/scroll/demo_sprites.h"
 #include "tests/src/ui/scroll/list_fixture.h"
 
 namespace shell::testing {
@@ -27,16 +28,7 @@ class DemoPanelTest : public ListTest {
     ListTest::SetUp();
     engine::RegisterUiTypes();
     engine::Random::InitState(7);
-    engine::Texture2D* texture = engine::Texture2D::Create(8, 8);
-    engine::GameObject* tableObject = engine::GameObject::Create("SpriteTable");
-    tableObject->SetActive(false);
-    auto* table = tableObject->AddComponent<DemoSpriteTable>();
-    for (int i = 0; i < 24; ++i) {
-      engine::Sprite* s = engine::Sprite::Create(texture, engine::Rect(0, 0, 8, 8), engine::Vector2(0.5f, 0.5f));
-      s->setName("icon" + std::to_string(i));
-      table->Sprites.push_back(s);
-    }
-    tableObject->SetActive(true);
+    MakeDemoSpriteTable(engine::Texture2D::Create(8, 8), IconNames(24));
     source = engine::GameObject::Create("Data")->AddComponent<DemoDataSource>();
     chat = engine::GameObject::Create("Chat")->AddComponent<DemoChatDataSource>();
     jumpInput = Input(demo_names::kJumpInput);

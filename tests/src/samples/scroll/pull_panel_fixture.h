@@ -14,6 +14,7 @@
 #include "src/samples/scroll/demo_data_source.h"
 #include "src/samples/scroll/demo_items.h"
 #include "src/samples/scroll/demo_sprite_table.h"
+#include "tests/src/samples/scroll/demo_sprites.h"
 #include "tests/src/ui/scroll/list_fixture.h"
 
 namespace shell::testing {
@@ -24,15 +25,7 @@ class PanelTest : public ListTest {
     ListTest::SetUp();
     engine::Random::InitState(7);
     texture_ = engine::Texture2D::Create(8, 8);
-    engine::GameObject* go = engine::GameObject::Create("SpriteTable");
-    go->SetActive(false);
-    auto* table = go->AddComponent<DemoSpriteTable>();
-    for (int i = 0; i < 24; ++i) {
-      engine::Sprite* s = engine::Sprite::Create(texture_, engine::Rect(0, 0, 8, 8), engine::Vector2(0.5f, 0.5f));
-      s->setName("icon" + std::to_string(i));
-      table->Sprites.push_back(s);
-    }
-    go->SetActive(true);
+    MakeDemoSpriteTable(texture_, IconNames(24));
   }
 
   DemoDataSource* Source(int records) {

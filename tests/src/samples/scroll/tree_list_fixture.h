@@ -19,6 +19,7 @@
 #include "src/samples/scroll/demo_sprite_table.h"
 #include "src/samples/scroll/list_view_demo_tree.h"
 #include "src/samples/scroll/names.h"
+#include "tests/src/samples/scroll/demo_sprites.h"
 #include "tests/src/ui/scroll/list_fixture.h"
 
 namespace shell::testing {
@@ -30,16 +31,7 @@ class TreeListTest : public ListTest {
     engine::SceneManager::Reset();
     engine::RegisterUiTypes();
     engine::Random::InitState(7);
-    engine::Texture2D* texture = engine::Texture2D::Create(8, 8);
-    engine::GameObject* tableObject = engine::GameObject::Create("SpriteTable");
-    tableObject->SetActive(false);
-    auto* table = tableObject->AddComponent<DemoSpriteTable>();
-    for (int i = 0; i < 24; ++i) {
-      engine::Sprite* s = engine::Sprite::Create(texture, engine::Rect(0, 0, 8, 8), engine::Vector2(0.5f, 0.5f));
-      s->setName("icon" + std::to_string(i));
-      table->Sprites.push_back(s);
-    }
-    tableObject->SetActive(true);
+    MakeDemoSpriteTable(engine::Texture2D::Create(8, 8), IconNames(24));
   }
   void TearDown() override {
     engine::SceneManager::Reset();
