@@ -28,11 +28,6 @@ ENGINE_REGISTER_COMPONENT(GridViewDemo02, "GridViewDemo02", engine::MonoBehaviou
 
 namespace {
 
-DemoItemRecord* RecordAt(int index) {
-  DemoDataSource* source = DemoDataSource::Instance();
-  return source ? source->GetItemByIndex(index) : nullptr;
-}
-
 // Clamps a sum of two counts into the 32-bit range (the setters bound it further).
 int SaturatedSum(int a, int b) {
   const std::int64_t sum = static_cast<std::int64_t>(a) + b;
@@ -57,42 +52,16 @@ ListViewDemo08::~ListViewDemo08() = default;
 void ListViewDemo08::Start() {
   CellCount = demo_panel::RecordCount();
   if (ListView)
-    ListView->Initialize(demo_rules::RowCount(CellCount),
-                         [self = engine::Ref<ListViewDemo08>(this)](RecycledListView* view, int row) -> RecycledListItem* {
-                           ListViewDemo08* panel = self.get();
-                           return panel ? panel->OnGetItemByIndex(view, row) : nullptr;
-                         });
-  using demo_panel::FindControl;
-  JumpButton = FindControl<engine::Button>(demo_names::kJumpButton);
-  AddButton = FindControl<engine::Button>(demo_names::kAddButton);
-  SetCountButton = FindControl<engine::Button>(demo_names::kSetCountButton);
-  BackButton = FindControl<engine::Button>(demo_names::kBackButton);
-  JumpInput = FindControl<engine::InputField>(demo_names::kJumpInput);
-  AddInput = FindControl<engine::InputField>(demo_names::kAddInput);
-  CountInput = FindControl<engine::InputField>(demo_names::kCountInput);
-  demo_panel::OnClick(JumpButton.get(), this, &ListViewDemo08::OnJumpClicked);
-  demo_panel::OnClick(AddButton.get(), this, &ListViewDemo08::OnAddClicked);
-  demo_panel::OnClick(SetCountButton.get(), this, &ListViewDemo08::OnSetCountClicked);
-  demo_panel::OnClick(BackButton.get(), this, &ListViewDemo08::OnBackClicked);
+    ListView->Initialize(demo_rules::RowCount(CellCount), demo_panel::ListItems(this));
+  demo_panel::WireCountControls(this);
 }
 
 RecycledListItem* ListViewDemo08::OnGetItemByIndex(RecycledListView* view, int row) {
   if (row < 0 || !view) return nullptr;
-  RecycledListItem* item = view->NewItemByPrefab(std::string(demo_names::kRowPrefab));
-  if (!item) return nullptr;
-  auto* script = item->GetComponent<DemoItem15>();
-  if (!item->IsPrepared()) {
-    item->SetIsPrepared(true);
-    if (script) script->Init();
-  }
-  if (!script) return item;
-  FillCellRow(script->Cells, row, CellCount, [](DemoItem14* cell, int k) {
-    DemoItemRecord* record = RecordAt(k);
-    if (!record) return false;
-    cell->gameObject()->SetActive(true);
-    cell->SetItemData(*record, k);
-    return true;
-  });
+  DemoItem15* script = nullptr;
+  RecycledListItem* item = demo_panel::PreparedRow(view, demo_names::kRowPrefab, script);
+  if (!item || !script) return item;
+  FillCellRow(script->Cells, row, CellCount, demo_panel::ShowRecordCell<DemoItem14>);
   return item;
 }
 
@@ -123,23 +92,14 @@ ListViewDemo09::~ListViewDemo09() = default;
 
 void ListViewDemo09::Start() {
   if (!ListView) return;
-  ListView->Initialize(demo_rules::RowCount(CellCount),
-                       [self = engine::Ref<ListViewDemo09>(this)](RecycledListView* view, int row) -> RecycledListItem* {
-                         ListViewDemo09* panel = self.get();
-                         return panel ? panel->OnGetItemByIndex(view, row) : nullptr;
-                       });
+  ListView->Initialize(demo_rules::RowCount(CellCount), demo_panel::ListItems(this));
 }
 
 RecycledListItem* ListViewDemo09::OnGetItemByIndex(RecycledListView* view, int row) {
   if (row < 0 || !view) return nullptr;
-  RecycledListItem* item = view->NewItemByPrefab(std::string(demo_names::kTextRowPrefab));
-  if (!item) return nullptr;
-  auto* script = item->GetComponent<DemoItem06>();
-  if (!item->IsPrepared()) {
-    item->SetIsPrepared(true);
-    if (script) script->Init();
-  }
-  if (!script) return item;
+  DemoItem06* script = nullptr;
+  RecycledListItem* item = demo_panel::PreparedRow(view, demo_names::kTextRowPrefab, script);
+  if (!item || !script) return item;
   FillCellRow(script->Cells, row, CellCount, [](DemoItem07* cell, int k) {
     cell->gameObject()->SetActive(true);
     if (cell->Label) cell->Label->setText(std::string(demo_names::kItemNamePrefix) + std::to_string(k));
@@ -154,38 +114,12 @@ GridViewDemo02::~GridViewDemo02() = default;
 
 void GridViewDemo02::Start() {
   if (GridView)
-    GridView->InitGrid(demo_panel::RecordCount(),
-                       [self = engine::Ref<GridViewDemo02>(this)](RecycledGridView* view, int index, int row,
-                                                                  int column) -> RecycledGridItem* {
-                         GridViewDemo02* panel = self.get();
-                         return panel ? panel->OnGetItemByIndex(view, index, row, column) : nullptr;
-                       });
-  using demo_panel::FindControl;
-  JumpButton = FindControl<engine::Button>(demo_names::kJumpButton);
-  AddButton = FindControl<engine::Button>(demo_names::kAddButton);
-  SetCountButton = FindControl<engine::Button>(demo_names::kSetCountButton);
-  BackButton = FindControl<engine::Button>(demo_names::kBackButton);
-  JumpInput = FindControl<engine::InputField>(demo_names::kJumpInput);
-  AddInput = FindControl<engine::InputField>(demo_names::kAddInput);
-  CountInput = FindControl<engine::InputField>(demo_names::kCountInput);
-  demo_panel::OnClick(JumpButton.get(), this, &GridViewDemo02::OnJumpClicked);
-  demo_panel::OnClick(AddButton.get(), this, &GridViewDemo02::OnAddClicked);
-  demo_panel::OnClick(SetCountButton.get(), this, &GridViewDemo02::OnSetCountClicked);
-  demo_panel::OnClick(BackButton.get(), this, &GridViewDemo02::OnBackClicked);
+    GridView->InitGrid(demo_panel::RecordCount(), demo_panel::GridItems(this));
+  demo_panel::WireCountControls(this);
 }
 
 RecycledGridItem* GridViewDemo02::OnGetItemByIndex(RecycledGridView* view, int index, int row, int column) {
-  DemoItemRecord* record = RecordAt(index);
-  if (!record || !view) return nullptr;
-  RecycledGridItem* item = view->NewItemFromPool(std::string(demo_names::kThirdPrefab));
-  if (!item) return nullptr;
-  auto* script = item->GetComponent<DemoItem09>();
-  if (!item->InitDone) {
-    item->InitDone = true;
-    if (script) script->Init();
-  }
-  if (script) script->SetItemData(*record, index, row, column);
-  return item;
+  return demo_panel::RecordCell<DemoItem09>(view, index, row, column, demo_names::kThirdPrefab);
 }
 
 void GridViewDemo02::OnJumpClicked() {

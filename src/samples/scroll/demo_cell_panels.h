@@ -19,6 +19,7 @@
 #include "host/engine/core/game_object.h"
 #include "host/engine/core/object.h"
 #include "host/engine/ui/selectable.h"
+#include "src/samples/scroll/demo_count_controls.h"
 #include "src/samples/scroll/demo_panel_rules.h"
 #include "src/ui/scroll/recycled_grid_view.h"
 #include "src/ui/scroll/recycled_list_view.h"
@@ -37,16 +38,9 @@ class DemoCellRowsPanel : public engine::MonoBehaviour {
   void SetCellCount(int v);
 };
 
-class ListViewDemo08 : public DemoCellRowsPanel {
+class ListViewDemo08 : public DemoCellRowsPanel, public DemoCountControls {
  public:
   ~ListViewDemo08() override;
-  engine::Ref<engine::Button> JumpButton;
-  engine::Ref<engine::Button> AddButton;
-  engine::Ref<engine::Button> SetCountButton;
-  engine::Ref<engine::Button> BackButton;
-  engine::Ref<engine::InputField> JumpInput;
-  engine::Ref<engine::InputField> AddInput;
-  engine::Ref<engine::InputField> CountInput;
 
   void Start() override;
   RecycledListItem* OnGetItemByIndex(RecycledListView* view, int row);
@@ -64,17 +58,10 @@ class ListViewDemo09 : public DemoCellRowsPanel {
   RecycledListItem* OnGetItemByIndex(RecycledListView* view, int row);
 };
 
-class GridViewDemo02 : public engine::MonoBehaviour {
+class GridViewDemo02 : public engine::MonoBehaviour, public DemoCountControls {
  public:
   ~GridViewDemo02() override;
   engine::Ref<RecycledGridView> GridView;
-  engine::Ref<engine::Button> JumpButton;
-  engine::Ref<engine::Button> AddButton;
-  engine::Ref<engine::Button> SetCountButton;
-  engine::Ref<engine::Button> BackButton;
-  engine::Ref<engine::InputField> JumpInput;
-  engine::Ref<engine::InputField> AddInput;
-  engine::Ref<engine::InputField> CountInput;
 
   void Start() override;
   RecycledGridItem* OnGetItemByIndex(RecycledGridView* view, int index, int row, int column);

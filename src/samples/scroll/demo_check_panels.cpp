@@ -34,11 +34,6 @@ ENGINE_REGISTER_COMPONENT(GridViewDemo01, "GridViewDemo01", engine::MonoBehaviou
 
 namespace {
 
-DemoItemRecord* RecordAt(int index) {
-  DemoDataSource* source = DemoDataSource::Instance();
-  return source ? source->GetItemByIndex(index) : nullptr;
-}
-
 // Runs `change` on the data source; false without one.
 template <class Change>
 bool ChangeRecords(Change change) {
@@ -73,27 +68,12 @@ ListViewDemo06::~ListViewDemo06() = default;
 
 void ListViewDemo06::Start() {
   if (ListView)
-    ListView->Initialize(demo_panel::RecordCount(),
-                         [self = engine::Ref<ListViewDemo06>(this)](RecycledListView* view, int index) -> RecycledListItem* {
-                           ListViewDemo06* panel = self.get();
-                           return panel ? panel->OnGetItemByIndex(view, index) : nullptr;
-                         });
+    ListView->Initialize(demo_panel::RecordCount(), demo_panel::ListItems(this));
   WireCheckButtons(this);
 }
 
 RecycledListItem* ListViewDemo06::OnGetItemByIndex(RecycledListView* view, int index) {
-  if (index < 0 || index >= demo_panel::RecordCount() || !view) return nullptr;
-  DemoItemRecord* record = RecordAt(index);
-  if (!record) return nullptr;
-  RecycledListItem* item = view->NewItemByPrefab(std::string(demo_names::kRowPrefab));
-  if (!item) return nullptr;
-  auto* script = item->GetComponent<DemoItem12>();
-  if (!item->IsPrepared()) {
-    item->SetIsPrepared(true);
-    if (script) script->Init();
-  }
-  if (script) script->SetItemData(*record, index);
-  return item;
+  return demo_panel::RecordRow<DemoItem12>(view, index, demo_names::kRowPrefab);
 }
 
 void ListViewDemo06::OnCheckAllClicked() {
@@ -119,31 +99,16 @@ ListViewDemo07::~ListViewDemo07() = default;
 void ListViewDemo07::Start() {
   CellCount = demo_panel::RecordCount();
   if (ListView)
-    ListView->Initialize(demo_rules::RowCount(CellCount),
-                         [self = engine::Ref<ListViewDemo07>(this)](RecycledListView* view, int row) -> RecycledListItem* {
-                           ListViewDemo07* panel = self.get();
-                           return panel ? panel->OnGetItemByIndex(view, row) : nullptr;
-                         });
+    ListView->Initialize(demo_rules::RowCount(CellCount), demo_panel::ListItems(this));
   WireCheckButtons(this);
 }
 
 RecycledListItem* ListViewDemo07::OnGetItemByIndex(RecycledListView* view, int row) {
   if (row < 0 || !view) return nullptr;
-  RecycledListItem* item = view->NewItemByPrefab(std::string(demo_names::kRowPrefab));
-  if (!item) return nullptr;
-  auto* script = item->GetComponent<DemoItem01>();
-  if (!item->IsPrepared()) {
-    item->SetIsPrepared(true);
-    if (script) script->Init();
-  }
-  if (!script) return item;
-  FillCellRow(script->Columns, row, CellCount, [](DemoItem18* cell, int k) {
-    DemoItemRecord* record = RecordAt(k);
-    if (!record) return false;
-    cell->gameObject()->SetActive(true);
-    cell->SetItemData(*record, k);
-    return true;
-  });
+  DemoItem01* script = nullptr;
+  RecycledListItem* item = demo_panel::PreparedRow(view, demo_names::kRowPrefab, script);
+  if (!item || !script) return item;
+  FillCellRow(script->Columns, row, CellCount, demo_panel::ShowRecordCell<DemoItem18>);
   return item;
 }
 
@@ -167,27 +132,12 @@ GridViewDemo01::~GridViewDemo01() = default;
 
 void GridViewDemo01::Start() {
   if (GridView)
-    GridView->InitGrid(demo_panel::RecordCount(),
-                       [self = engine::Ref<GridViewDemo01>(this)](RecycledGridView* view, int index, int row,
-                                                                  int column) -> RecycledGridItem* {
-                         GridViewDemo01* panel = self.get();
-                         return panel ? panel->OnGetItemByIndex(view, index, row, column) : nullptr;
-                       });
+    GridView->InitGrid(demo_panel::RecordCount(), demo_panel::GridItems(this));
   WireCheckButtons(this);
 }
 
 RecycledGridItem* GridViewDemo01::OnGetItemByIndex(RecycledGridView* view, int index, int row, int column) {
-  DemoItemRecord* record = RecordAt(index);
-  if (!record || !view) return nullptr;
-  RecycledGridItem* item = view->NewItemFromPool(std::string(demo_names::kThirdPrefab));
-  if (!item) return nullptr;
-  auto* script = item->GetComponent<DemoItem10>();
-  if (!item->InitDone) {
-    item->InitDone = true;
-    if (script) script->Init();
-  }
-  if (script) script->SetItemData(*record, index, row, column);
-  return item;
+  return demo_panel::RecordCell<DemoItem10>(view, index, row, column, demo_names::kThirdPrefab);
 }
 
 void GridViewDemo01::OnCheckAllClicked() {

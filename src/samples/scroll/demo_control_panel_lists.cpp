@@ -27,28 +27,13 @@ ListViewDemo02::~ListViewDemo02() = default;
 ListViewDemo10::~ListViewDemo10() = default;
 ListViewDemo11::~ListViewDemo11() = default;
 
-float DemoSnapFade(float distance) { return std::clamp(1.0f - std::fabs(distance) / 700.0f, 0.4f, 1.0f); }
+float DemoSnapFade(float distance) {
+  return std::clamp(1.0f - std::fabs(distance) / demo_names::kFadeDistance, demo_names::kFadeMinFactor, 1.0f);
+}
 
 void DemoControlPanelList::Start() {
-  namespace n = demo_names;
-  if (RecycledListView* list = List.get()) {
-    engine::Ref<DemoControlPanelList> self(this);
-    list->Initialize(demo_panel::RecordCount(), [self](RecycledListView* view, int index) -> RecycledListItem* {
-      DemoControlPanelList* panel = self.get();
-      return panel ? panel->OnGetItemByIndex(view, index) : nullptr;
-    });
-  }
-  SetCountButton = demo_panel::FindButton(n::kSetCountButton);
-  JumpButton = demo_panel::FindButton(n::kJumpButton);
-  AddButton = demo_panel::FindButton(n::kAddButton);
-  CountInput = demo_panel::FindInput(n::kCountInput);
-  JumpInput = demo_panel::FindInput(n::kJumpInput);
-  AddInput = demo_panel::FindInput(n::kAddInput);
-  demo_panel::OnClick(JumpButton.get(), demo_panel::Call(this, &DemoControlPanelList::OnJumpClicked));
-  demo_panel::OnClick(AddButton.get(), demo_panel::Call(this, &DemoControlPanelList::OnAddClicked));
-  demo_panel::OnClick(SetCountButton.get(), demo_panel::Call(this, &DemoControlPanelList::OnSetCountClicked));
-  BackButton = demo_panel::FindButton(n::kBackButton);
-  demo_panel::OnClick(BackButton.get(), demo_panel::Call(this, &DemoControlPanelList::OnBackClicked));
+  if (RecycledListView* list = List.get()) list->Initialize(demo_panel::RecordCount(), demo_panel::ListItems(this));
+  demo_panel::WireCountControls(this);
 }
 
 RecycledListItem* DemoControlPanelList::OnGetItemByIndex(RecycledListView*, int) { return nullptr; }
@@ -76,32 +61,28 @@ void DemoControlPanelList::OnSetCountClicked() {
 
 void DemoControlPanelList::OnBackClicked() { demo_panel::BackToMenu(); }
 
-RecycledListItem* ListViewDemo01::OnGetItemByIndex(RecycledListView* view, int index) {
-  return demo_panel::RecordRow<DemoItem11>(view, index, demo_names::kRowPrefab);
+template <class Row>
+RecycledListItem* DemoRecordList<Row>::OnGetItemByIndex(RecycledListView* view, int index) {
+  return demo_panel::RecordRow<Row>(view, index, demo_names::kRowPrefab);
 }
 
-RecycledListItem* ListViewDemo02::OnGetItemByIndex(RecycledListView* view, int index) {
-  return demo_panel::RecordRow<DemoItem17>(view, index, demo_names::kRowPrefab);
+template <class Row>
+void DemoSnapFadeList<Row>::OnJumpClicked() {
+  std::optional<int> n = demo_panel::ReadInt(this->JumpInput);
+  RecycledListView* list = this->List.get();
+  if (!n || !list) return;
+  list->ScrollToItem(std::max(*n, 2) - 2, 0);
+  list->CompleteSnap();
 }
 
-RecycledListItem* ListViewDemo10::OnGetItemByIndex(RecycledListView* view, int index) {
-  return demo_panel::RecordRow<DemoItem14>(view, index, demo_names::kRowPrefab);
-}
-
-void ListViewDemo10::OnJumpClicked() {
-  std::optional<int> n = demo_panel::ReadInt(JumpInput);
-  if (!n || !List) return;
-  List->ScrollToItem(std::max(*n, 2) - 2, 0);
-  List->CompleteSnap();
-}
-
-void ListViewDemo10::UpdateItemEffects() {
-  RecycledListView* list = List.get();
+template <class Row>
+void DemoSnapFadeList<Row>::UpdateItemEffects() {
+  RecycledListView* list = this->List.get();
   if (!list) return;
   list->UpdateSnapDistances();
   for (int i = 0; i < list->VisibleItemCount(); ++i) {
     RecycledListItem* item = list->GetVisibleItemAt(i);
-    DemoItem14* row = item ? item->GetComponent<DemoItem14>() : nullptr;
+    Row* row = item ? item->GetComponent<Row>() : nullptr;
     engine::GameObject* content = row ? row->Content.get() : nullptr;
     if (!content) continue;
     const float v = DemoSnapFade(item->SnapDistance);
@@ -110,8 +91,10 @@ void ListViewDemo10::UpdateItemEffects() {
   }
 }
 
-RecycledListItem* ListViewDemo11::OnGetItemByIndex(RecycledListView* view, int index) {
-  return demo_panel::RecordRow<DemoItem14>(view, index, demo_names::kRowPrefab);
-}
+template class DemoRecordList<DemoItem11>;
+template class DemoRecordList<DemoItem14>;
+template class DemoRecordList<DemoItem17>;
+template class DemoSnapFadeList<DemoItem11>;
+template class DemoSnapFadeList<DemoItem14>;
 
 }  // namespace shell

@@ -13,26 +13,21 @@
 #include "host/engine/core/behaviour.h"
 #include "host/engine/core/object.h"
 #include "host/engine/ui/selectable.h"
+#include "src/samples/scroll/demo_count_controls.h"
 #include "src/ui/scroll/recycled_list_item.h"
 #include "src/ui/scroll/recycled_list_view.h"
 
 namespace shell {
 
-// The row effect of ListViewDemo10 at snap distance d: clamp(1 - |d| / 700, 0.4, 1).
+// The row effect of a snapping demo list at snap distance d: clamp(1 - |d| / fade distance,
+// least factor, 1) (demo_names::kFadeDistance, demo_names::kFadeMinFactor).
 float DemoSnapFade(float distance);
 
-class DemoControlPanelList : public engine::MonoBehaviour {
+class DemoControlPanelList : public engine::MonoBehaviour, public DemoCountControls {
  public:
   ~DemoControlPanelList() override;
 
   engine::Ref<RecycledListView> List;
-  engine::Ref<engine::Button> JumpButton;
-  engine::Ref<engine::Button> AddButton;
-  engine::Ref<engine::Button> SetCountButton;
-  engine::Ref<engine::InputField> JumpInput;
-  engine::Ref<engine::InputField> AddInput;
-  engine::Ref<engine::InputField> CountInput;
-  engine::Ref<engine::Button> BackButton;
 
   // Initialises the list with the record count and finds and wires the controls.
   void Start() override;
@@ -49,22 +44,20 @@ class DemoControlPanelList : public engine::MonoBehaviour {
   void OnBackClicked();
 };
 
-class ListViewDemo01 : public DemoControlPanelList {
+// A control-panel list whose rows carry the item script Row (Init once per pooled object, then
+// SetItemData(record, index)), one DemoDataSource record per row from demo_names::kRowPrefab.
+template <class Row>
+class DemoRecordList : public DemoControlPanelList {
  public:
-  ~ListViewDemo01() override;
   RecycledListItem* OnGetItemByIndex(RecycledListView* view, int index) override;
 };
 
-class ListViewDemo02 : public DemoControlPanelList {
+// A record list on a snapping list: a jump lands two items before the one asked for and finishes
+// the snap at once; every frame each shown row's content (Row::Content) fades and shrinks with
+// its distance from the snap point (DemoSnapFade).
+template <class Row>
+class DemoSnapFadeList : public DemoRecordList<Row> {
  public:
-  ~ListViewDemo02() override;
-  RecycledListItem* OnGetItemByIndex(RecycledListView* view, int index) override;
-};
-
-class ListViewDemo10 : public DemoControlPanelList {
- public:
-  ~ListViewDemo10() override;
-  RecycledListItem* OnGetItemByIndex(RecycledListView* view, int index) override;
   // Scrolls to max(n - 2, 0) and completes the snap.
   void OnJumpClicked() override;
   void Update() override { UpdateItemEffects(); }
@@ -72,10 +65,24 @@ class ListViewDemo10 : public DemoControlPanelList {
   void UpdateItemEffects();
 };
 
-class ListViewDemo11 : public DemoControlPanelList {
+class ListViewDemo01 : public DemoRecordList<class DemoItem11> {
+ public:
+  ~ListViewDemo01() override;
+};
+
+class ListViewDemo02 : public DemoRecordList<class DemoItem17> {
+ public:
+  ~ListViewDemo02() override;
+};
+
+class ListViewDemo10 : public DemoSnapFadeList<class DemoItem14> {
+ public:
+  ~ListViewDemo10() override;
+};
+
+class ListViewDemo11 : public DemoRecordList<class DemoItem14> {
  public:
   ~ListViewDemo11() override;
-  RecycledListItem* OnGetItemByIndex(RecycledListView* view, int index) override;
 };
 
 }  // namespace shell

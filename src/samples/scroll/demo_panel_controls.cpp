@@ -25,6 +25,17 @@ void OnClickWithNumber(engine::Button* button, engine::InputField* input, std::f
   });
 }
 
+void FindCountControls(DemoCountControls& controls) {
+  namespace n = demo_names;
+  controls.JumpButton = FindButton(n::kJumpButton);
+  controls.AddButton = FindButton(n::kAddButton);
+  controls.SetCountButton = FindButton(n::kSetCountButton);
+  controls.BackButton = FindButton(n::kBackButton);
+  controls.JumpInput = FindInput(n::kJumpInput);
+  controls.AddInput = FindInput(n::kAddInput);
+  controls.CountInput = FindInput(n::kCountInput);
+}
+
 void BackToMenu() { ScrollDemoMenu::OpenScene(std::string(demo_names::kMenuScene)); }
 
 void OnClickBack(engine::Button* button) { OnClick(button, [] { BackToMenu(); }); }
@@ -32,6 +43,11 @@ void OnClickBack(engine::Button* button) { OnClick(button, [] { BackToMenu(); })
 int RecordCount() {
   DemoDataSource* source = DemoDataSource::Instance();
   return source ? source->Count() : 0;
+}
+
+DemoItemRecord* RecordAt(int i) {
+  DemoDataSource* source = DemoDataSource::Instance();
+  return source ? source->GetItemByIndex(i) : nullptr;
 }
 
 }  // namespace shell::demo_panel

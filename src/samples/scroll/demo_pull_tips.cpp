@@ -39,48 +39,41 @@ bool Pullable(const Tip& tip) { return tip.State == kIdle || tip.State == kArmed
 
 }  // namespace
 
+bool ShowTipMessage(const TipParts& parts, int state, bool isHeader) {
+  std::string_view text;
+  switch (state) {
+    case kArmed:
+      text = isHeader ? demo_names::kHeaderReleaseText : demo_names::kFooterReleaseText;
+      break;
+    case kLoading:
+      text = demo_names::kTipLoadingText;
+      break;
+    case kDone:
+      if (!isHeader) return false;
+      text = demo_names::kHeaderDoneText;
+      break;
+    default:
+      return false;
+  }
+  Show(parts.Root, true);
+  if (parts.Text) parts.Text->setText(std::string(text));
+  Show(parts.Arrow, state == kArmed);
+  Show(parts.Spinner, state == kLoading);
+  return true;
+}
+
 void ApplyTip(RecycledListItem* item, const Tip& tip) {
   if (!item) return;
   auto* row = item->gameObject()->GetComponent<DemoLoadTipRow>();
-  auto text = [row](std::string_view s) {
-    if (row && row->TipText) row->TipText->setText(std::string(s));
-  };
-  switch (tip.State) {
-    case kIdle:
-      if (row) Show(row->Root, false);
-      SetHeight(item, 0);
-      break;
-    case kArmed:
-      if (row) {
-        Show(row->Root, true);
-        text(tip.IsHeader ? demo_names::kHeaderReleaseText : demo_names::kFooterReleaseText);
-        Show(row->Arrow, true);
-        Show(row->Spinner, false);
-      }
-      SetHeight(item, tip.Height);
-      break;
-    case kLoading:
-      if (row) {
-        Show(row->Root, true);
-        Show(row->Arrow, false);
-        Show(row->Spinner, true);
-        text(demo_names::kTipLoadingText);
-      }
-      SetHeight(item, tip.Height);
-      break;
-    case kDone:
-      if (!tip.IsHeader) break;
-      if (row) {
-        Show(row->Root, true);
-        Show(row->Arrow, false);
-        Show(row->Spinner, false);
-        text(demo_names::kHeaderDoneText);
-      }
-      SetHeight(item, tip.Height);
-      break;
-    default:
-      break;
+  if (tip.State == kIdle) {
+    if (row) Show(row->Root, false);
+    SetHeight(item, 0);
+    return;
   }
+  const bool shows = tip.State == kArmed || tip.State == kLoading || (tip.State == kDone && tip.IsHeader);
+  if (!shows) return;
+  if (row) ShowTipMessage({row->Root, row->TipText, row->Arrow, row->Spinner}, tip.State, tip.IsHeader);
+  SetHeight(item, tip.Height);
 }
 
 void HeaderDrag(RecycledListView& list, const Tip& tip) {
@@ -132,7 +125,7 @@ void TipEndDrag(RecycledListView& list, const Tip& tip, int tipIndex, const std:
 void HeaderRefreshed(RecycledListView& list, const Tip& tip, float& timer) {
   if (tip.State != kLoading) return;
   tip.State = kDone;
-  timer = kDoneSeconds;
+  timer = demo_names::kRefreshedShowTime;
   if (RecycledListItem* header = ShownRow(list, 0)) {
     ApplyTip(header, tip);
     list.RefreshVisibleItems();

@@ -11,15 +11,15 @@
 
 #include <functional>
 
+#include "host/engine/core/game_object.h"
+#include "host/engine/core/object.h"
+#include "host/engine/ui/text.h"
 #include "src/ui/scroll/recycled_list_item.h"
 #include "src/ui/scroll/recycled_list_view.h"
 
 namespace shell::demo_pull {
 
 enum TipState : int { kIdle = 0, kArmed = 2, kLoading = 3, kDone = 4 };
-
-// Seconds the header shows its done message.
-inline constexpr float kDoneSeconds = 0.7f;
 
 // A tip: its panel's state (changed in place, so that rows requested during a step already see
 // the new state) and its height, which is also the pull distance that arms it.
@@ -28,6 +28,19 @@ struct Tip {
   float Height;
   bool IsHeader;
 };
+
+// The parts of a tip row that show its message: the message root, its text, the release arrow
+// and the loading spinner.
+struct TipParts {
+  const engine::Ref<engine::GameObject>& Root;
+  const engine::Ref<engine::Text>& Text;
+  const engine::Ref<engine::GameObject>& Arrow;
+  const engine::Ref<engine::GameObject>& Spinner;
+};
+// Shows the message of a state that has one: armed (the release text of the header or the footer,
+// with the arrow), loading (the loading text, with the spinner), done (header only: the done
+// text). False, changing nothing, for any other state.
+bool ShowTipMessage(const TipParts& parts, int state, bool isHeader);
 
 // Shows a state on a tip row (its DemoLoadTipRow) and sets its height; a state the tip does not
 // use changes nothing.

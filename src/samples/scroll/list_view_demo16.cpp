@@ -25,10 +25,7 @@ ListViewDemo16::~ListViewDemo16() = default;
 
 namespace {
 
-int RecordCount() {
-  DemoDataSource* source = DemoDataSource::Instance();
-  return source ? source->Count() : 0;
-}
+using demo_panel::RecordCount;
 
 int Clamp64(std::int64_t v) {
   return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
@@ -58,17 +55,8 @@ int ListViewDemo16::Rows(int items) const {
 void ListViewDemo16::Start() {
   TotalItems = RecordCount();
   engine::Ref<ListViewDemo16> self(this);
-  if (RecycledListView* list = List.get())
-    list->Initialize(Rows(TotalItems), [self](RecycledListView* view, int row) {
-      return self ? self->OnGetItemByIndex(view, row) : nullptr;
-    });
-  JumpButton = demo_panel::FindButton(demo_names::kJumpButton);
-  AddButton = demo_panel::FindButton(demo_names::kAddButton);
-  SetCountButton = demo_panel::FindButton(demo_names::kSetCountButton);
-  JumpInput = demo_panel::FindInput(demo_names::kJumpInput);
-  AddInput = demo_panel::FindInput(demo_names::kAddInput);
-  CountInput = demo_panel::FindInput(demo_names::kCountInput);
-  BackButton = demo_panel::FindButton(demo_names::kBackButton);
+  if (RecycledListView* list = List.get()) list->Initialize(Rows(TotalItems), demo_panel::ListItems(this));
+  demo_panel::FindCountControls(*this);
   auto with = [self](void (ListViewDemo16::*member)(int)) {
     return [self, member](int n) {
       if (self) (self.get()->*member)(n);

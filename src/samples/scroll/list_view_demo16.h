@@ -9,12 +9,13 @@
 #include "host/engine/core/behaviour.h"
 #include "host/engine/core/object.h"
 #include "host/engine/ui/selectable.h"
+#include "src/samples/scroll/demo_count_controls.h"
 #include "src/samples/scroll/demo_support.h"
 #include "src/ui/scroll/recycled_list_view.h"
 
 namespace shell {
 
-class ListViewDemo16 : public engine::MonoBehaviour {
+class ListViewDemo16 : public engine::MonoBehaviour, public DemoCountControls {
  public:
   struct RowFit {
     int Cells = 1;
@@ -24,13 +25,6 @@ class ListViewDemo16 : public engine::MonoBehaviour {
   ~ListViewDemo16() override;
 
   engine::Ref<RecycledListView> List;
-  engine::Ref<engine::Button> JumpButton;
-  engine::Ref<engine::Button> AddButton;
-  engine::Ref<engine::Button> SetCountButton;
-  engine::Ref<engine::InputField> JumpInput;
-  engine::Ref<engine::InputField> AddInput;
-  engine::Ref<engine::InputField> CountInput;
-  engine::Ref<engine::Button> BackButton;
   int ItemsPerRow = 3;
   int TotalItems = 0;
   engine::Ref<DemoResizeHandle> ResizeHandle;

@@ -10,9 +10,10 @@
 #include "host/engine/ui/rect_transform.h"
 #include "src/samples/scroll/demo_data_source.h"
 #include "src/samples/scroll/demo_items.h"
+#include "src/samples/scroll/demo_panel_controls.h"
+#include "src/samples/scroll/demo_pull_tips.h"
 #include "src/samples/scroll/demo_panel_rules.h"
 #include "src/samples/scroll/names.h"
-#include "src/samples/scroll/scroll_demo_menu.h"
 
 namespace shell {
 
@@ -31,23 +32,10 @@ namespace {
 
 using Axis = engine::RectTransform::Axis;
 
-int RecordCount() {
-  DemoDataSource* source = DemoDataSource::Instance();
-  return source ? source->Count() : 0;
-}
-
-template <class T>
-T* FindControl(std::string_view name) {
-  engine::GameObject* go = engine::GameObject::Find(name);
-  return go ? go->GetComponent<T>() : nullptr;
-}
+using demo_panel::RecordCount;
 
 void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {
   if (go) go->SetActive(on);
-}
-
-void SetText(const engine::Ref<engine::Text>& text, std::string_view value) {
-  if (text) text->setText(std::string(value));
 }
 
 void SetAnchoredPosition(RecycledListItem* item, float y) {
@@ -73,9 +61,9 @@ void ListViewDemo17::Start() {
   list->DragHandler = [this] { OnDrag(); };
   list->EndDragHandler = [this] { OnEndDrag(); };
   OnViewResized();
-  JumpButton = FindControl<engine::Button>(demo_names::kJumpButton);
-  JumpInput = FindControl<engine::InputField>(demo_names::kJumpInput);
-  BackButton = FindControl<engine::Button>(demo_names::kBackButton);
+  JumpButton = demo_panel::FindButton(demo_names::kJumpButton);
+  JumpInput = demo_panel::FindInput(demo_names::kJumpInput);
+  BackButton = demo_panel::FindButton(demo_names::kBackButton);
   if (JumpButton) JumpButton->onClick().AddListener([this] { OnJumpClicked(); });
   if (BackButton) BackButton->onClick().AddListener([this] { OnBackClicked(); });
 }
@@ -185,35 +173,15 @@ void ListViewDemo17::UpdateHeaderTip(RecycledListItem* item) {
   float height = 0;
   switch (HeaderState) {
     case 0:
-      SetActive(tip->IdleHint, false);
-      SetActive(tip->TipRoot, false);
-      break;
     case 1:
-      SetActive(tip->IdleHint, true);
+      SetActive(tip->IdleHint, HeaderState == 1);
       SetActive(tip->TipRoot, false);
       break;
     case 2:
-      SetActive(tip->IdleHint, false);
-      SetActive(tip->TipRoot, true);
-      SetText(tip->TipText, demo_names::kHeaderReleaseText);
-      SetActive(tip->Arrow, true);
-      SetActive(tip->Spinner, false);
-      height = HeaderHeight;
-      break;
     case 3:
-      SetActive(tip->IdleHint, false);
-      SetActive(tip->TipRoot, true);
-      SetText(tip->TipText, demo_names::kTipLoadingText);
-      SetActive(tip->Arrow, false);
-      SetActive(tip->Spinner, true);
-      height = HeaderHeight;
-      break;
     case 4:
       SetActive(tip->IdleHint, false);
-      SetActive(tip->TipRoot, true);
-      SetText(tip->TipText, demo_names::kHeaderDoneText);
-      SetActive(tip->Arrow, false);
-      SetActive(tip->Spinner, false);
+      demo_pull::ShowTipMessage({tip->TipRoot, tip->TipText, tip->Arrow, tip->Spinner}, HeaderState, true);
       height = HeaderHeight;
       break;
     default:
@@ -234,17 +202,8 @@ void ListViewDemo17::UpdateFooterTip(RecycledListItem* item) {
       SetActive(tip->Root, false);
       break;
     case 2:
-      SetActive(tip->Root, true);
-      SetText(tip->TipText, demo_names::kFooterReleaseText);
-      SetActive(tip->Arrow, true);
-      SetActive(tip->Spinner, false);
-      height = FooterHeight;
-      break;
     case 3:
-      SetActive(tip->Root, true);
-      SetText(tip->TipText, demo_names::kTipLoadingText);
-      SetActive(tip->Arrow, false);
-      SetActive(tip->Spinner, true);
+      demo_pull::ShowTipMessage({tip->Root, tip->TipText, tip->Arrow, tip->Spinner}, FooterState, false);
       height = FooterHeight;
       break;
     default:
@@ -371,6 +330,6 @@ void ListViewDemo17::OnJumpClicked() {
   List->ScrollToItem(JumpTarget(*value, ItemsPerRow), 0);
 }
 
-void ListViewDemo17::OnBackClicked() { ScrollDemoMenu::OpenScene(std::string(demo_names::kMenuScene)); }
+void ListViewDemo17::OnBackClicked() { demo_panel::BackToMenu(); }
 
 }  // namespace shell

@@ -3,6 +3,7 @@
 #include "host/engine/core/game_object.h"
 #include "host/engine/core/type_registry.h"
 #include "src/samples/scroll/demo_items.h"
+#include "src/samples/scroll/demo_panel_controls.h"
 #include "src/samples/scroll/demo_panel_rules.h"
 #include "src/samples/scroll/names.h"
 
@@ -16,11 +17,7 @@ ListViewDemo21::~ListViewDemo21() = default;
 
 namespace {
 
-template <class C>
-C* FindControl(std::string_view name) {
-  engine::GameObject* go = engine::GameObject::Find(name);
-  return go ? go->GetComponent<C>() : nullptr;
-}
+using demo_panel::FindControl;
 
 std::string ItemName(size_t i) { return std::string(demo_names::kItemNamePrefix) + std::to_string(i); }
 

@@ -34,10 +34,7 @@ ListViewDemo15::~ListViewDemo15() = default;
 
 namespace {
 
-int RecordCount() {
-  DemoDataSource* source = DemoDataSource::Instance();
-  return source ? source->Count() : 0;
-}
+using demo_panel::RecordCount;
 
 // count + extra, kept within the int range.
 int Plus(int count, int extra) {
@@ -82,20 +79,6 @@ void WireList(RecycledListView* list, Panel* panel, bool withBeginDrag) {
 }
 
 template <class Panel>
-RecycledListView::ItemCallback Callback(Panel* panel) {
-  engine::Ref<Panel> self(panel);
-  return [self](RecycledListView* list, int index) { return self ? self->OnGetItemByIndex(list, index) : nullptr; };
-}
-
-template <class Panel>
-std::function<void()> Later(Panel* panel, void (Panel::*member)()) {
-  engine::Ref<Panel> self(panel);
-  return [self, member] {
-    if (self) (self.get()->*member)();
-  };
-}
-
-template <class Panel>
 std::function<void(int)> WithNumber(Panel* panel, void (Panel::*member)(int)) {
   engine::Ref<Panel> self(panel);
   return [self, member](int n) {
@@ -109,7 +92,7 @@ std::function<void(int)> WithNumber(Panel* panel, void (Panel::*member)(int)) {
 
 void ListViewDemo13::Start() {
   if (RecycledListView* list = List.get()) {
-    list->Initialize(Plus(RecordCount(), 1), Callback(this));
+    list->Initialize(Plus(RecordCount(), 1), demo_panel::ListItems(this));
     WireList(list, this, true);
   }
   JumpButton = demo_panel::FindButton(demo_names::kJumpButton);
@@ -142,7 +125,7 @@ void ListViewDemo13::OnEndDrag() {
   const demo_pull::Tip tip = Footer();
   demo_pull::TipEndDrag(*list, tip, RecordCount(), [this] {
     if (DemoDataSource* source = DemoDataSource::Instance())
-      source->RequestLoadMore(LoadMoreCount, Later(this, &ListViewDemo13::OnLoadMoreFinished));
+      source->RequestLoadMore(LoadMoreCount, demo_panel::Call(this, &ListViewDemo13::OnLoadMoreFinished));
   });
 }
 
@@ -162,7 +145,7 @@ void ListViewDemo13::OnJump(int n) {
 
 void ListViewDemo14::Start() {
   if (RecycledListView* list = List.get()) {
-    list->Initialize(Plus(RecordCount(), 2), Callback(this));
+    list->Initialize(Plus(RecordCount(), 2), demo_panel::ListItems(this));
     WireList(list, this, false);
   }
   JumpButton = demo_panel::FindButton(demo_names::kJumpButton);
@@ -200,12 +183,12 @@ void ListViewDemo14::OnEndDrag() {
   const demo_pull::Tip header = Header();
   demo_pull::TipEndDrag(*list, header, 0, [this] {
     if (DemoDataSource* source = DemoDataSource::Instance())
-      source->RequestRefresh(Later(this, &ListViewDemo14::OnRefreshFinished));
+      source->RequestRefresh(demo_panel::Call(this, &ListViewDemo14::OnRefreshFinished));
   });
   const demo_pull::Tip footer = Footer();
   demo_pull::TipEndDrag(*list, footer, RecordCount() + 1, [this] {
     if (DemoDataSource* source = DemoDataSource::Instance())
-      source->RequestLoadMore(LoadMoreCount, Later(this, &ListViewDemo14::OnLoadMoreFinished));
+      source->RequestLoadMore(LoadMoreCount, demo_panel::Call(this, &ListViewDemo14::OnLoadMoreFinished));
   });
 }
 
@@ -239,20 +222,14 @@ void ListViewDemo14::OnJump(int n) {
 
 void ListViewDemo15::Start() {
   if (RecycledListView* list = List.get()) {
-    list->Initialize(Plus(RecordCount(), 1), Callback(this));
+    list->Initialize(Plus(RecordCount(), 1), demo_panel::ListItems(this));
     WireList(list, this, true);
   }
-  JumpButton = demo_panel::FindButton(demo_names::kJumpButton);
-  AddButton = demo_panel::FindButton(demo_names::kAddButton);
-  SetCountButton = demo_panel::FindButton(demo_names::kSetCountButton);
-  JumpInput = demo_panel::FindInput(demo_names::kJumpInput);
-  AddInput = demo_panel::FindInput(demo_names::kAddInput);
-  CountInput = demo_panel::FindInput(demo_names::kCountInput);
+  demo_panel::FindCountControls(*this);
   demo_panel::OnClickWithNumber(JumpButton.get(), JumpInput.get(), WithNumber(this, &ListViewDemo15::OnJump));
   demo_panel::OnClickWithNumber(AddButton.get(), AddInput.get(), WithNumber(this, &ListViewDemo15::OnAdd));
   demo_panel::OnClickWithNumber(SetCountButton.get(), CountInput.get(),
                                    WithNumber(this, &ListViewDemo15::OnSetCount));
-  BackButton = demo_panel::FindButton(demo_names::kBackButton);
   demo_panel::OnClickBack(BackButton.get());
 }
 
@@ -278,7 +255,7 @@ void ListViewDemo15::OnEndDrag() {
   const demo_pull::Tip header = Header();
   demo_pull::TipEndDrag(*list, header, 0, [this] {
     if (DemoDataSource* source = DemoDataSource::Instance())
-      source->RequestRefresh(Later(this, &ListViewDemo15::OnRefreshFinished));
+      source->RequestRefresh(demo_panel::Call(this, &ListViewDemo15::OnRefreshFinished));
   });
 }
 

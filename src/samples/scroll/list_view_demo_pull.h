@@ -11,6 +11,7 @@
 #include "host/engine/core/behaviour.h"
 #include "host/engine/core/object.h"
 #include "host/engine/ui/selectable.h"
+#include "src/samples/scroll/demo_count_controls.h"
 #include "src/samples/scroll/demo_pull_tips.h"
 #include "src/ui/scroll/recycled_list_view.h"
 
@@ -69,7 +70,7 @@ class ListViewDemo14 : public engine::MonoBehaviour {
   demo_pull::Tip Footer() { return {FooterState, FooterHeight, false}; }
 };
 
-class ListViewDemo15 : public engine::MonoBehaviour {
+class ListViewDemo15 : public engine::MonoBehaviour, public DemoCountControls {
  public:
   ~ListViewDemo15() override;
 
@@ -77,13 +78,6 @@ class ListViewDemo15 : public engine::MonoBehaviour {
   int HeaderState = demo_pull::kIdle;
   float RefreshedTimer = 0;
   float HeaderHeight = 100;
-  engine::Ref<engine::Button> JumpButton;
-  engine::Ref<engine::Button> AddButton;
-  engine::Ref<engine::Button> SetCountButton;
-  engine::Ref<engine::InputField> JumpInput;
-  engine::Ref<engine::InputField> AddInput;
-  engine::Ref<engine::InputField> CountInput;
-  engine::Ref<engine::Button> BackButton;
 
   void Start() override;
   void Update() override;

@@ -7,6 +7,7 @@
 #include "host/engine/core/type_registry.h"
 #include "host/engine/math/random.h"
 #include "src/samples/scroll/demo_group_item.h"
+#include "src/samples/scroll/demo_panel_controls.h"
 #include "src/samples/scroll/demo_panel_rules.h"
 #include "src/samples/scroll/names.h"
 #include "src/samples/scroll/scroll_demo_menu.h"
@@ -68,11 +69,7 @@ StickyPlacement PlaceStickyHeader(float firstTop, const std::vector<StickyRow>& 
 
 namespace {
 
-template <class T>
-T* FindControl(std::string_view name) {
-  engine::GameObject* go = engine::GameObject::Find(name);
-  return go ? go->GetComponent<T>() : nullptr;
-}
+using demo_panel::FindControl;
 
 const std::string& GroupName(int group) {
   static const std::string none;

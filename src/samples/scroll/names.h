@@ -148,7 +148,7 @@ inline constexpr std::string_view kAssetRowTemplateError =
 inline constexpr std::string_view kGridHeaderPrefab = "ItemPrefab2";
 inline constexpr std::string_view kGridRowPrefab = "ItemPrefab1";
 inline constexpr std::string_view kGridFooterPrefab = "ItemPrefab3";
-// Seconds the refreshed tip stays.
+// Seconds the refreshed tip (the header's done message) stays.
 inline constexpr float kRefreshedShowTime = 0.7f;
 // Append/prepend list: the prepend button, the texts of a prepended entry (prefix, counter,
 // suffix).

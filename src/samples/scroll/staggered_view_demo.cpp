@@ -9,8 +9,8 @@
 #include "host/engine/math/random.h"
 #include "src/samples/scroll/demo_data_source.h"
 #include "src/samples/scroll/demo_items.h"
+#include "src/samples/scroll/demo_panel_controls.h"
 #include "src/samples/scroll/demo_panel_rules.h"
-#include "src/samples/scroll/scroll_demo_menu.h"
 
 namespace shell {
 
@@ -22,21 +22,10 @@ ENGINE_REGISTER_COMPONENT(StaggeredViewDemo02, "StaggeredViewDemo02", StaggeredV
 
 namespace {
 
-template <class T>
-T* FindControl(std::string_view name) {
-  engine::GameObject* go = engine::GameObject::Find(name);
-  return go ? go->GetComponent<T>() : nullptr;
-}
+using demo_panel::FindControl;
+using demo_panel::RecordCount;
 
-std::optional<int> ParseInput(const engine::Ref<engine::InputField>& input) {
-  if (!input) return std::nullopt;
-  return demo_rules::ParseInt(input->text());
-}
-
-int RecordCount() {
-  DemoDataSource* source = DemoDataSource::Instance();
-  return source ? source->Count() : 0;
-}
+std::optional<int> ParseInput(const engine::Ref<engine::InputField>& input) { return demo_panel::ReadInt(input); }
 
 }  // namespace
 
@@ -118,6 +107,6 @@ void StaggeredViewDemo::OnSetCountClicked() {
   if (std::optional<int> n = demo_rules::ListSetCount(*value, RecordCount())) view->SetItemCount(*n, false);
 }
 
-void StaggeredViewDemo::OnBackClicked() { ScrollDemoMenu::OpenScene(std::string(demo_names::kMenuScene)); }
+void StaggeredViewDemo::OnBackClicked() { demo_panel::BackToMenu(); }
 
 }  // namespace shell
