@@ -8,6 +8,7 @@
 #include "src/tools/xcodeproj/names.h"
 #include "src/tools/xcodeproj/object_table.h"
 #include "src/tools/xcodeproj/project_records.h"
+#include "src/tools/xcodeproj/text_hash.h"
 
 namespace shell::xcodeproj {
 
@@ -103,21 +104,7 @@ class KeySet {
     uint32_t index = 0;  // stack position + 1; 0 = empty
     uint32_t hash = 0;
   };
-  static uint32_t Hash(std::string_view s) {
-    uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
-    size_t i = 0;
-    for (; i + 8 <= s.size(); i += 8) {
-      uint64_t w;
-      std::memcpy(&w, s.data() + i, 8);
-      h = (h ^ w) * 0xff51afd7ed558ccdull;
-      h ^= h >> 32;
-    }
-    for (; i < s.size(); ++i) h = (h ^ static_cast<unsigned char>(s[i])) * 0x100000001b3ull;
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53ull;
-    h ^= h >> 33;
-    return static_cast<uint32_t>(h);
-  }
+  static uint32_t Hash(std::string_view s) { return static_cast<uint32_t>(HashText(s)); }
   void Build(const std::vector<RecordDictionary::Entry>& stack, size_t base) {
     size_t size = 64;
     while (size < (stack.size() - base + 1) * 2) size *= 2;

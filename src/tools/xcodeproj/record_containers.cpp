@@ -4,6 +4,7 @@
 
 #include "src/tools/xcodeproj/names.h"
 #include "src/tools/xcodeproj/project_records.h"
+#include "src/tools/xcodeproj/text_hash.h"
 
 namespace shell::xcodeproj {
 
@@ -81,23 +82,6 @@ bool XcodeKeyLess(std::string_view a, std::string_view b) {
 namespace {
 constexpr size_t kIndexFrom = 12;
 
-inline uint64_t HashText(std::string_view s) {
-  // 8-byte words, then a full mix: identifiers differ in their last characters, which land in
-  // the words' high bytes.
-  uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
-  size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
-    uint64_t w;
-    std::memcpy(&w, s.data() + i, 8);
-    h = (h ^ w) * 0xff51afd7ed558ccdull;
-    h ^= h >> 32;
-  }
-  for (; i < s.size(); ++i) h = (h ^ static_cast<unsigned char>(s[i])) * 0x100000001b3ull;
-  h ^= h >> 33;
-  h *= 0xc4ceb9fe1a85ec53ull;
-  h ^= h >> 33;
-  return h;
-}
 }  // namespace
 
 RecordDictionary::~RecordDictionary() = default;
