@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/contentpack/contentpack.h"
+#include "tests/src/packed_scene_fixture.h"
 #include "host/engine/assets/resources.h"
 #include "host/engine/assets/scene_manager.h"
 #include "host/engine/core/engine.h"
@@ -45,83 +45,19 @@ namespace shell::testing {
 
 inline constexpr float kDt = 1.0f / 60.0f;
 
+// The packed samples.
+inline const std::string& SamplesApp() { return PackedContent("sample/scroll-samples", "scroll_samples"); }
 
-// The packed samples, made on first use and removed at exit.
-inline const std::string& SamplesApp() {
-  struct Packed {
-    std::string dir;
-    Packed() {
-      dir = (std::filesystem::temp_directory_path() / ("scroll_samples_" + std::to_string(::getpid()))).string();
-      std::filesystem::remove_all(dir);
-      contentpack::Build(std::string(SHELL_SOURCE_DIR) + "/sample/scroll-samples", dir);
-    }
-    ~Packed() { std::filesystem::remove_all(dir); }
-  };
-  static Packed packed;
-  return packed.dir;
-}
-
-class SampleSceneTest : public ::testing::Test {
+class SampleSceneTest : public PackedSceneTest {
  protected:
-  void SetUp() override {
-    engine::Engine::Reset();
-    engine::SceneManager::Reset();
-    engine::Resources::Reset();
-    engine::Input::ResetAll();
-    engine::RegisterUiTypes();
-    engine::Screen::SetSize(800, 600);
-    engine::Logger::Instance().Reset();
-    engine::Random::InitState(15);
-    logId_ = engine::Logger::Instance().AddMainThreadCallback(
-        [this](std::string_view m, std::string_view, engine::LogType t) { log.push_back({t, std::string(m)}); });
-    engine::Application::setDataPath(SamplesApp());
-    ASSERT_TRUE(engine::SceneManager::LoadBuildSettings(SamplesApp()));
-  }
-  void TearDown() override {
-    engine::Logger::Instance().RemoveMainThreadCallback(logId_);
-    engine::Engine::Reset();
-    engine::SceneManager::Reset();
-    engine::Resources::Reset();
-    engine::Input::ResetAll();
-    engine::Application::Reset();
-  }
+  SampleSceneTest() : PackedSceneTest("sample/scroll-samples", "scroll_samples", 800, 600) {}
 
   // Loads the scene; its behaviours start with the next frame.
   void Load(const std::string& scene) { ASSERT_TRUE(engine::SceneManager::LoadScene(scene)); }
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) engine::Engine::Step(kDt);
-  }
-
-  static engine::GameObject* Find(const std::string& path) { return engine::GameObject::Find(path); }
-  static engine::RectTransform* RectOf(engine::GameObject* go) {
-    return go ? go->GetComponent<engine::RectTransform>() : nullptr;
-  }
-  // The middle of an object's rect on the screen (the overlay canvas maps world to screen).
-  static engine::Vector2 Centre(engine::GameObject* go) {
-    engine::Vector3 c[4];
-    RectOf(go)->GetWorldCorners(c);
-    return {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
-  }
-  void Tap(engine::Vector2 at) {
-    engine::InputInjection::TouchBegin(0, at);
-    Step();
-    engine::InputInjection::TouchEnd(0);
-    Step();
-  }
+  using PackedSceneTest::Tap;
   void Tap(engine::GameObject* go) {
     ASSERT_NE(go, nullptr);
     Tap(Centre(go));
-  }
-  // A finger from `from` moving by `delta` over `frames` frames, then lifted.
-  void Drag(engine::Vector2 from, engine::Vector2 delta, int frames = 10) {
-    engine::InputInjection::TouchBegin(0, from);
-    Step();
-    for (int i = 1; i <= frames; ++i) {
-      engine::InputInjection::TouchMove(0, from + delta * (static_cast<float>(i) / static_cast<float>(frames)));
-      Step();
-    }
-    engine::InputInjection::TouchEnd(0);
-    Step();
   }
   // Steps until the list is at rest (no velocity, no tween).
   void Settle(RecycledScrollRect* list, int limit = 1200) {
@@ -153,24 +89,9 @@ class SampleSceneTest : public ::testing::Test {
     return nullptr;
   }
 
-  int Count(engine::LogType type, const std::string& part = "") const {
-    return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const auto& l) {
-      return l.first == type && l.second.find(part) != std::string::npos;
-    }));
-  }
   int Problems() const {
     return Count(engine::LogType::Error) + Count(engine::LogType::Exception) + Count(engine::LogType::Warning);
   }
-  std::string Dump() const {
-    std::string s;
-    for (const auto& [t, m] : log) s += std::string(engine::LogTypeName(t)) + ": " + m + "\n";
-    return s;
-  }
-
-  std::vector<std::pair<engine::LogType, std::string>> log;
-
- private:
-  int logId_ = 0;
 };
 
 }  // namespace shell::testing
