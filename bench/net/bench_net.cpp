@@ -73,6 +73,14 @@ const char* kHandler = R"(
   function Network.OnSocket(code, buf) if code == 104 then Network.n = Network.n + 1 end end
 )";
 
+// Real frames differ from each other: every body starts with its frame's number (as far as it
+// has room), so the raw loop's strings are new strings, as they would be for real traffic, and not
+// the same few strings found again among the interned ones.
+void StampFrameNumber(std::uint8_t* body, std::size_t size, std::size_t i) {
+  const auto n = static_cast<std::uint32_t>(i);
+  std::memcpy(body, &n, std::min<std::size_t>(size, sizeof n));
+}
+
 Bytes MakeBlob(std::size_t body, std::size_t bytes, std::size_t* frames) {
   const std::size_t n = bytes / (body + 4);
   Bytes blob;
@@ -82,6 +90,7 @@ Bytes MakeBlob(std::size_t body, std::size_t bytes, std::size_t* frames) {
     const std::uint8_t h[4] = {std::uint8_t(len >> 24), std::uint8_t(len >> 16), std::uint8_t(len >> 8), std::uint8_t(len)};
     blob.insert(blob.end(), h, h + 4);
     blob.insert(blob.end(), body, static_cast<std::uint8_t>(i));
+    StampFrameNumber(blob.data() + blob.size() - body, body, i);
   }
   *frames = n;
   return blob;
@@ -435,7 +444,7 @@ double NanosPer(Clock::time_point t0, std::size_t items) {
 // TCP frames of `body` bytes to the Lua handler: the whole road against the raw loop.
 Pair TcpToLua(std::size_t body) {
   std::size_t frames = 0;
-  const Bytes blob = MakeBlob(body, 4 * 1024 * 1024, &frames);
+  const Bytes blob = MakeBlob(body, kBlobBytes, &frames);
   LuaWorld world;
   Sender ourSender, rawSender;
   if (!world.Connect(ourSender)) return {-1, -1, -1};
@@ -470,7 +479,10 @@ Pair DrainToLua() {
   constexpr std::size_t kEvents = 50000;
   LuaWorld world;
   std::vector<Bytes> bodies;
-  for (std::size_t i = 0; i < kEvents; ++i) bodies.emplace_back(64, static_cast<std::uint8_t>(i));
+  for (std::size_t i = 0; i < kEvents; ++i) {
+    bodies.emplace_back(64, static_cast<std::uint8_t>(i));
+    StampFrameNumber(bodies.back().data(), bodies.back().size(), i);
+  }
   world.PushHandler();
   const int handler = lua_gettop(world.L());
   Pair p = Paired(

@@ -491,14 +491,11 @@ bool TcpConnection::WaitForDrain() {
   });
 }
 
-Bytes TcpConnection::SmallBody(const std::uint8_t* p, std::size_t n, bool& sparesAsked) {
-  // Small bodies go into the arrays of delivered events when there are any (asked of the queue
-  // once per cut, a batch at a time).
+Bytes TcpConnection::SmallBody(const std::uint8_t* p, std::size_t n, bool& noSpares) {
+  // Small bodies go into the arrays of delivered events when there are any (asked of the queue a
+  // batch at a time, and not again in this cut once it had none).
   if (n == 0 || n > NetEventQueue::kSpareCapacity) return Bytes(p, p + n);
-  if (spares_.empty() && !sparesAsked) {
-    sparesAsked = true;
-    NetEventQueue::TakeSpares(spares_, kSparesAtOnce);
-  }
+  if (spares_.empty() && !noSpares) noSpares = NetEventQueue::TakeSpares(spares_, kSparesAtOnce) == 0;
   if (spares_.empty()) return Bytes(p, p + n);
   Bytes body = std::move(spares_.back());
   spares_.pop_back();
@@ -530,7 +527,7 @@ bool TcpConnection::CutHeld() {
     HandleDisconnect(false, names::kTcpFrameTooLongPrefix + std::to_string(declared));
     return false;
   };
-  bool sparesAsked = false;
+  bool noSpares = false;
   const std::uint8_t* in = held_.data();
   const std::size_t n = held_.size();
   std::size_t i = heldAt_;
@@ -541,7 +538,7 @@ bool TcpConnection::CutHeld() {
         const std::uint32_t declared = lengthAt(in + i);
         if (static_cast<std::int64_t>(declared) > limit) return tooLong(declared);
         if (n - i - 4 >= declared) {
-          emit(SmallBody(in + i + 4, declared, sparesAsked));
+          emit(SmallBody(in + i + 4, declared, noSpares));
           i += 4 + static_cast<std::size_t>(declared);
           continue;
         }

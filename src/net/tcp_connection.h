@@ -142,7 +142,7 @@ class TcpConnection : public std::enable_shared_from_this<TcpConnection> {
   // ended (a declared length over the limit).
   bool CutHeld();
   // A frame body of n bytes in an array of its own (a spare one for a small body when there is).
-  Bytes SmallBody(const std::uint8_t* p, std::size_t n, bool& sparesAsked);
+  Bytes SmallBody(const std::uint8_t* p, std::size_t n, bool& noSpares);
   static constexpr std::size_t kSparesAtOnce = 64;
   void OnLinkWriteError(std::uint64_t linkId, const std::string& message);
   // I/O thread: ends the connect race of the link once (and hands the result to the main thread).
