@@ -8,6 +8,8 @@ namespace shell {
 
 namespace {
 
+constexpr std::size_t kTakeAhead = 8;  // events fetched ahead of the one being taken
+
 struct SourceEntry {
   NetEventQueue::Source id = 0;
   NetEventQueue::Backlog backlog;
@@ -138,7 +140,11 @@ std::size_t NetEventQueue::Take(std::vector<NetEvent>& out, std::size_t max) {
   Queue& q = TheQueue();
   {
     std::lock_guard<std::mutex> guard(q.lock);
+    // Events queued a while ago are no longer in the cache: fetching a few ahead hides the wait.
+    const std::size_t count = std::min(max, q.events.size());
+    for (std::size_t i = 0; i < count && i < kTakeAhead; ++i) __builtin_prefetch(&q.events[i]);
     while (taken < max && !q.events.empty()) {
+      if (taken + kTakeAhead < count) __builtin_prefetch(&q.events[kTakeAhead]);
       NetEvent& e = q.events.front();
       if (e.source) q.Taken(e, run);
       out.push_back(std::move(e));
