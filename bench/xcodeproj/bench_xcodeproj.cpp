@@ -78,11 +78,13 @@ std::string GenerateProject(int files) {
 
 struct Run {
   double seconds = 0;
+  double cpuSeconds = 0;  // user + system time of the child
   long peakKb = 0;
   int status = -1;
 };
 
-// Runs a command line (through /bin/sh) as a child process: wall time and the child's peak RSS.
+// Runs a command line (through /bin/sh) as a child process: wall time, the child's CPU time and its
+// peak RSS.
 Run Spawn(const std::string& command) {
   auto t0 = std::chrono::steady_clock::now();
   pid_t pid = fork();
@@ -95,6 +97,8 @@ Run Spawn(const std::string& command) {
   wait4(pid, &status, 0, &usage);
   Run r;
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  r.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                 static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   r.peakKb = usage.ru_maxrss;
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
@@ -192,26 +196,30 @@ void BM_FormatBesideNpm(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatBesideNpm)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
 
-// The tool alone at each size: time per file and peak memory.
+// The tool alone at each size: time per file and peak memory. Growth is judged on the tool's CPU
+// time: its wall time also holds the wait for the disk to take the output (the tool syncs the file
+// before it renames it over the old one), which on a shared disk varies far more than the work.
 void BM_FormatGrowth(benchmark::State& state) {
   World& w = TheWorld();
   const int files = static_cast<int>(state.range(0));
-  std::vector<double> times;
+  std::vector<double> times, cpu;
   long peak = 0;
   for (auto _ : state) {
     Run r = Spawn(w.Ours(files, w.dir / "ours.out"));
     if (r.status != 0) state.SkipWithError("xcproj-edit failed");
     times.push_back(r.seconds);
+    cpu.push_back(r.cpuSeconds);
     peak = std::max(peak, r.peakKb);
   }
   const std::string key = std::to_string(files);
-  w.figures["alone" + key] = Median(times);
+  w.figures["alone" + key] = Median(cpu);
   w.figures["peak" + key] = static_cast<double>(peak) * 1024.0;
   state.counters["us_per_file"] = Median(times) * 1e6 / files;
+  state.counters["cpu_us_per_file"] = Median(cpu) * 1e6 / files;
   state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
   state.counters["peak_per_file_size"] = static_cast<double>(peak) * 1024.0 / static_cast<double>(w.sizes.at(files));
 }
-BENCHMARK(BM_FormatGrowth)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_FormatGrowth)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 
 }  // namespace
 
@@ -230,12 +238,12 @@ int main(int argc, char** argv) {
   }
   if (f.count("alone1000") && f.count("alone100000")) {
     double small = f["alone1000"] / 1000, large = f["alone100000"] / 100000;
-    std::printf("format cost per file, 100k vs 1k files (us): ours %.2f, 1k %.2f, ratio %.2f (goal <= 1.0, linear)\n",
+    std::printf("format CPU time per file, 100k vs 1k files (us): ours %.2f, 1k %.2f, ratio %.2f (goal <= 1.0, linear)\n",
                 large * 1e6, small * 1e6, large / small);
   }
   if (f.count("alone10000") && f.count("alone100000")) {
     double mid = f["alone10000"] / 10000, large = f["alone100000"] / 100000;
-    std::printf("format cost per file, 100k vs 10k files (us): ours %.2f, 10k %.2f, ratio %.2f (goal <= 1.0, linear)\n",
+    std::printf("format CPU time per file, 100k vs 10k files (us): ours %.2f, 10k %.2f, ratio %.2f (goal <= 1.0, linear)\n",
                 large * 1e6, mid * 1e6, large / mid);
   }
   if (f.count("peak100000"))
