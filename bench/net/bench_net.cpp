@@ -261,7 +261,15 @@ class LuaWorld {
     engine::Logger::Instance().setLogEnabled(true);
   }
   lua_State* L() const { return sh->luaState()->L(); }
-  std::size_t Count() const { return static_cast<std::size_t>(sh->luaState()->DoString("return Network.n")[0].asNumber()); }
+  // The handler's count, read straight from its table (the frame loop reads it after every frame).
+  std::size_t Count() const {
+    lua_State* s = L();
+    lua_getglobal(s, "Network");
+    lua_getfield(s, -1, "n");
+    const auto n = static_cast<std::size_t>(lua_tonumber(s, -1));
+    lua_pop(s, 2);
+    return n;
+  }
   void ResetCount() const { sh->luaState()->DoString("Network.n = 0"); }
   // Pushes the handler on the Lua stack (for the raw loops).
   void PushHandler() const {
