@@ -1,9 +1,9 @@
 #pragma once
 // Shared helpers of the staggered grid view tests, on top of the list view fixture (screen,
-// canvas, event system, drags, error capture): a scroll view (300 x 400 at screen (100, 100), a
-// stretched viewport, a content) carrying a StaggeredGridView, item templates of a fixed cross
-// size, an item callback that sizes each item by a length table and records its calls, and the
-// checks that no item object is in two places at once and that every lane covers the viewport.
+// canvas, event system, the 300 x 400 scroll view, drags, error capture): the scroll view
+// carrying a StaggeredGridView, item templates of a fixed cross size, an item callback that sizes
+// each item by a length table and records its calls, and the checks that no item object is in
+// two places at once and that every lane covers the viewport.
 
 #include <gtest/gtest.h>
 
@@ -25,18 +25,13 @@ namespace shell::testing {
 // under the content is known to the view.
 inline void ExpectEachStaggeredObjectOnce(const StaggeredGridView& view, const std::string& where = "") {
   SCOPED_TRACE(where);
-  std::map<const StaggeredGridItem*, std::string> seen;
-  auto note = [&](const StaggeredGridItem* item, const std::string& place) {
-    ASSERT_NE(item, nullptr) << place << " holds a destroyed item";
-    auto [it, fresh] = seen.emplace(item, place);
-    EXPECT_TRUE(fresh) << "item " << item->GetInstanceID() << " is both " << it->second << " and " << place;
-  };
+  ItemPlaces<StaggeredGridItem> places;
   for (const auto& lane : view.ColumnGroups()) {
     const std::string place = "shown in lane " + std::to_string(lane->GroupIndex());
     int previous = -1;
     for (const auto& ref : lane->ShownItems()) {
       const StaggeredGridItem* item = ref.get();
-      note(item, place);
+      places.Note(item, place);
       if (!item) continue;
       EXPECT_EQ(item->place(), ItemPlace::Shown);
       EXPECT_TRUE(item->gameObject()->activeSelf()) << "shown item " << item->ItemIndex << " is inactive";
@@ -48,28 +43,7 @@ inline void ExpectEachStaggeredObjectOnce(const StaggeredGridView& view, const s
       EXPECT_EQ(lane->AssignedIndices()[static_cast<size_t>(item->IndexInGroup)], item->ItemIndex);
     }
   }
-  for (const auto& pool : view.Pools()) {
-    for (const auto& ref : pool->RecycledThisPass()) {
-      note(ref.get(), "recycled this pass in " + pool->PrefabName());
-      if (ref.get()) {
-        EXPECT_EQ(ref->place(), ItemPlace::RecycledThisPass);
-      }
-    }
-    for (const auto& ref : pool->Pooled()) {
-      note(ref.get(), "pooled in " + pool->PrefabName());
-      if (!ref.get()) continue;
-      EXPECT_EQ(ref->place(), ItemPlace::Pooled);
-      EXPECT_FALSE(ref->gameObject()->activeSelf()) << "a pooled item is active";
-    }
-  }
-  if (engine::RectTransform* content = view.Content()) {
-    for (int i = 0; i < content->childCount(); ++i) {
-      engine::GameObject* child = content->GetChild(i)->gameObject();
-      auto* item = child->GetComponent<StaggeredGridItem>();
-      if (!item || item->PrefabName.empty()) continue;
-      EXPECT_TRUE(seen.count(item)) << "item object " << child->name() << " under the content is in no list";
-    }
-  }
+  places.NotePoolsAndCheckContent(view);
 }
 
 class StaggeredTest : public ListTest {
@@ -126,29 +100,14 @@ class StaggeredTest : public ListTest {
     return p;
   }
 
-  // The scroll view: 300 x 400 at screen (100, 100); elastic with inertia.
+  // The scroll view carrying the staggered grid view; an item template kCross wide ("Cell") unless
+  // entries are given.
   StaggeredGridView* MakeGrid(ListArrangement arrangement = ListArrangement::TopToBottom,
                               std::vector<StaggeredPrefabEntry> entries = {}) {
-    engine::RectTransform* rt = Rect("Grid", canvasRect);
-    rt->setAnchorMin({0, 0});
-    rt->setAnchorMax({0, 0});
-    rt->setPivot({0, 0});
-    rt->setSizeDelta({300, 400});
-    rt->setAnchoredPosition({100, 100});
-    rt->gameObject()->AddComponent<engine::Image>();
+    engine::RectTransform* rt = MakeScrollView("Grid");
     gridRect = rt;
-    viewport = Rect("Viewport", rt);
-    viewport->setAnchorMin({0, 0});
-    viewport->setAnchorMax({1, 1});
-    viewport->setSizeDelta({0, 0});
-    content = Rect("Content", viewport);
     const bool vertical = IsVerticalArrangement(arrangement);
-    content->setAnchorMin(vertical ? engine::Vector2(0, 0.5f) : engine::Vector2(0.5f, 0));
-    content->setAnchorMax(vertical ? engine::Vector2(1, 0.5f) : engine::Vector2(0.5f, 1));
-    content->setSizeDelta({0, 0});
-    scroll = rt->gameObject()->AddComponent<engine::ScrollRect>();
-    scroll->setContent(content);
-    scroll->setViewport(viewport);
+    AnchorContentAcross(vertical);
     grid = rt->gameObject()->AddComponent<StaggeredGridView>();
     grid->Arrangement = arrangement;
     if (entries.empty()) entries.push_back(Entry(Cell("Cell", vertical)));
