@@ -13,12 +13,19 @@
 #include "src/ui/scroll/names.h"
 #include "src/ui/scroll/scroll_item_event_listener.h"
 #include "src/ui/scroll/shared_entry_codec.h"
+#include "src/ui/scroll/view_set_up_checks.h"
 
 namespace shell {
 
 namespace {
 
 using json = nlohmann::json;
+
+// The grid has no recycle and create distances to check.
+constexpr ViewSetUpChecks kSetUpChecks{.noScrollRect = scroll_names::kGridNoScrollRect,
+                                       .noContent = scroll_names::kGridNoContent,
+                                       .horizontalBarExpands = scroll_names::kGridHorizontalBarExpands,
+                                       .verticalBarExpands = scroll_names::kGridVerticalBarExpands};
 
 // The saved prefab entries: [{"prefab": <reference>, "prewarmCount"}], each kept in a shared
 // entry (FindPrefabEntry hands entries out).
@@ -185,25 +192,14 @@ void RecycledGridView::InitGrid(int count, ItemCallback callback, const GridView
     engine::Debug::LogError(n::kGridFixedCount);
     return;
   }
-  engine::ScrollRect* sr = GetComponent<engine::ScrollRect>();
-  if (!sr) {
-    engine::Debug::LogError(n::kGridNoScrollRect);
-    return;
-  }
-  if (!sr->content()) {
-    engine::Debug::LogError(n::kGridNoContent);
-    return;
-  }
+  engine::ScrollRect* sr = kSetUpChecks.ScrollRectOf(*this);
+  if (!sr) return;
   ClearSnap();
   scrollRect_ = sr;
   ownRect_ = dynamic_cast<engine::RectTransform*>(transform());
   content_ = sr->content();
   viewport_ = sr->viewport() ? sr->viewport() : ownRect_.get();
-  using Vis = engine::ScrollRect::ScrollbarVisibility;
-  if (sr->horizontalScrollbarVisibility() == Vis::AutoHideAndExpandViewport && sr->horizontalScrollbar())
-    engine::Debug::LogError(n::kGridHorizontalBarExpands);
-  if (sr->verticalScrollbarVisibility() == Vis::AutoHideAndExpandViewport && sr->verticalScrollbar())
-    engine::Debug::LogError(n::kGridVerticalBarExpands);
+  kSetUpChecks.CheckScrollBars(*sr);
   UpdatePivot();
   UpdateAnchors();
   // A set-up that failed on the cell size below keeps its pools for the next attempt.

@@ -17,12 +17,20 @@
 #include "src/ui/scroll/names.h"
 #include "src/ui/scroll/scroll_item_event_listener.h"
 #include "src/ui/scroll/shared_entry_codec.h"
+#include "src/ui/scroll/view_set_up_checks.h"
 
 namespace shell {
 
 namespace {
 
 using json = nlohmann::json;
+
+constexpr ViewSetUpChecks kSetUpChecks{.noScrollRect = scroll_names::kNoScrollRect,
+                                       .noContent = scroll_names::kNoContent,
+                                       .frontDistances = scroll_names::kFrontDistances,
+                                       .backDistances = scroll_names::kBackDistances,
+                                       .horizontalBarExpands = scroll_names::kHorizontalBarExpands,
+                                       .verticalBarExpands = scroll_names::kVerticalBarExpands};
 
 // The saved prefab entries: [{"prefab": <reference>, "padding", "prewarmCount", "crossOffset"}],
 // each kept in a shared entry (FindPrefabConfig hands entries out).
@@ -126,17 +134,9 @@ void RecycledListView::Initialize(int count, ItemCallback callback, const ListVi
     SnapVelocityThreshold = config->SnapVelocityThreshold;
     DefaultItemSize = config->DefaultItemSize;
   }
-  engine::ScrollRect* sr = GetComponent<engine::ScrollRect>();
-  if (!sr) {
-    engine::Debug::LogError(n::kNoScrollRect);
-    return;
-  }
-  if (!sr->content()) {
-    engine::Debug::LogError(n::kNoContent);
-    return;
-  }
-  if (RecycleDistanceFront <= CreateDistanceFront) engine::Debug::LogError(n::kFrontDistances);
-  if (RecycleDistanceBack <= CreateDistanceBack) engine::Debug::LogError(n::kBackDistances);
+  engine::ScrollRect* sr = kSetUpChecks.ScrollRectOf(*this);
+  if (!sr) return;
+  kSetUpChecks.CheckDistances(RecycleDistanceFront, CreateDistanceFront, RecycleDistanceBack, CreateDistanceBack);
   ClearSnap();
   // Items shown by an earlier set-up go back to their pools before the index is replaced.
   if (!visible_.empty()) {
@@ -150,11 +150,7 @@ void RecycledListView::Initialize(int count, ItemCallback callback, const ListVi
   ownRect_ = dynamic_cast<engine::RectTransform*>(transform());
   content_ = sr->content();
   viewport_ = sr->viewport() ? sr->viewport() : ownRect_.get();
-  using Vis = engine::ScrollRect::ScrollbarVisibility;
-  if (sr->horizontalScrollbarVisibility() == Vis::AutoHideAndExpandViewport && sr->horizontalScrollbar())
-    engine::Debug::LogError(n::kHorizontalBarExpands);
-  if (sr->verticalScrollbarVisibility() == Vis::AutoHideAndExpandViewport && sr->verticalScrollbar())
-    engine::Debug::LogError(n::kVerticalBarExpands);
+  kSetUpChecks.CheckScrollBars(*sr);
   isVertical_ = IsVerticalArrangement(Arrangement);
   sr->setHorizontal(!isVertical_);
   sr->setVertical(isVertical_);

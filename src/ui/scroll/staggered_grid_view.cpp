@@ -10,11 +10,21 @@
 #include "host/engine/core/type_registry.h"
 #include "src/ui/scroll/arrangement_layout.h"
 #include "src/ui/scroll/names.h"
+#include "src/ui/scroll/view_set_up_checks.h"
 
 namespace shell {
 
 namespace {
+
 using json = nlohmann::json;
+
+constexpr ViewSetUpChecks kSetUpChecks{.noScrollRect = scroll_names::kStaggeredNoScrollRect,
+                                       .noContent = scroll_names::kStaggeredNoContent,
+                                       .frontDistances = scroll_names::kStaggeredFrontDistances,
+                                       .backDistances = scroll_names::kStaggeredBackDistances,
+                                       .horizontalBarExpands = scroll_names::kStaggeredHorizontalBarExpands,
+                                       .verticalBarExpands = scroll_names::kStaggeredVerticalBarExpands};
+
 }  // namespace
 
 ENGINE_REGISTER_COMPONENT(StaggeredGridView, scroll_names::kStaggeredGridViewType, engine::MonoBehaviour) {
@@ -58,17 +68,9 @@ void StaggeredGridView::Initialize(int itemCount, std::shared_ptr<StaggeredLayou
     RecycleDistanceBack = settings->RecycleDistanceBack;
     CreateDistanceBack = settings->CreateDistanceBack;
   }
-  engine::ScrollRect* sr = GetComponent<engine::ScrollRect>();
-  if (!sr) {
-    engine::Debug::LogError(n::kStaggeredNoScrollRect);
-    return;
-  }
-  if (!sr->content()) {
-    engine::Debug::LogError(n::kStaggeredNoContent);
-    return;
-  }
-  if (RecycleDistanceFront <= CreateDistanceFront) engine::Debug::LogError(n::kStaggeredFrontDistances);
-  if (RecycleDistanceBack <= CreateDistanceBack) engine::Debug::LogError(n::kStaggeredBackDistances);
+  engine::ScrollRect* sr = kSetUpChecks.ScrollRectOf(*this);
+  if (!sr) return;
+  kSetUpChecks.CheckDistances(RecycleDistanceFront, CreateDistanceFront, RecycleDistanceBack, CreateDistanceBack);
   // A second set-up starts from nothing shown and nothing assigned.
   if (!groups_.empty()) {
     RecycleAllItems();
@@ -81,11 +83,7 @@ void StaggeredGridView::Initialize(int itemCount, std::shared_ptr<StaggeredLayou
   content_ = sr->content();
   viewport_ = sr->viewport() ? sr->viewport() : ownRect_.get();
   columnCount_ = layoutParams_->ColumnCount;
-  using Vis = engine::ScrollRect::ScrollbarVisibility;
-  if (sr->horizontalScrollbarVisibility() == Vis::AutoHideAndExpandViewport && sr->horizontalScrollbar())
-    engine::Debug::LogError(n::kStaggeredHorizontalBarExpands);
-  if (sr->verticalScrollbarVisibility() == Vis::AutoHideAndExpandViewport && sr->verticalScrollbar())
-    engine::Debug::LogError(n::kStaggeredVerticalBarExpands);
+  kSetUpChecks.CheckScrollBars(*sr);
   isVertical_ = IsVerticalArrangement(Arrangement);
   sr->setHorizontal(static_cast<int>(Arrangement) > 1);
   sr->setVertical(isVertical_);
