@@ -3,6 +3,8 @@
 // with the scripts, texts passed to the scripts, log texts, Android method names and file
 // patterns. One constant per text.
 
+#include "src/ios/names.h"
+
 namespace shell::platform_names {
 
 // Component type names.
@@ -75,10 +77,11 @@ inline constexpr const char* kAndroidNotifyC = "notifyC";
 inline constexpr const char* kAndroidNotifyD = "notifyD";
 inline constexpr const char* kAndroidNotifyE = "notifyE";
 
-// Engine-message receivers of SdkManager (Android results and the native messenger results).
-inline constexpr const char* kWxLoginMessage = "wx_login_message";
-inline constexpr const char* kWxPayMessage = "wx_pay_message";
-inline constexpr const char* kWxShareMessage = "wx_share_message";
+// Engine-message receivers of SdkManager (Android results and the native messenger results; the
+// native layer's messages go by the names it sends them under).
+inline constexpr const char* kWxLoginMessage = ios_names::kWxLoginMessage;
+inline constexpr const char* kWxPayMessage = ios_names::kWxPayMessage;
+inline constexpr const char* kWxShareMessage = ios_names::kWxShareMessage;
 inline constexpr const char* kOnResultA = "OnResultA";
 inline constexpr const char* kOnResultB = "OnResultB";
 inline constexpr const char* kOnResultC = "OnResultC";
@@ -130,7 +133,8 @@ inline constexpr const char* kAndroidOpenCamera = "openAvatarCamera";
 inline constexpr const char* kAndroidOpenAlbum = "openAvatarAlbum";
 inline constexpr const char* kAndroidAvatarRequest = "avatarRequest";
 inline constexpr const char* kOnActivityResult = "OnActivityResult";
-inline constexpr const char* kAvatarMessage = "avatar_message";
+// The native layer's message with a picked avatar's path.
+inline constexpr const char* kAvatarMessage = ios_names::kAvatarMessage;
 
 // --- BatteryInfo, ClipboardBridge ---
 inline constexpr const char* kAndroidBatteryFile = "/sys/class/power_supply/battery/capacity";

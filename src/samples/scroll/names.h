@@ -37,14 +37,9 @@ inline constexpr int kChatMessageCount = 100;
 // Seconds until a refresh or load-more request fires.
 inline constexpr float kRequestDelay = 1.0f;
 
-}  // namespace shell::demo_names
-
-namespace shell::demo_names {
 // The frame-rate label's text; the placeholder takes the frames per second.
 inline constexpr const char* kFpsFormat = "FPS: %.1f";
-}  // namespace shell::demo_names
 
-namespace shell::demo_names {
 inline constexpr std::string_view kRowPrefix = "Row: ";
 inline constexpr std::string_view kColumnPrefix = "Col: ";
 inline constexpr std::string_view kExpandedButtonText = "Shrink";
@@ -58,17 +53,13 @@ inline constexpr float kChatRowMinHeight = 75.0f;
 // Paths of a page cell's icon and name below the cell (page view).
 inline constexpr std::string_view kPageCellIconPath = "Icon";
 inline constexpr std::string_view kPageCellNamePath = "Name";
-}  // namespace shell::demo_names
 
-namespace shell::demo_names {
 // The menu scene every back button loads, the frame-rate label's object, the label of a menu
 // button (below the button).
 inline constexpr std::string_view kMenuScene = "ScrollDemoMenu";
 inline constexpr std::string_view kFpsLabelObject = "DemoFpsLabel";
 inline constexpr std::string_view kMenuButtonLabelPath = "Text";
-}  // namespace shell::demo_names
 
-namespace shell::demo_names {
 // Object names of the panels' controls, found at start; one name per role, shared by every demo
 // panel.
 inline constexpr std::string_view kSetCountButton = "ButtonSetCount";
@@ -85,9 +76,7 @@ inline constexpr std::string_view kRowPrefab = "ItemPrefab1";
 inline constexpr std::string_view kSecondRowPrefab = "ItemPrefab2";
 inline constexpr std::string_view kThirdPrefab = "ItemPrefab3";
 inline constexpr std::string_view kTextRowPrefab = "ItemPrefab4";
-}  // namespace shell::demo_names
 
-namespace shell::demo_names {
 // The load-more row's tip, idle and while loading.
 inline constexpr std::string_view kLoadMoreIdleText = "Load more";
 inline constexpr std::string_view kLoadMoreLoadingText = "Loading...";
@@ -131,11 +120,11 @@ inline constexpr int kTextCellCount = 100;
 inline constexpr std::string_view kDotNormalPath = "Normal";
 inline constexpr std::string_view kDotSelectedPath = "Selected";
 // Pull-to-refresh and load-more: the tip rows' pool and the pool of the records between a header
-// and a footer; the tips' four texts.
+// and a footer; the tips' four texts (the loading one is the load-more row's).
 inline constexpr std::string_view kTipPrefab = "TipPrefab";
 inline constexpr std::string_view kHeaderReleaseText = "Release to refresh";
 inline constexpr std::string_view kFooterReleaseText = "Release to load more";
-inline constexpr std::string_view kTipLoadingText = "Loading...";
+inline constexpr std::string_view kTipLoadingText = kLoadMoreLoadingText;
 inline constexpr std::string_view kHeaderDoneText = "Refreshed";
 // Adaptive rows: the most cells one row is given, however narrow its first cell.
 inline constexpr int kMaxCellsPerRow = 256;
@@ -143,11 +132,11 @@ inline constexpr int kMaxCellsPerRow = 256;
 inline constexpr std::string_view kAssetRowTemplateError =
     "ListViewDemo16: the row template is a prefab asset; its cells cannot be refitted (place it in the scene)";
 
-// Pull-to-refresh grid: the pools of its header tip, its rows of cells and its footer tip (its
-// tips show the texts above).
-inline constexpr std::string_view kGridHeaderPrefab = "ItemPrefab2";
-inline constexpr std::string_view kGridRowPrefab = "ItemPrefab1";
-inline constexpr std::string_view kGridFooterPrefab = "ItemPrefab3";
+// Pull-to-refresh grid: the pools of its header tip, its rows of cells and its footer tip (the
+// panels' second, first and third pools; its tips show the texts above).
+inline constexpr std::string_view kGridHeaderPrefab = kSecondRowPrefab;
+inline constexpr std::string_view kGridRowPrefab = kRowPrefab;
+inline constexpr std::string_view kGridFooterPrefab = kThirdPrefab;
 // Seconds the refreshed tip (the header's done message) stays.
 inline constexpr float kRefreshedShowTime = 0.7f;
 // Append/prepend list: the prepend button, the texts of a prepended entry (prefix, counter,

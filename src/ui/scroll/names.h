@@ -68,11 +68,7 @@ inline constexpr const char* kGridItemHandedOutTwice =
 // An item handed back to its pool while it is in the pool already; followed by its name.
 inline constexpr const char* kGridItemRecycledTwice = "RecycledGridItemPool: the item is in the pool already: ";
 
-}  // namespace shell::scroll_names
-
-// --- the staggered grid view ---
-namespace shell::scroll_names {
-
+// --- The staggered grid view ---
 inline constexpr const char* kStaggeredGridViewType = "StaggeredGridView";
 inline constexpr const char* kStaggeredGridItemType = "StaggeredGridItem";
 
