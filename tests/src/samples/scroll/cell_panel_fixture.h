@@ -25,6 +25,7 @@
 #include "src/ui/scroll/recycled_grid_view.h"
 #include "src/ui/scroll/recycled_list_view.h"
 #include "tests/src/samples/scroll/demo_fixture.h"
+#include "tests/src/ui/scroll/scroll_view_fixture.h"
 
 namespace shell::testing {
 
@@ -42,10 +43,7 @@ class PanelTest : public DemoTest {
         });
     MakeTable(Names(30));
     source = engine::GameObject::Create("Data")->AddComponent<DemoDataSource>();
-    canvas = Rect("Canvas", nullptr);
-    canvas->gameObject()->AddComponent<engine::Canvas>();
-    canvas->gameObject()->AddComponent<engine::GraphicRaycaster>();
-    engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    canvas = AddCanvasAndEventSystem();
   }
   void TearDown() override {
     engine::Logger::Instance().RemoveMainThreadCallback(logId_);
@@ -137,26 +135,12 @@ class PanelTest : public DemoTest {
 
   // --- views: 300 x 400 at screen (100, 100) ---
   engine::RectTransform* ScrollView(const std::string& name, bool stretchContentAcross) {
-    engine::RectTransform* rt = Rect(name, canvas);
-    rt->setAnchorMin({0, 0});
-    rt->setAnchorMax({0, 0});
-    rt->setPivot({0, 0});
-    rt->setSizeDelta({300, 400});
-    rt->setAnchoredPosition({100, 100});
-    rt->gameObject()->AddComponent<engine::Image>();
-    engine::RectTransform* viewport = Rect("Viewport", rt);
-    viewport->setAnchorMin({0, 0});
-    viewport->setAnchorMax({1, 1});
-    viewport->setSizeDelta({0, 0});
-    engine::RectTransform* content = Rect("Content", viewport, {0, 0});
+    ScrollViewParts v = AddScrollView(name, canvas);
     if (stretchContentAcross) {
-      content->setAnchorMin({0, 0.5f});
-      content->setAnchorMax({1, 0.5f});
+      v.content->setAnchorMin({0, 0.5f});
+      v.content->setAnchorMax({1, 0.5f});
     }
-    auto* scroll = rt->gameObject()->AddComponent<engine::ScrollRect>();
-    scroll->setContent(content);
-    scroll->setViewport(viewport);
-    return rt;
+    return v.rect;
   }
   RecycledListView* MakeList(engine::GameObject* prefab) {
     auto* view = ScrollView("List", true)->gameObject()->AddComponent<RecycledListView>();

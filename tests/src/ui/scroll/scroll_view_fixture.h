@@ -26,6 +26,58 @@ namespace shell::testing {
 
 constexpr float kDt = 1.0f / 60.0f;
 
+// A UI object `name` under `parent` (none for a root) with a rect of `size`.
+inline engine::RectTransform* NewRect(const std::string& name, engine::Transform* parent,
+                                      engine::Vector2 size = {100, 100}) {
+  engine::GameObject* go = engine::GameObject::Create(name);
+  auto* rt = go->AddComponent<engine::RectTransform>();
+  if (parent) rt->SetParent(parent, false);
+  rt->setSizeDelta(size);
+  return rt;
+}
+
+// An overlay canvas "Canvas" with a graphic raycaster, and an event system; returns the canvas's
+// rect.
+inline engine::RectTransform* AddCanvasAndEventSystem() {
+  engine::RectTransform* canvas = NewRect("Canvas", nullptr);
+  canvas->gameObject()->AddComponent<engine::Canvas>();
+  canvas->gameObject()->AddComponent<engine::GraphicRaycaster>();
+  engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+  return canvas;
+}
+
+struct ScrollViewParts {
+  engine::RectTransform* rect = nullptr;
+  engine::RectTransform* viewport = nullptr;
+  engine::RectTransform* content = nullptr;
+  engine::ScrollRect* scroll = nullptr;
+};
+
+// The scroll view `name` under the canvas `canvas`: 300 x 400 at (100, 100) from the canvas's
+// bottom left, with an image; a stretched viewport; a content of `contentSize`, anchored at the
+// viewport's centre (for the caller to anchor otherwise); a ScrollRect over them, elastic with
+// inertia.
+inline ScrollViewParts AddScrollView(const std::string& name, engine::Transform* canvas,
+                                     engine::Vector2 contentSize = {0, 0}) {
+  ScrollViewParts v;
+  v.rect = NewRect(name, canvas);
+  v.rect->setAnchorMin({0, 0});
+  v.rect->setAnchorMax({0, 0});
+  v.rect->setPivot({0, 0});
+  v.rect->setSizeDelta({300, 400});
+  v.rect->setAnchoredPosition({100, 100});
+  v.rect->gameObject()->AddComponent<engine::Image>();
+  v.viewport = NewRect("Viewport", v.rect);
+  v.viewport->setAnchorMin({0, 0});
+  v.viewport->setAnchorMax({1, 1});
+  v.viewport->setSizeDelta({0, 0});
+  v.content = NewRect("Content", v.viewport, contentSize);
+  v.scroll = v.rect->gameObject()->AddComponent<engine::ScrollRect>();
+  v.scroll->setContent(v.content);
+  v.scroll->setViewport(v.viewport);
+  return v;
+}
+
 // The places a view's item objects are found in, each item noted once with its place.
 template <class Item>
 class ItemPlaces {
@@ -80,10 +132,7 @@ class ScrollViewTest : public ::testing::Test {
         [this](std::string_view m, std::string_view, engine::LogType t) {
           if (t == engine::LogType::Error || t == engine::LogType::Exception) errors.emplace_back(m);
         });
-    canvasRect = Rect("Canvas", nullptr);
-    canvasRect->gameObject()->AddComponent<engine::Canvas>();
-    canvasRect->gameObject()->AddComponent<engine::GraphicRaycaster>();
-    engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    canvasRect = AddCanvasAndEventSystem();
   }
   void TearDown() override {
     engine::Logger::Instance().RemoveMainThreadCallback(logId_);
@@ -92,33 +141,17 @@ class ScrollViewTest : public ::testing::Test {
   }
 
   static engine::RectTransform* Rect(const std::string& name, engine::Transform* parent, engine::Vector2 size = {100, 100}) {
-    engine::GameObject* go = engine::GameObject::Create(name);
-    auto* rt = go->AddComponent<engine::RectTransform>();
-    if (parent) rt->SetParent(parent, false);
-    rt->setSizeDelta(size);
-    return rt;
+    return NewRect(name, parent, size);
   }
 
-  // The scroll view `name`: 300 x 400 at screen (100, 100) with an image; elastic with inertia.
-  // Sets `viewport` (stretched), `content` (of no size, anchored at the viewport's centre) and
-  // `scroll`; returns the view's own rect.
+  // The scroll view `name` on the canvas (see AddScrollView); sets `viewport`, `content` (of no
+  // size) and `scroll`, and returns the view's own rect.
   engine::RectTransform* MakeScrollView(const std::string& name) {
-    engine::RectTransform* rt = Rect(name, canvasRect);
-    rt->setAnchorMin({0, 0});
-    rt->setAnchorMax({0, 0});
-    rt->setPivot({0, 0});
-    rt->setSizeDelta({300, 400});
-    rt->setAnchoredPosition({100, 100});
-    rt->gameObject()->AddComponent<engine::Image>();
-    viewport = Rect("Viewport", rt);
-    viewport->setAnchorMin({0, 0});
-    viewport->setAnchorMax({1, 1});
-    viewport->setSizeDelta({0, 0});
-    content = Rect("Content", viewport, {0, 0});
-    scroll = rt->gameObject()->AddComponent<engine::ScrollRect>();
-    scroll->setContent(content);
-    scroll->setViewport(viewport);
-    return rt;
+    ScrollViewParts v = AddScrollView(name, canvasRect);
+    viewport = v.viewport;
+    content = v.content;
+    scroll = v.scroll;
+    return v.rect;
   }
 
   // Anchors the content across the scroll axis: a band through the middle of the viewport,

@@ -29,6 +29,7 @@
 #include "src/scripting/scripting_lua.h"
 #include "src/ui/scroll/scroll_lua.h"
 #include "tests/src/scripting/script_fixture.h"
+#include "tests/src/ui/scroll/scroll_view_fixture.h"
 
 namespace shell::testing {
 
@@ -65,30 +66,16 @@ class ScrollViewLuaFixture : public ScriptFixture {
   // anchors, if any), ScrollRect and View; returns the scroll view's rect.
   engine::RectTransform* BuildScrollView(const std::string& name,
                                          std::optional<std::pair<engine::Vector2, engine::Vector2>> contentAnchors) {
-    engine::RectTransform* canvas = Rect("Canvas", nullptr);
-    canvas->gameObject()->AddComponent<engine::Canvas>();
-    canvas->gameObject()->AddComponent<engine::GraphicRaycaster>();
-    engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
-    engine::RectTransform* rt = Rect(name, canvas);
-    rt->setAnchorMin({0, 0});
-    rt->setAnchorMax({0, 0});
-    rt->setPivot({0, 0});
-    rt->setSizeDelta({300, 400});
-    rt->setAnchoredPosition({100, 100});
-    rt->gameObject()->AddComponent<engine::Image>();
-    engine::RectTransform* viewport = Rect("Viewport", rt);
-    viewport->setAnchorMin({0, 0});
-    viewport->setAnchorMax({1, 1});
-    viewport->setSizeDelta({0, 0});
-    content = Rect("Content", viewport);
+    // The content keeps the size of a new rect unless it is anchored.
+    ScrollViewParts v = AddScrollView(name, AddCanvasAndEventSystem(), contentAnchors ? engine::Vector2(0, 0)
+                                                                                      : engine::Vector2(100, 100));
+    content = v.content;
     if (contentAnchors) {
       content->setAnchorMin(contentAnchors->first);
       content->setAnchorMax(contentAnchors->second);
-      content->setSizeDelta({0, 0});
     }
-    scroll = rt->gameObject()->AddComponent<engine::ScrollRect>();
-    scroll->setContent(content);
-    scroll->setViewport(viewport);
+    scroll = v.scroll;
+    engine::RectTransform* rt = v.rect;
     view = rt->gameObject()->template AddComponent<View>();
     return rt;
   }
