@@ -13,7 +13,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -36,82 +35,33 @@ namespace {
 using namespace shell;
 using namespace scroll_bench;
 
-constexpr float kSpeed = 1500;
 constexpr float kRow = 60;
 constexpr int kColumns = 4;
 constexpr float kRange = 14000;
 
-struct Grid {
-  RecycledGridView* view = nullptr;
-  engine::RectTransform* content = nullptr;
-  float direction = 1;
+using Grid = MovedList<RecycledGridView>;
 
-  // Moves the content by one frame of constant speed, turning at the ends of the stretch.
-  void Move() {
-    engine::Vector2 p = content->anchoredPosition();
-    p.y += direction * kSpeed * kDt;
-    if (p.y > kRange || p.y < 0) {
-      direction = -direction;
-      p.y = std::clamp(p.y, 0.0f, kRange);
-    }
-    content->setAnchoredPosition(p);
-  }
-  int Created() const {
-    int n = 0;
-    for (const auto& pool : view->Pools()) n += pool->CreatedCount();
-    return n;
-  }
-  int Shown() const {
-    int n = 0;
-    for (const RecycledGridItemGroup* g : view->ShownGroups()) n += g->Count();
-    return n;
-  }
-};
+int Shown(const Grid& grid) {
+  int n = 0;
+  for (const RecycledGridItemGroup* g : grid.view->ShownGroups()) n += g->Count();
+  return n;
+}
 
 Grid MakeGrid(engine::RectTransform* canvas, int count) {
-  engine::RectTransform* rt = Rect("Grid", canvas);
-  rt->setSizeDelta({300, 400});
-  rt->gameObject()->AddComponent<engine::Image>();
-  engine::RectTransform* viewport = Rect("Viewport", rt);
-  viewport->setAnchorMin({0, 0});
-  viewport->setAnchorMax({1, 1});
-  viewport->setSizeDelta({0, 0});
-  engine::RectTransform* content = Rect("Content", viewport);
-  auto* scroll = rt->gameObject()->AddComponent<engine::ScrollRect>();
-  scroll->setContent(content);
-  scroll->setViewport(viewport);
-  scroll->setInertia(false);
+  ScrollView sv = MakeScrollView("Grid", canvas);
   engine::GameObject* cell = engine::GameObject::CreateTemplate("Cell");
   cell->AddComponent<engine::RectTransform>()->setSizeDelta({75, kRow});
-  auto* view = rt->gameObject()->AddComponent<RecycledGridView>();
+  auto* view = sv.rect->gameObject()->AddComponent<RecycledGridView>();
   auto entry = std::make_shared<GridPrefabEntry>();
   entry->Prefab = cell;
   view->PrefabEntries = {entry};
   view->FixedCount = kColumns;
   view->InitGrid(count, [](RecycledGridView* v, int, int, int) { return v->NewItemFromPool("Cell"); });
-  return Grid{view, content};
+  return Grid{view, sv.content, kRange};
 }
 
-void BM_GridScrollFrame(benchmark::State& state) {
-  engine::RectTransform* canvas = World();
-  Grid grid = MakeGrid(canvas, static_cast<int>(state.range(0)));
-  for (int i = 0; i < 120; ++i) {
-    grid.Move();
-    engine::Engine::Step(kDt);
-  }
-  const int created = grid.Created();
-  std::int64_t frames = 0;
-  for (auto _ : state) {
-    grid.Move();
-    engine::Engine::Step(kDt);
-    ++frames;
-  }
-  const double seconds = static_cast<double>(frames) * kDt;
-  state.counters["made/s"] = seconds > 0 ? (grid.Created() - created) / seconds : 0;
-  state.counters["shown"] = grid.Shown();
-  engine::Engine::Reset();
-}
-BENCHMARK(BM_GridScrollFrame)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+void BM_GridScrollFrame(benchmark::State& state) { FrameBench(state, &MakeGrid, &Shown); }
+BENCHMARK(BM_GridScrollFrame)->Apply(ListSizes);
 
 }  // namespace
 

@@ -15,7 +15,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -39,84 +38,34 @@ namespace {
 using namespace shell;
 using namespace scroll_bench;
 
-constexpr float kSpeed = 1500;
 constexpr float kRow = 50;
 constexpr float kRange = 40000;
 
 // A recycled list view whose content is moved directly.
-struct ViewList {
-  RecycledListView* view = nullptr;
-  engine::RectTransform* content = nullptr;
-  float direction = 1;
-
-  // Moves the content by one frame of constant speed, turning at the ends of the stretch.
-  void Move() {
-    engine::Vector2 p = content->anchoredPosition();
-    p.y += direction * kSpeed * kDt;
-    if (p.y > kRange || p.y < 0) {
-      direction = -direction;
-      p.y = std::clamp(p.y, 0.0f, kRange);
-    }
-    content->setAnchoredPosition(p);
-  }
-  int Created() const {
-    int n = 0;
-    for (const auto& pool : view->Pools()) n += pool->CreatedCount();
-    return n;
-  }
-};
+using ViewList = MovedList<RecycledListView>;
 
 ViewList MakeViewList(engine::RectTransform* canvas, int count) {
-  engine::RectTransform* rt = Rect("List", canvas);
-  rt->setSizeDelta({300, 400});
-  rt->gameObject()->AddComponent<engine::Image>();
-  engine::RectTransform* viewport = Rect("Viewport", rt);
-  viewport->setAnchorMin({0, 0});
-  viewport->setAnchorMax({1, 1});
-  viewport->setSizeDelta({0, 0});
-  engine::RectTransform* content = Rect("Content", viewport);
-  content->setAnchorMin({0, 0.5f});
-  content->setAnchorMax({1, 0.5f});
-  content->setSizeDelta({0, 0});
-  auto* scroll = rt->gameObject()->AddComponent<engine::ScrollRect>();
-  scroll->setContent(content);
-  scroll->setViewport(viewport);
-  scroll->setInertia(false);
+  ScrollView sv = MakeScrollView("List", canvas);
+  StretchAcross(sv.content);
   engine::GameObject* row = engine::GameObject::CreateTemplate("Row");
   auto* rowRect = row->AddComponent<engine::RectTransform>();
   rowRect->setAnchorMin({0, 0.5f});
   rowRect->setAnchorMax({1, 0.5f});
   rowRect->setSizeDelta({0, kRow});
-  auto* view = rt->gameObject()->AddComponent<RecycledListView>();
+  auto* view = sv.rect->gameObject()->AddComponent<RecycledListView>();
   auto entry = std::make_shared<ListPrefabEntry>();
   entry->Prefab = row;
   view->PrefabEntries = {entry};
   ListViewItemConfig config;
   config.DefaultItemSize = kRow;
   view->Initialize(count, [](RecycledListView* v, int) { return v->NewItemByPrefab("Row"); }, config);
-  return ViewList{view, content};
+  return ViewList{view, sv.content, kRange};
 }
 
 void BM_ScrollFrame(benchmark::State& state) {
-  engine::RectTransform* canvas = World();
-  ViewList list = MakeViewList(canvas, static_cast<int>(state.range(0)));
-  for (int i = 0; i < 120; ++i) {
-    list.Move();
-    engine::Engine::Step(kDt);
-  }
-  const int created = list.Created();
-  std::int64_t frames = 0;
-  for (auto _ : state) {
-    list.Move();
-    engine::Engine::Step(kDt);
-    ++frames;
-  }
-  const double seconds = static_cast<double>(frames) * kDt;
-  state.counters["made/s"] = seconds > 0 ? (list.Created() - created) / seconds : 0;
-  state.counters["shown"] = list.view->VisibleItemCount();
-  engine::Engine::Reset();
+  FrameBench(state, &MakeViewList, [](const ViewList& l) { return l.view->VisibleItemCount(); });
 }
-BENCHMARK(BM_ScrollFrame)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScrollFrame)->Apply(ListSizes);
 
 // N cells of one length from one prefab; counts the cells it had to make.
 class CellSource : public IRecycledScrollDataSource {
@@ -149,11 +98,7 @@ struct RectList {
   float position = 0, direction = 1;
 
   void Move() {
-    position += direction * kSpeed * kDt;
-    if (position > kRange || position < 0) {
-      direction = -direction;
-      position = std::clamp(position, 0.0f, kRange);
-    }
+    position = PingPong(position, direction, kRange);
     list->SetScrollPosition(position);
   }
   int Created() const { return source->made; }
@@ -174,25 +119,9 @@ RectList MakeRectList(engine::RectTransform* canvas, int count) {
 }
 
 void BM_ScrollRectFrame(benchmark::State& state) {
-  engine::RectTransform* canvas = World();
-  RectList l = MakeRectList(canvas, static_cast<int>(state.range(0)));
-  for (int i = 0; i < 120; ++i) {
-    l.Move();
-    engine::Engine::Step(kDt);
-  }
-  const int made = l.Created();
-  std::int64_t frames = 0;
-  for (auto _ : state) {
-    l.Move();
-    engine::Engine::Step(kDt);
-    ++frames;
-  }
-  const double seconds = static_cast<double>(frames) * kDt;
-  state.counters["made/s"] = seconds > 0 ? (l.Created() - made) / seconds : 0;
-  state.counters["shown"] = l.list->ShownCells().size;
-  engine::Engine::Reset();
+  FrameBench(state, &MakeRectList, [](const RectList& l) { return l.list->ShownCells().size; });
 }
-BENCHMARK(BM_ScrollRectFrame)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScrollRectFrame)->Apply(ListSizes);
 
 }  // namespace
 

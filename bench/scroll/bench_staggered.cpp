@@ -13,7 +13,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -37,7 +36,6 @@ namespace {
 using namespace shell;
 using namespace scroll_bench;
 
-constexpr float kSpeed = 1500;
 constexpr float kRange = 30000;
 constexpr int kLanes = 3;
 
@@ -49,57 +47,25 @@ float Length(int i) {
   return 30.0f + static_cast<float>(h % 1710u) / 10.0f;
 }
 
-struct Grid {
-  StaggeredGridView* view = nullptr;
-  engine::RectTransform* content = nullptr;
-  float direction = 1;
+using Grid = MovedList<StaggeredGridView>;
 
-  // Moves the content by one frame of constant speed, turning at the ends of the stretch.
-  void Move() {
-    engine::Vector2 p = content->anchoredPosition();
-    p.y += direction * kSpeed * kDt;
-    if (p.y > kRange || p.y < 0) {
-      direction = -direction;
-      p.y = std::clamp(p.y, 0.0f, kRange);
-    }
-    content->setAnchoredPosition(p);
-  }
-  int Created() const {
-    int n = 0;
-    for (const auto& pool : view->Pools()) n += pool->CreatedCount();
-    return n;
-  }
-  int Shown() const {
-    int n = 0;
-    for (const auto& lane : view->ColumnGroups()) n += static_cast<int>(lane->ShownItems().size());
-    return n;
-  }
-};
+int Shown(const Grid& grid) {
+  int n = 0;
+  for (const auto& lane : grid.view->ColumnGroups()) n += static_cast<int>(lane->ShownItems().size());
+  return n;
+}
 
 Grid MakeGrid(engine::RectTransform* canvas, int count) {
-  engine::RectTransform* rt = Rect("Grid", canvas);
-  rt->setSizeDelta({300, 400});
-  rt->gameObject()->AddComponent<engine::Image>();
-  engine::RectTransform* viewport = Rect("Viewport", rt);
-  viewport->setAnchorMin({0, 0});
-  viewport->setAnchorMax({1, 1});
-  viewport->setSizeDelta({0, 0});
-  engine::RectTransform* content = Rect("Content", viewport);
-  content->setAnchorMin({0, 0.5f});
-  content->setAnchorMax({1, 0.5f});
-  content->setSizeDelta({0, 0});
-  auto* scroll = rt->gameObject()->AddComponent<engine::ScrollRect>();
-  scroll->setContent(content);
-  scroll->setViewport(viewport);
-  scroll->setInertia(false);
-  scroll->setMovementType(engine::ScrollRect::MovementType::Unrestricted);
+  ScrollView sv = MakeScrollView("Grid", canvas);
+  StretchAcross(sv.content);
+  sv.scroll->setMovementType(engine::ScrollRect::MovementType::Unrestricted);
   engine::GameObject* cell = engine::GameObject::CreateTemplate("Cell");
   auto* cellRect = cell->AddComponent<engine::RectTransform>();
   cellRect->setAnchorMin({0, 0.5f});
   cellRect->setAnchorMax({0, 0.5f});
   cellRect->setPivot({0, 0.5f});
   cellRect->setSizeDelta({80, 50});
-  auto* view = rt->gameObject()->AddComponent<StaggeredGridView>();
+  auto* view = sv.rect->gameObject()->AddComponent<StaggeredGridView>();
   StaggeredPrefabEntry entry;
   entry.Prefab = cell;
   entry.Padding = 4;
@@ -114,29 +80,11 @@ Grid MakeGrid(engine::RectTransform* canvas, int count) {
     if (item) item->RectTransform()->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical, Length(i));
     return item;
   });
-  return Grid{view, content};
+  return Grid{view, sv.content, kRange};
 }
 
-void BM_StaggeredFrame(benchmark::State& state) {
-  engine::RectTransform* canvas = World();
-  Grid grid = MakeGrid(canvas, static_cast<int>(state.range(0)));
-  for (int i = 0; i < 120; ++i) {
-    grid.Move();
-    engine::Engine::Step(kDt);
-  }
-  const int created = grid.Created();
-  std::int64_t frames = 0;
-  for (auto _ : state) {
-    grid.Move();
-    engine::Engine::Step(kDt);
-    ++frames;
-  }
-  const double seconds = static_cast<double>(frames) * kDt;
-  state.counters["made/s"] = seconds > 0 ? (grid.Created() - created) / seconds : 0;
-  state.counters["shown"] = grid.Shown();
-  engine::Engine::Reset();
-}
-BENCHMARK(BM_StaggeredFrame)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+void BM_StaggeredFrame(benchmark::State& state) { FrameBench(state, &MakeGrid, &Shown); }
+BENCHMARK(BM_StaggeredFrame)->Apply(ListSizes);
 
 }  // namespace
 

@@ -1,15 +1,18 @@
 #pragma once
-// What the scroll benchmarks share: a world with a canvas and an event system, and the paired
-// run of one kind of list. Three lists of 1k, 100k and 1M items live in one world; after a
+// What the scroll benchmarks share: a world with a canvas and an event system, a scroll view in
+// it, the constant-speed scrolling of a list, the one-list frame benchmark, and the paired run of
+// one kind of list. Three lists of 1k, 100k and 1M items live in one world; after a
 // warm-up, rounds of 200 frames alternate between them (the others switched off), timed on the
 // thread's CPU clock; the medians over rounds of each list's frame time over the 1k list's, and
 // the objects made per second of scrolling once warm, are printed as the goal lines.
 //
 // A list type L has Move() (one frame of constant-speed scrolling) and Created() (objects made).
 
+#include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -20,11 +23,15 @@
 #include "host/engine/platform/screen.h"
 #include "host/engine/ui/canvas.h"
 #include "host/engine/ui/event_system.h"
+#include "host/engine/ui/image.h"
 #include "host/engine/ui/rect_transform.h"
+#include "host/engine/ui/scroll_rect.h"
 
 namespace scroll_bench {
 
 constexpr float kDt = 1.0f / 60.0f;
+// Every list scrolls at this speed, in units per second.
+constexpr float kSpeed = 1500;
 
 inline engine::RectTransform* Rect(const std::string& name, engine::Transform* parent) {
   auto* rt = engine::GameObject::Create(name)->AddComponent<engine::RectTransform>();
@@ -42,6 +49,99 @@ inline engine::RectTransform* World() {
   canvas->gameObject()->AddComponent<engine::GraphicRaycaster>();
   engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
   return canvas;
+}
+
+// A 300 x 400 scroll view under the canvas: an image, a stretched viewport, a content (its
+// anchors and size left to the caller) and a scroll rect without inertia.
+struct ScrollView {
+  engine::RectTransform* rect = nullptr;
+  engine::RectTransform* content = nullptr;
+  engine::ScrollRect* scroll = nullptr;
+};
+
+inline ScrollView MakeScrollView(const std::string& name, engine::RectTransform* canvas) {
+  ScrollView v;
+  v.rect = Rect(name, canvas);
+  v.rect->setSizeDelta({300, 400});
+  v.rect->gameObject()->AddComponent<engine::Image>();
+  engine::RectTransform* viewport = Rect("Viewport", v.rect);
+  viewport->setAnchorMin({0, 0});
+  viewport->setAnchorMax({1, 1});
+  viewport->setSizeDelta({0, 0});
+  v.content = Rect("Content", viewport);
+  v.scroll = v.rect->gameObject()->AddComponent<engine::ScrollRect>();
+  v.scroll->setContent(v.content);
+  v.scroll->setViewport(viewport);
+  v.scroll->setInertia(false);
+  return v;
+}
+
+// A content stretched across the view, of no height, at the middle of the viewport.
+inline void StretchAcross(engine::RectTransform* content) {
+  content->setAnchorMin({0, 0.5f});
+  content->setAnchorMax({1, 0.5f});
+  content->setSizeDelta({0, 0});
+}
+
+// One frame of constant-speed scrolling from `position` over [0, range], turning (and flipping
+// `direction`) at the ends.
+inline float PingPong(float position, float& direction, float range) {
+  position += direction * kSpeed * kDt;
+  if (position > range || position < 0) {
+    direction = -direction;
+    position = std::clamp(position, 0.0f, range);
+  }
+  return position;
+}
+
+// A view whose content is moved directly, ping-ponging over [0, range]; it counts the objects
+// its pools made.
+template <class View>
+struct MovedList {
+  View* view = nullptr;
+  engine::RectTransform* content = nullptr;
+  float range = 0;
+  float direction = 1;
+
+  void Move() {
+    engine::Vector2 p = content->anchoredPosition();
+    p.y = PingPong(p.y, direction, range);
+    content->setAnchoredPosition(p);
+  }
+  int Created() const {
+    int n = 0;
+    for (const auto& pool : view->Pools()) n += pool->CreatedCount();
+    return n;
+  }
+};
+
+// The list sizes every scroll benchmark runs with.
+inline void ListSizes(benchmark::internal::Benchmark* b) {
+  b->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+}
+
+// One frame of a world holding one list of state.range(0) items (made by `make`), after 120
+// frames of warm-up; its counters are the objects made per second of scrolling once warm and
+// `shown(list)` at the end.
+template <class Make, class Shown>
+void FrameBench(benchmark::State& state, Make make, Shown shown) {
+  engine::RectTransform* canvas = World();
+  auto list = make(canvas, static_cast<int>(state.range(0)));
+  for (int i = 0; i < 120; ++i) {
+    list.Move();
+    engine::Engine::Step(kDt);
+  }
+  const int created = list.Created();
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    list.Move();
+    engine::Engine::Step(kDt);
+    ++frames;
+  }
+  const double seconds = static_cast<double>(frames) * kDt;
+  state.counters["made/s"] = seconds > 0 ? (list.Created() - created) / seconds : 0;
+  state.counters["shown"] = shown(list);
+  engine::Engine::Reset();
 }
 
 inline double ThreadSeconds() {
