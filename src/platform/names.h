@@ -133,7 +133,7 @@ inline constexpr const char* kAndroidOpenCamera = "openAvatarCamera";
 inline constexpr const char* kAndroidOpenAlbum = "openAvatarAlbum";
 inline constexpr const char* kAndroidAvatarRequest = "avatarRequest";
 inline constexpr const char* kOnActivityResult = "OnActivityResult";
-// The native layer's message with a picked avatar's path.
+// The native layer's message with the path of the avatar image it saved.
 inline constexpr const char* kAvatarMessage = ios_names::kAvatarMessage;
 
 // --- BatteryInfo, ClipboardBridge ---
