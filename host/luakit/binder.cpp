@@ -944,6 +944,8 @@ LuaRef LuaRef::FromStack(lua_State* L, int idx) {
   lua_pushvalue(L, idx);
   int ref = luaL_ref(L, LUA_REGISTRYINDEX);
   r.h_ = std::make_shared<detail::RefHandle>(core->shared_from_this(), ref);
+  r.core_ = core;
+  r.ref_ = ref;
   return r;
 }
 
@@ -960,7 +962,7 @@ bool operator==(const LuaRef& a, const LuaRef& b) {
   lua_State* L = a.state();
   if (!L || !b.state()) return !a.valid() && !b.valid();
   if (a.h_ == b.h_) return true;
-  if (a.h_->core != b.h_->core) return false;
+  if (a.core_ != b.core_) return false;
   a.Push(L);
   b.Push(L);
   bool eq = lua_rawequal(L, -1, -2) != 0;
@@ -971,10 +973,10 @@ bool operator==(const LuaRef& a, const LuaRef& b) {
 std::vector<LuaValue> LuaFunctionRef::CallV(const std::vector<LuaValue>& args) const {
   lua_State* L = detail::LiveState(*this, "call of a Lua function");
   const int top = lua_gettop(L);
-  lua_rawgeti(L, LUA_REGISTRYINDEX, h_->core->tracebackRef);
-  lua_rawgeti(L, LUA_REGISTRYINDEX, h_->ref);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, core_->tracebackRef);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
   for (const auto& a : args) a.Push(L);
-  detail::CppCallScope scope(h_->core.get());
+  detail::CppCallScope scope(core_);
   if (lua_pcall(L, static_cast<int>(args.size()), LUA_MULTRET, top + 1) != 0) detail::ThrowCallError(L, top);
   std::vector<LuaValue> out;
   int n = lua_gettop(L);

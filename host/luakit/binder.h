@@ -148,6 +148,17 @@ constexpr TypeMask MaskOf() {
   }
 }
 
+// The object at idx once an overload test found a box of T (or of a class derived from it)
+// there: CheckObject without testing the value again.
+template <class T>
+T* CheckedObject(lua_State* L, int idx) {
+  Box* b = static_cast<Box*>(lua_touserdata(L, idx));
+  void* p = BoxObject(b);
+  if (!p) DestroyedError(L, idx, b);
+  const ClassInfo* want = &ClassOf<T>();
+  return static_cast<T*>(b->cls == want ? p : CastTo(b->cls, p, want));
+}
+
 template <class P>
 struct Param {
   using D = std::remove_cvref_t<P>;
@@ -164,10 +175,12 @@ struct Param {
   // the value is read without testing it again (kChecked).
   static constexpr bool kTypeSettles = std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view> ||
                                        std::is_same_v<D, const char*> || std::is_same_v<D, LuaByteBuffer> ||
-                                       std::is_same_v<D, bool>;
+                                       std::is_same_v<D, bool> || std::is_floating_point_v<D>;
   template <bool kChecked = false>
   static decltype(auto) Read(lua_State* L, int i) {
-    if constexpr (kRefToBound)
+    if constexpr (kRefToBound && kChecked)
+      return static_cast<D&>(*CheckedObject<D>(L, i));
+    else if constexpr (kRefToBound)
       return static_cast<D&>(*CheckObject<D>(L, i, false));
     else if constexpr (kChecked && kTypeSettles)
       return Stack<D>::Get(L, i);
@@ -289,7 +302,7 @@ struct Thunk {
   static int Body(lua_State* L) {
     if constexpr (T::kMember) {
       using C = typename T::Class;
-      C* self = CheckObject<C>(L, 1, false);
+      C* self = kChecked ? CheckedObject<C>(L, 1) : CheckObject<C>(L, 1, false);
       return Invoker<decltype(F), typename T::Ret, Args, 2>::template Run<kChecked>(
           L, [self](auto&&... a) -> decltype(auto) { return (self->*F)(std::forward<decltype(a)>(a)...); },
           std::make_index_sequence<N>{});

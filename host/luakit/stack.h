@@ -794,34 +794,59 @@ inline lua_State* LiveState(const LuaRef& r, const char* what) {
 
 template <class R, class... A>
 R LuaFunctionRef::Call(A&&... args) const {
-  detail::StateCore* core = h_ ? h_->core.get() : nullptr;
-  if (!core || !core->L) [[unlikely]]
-    detail::ThrowDeadRef("call of a Lua function");
+  detail::StateCore* core = core_;
+  // The common case: an outermost call on the call thread, whose first slot holds the handler
+  // (errfunc 1). A dead reference, a dead state and a nested call take the general path.
+  if (!core || core->callDepth != 0) [[unlikely]]
+    return CallNested<R>(std::forward<A>(args)...);
   lua_State* L = core->callL;
-  // The call thread's first slot holds the handler (errfunc 1). A call from a function that
-  // another call reached pushes the handler below the function (kept = 1 more value to drop).
-  int errfunc = 1, below = 0;
-  if (core->callDepth != 0) [[unlikely]]
-    errfunc = detail::PushCallHandler(L, core), below = 1;
-  lua_rawgeti(L, LUA_REGISTRYINDEX, h_->ref);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
   (detail::PushOne(L, std::forward<A>(args)), ...);
   constexpr int kResults = detail::Results<R>::kCount;
-  detail::CppCallScope scope(core);
-  ++core->callDepth;
-  const int status = lua_pcall(L, static_cast<int>(sizeof...(A)), kResults, errfunc);
-  --core->callDepth;
+  int status;
+  {
+    detail::CppCallScope scope(core);
+    core->callDepth = 1;
+    status = lua_pcall(L, static_cast<int>(sizeof...(A)), kResults, 1);
+    core->callDepth = 0;
+  }
   if (status != 0) [[unlikely]]
-    detail::ThrowCallError(L, lua_gettop(L) - 1 - below);
-  if constexpr (kResults == 0) {
-    if (below) lua_pop(L, below);
-  } else {
+    detail::ThrowCallError(L, lua_gettop(L) - 1);
+  if constexpr (kResults != 0) {
     struct Pop {
       lua_State* L;
-      int n;
-      ~Pop() { lua_pop(L, n); }
-    } pop{L, kResults + below};
+      ~Pop() { lua_pop(L, kResults); }
+    } pop{L};
     return detail::Results<R>::Read(L, -kResults);
   }
+}
+
+template <class R, class... A>
+[[gnu::noinline]] R LuaFunctionRef::CallNested(A&&... args) const {
+  detail::StateCore* core = core_;
+  if (!core || !core->L) [[unlikely]]
+    detail::ThrowDeadRef("call of a Lua function");
+  // A call from a function that another call reached (or from a finaliser while the state
+  // closes) pushes the handler below the function (one more value to drop).
+  lua_State* L = core->callL ? core->callL : core->L;
+  const int errfunc = detail::PushCallHandler(L, core);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
+  (detail::PushOne(L, std::forward<A>(args)), ...);
+  constexpr int kResults = detail::Results<R>::kCount;
+  int status;
+  {
+    detail::CppCallScope scope(core);
+    ++core->callDepth;
+    status = lua_pcall(L, static_cast<int>(sizeof...(A)), kResults, errfunc);
+    --core->callDepth;
+  }
+  if (status != 0) [[unlikely]]
+    detail::ThrowCallError(L, lua_gettop(L) - 2);
+  struct Pop {
+    lua_State* L;
+    ~Pop() { lua_pop(L, kResults + 1); }
+  } pop{L};
+  return detail::Results<R>::Read(L, -kResults);
 }
 
 template <class T, class K>

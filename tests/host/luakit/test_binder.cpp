@@ -67,6 +67,8 @@ class Thing : public engine::Object {
   void Kill() { MarkDestroyed(); }
   int hp = 10;
   int Hit(int d) { return hp -= d; }
+  int HealBy(int d) { return hp += d; }
+  int HealFull() { return hp = 10; }
   Thing* Self() { return this; }
   luakit::Event<int, const std::string&> onHit;
 };
@@ -76,6 +78,7 @@ class Boss : public Thing {
   int rage = 3;
 };
 Thing* AsThing(Boss* b) { return b; }
+std::string DescribeThing(const Thing& t) { return "Thing hp " + std::to_string(t.hp); }
 
 class BinderTest : public ::testing::Test {
  protected:
@@ -83,6 +86,7 @@ class BinderTest : public ::testing::Test {
     Module m(L(), "t");
     m.Function<&PickNone, &PickInt, &PickTwo, &PickString, &PickBool, &PickVec, &PickTable>("Pick")
         .Function<&PickVec, &PickThing, &PickOptVec, &PickTable>("PickObject")
+        .Function<&PickVec, &DescribeThing>("Describe")
         .Function<&Echo64>("Echo64")
         .Function<&EchoU64>("EchoU64")
         .Function<&Plus1>("Plus1")
@@ -107,6 +111,7 @@ class BinderTest : public ::testing::Test {
         .Property<&Thing::hp>("hp")
         .Method<&Thing::Hit>("Hit")
         .Method<&Thing::Self>("Self")
+        .Method<&Thing::HealBy, &Thing::HealFull>("Heal")
         .Event<&Thing::onHit>("onHit");
     m.Class<Boss, Thing>("Boss").Property<&Boss::rage>("rage").Static<&AsThing>("AsThing");
   }
@@ -157,6 +162,31 @@ TEST_F(BinderTest, OverloadsSharingALuaTypeTable) {
   // The candidate is picked by type; a number that does not fit it is that candidate's error.
   std::string err = ErrorOf(state, "t.PickObject(2^40)");
   EXPECT_NE(err.find("bad argument #1 to 't.PickObject' (integer in [-2147483648"), std::string::npos) << err;
+}
+
+// An overload that takes a bound object by reference (or an overloaded method's self): a
+// derived object is accepted as its base, a destroyed one is an error of the chosen candidate.
+TEST_F(BinderTest, OverloadsTakingObjectsByReference) {
+  Boss boss("boss");
+  boss.hp = 4;
+  SetGlobal<Boss*>("boss", &boss);
+  auto r = state.DoString("return t.Describe(boss), t.Describe(t.Vec2(1, 2)), boss:Heal(3), boss.hp, boss:Heal()");
+  EXPECT_EQ(r[0].asString(), "Thing hp 4");
+  EXPECT_EQ(r[1].asString(), "Vec2");
+  EXPECT_EQ(r[2].asNumber(), 7);
+  EXPECT_EQ(r[3].asNumber(), 7);
+  EXPECT_EQ(r[4].asNumber(), 10);
+  std::string err = ErrorOf(state, "t.Describe(1)");
+  EXPECT_NE(err.find("no overload of 't.Describe'"), std::string::npos) << err;
+  err = ErrorOf(state, "boss.Heal(5)");
+  EXPECT_NE(err.find("no overload of 't.Thing.Heal'"), std::string::npos) << err;
+
+  boss.Kill();
+  for (const char* code : {"t.Describe(boss)", "boss:Heal(1)", "boss:Heal()"}) {
+    err = ErrorOf(state, code);
+    EXPECT_NE(err.find("attempt to use a destroyed t.Boss"), std::string::npos) << code << " -> " << err;
+  }
+  state.DoString("boss = nil");
 }
 
 TEST_F(BinderTest, ArgumentErrorsNameFunctionArgumentAndType) {

@@ -76,6 +76,69 @@ TEST(Refs, CallsCompareAndTables) {
   EXPECT_THROW(LuaFunctionRef().Call(), LuaError);
 }
 
+// Copies, moves and disposal each leave every reference calling its own function or dead (the
+// state keeps one count of outermost calls from C++ for the watchdog, nested calls not counted).
+int g_nestedDepth = 0;
+LuaFunctionRef g_nested;
+double CallNested(double x) {
+  g_nestedDepth = LuaState::Of(g_nested.state())->cppCallDepth();
+  return g_nested.Call<double>(x);
+}
+
+TEST(Refs, CopiedMovedAndDisposedReferencesCallOrThrow) {
+  LuaState state;
+  Module(state.L(), "t").Function<&CallNested>("CallNested");
+  state.DoString(R"(
+    function Twice(x) return x * 2 end
+    function Plus(x) return x + 1 end
+    function Outer(x) return t.CallNested(x) + 100 end
+  )");
+  LuaFunctionRef a = state.GetFunction("Twice");
+  LuaFunctionRef copy = a;
+  LuaFunctionRef moved = std::move(a);
+  EXPECT_FALSE(a.valid());
+  EXPECT_THROW(a.Call<double>(1.0), LuaError);
+  EXPECT_EQ(copy.Call<double>(3.0), 6);
+  EXPECT_EQ(moved.Call<double>(4.0), 8);
+
+  LuaFunctionRef b = state.GetFunction("Plus");
+  b = moved;  // copy over another function
+  EXPECT_EQ(b.Call<double>(5.0), 10);
+  LuaFunctionRef c = state.GetFunction("Plus");
+  c = std::move(b);  // move over another function
+  EXPECT_FALSE(b.valid());
+  EXPECT_THROW(b.Call<double>(1.0), LuaError);
+  EXPECT_EQ(c.Call<double>(6.0), 12);
+  LuaFunctionRef& same = c;
+  c = std::move(same);
+  EXPECT_EQ(c.Call<double>(7.0), 14);
+
+  copy.Dispose();
+  EXPECT_FALSE(copy.valid());
+  EXPECT_THROW(copy.Call<double>(1.0), LuaError);
+  EXPECT_EQ(moved.Call<double>(2.0), 4);  // the other copies still hold the function
+  a = moved;  // a moved-from reference takes a value again
+  EXPECT_EQ(a.Call<double>(2.5), 5);
+  EXPECT_TRUE(a == c);
+
+  const std::uint64_t serial = state.cppCallSerial();
+  g_nested = state.GetFunction("Plus");
+  EXPECT_EQ(state.GetFunction("Outer").Call<double>(1.0), 102);
+  EXPECT_EQ(g_nestedDepth, 1);  // inside the outer call
+  EXPECT_EQ(state.cppCallSerial(), serial + 1);  // the nested call is not another outermost one
+  EXPECT_EQ(state.cppCallDepth(), 0);
+  EXPECT_EQ(c.Call<double>(1.0), 2);
+  EXPECT_EQ(state.cppCallSerial(), serial + 2);
+  EXPECT_EQ(lua_gettop(state.L()), 0);
+
+  state.Dispose();
+  for (LuaFunctionRef* r : {&a, &c, &moved, &g_nested}) {
+    EXPECT_FALSE(r->valid());
+    EXPECT_THROW(r->Call<double>(1.0), LuaError);
+  }
+  g_nested = LuaFunctionRef();
+}
+
 // The error of a call through a reference: message and traceback, wherever the call is made
 // from (C++ directly, a bound function that Lua called, a call inside another call), and the
 // results and stack stay right afterwards.
