@@ -236,6 +236,12 @@ std::string DemangleType(const std::type_info& t) {
   return s;
 }
 
+ClassInfo NewClassInfo(const std::type_info& t) {
+  ClassInfo c;
+  c.cppName = DemangleType(t);
+  return c;
+}
+
 ClassHooks& HooksOf(const ClassInfo* c) { return Hooks()[c]; }
 
 void NoteEngineClass(ClassInfo* cls) {

@@ -83,15 +83,14 @@ struct ClassInfo {
 namespace detail {
 std::string DemangleType(const std::type_info& t);
 void NoteEngineClass(ClassInfo* cls);  // candidates for objects of unregistered dynamic types
+// The metadata of a class not registered yet (its C++ name only).
+ClassInfo NewClassInfo(const std::type_info& t);
 }  // namespace detail
 
+// Every type test reads this: after the first use it is a load of the guard and the address.
 template <class T>
-ClassInfo& ClassOf() {
-  static ClassInfo info = [] {
-    ClassInfo c;
-    c.cppName = detail::DemangleType(typeid(T));
-    return c;
-  }();
+[[gnu::always_inline]] inline ClassInfo& ClassOf() {
+  static ClassInfo info = detail::NewClassInfo(typeid(T));
   return info;
 }
 
@@ -793,7 +792,7 @@ inline lua_State* LiveState(const LuaRef& r, const char* what) {
 }  // namespace detail
 
 template <class R, class... A>
-R LuaFunctionRef::Call(A&&... args) const {
+[[gnu::always_inline]] inline R LuaFunctionRef::Call(A&&... args) const {
   detail::StateCore* core = core_;
   // The common case: an outermost call on the call thread, whose first slot holds the handler
   // (errfunc 1). A dead reference, a dead state and a nested call take the general path.
