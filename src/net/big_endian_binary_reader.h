@@ -36,10 +36,7 @@ class BigEndianBinaryReader {
  private:
   template <std::size_t N, bool BigEndian, class U>
   U Get() {
-    const Octet* p = stream_->ReadOctets(N);
-    if (!p) [[unlikely]]
-      throw EndOfStreamError();
-    return LoadOctets<N, BigEndian, U>(p);
+    return LoadOctets<N, BigEndian, U>(stream_->ReadFixed(N));
   }
 
   MemoryStream* stream_;

@@ -14,6 +14,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <span>
 #include <stdexcept>
 #include <type_traits>
@@ -77,9 +78,10 @@ class MemoryStream {
   static constexpr std::size_t kFirstCapacity = 512;
 
   // Growable, capacity 0.
-  MemoryStream() = default;
+  MemoryStream() noexcept {}
   // Fixed-size over an array the stream owns.
-  explicit MemoryStream(Bytes fixed) : fixed_(std::move(fixed)), kind_(Kind::FixedBytes) {
+  explicit MemoryStream(Bytes fixed) : kind_(Kind::FixedBytes) {
+    new (&fixed_) Bytes(std::move(fixed));
     SetFixed(fixed_.data(), fixed_.size());
   }
   explicit MemoryStream(RawBytes fixed) : kind_(Kind::FixedRaw) {
@@ -102,7 +104,7 @@ class MemoryStream {
     }
     return *this;
   }
-  ~MemoryStream() { Free(); }
+  [[gnu::always_inline]] ~MemoryStream() { Free(); }
 
   std::size_t Length() const { Check(); return static_cast<std::size_t>(End() - begin_); }
   std::size_t Position() const { Check(); return static_cast<std::size_t>(cur_ - begin_); }
@@ -142,6 +144,15 @@ class MemoryStream {
       p = ReadSlow(n);
       if (!p) return nullptr;
     }
+    cur_ = p + n;
+    return p;
+  }
+  // The next n (> 0) bytes in place, advancing past them; fewer remaining throw EndOfStreamError
+  // with the position at the end.
+  const Octet* ReadFixed(std::size_t n) {
+    Octet* p = cur_;
+    if (Address(p) + n > Address(end_)) [[unlikely]]
+      p = ReadFixedSlow(n);
     cur_ = p + n;
     return p;
   }
@@ -224,38 +235,66 @@ class MemoryStream {
     cur_ = end_;
     return nullptr;
   }
+  Octet* ReadFixedSlow(std::size_t n) {
+    Octet* p = ReadSlow(n);
+    if (!p) throw EndOfStreamError();
+    return p;
+  }
   // Where n bytes can be written, after growing when needed (the caller advances).
   Octet* WriteSlow(std::size_t n) {
     Sync();
     if (limit_ - cur_ >= static_cast<std::ptrdiff_t>(n)) return cur_;
-    if (kind_ != Kind::Growable) throw StreamError(names::kStreamNotExpandable);
+    if (kind_ != Kind::Growable) ThrowNotExpandable();
     const auto length = static_cast<std::size_t>(end_ - begin_);
     const auto position = static_cast<std::size_t>(cur_ - begin_);
-    const std::size_t need = position + n;
-    std::size_t capacity = static_cast<std::size_t>(limit_ - begin_) * 2;
-    if (capacity < kFirstCapacity) capacity = kFirstCapacity;
-    if (capacity < need) capacity = need;
-    auto* next = reinterpret_cast<Octet*>(new std::uint8_t[capacity]);  // uninitialised room
-    if (length) std::memcpy(next, begin_, length);
-    Free();
-    begin_ = next;
+    const Room room = Grow(begin_, length, position + n, static_cast<std::size_t>(limit_ - begin_));
+    begin_ = room.bytes;
     end_ = begin_ + length;
-    limit_ = begin_ + capacity;
+    limit_ = begin_ + room.capacity;
     cur_ = begin_ + position;
     return cur_;
   }
-  void Free() noexcept {
+  // New room of at least `need` bytes and at least twice `capacity`, holding the first `length`
+  // bytes of `old`, which is freed. (Out of line and handed no stream, so that the fast paths keep
+  // the stream's fields in registers from one value to the next.)
+  struct Room {
+    Octet* bytes;
+    std::size_t capacity;
+  };
+  [[gnu::noinline]] static Room Grow(Octet* old, std::size_t length, std::size_t need,
+                                     std::size_t capacity) {
+    std::size_t next_capacity = capacity * 2;
+    if (next_capacity < kFirstCapacity) next_capacity = kFirstCapacity;
+    if (next_capacity < need) next_capacity = need;
+    auto* next = reinterpret_cast<Octet*>(new std::uint8_t[next_capacity]);  // uninitialised room
+    if (length) std::memcpy(next, old, length);
+    delete[] reinterpret_cast<std::uint8_t*>(old);
+    return {next, next_capacity};
+  }
+  [[noreturn, gnu::cold, gnu::noinline]] static void ThrowNotExpandable() {
+    throw StreamError(names::kStreamNotExpandable);
+  }
+  // Releases the room the stream owns (and ends the owned array of a fixed one).
+  [[gnu::always_inline]] void Free() noexcept {
     if (OwnsRoom()) delete[] reinterpret_cast<std::uint8_t*>(begin_);
+    else if (kind_ == Kind::FixedBytes) DropFixed();
     begin_ = nullptr;
   }
+  // The owned array goes with a local it is moved into; the moved-from member holds nothing, so
+  // its storage is reused without its destructor. (Like the destructor, inline and handing no
+  // call the stream's address, so that the stream can live in registers.)
+  void DropFixed() noexcept {
+    { Bytes dropped(std::move(fixed_)); }
+    kind_ = Kind::External;
+  }
   void Clear() noexcept {
-    fixed_ = Bytes();
     begin_ = cur_ = end_ = limit_ = nullptr;
     kind_ = Kind::Growable;
     closed_ = false;
   }
   void MoveFrom(MemoryStream& other) noexcept {
-    fixed_ = std::move(other.fixed_);  // vector moves keep their storage, so the pointers stay valid
+    // (A vector's move keeps its storage, so the pointers stay valid.)
+    if (other.kind_ == Kind::FixedBytes) new (&fixed_) Bytes(std::move(other.fixed_));
     begin_ = other.begin_;
     cur_ = other.cur_;
     end_ = other.end_;
@@ -266,7 +305,9 @@ class MemoryStream {
     other.closed_ = true;
   }
 
-  Bytes fixed_;  // fixed over an owned Bytes array
+  union {
+    Bytes fixed_;  // the owned array of a fixed stream over one (alive only for that kind)
+  };
   // The bytes: [begin_, end_) recorded contents, cur_ the position, limit_ the end of the room
   // (for a fixed-size stream, its end). All null when closed.
   Octet* begin_ = nullptr;

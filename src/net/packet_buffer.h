@@ -71,7 +71,7 @@ class PacketBuffer {
     stream_ = std::move(other.stream_);
     return *this;
   }
-  ~PacketBuffer() = default;
+  [[gnu::always_inline]] ~PacketBuffer() {}
 
   void WriteByte(std::uint8_t v) { Writer().WriteByte(v); }
   void WriteShort(std::uint16_t v) { Writer().WriteUInt16(v); }

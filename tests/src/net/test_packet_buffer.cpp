@@ -134,6 +134,39 @@ TEST(PacketBuffer, GrowthKeepsEveryByteAndTakeBytesHandsThemOver) {
   EXPECT_EQ(caller, (Bytes{1, 2, 3}));
 }
 
+// Every kind of buffer (growable, over an owned array, over adopted bytes, over the caller's
+// bytes) moved into a new buffer and assigned over every kind keeps its bytes and position, and
+// the moved-from one is closed.
+TEST(PacketBuffer, MovesBetweenEveryKindKeepBytesAndPosition) {
+  Bytes caller{7, 8, 9, 10};
+  const std::function<PacketBuffer()> kinds[] = {
+      [] {
+        PacketBuffer p;  // written, so its position is at its end
+        for (std::uint8_t b : {7, 8, 9, 10}) p.WriteByte(b);
+        return p;
+      },
+      [] { return PacketBuffer(Bytes{7, 8, 9, 10}); },
+      [] { return PacketBuffer(RawBytes(Bytes{7, 8, 9, 10}.data(), 4)); },
+      [&caller] { return PacketBuffer::Over(caller); },
+  };
+  for (std::size_t from = 0; from < std::size(kinds); ++from) {
+    for (std::size_t onto = 0; onto <= std::size(kinds); ++onto) {
+      SCOPED_TRACE(testing::Message() << "from kind " << from << " onto " << onto);
+      PacketBuffer source = kinds[from]();
+      if (from != 0) EXPECT_EQ(source.ReadByte(), 7);  // a read position travels with the bytes
+      PacketBuffer moved = onto == std::size(kinds) ? PacketBuffer(std::move(source)) : kinds[onto]();
+      if (onto != std::size(kinds)) moved = std::move(source);
+      EXPECT_THROW(source.ReadByte(), StreamClosedError);
+      EXPECT_EQ(moved.ToBytes(), (Bytes{7, 8, 9, 10}));
+      if (from != 0) EXPECT_EQ(moved.ReadByte(), 8);
+      RawBytes taken = moved.TakeBytes();
+      EXPECT_EQ(Bytes(taken.begin(), taken.end()), (Bytes{7, 8, 9, 10}));
+      moved.Close();
+    }
+  }
+  EXPECT_EQ(caller, (Bytes{7, 8, 9, 10}));
+}
+
 TEST(PacketBuffer, FixedWidthReadsPastTheEndRaiseAndLeaveThePositionAtTheEnd) {
   struct Case {
     const char* name;
