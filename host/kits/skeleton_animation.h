@@ -179,7 +179,7 @@ class AnimationState {
     std::shared_ptr<TrackEntry> entry;
     const Event* event = nullptr;
     bool isUser = false;
-    std::shared_ptr<Event> keep;
+    std::shared_ptr<Event> keep{};
   };
   std::shared_ptr<TrackEntry> NewEntry(int track, std::string_view name, bool loop);
   void SetCurrent(int track, std::shared_ptr<TrackEntry> entry, float carryTime);

@@ -36,10 +36,10 @@ struct ProgramRun {
 struct RunOptions {
   bool mergeOutput = false;    // stderr into the same file as stdout (their order kept)
   int signalAfterMs = -1;      // send `signal` this long after the start (>= 0)
-  std::filesystem::path signalWhenExists;  // or as soon as this file exists
+  std::filesystem::path signalWhenExists{};  // or as soon as this file exists
   int signal = SIGINT;
   double timeoutSeconds = 60;  // then SIGKILL and a test failure
-  std::filesystem::path workingDir;
+  std::filesystem::path workingDir{};
 };
 
 inline std::string ReadWhole(const std::filesystem::path& p) {

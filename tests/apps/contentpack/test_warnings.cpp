@@ -119,7 +119,9 @@ TEST(ContentpackWarnings, Cases) {
       want.push_back("contentpack: warning: " + w);
     }
     EXPECT_EQ(Lines(r.err), want) << c.name;
-    if (*c.packedItem.c_str()) EXPECT_NE(r.out.find(c.packedItem), std::string::npos) << c.name << "\n" << r.out;
+    if (*c.packedItem.c_str()) {
+      EXPECT_NE(r.out.find(c.packedItem), std::string::npos) << c.name << "\n" << r.out;
+    }
   }
 }
 

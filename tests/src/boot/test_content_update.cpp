@@ -220,8 +220,9 @@ TEST_F(ContentUpdateTest, FailuresReportAndLeaveTheOldContent) {
     EXPECT_TRUE(ContentMatches(oldList));
     EXPECT_FALSE(fs::exists(fs::path(root).parent_path().parent_path() / "escape.txt"));
     EXPECT_FALSE(fs::exists(root + boot::kDownloadFolderName + "data/config.txt.part"));
-    if (c.configFails)
+    if (c.configFails) {
       EXPECT_FALSE(fs::exists(root + boot::kDownloadFolderName + "data/config.txt")) << "no staged copy that failed";
+    }
     // The old scripts still run.
     EXPECT_TRUE(MainStarted());
     fs::remove_all(root + boot::kDownloadFolderName);

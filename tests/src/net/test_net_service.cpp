@@ -495,7 +495,9 @@ TEST_F(NetServiceTest, SmallFramesKeepTheirBytesWhileArraysGoRound) {
       for (std::size_t j = 0; j < n; ++j) body[j] = static_cast<char>('a' + (j + k + static_cast<std::size_t>(round)) % 26);
       const Bytes frame = Frame(body);
       blob.insert(blob.end(), frame.begin(), frame.end());
-      expected += (expected.empty() ? "" : ",") + std::string("104:") + body;
+      if (!expected.empty()) expected += ',';
+      expected += "104:";
+      expected += body;
       ++frames;
     }
     Listener::Send(s, blob);

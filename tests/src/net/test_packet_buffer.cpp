@@ -153,12 +153,16 @@ TEST(PacketBuffer, MovesBetweenEveryKindKeepBytesAndPosition) {
     for (std::size_t onto = 0; onto <= std::size(kinds); ++onto) {
       SCOPED_TRACE(testing::Message() << "from kind " << from << " onto " << onto);
       PacketBuffer source = kinds[from]();
-      if (from != 0) EXPECT_EQ(source.ReadByte(), 7);  // a read position travels with the bytes
+      if (from != 0) {
+        EXPECT_EQ(source.ReadByte(), 7);  // a read position travels with the bytes
+      }
       PacketBuffer moved = onto == std::size(kinds) ? PacketBuffer(std::move(source)) : kinds[onto]();
       if (onto != std::size(kinds)) moved = std::move(source);
       EXPECT_THROW(source.ReadByte(), StreamClosedError);
       EXPECT_EQ(moved.ToBytes(), (Bytes{7, 8, 9, 10}));
-      if (from != 0) EXPECT_EQ(moved.ReadByte(), 8);
+      if (from != 0) {
+        EXPECT_EQ(moved.ReadByte(), 8);
+      }
       RawBytes taken = moved.TakeBytes();
       EXPECT_EQ(Bytes(taken.begin(), taken.end()), (Bytes{7, 8, 9, 10}));
       moved.Close();

@@ -201,8 +201,12 @@ TEST_F(UdpConnectionTest, ReceivingWaitsWhileTooManyDatagramsAreQueued) {
   }
   ASSERT_GT(got.size(), kBound);
   for (std::size_t i = 0; i < got.size(); ++i) {
-    if (i < kBound) EXPECT_EQ(got[i], static_cast<int>(i));
-    if (i) EXPECT_LT(got[i - 1], got[i]);
+    if (i < kBound) {
+      EXPECT_EQ(got[i], static_cast<int>(i));
+    }
+    if (i) {
+      EXPECT_LT(got[i - 1], got[i]);
+    }
   }
   server.SendTo(local, "later");
   auto events = WaitEvents(1);

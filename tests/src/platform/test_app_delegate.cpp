@@ -108,7 +108,9 @@ TEST_F(AppDelegateTest, EveryEventReachesTheSdkThenTheEngineWhereDue) {
       ++engineHandled;
     }
     EXPECT_EQ(trace, expected);
-    if (c.answer >= 0) EXPECT_EQ(answer, c.answer);
+    if (c.answer >= 0) {
+      EXPECT_EQ(answer, c.answer);
+    }
   }
   EXPECT_EQ(engineHandled, 10);
   EXPECT_EQ(kits::SMPCQuickSDK::defaultInstance().events().size(), 13u);

@@ -163,7 +163,9 @@ TEST_F(UiEventBinderTest, EveryBindKindReplacesItsListenerAndReleasesTheOldFunct
     const std::string calls = Calls();
     EXPECT_EQ(calls.rfind("second", 0), 0u) << k.name << ": " << calls;
     EXPECT_EQ(calls.find("first"), std::string::npos) << k.name << ": " << calls;
-    if (*k.expected) EXPECT_EQ(calls, std::string("second ") + k.expected) << k.name;
+    if (*k.expected) {
+      EXPECT_EQ(calls, std::string("second ") + k.expected) << k.name;
+    }
   }
   EXPECT_EQ(dropdown->options().size(), 3u);
 

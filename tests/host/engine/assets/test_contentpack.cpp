@@ -171,7 +171,9 @@ TEST_F(ContentPackTest, FileListDescribesEveryShippedFile) {
     std::stringstream ls(lines[i]);
     for (std::string part; std::getline(ls, part, '|');) f.push_back(part);
     ASSERT_EQ(f.size(), i == 0 ? 4u : 3u) << lines[i];
-    if (i == 0) EXPECT_EQ(f[3], "7");
+    if (i == 0) {
+      EXPECT_EQ(f[3], "7");
+    }
     std::string bytes = ReadFile(Streaming() / f[0]);
     EXPECT_EQ(f[1], cp::Md5Hex(bytes));
     EXPECT_EQ(f[2], std::to_string(bytes.size()));

@@ -332,7 +332,7 @@ TEST_F(LayoutTest, NestedGroupsAndTextSizes) {
     h->setPadding(RectOffset(2, 2, 1, 1));
     h->setChildForceExpandWidth(false);
     h->setChildForceExpandHeight(false);
-    for (int i = 0; i <= r; ++i) Child(row, "cell", {-1, -1}, {30, 20 + 10 * r});
+    for (int i = 0; i <= r; ++i) Child(row, "cell", {-1, -1}, {30, 20 + 10.0f * r});
     rows.push_back(row);
   }
   auto* label = Rect("label", outer)->gameObject()->AddComponent<Text>();

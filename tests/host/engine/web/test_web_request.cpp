@@ -153,7 +153,9 @@ TEST_F(WebRequestTest, FailuresAreErrorTextAndStillComplete) {
     SCOPED_TRACE(cases[i].url);
     EXPECT_EQ(requests[i].error().rfind(cases[i].errorStart, 0), 0u) << requests[i].error();
     EXPECT_EQ(olds[i].error().rfind(cases[i].errorStart, 0), 0u) << olds[i].error();
-    if (cases[i].code) EXPECT_EQ(requests[i].responseCode(), cases[i].code);
+    if (cases[i].code) {
+      EXPECT_EQ(requests[i].responseCode(), cases[i].code);
+    }
     EXPECT_FLOAT_EQ(requests[i].downloadProgress(), 1.0f);
     EXPECT_EQ(olds[i].assetBundle(), nullptr);
     EXPECT_EQ(olds[i].texture(), nullptr);

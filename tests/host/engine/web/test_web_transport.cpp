@@ -34,11 +34,14 @@ std::shared_ptr<WebTransfer> Fetch(WebTransferOptions options) {
   return t;
 }
 
-std::shared_ptr<WebTransfer> Get(const std::string& url) {
+// A GET of url, every other option at its default.
+WebTransferOptions OptionsFor(const std::string& url) {
   WebTransferOptions o;
   o.url = url;
-  return Fetch(o);
+  return o;
 }
+
+std::shared_ptr<WebTransfer> Get(const std::string& url) { return Fetch(OptionsFor(url)); }
 
 std::string ReadFile(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -155,7 +158,7 @@ TEST(WebTransport, DownloadToFileAndFileUrls) {
 
 TEST(WebTransport, ProgressRisesWhileDownloading) {
   webtest::TestServer server(false);
-  auto t = WebTransport::Start({.url = server.url("/big?n=4000000")});
+  auto t = WebTransport::Start(OptionsFor(server.url("/big?n=4000000")));
   float last = 0.0f;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!t->finished() && std::chrono::steady_clock::now() < deadline) {
@@ -172,7 +175,7 @@ TEST(WebTransport, ProgressRisesWhileDownloading) {
 
 TEST(WebTransport, FinishedOnlyThroughPollAndAbort) {
   webtest::TestServer server(false);
-  auto t = WebTransport::Start({.url = server.url("/hello")});
+  auto t = WebTransport::Start(OptionsFor(server.url("/hello")));
   bool called = false;
   t->onFinished = [&] { called = true; };
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -181,7 +184,7 @@ TEST(WebTransport, FinishedOnlyThroughPollAndAbort) {
   PollUntil({t});
   EXPECT_TRUE(called);
 
-  auto held = WebTransport::Start({.url = server.url("/hold")});
+  auto held = WebTransport::Start(OptionsFor(server.url("/hold")));
   held->Abort();
   PollUntil({held});
   EXPECT_EQ(held->error(), "Request aborted");
@@ -232,24 +235,32 @@ TEST(WebTransport, StalledTransfersEndAtTheirLimits) {
   webtest::SilentServer silent;
   struct Case {
     const char* what;
-    WebTransferOptions options;
+    std::string url;
+    int connectTimeoutMs;
+    long lowSpeedBytesPerSecond;
+    int lowSpeedSeconds;
   } cases[] = {
-      {"one byte every 50 ms under a limit of 1 KiB/s over 1 s",
-       {.url = server.url("/trickle?n=100000&ms=50"), .lowSpeedBytesPerSecond = 1024, .lowSpeedSeconds = 1}},
+      {"one byte every 50 ms under a limit of 1 KiB/s over 1 s", server.url("/trickle?n=100000&ms=50"), 0, 1024, 1},
       {"a TLS handshake that never answers, connect timeout 300 ms",
-       {.url = "https://127.0.0.1:" + std::to_string(silent.port()) + "/x", .connectTimeoutMs = 300}},
+       "https://127.0.0.1:" + std::to_string(silent.port()) + "/x", 300, 0, 0},
       {"a plain reply that never starts, connect done, low-speed limit 1 s",
-       {.url = "http://127.0.0.1:" + std::to_string(silent.port()) + "/x", .lowSpeedBytesPerSecond = 1,
-        .lowSpeedSeconds = 1}},
+       "http://127.0.0.1:" + std::to_string(silent.port()) + "/x", 0, 1, 1},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
-    auto t = Fetch(c.options);  // fails the test when it does not end within 10 s
+    WebTransferOptions o = OptionsFor(c.url);
+    o.connectTimeoutMs = c.connectTimeoutMs;
+    o.lowSpeedBytesPerSecond = c.lowSpeedBytesPerSecond;
+    o.lowSpeedSeconds = c.lowSpeedSeconds;
+    auto t = Fetch(o);  // fails the test when it does not end within 10 s
     EXPECT_EQ(t->error().rfind("Request timeout", 0), 0u) << t->error();
   }
   // The limits leave a transfer at full speed alone.
-  auto fast = Fetch({.url = server.url("/big?n=2000000"), .connectTimeoutMs = 2000, .lowSpeedBytesPerSecond = 1024,
-                     .lowSpeedSeconds = 1});
+  WebTransferOptions full = OptionsFor(server.url("/big?n=2000000"));
+  full.connectTimeoutMs = 2000;
+  full.lowSpeedBytesPerSecond = 1024;
+  full.lowSpeedSeconds = 1;
+  auto fast = Fetch(full);
   EXPECT_EQ(fast->error(), "");
   EXPECT_EQ(fast->body().size(), 2000000u);
 }

@@ -27,7 +27,9 @@ TEST(RowFitTest, CellsAndGapsForTheViewWidth) {
   for (const Case& c : cases) {
     const ListViewDemo16::RowFit fit = ListViewDemo16::FitRow(c.view, c.cell);
     EXPECT_EQ(fit.Cells, c.cells) << c.view << " / " << c.cell;
-    if (c.cells != demo_names::kMaxCellsPerRow) EXPECT_FLOAT_EQ(fit.Gap, c.gap) << c.view << " / " << c.cell;
+    if (c.cells != demo_names::kMaxCellsPerRow) {
+      EXPECT_FLOAT_EQ(fit.Gap, c.gap) << c.view << " / " << c.cell;
+    }
   }
 }
 
@@ -168,7 +170,9 @@ TEST_F(AdaptiveRowsTest, ControlsCountItemsNotRows) {
     press(jump, jumpInput, j.text);
     RecycledListItem* item = view->FindVisibleItem(j.row);
     ASSERT_NE(item, nullptr) << j.text;
-    if (j.row != 3333) EXPECT_FLOAT_EQ(OffsetInView(item), 0) << j.text;
+    if (j.row != 3333) {
+      EXPECT_FLOAT_EQ(OffsetInView(item), 0) << j.text;
+    }
   }
   press(set, count, "10");
   EXPECT_EQ(view->ItemCount(), 4);

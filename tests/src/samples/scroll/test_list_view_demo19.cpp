@@ -116,7 +116,9 @@ TEST_F(PickerTest, ColumnsRunEndlesslyAndTheNearestItemIsTheSelection) {
     ASSERT_GT(list->VisibleItemCount(), 8);
     // Items before index 0 are shown as well: the list is endless both ways (the days were
     // shown again from their first number when the months came to rest).
-    if (c != 1) EXPECT_LT(list->VisibleItems().front()->ItemIndex, 0);
+    if (c != 1) {
+      EXPECT_LT(list->VisibleItems().front()->ItemIndex, 0);
+    }
     for (const auto& item : list->VisibleItems())
       EXPECT_EQ(Cell(item.get())->Value, pk::PositiveModulo(item->ItemIndex, lengths[c]) + 1) << item->ItemIndex;
     ExpectHighlight(list, "after start");

@@ -287,7 +287,9 @@ TEST_F(PullPanelTest, JumpsSkipTheHeader) {
     Step(2);
     RecycledListItem* item = view->FindVisibleItem(c.first);
     ASSERT_NE(item, nullptr);
-    if (c.first < 10001) EXPECT_FLOAT_EQ(OffsetInView(item), 0);
+    if (c.first < 10001) {
+      EXPECT_FLOAT_EQ(OffsetInView(item), 0);
+    }
   }
 }
 

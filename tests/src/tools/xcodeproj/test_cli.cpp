@@ -431,7 +431,9 @@ TEST(XcprojEdit, WarningsModesLinksAndErrorPlaces) {
     std::string said = ReadFile(w.log);
     EXPECT_EQ(rc, c.exitCode) << c.name << "\n" << said;
     for (const auto& s : c.said) EXPECT_NE(said.find(s), std::string::npos) << c.name << ": " << s << "\n" << said;
-    if (c.exitCode != 0) EXPECT_EQ(ReadFile(w.file), before) << c.name;
+    if (c.exitCode != 0) {
+      EXPECT_EQ(ReadFile(w.file), before) << c.name;
+    }
     if (c.after) c.after(w.file);
   }
 }

@@ -282,7 +282,9 @@ TEST(XcodeProjectCodec, CommentTextsNeverCloseTheirComment) {
     ASSERT_TRUE(item && std::holds_alternative<DictPtr>(*item)) << *out;
     EXPECT_EQ(TextOf(std::get<DictPtr>(*item), "isa"), "Odd */ kind; x = 1;");
     EXPECT_EQ(TextOf(std::get<DictPtr>(*item), "name"), "a */ b");
-    if (readable) EXPECT_NE(out->find("/* Begin Odd * / kind; x = 1; section */"), std::string::npos) << *out;
+    if (readable) {
+      EXPECT_NE(out->find("/* Begin Odd * / kind; x = 1; section */"), std::string::npos) << *out;
+    }
   }
 }
 

@@ -142,8 +142,9 @@ TEST(XcodeProjectEditor, AddFileCases) {
   std::string sdk = OnlyId(e->AddFile("usr/lib/libz.tbd", nullptr, "SDKROOT", true, true));
   EXPECT_EQ(*AsText(e->FileReferences().Find(sdk)->Data().Get("sourceTree")), "SDKROOT");
   for (const auto& [id, bf] : e->BuildFiles())
-    if (bf->FileReferenceId() == sdk)
+    if (bf->FileReferenceId() == sdk) {
       EXPECT_EQ(ListTexts(AsDict(bf->Data().Get("settings"))->Get("ATTRIBUTES")), std::vector<std::string>{"Weak"});
+    }
   EXPECT_EQ(top.size(), 24u);
   EXPECT_TRUE(e->RootGroup()->HasChild(lib));
 
@@ -302,7 +303,9 @@ TEST(XcodeProjectEditor, NewObjectsInXcodeKeyOrderAndBuildFilesOnlyWhenAsked) {
             (std::vector<std::string>{"isa", "lastKnownFileType", "name", "path", "sourceTree"}));
   EXPECT_EQ(keys(group->Data()), (std::vector<std::string>{"isa", "children", "name", "sourceTree"}));
   for (const auto& [id, bf] : e->BuildFiles())
-    if (bf->FileReferenceId() == lib) EXPECT_EQ(keys(bf->Data()), (std::vector<std::string>{"isa", "fileRef", "settings"}));
+    if (bf->FileReferenceId() == lib) {
+      EXPECT_EQ(keys(bf->Data()), (std::vector<std::string>{"isa", "fileRef", "settings"}));
+    }
   // A new setting takes its alphabetical place among the configuration's settings; a
   // configuration without settings gets them before its name.
   for (const auto& [id, config] : e->BuildConfigurations()) {

@@ -111,13 +111,17 @@ TEST_F(ClipSamplerTest, PlaysTheLastClipOverTheDurationAndEnds) {
       ASSERT_TRUE(alive) << "the sampler ended early";
       EXPECT_EQ(mixer->ids, (std::vector<int>{3, 8}));
       Frame();
-      if (!c.reports.empty()) EXPECT_NEAR(target->localPosition().x, c.reports[f], 1e-4);
+      if (!c.reports.empty()) {
+        EXPECT_NEAR(target->localPosition().x, c.reports[f], 1e-4);
+      }
     }
     // Gone in the frame in which the clip ended, its id taken off the mixer (the other one kept).
     EXPECT_FALSE(alive);
     EXPECT_EQ(mixer->ids, (std::vector<int>{8}));
     const engine::Vector3 last = target->localPosition();
-    if (c.reports.empty()) EXPECT_EQ(last, engine::Vector3(7, 7, 7));
+    if (c.reports.empty()) {
+      EXPECT_EQ(last, engine::Vector3(7, 7, 7));
+    }
     Frame();
     EXPECT_EQ(target->localPosition(), last);  // nothing reported any more
     EXPECT_TRUE(logs.empty()) << logs.front();

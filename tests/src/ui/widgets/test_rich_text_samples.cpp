@@ -59,7 +59,9 @@ TEST_F(RichTextSamplesTest, ChatSampleAlternatesSidesAndSendsEscapedText) {
     EXPECT_GE(number, 0);
     EXPECT_LT(number, richtext::kSampleSpriteCount);
     EXPECT_EQ(m.substr(0, at) + m.substr(close + 1), lines[i]) << m;  // one tag, on a character boundary
-    if (!lines[i].empty()) EXPECT_LT(at, lines[i].size()) << "inserted before some character";
+    if (!lines[i].empty()) {
+      EXPECT_LT(at, lines[i].size()) << "inserted before some character";
+    }
   }
   auto bubbles = go->GetComponentsInChildren<RichTextImageSizer>();
   ASSERT_EQ(bubbles.size(), 4u);
