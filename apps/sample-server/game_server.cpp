@@ -68,9 +68,10 @@ class Session : public std::enable_shared_from_this<Session> {
     } catch (const std::exception& e) {
       Log(std::string("tcp: unreadable message echoed: ") + e.what());
     }
-    auto frame = std::make_shared<std::vector<std::uint8_t>>();
     std::uint32_t n = static_cast<std::uint32_t>(reply.size());
-    frame->insert(frame->end(), {std::uint8_t(n >> 24), std::uint8_t(n >> 16), std::uint8_t(n >> 8), std::uint8_t(n)});
+    auto frame = std::make_shared<std::vector<std::uint8_t>>();
+    frame->reserve(4 + reply.size());
+    for (int shift = 24; shift >= 0; shift -= 8) frame->push_back(std::uint8_t(n >> shift));
     frame->insert(frame->end(), reply.begin(), reply.end());
     auto self = shared_from_this();
     asio::async_write(socket_, asio::buffer(*frame), [self, frame](std::error_code, std::size_t) {});

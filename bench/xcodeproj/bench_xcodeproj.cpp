@@ -120,7 +120,9 @@ struct World {
   World() {
     dir = fs::temp_directory_path() / ("bench-xcodeproj-" + std::to_string(std::random_device{}()));
     for (int files : {1000, 10000, 100000}) {
-      fs::path folder = dir / ("p" + std::to_string(files));
+      std::string name = "p";
+      name += std::to_string(files);
+      fs::path folder = dir / name;
       fs::create_directories(folder / "App.xcodeproj");
       std::string text = GenerateProject(files);
       std::ofstream(folder / "App.xcodeproj" / "project.pbxproj", std::ios::binary) << text;

@@ -42,7 +42,8 @@ int KitSearcher(lua_State* L) {
     return 1;
   }
   std::string source = loader->SourceName(path);
-  std::string chunk = "@" + (source.empty() ? path + loader->naming().extension : source);
+  std::string chunk = "@";
+  chunk += source.empty() ? path + loader->naming().extension : source;
   if (luaL_loadbuffer(L, reinterpret_cast<const char*>(bytes->data()), bytes->size(), chunk.c_str()) != 0)
     return lua_error(L);
   return 1;

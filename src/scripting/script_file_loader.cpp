@@ -51,12 +51,8 @@ class EngineScriptBundle final : public luakit::ScriptBundle {
 
 ScriptFileLoader::ScriptFileLoader() {
   SetCurrent(this);
-  luakit::BundleNaming naming;
-  naming.scriptFolder = scripting::kScriptFolder;
-  naming.separator = scripting::kBundleKeySeparator;
-  naming.extension = scripting::kLuaExtension;
-  naming.assetSuffix = scripting::kScriptAssetSuffix;
-  setNaming(naming);
+  setNaming(luakit::BundleNaming{scripting::kScriptFolder, scripting::kBundleKeySeparator, scripting::kLuaExtension,
+                                 scripting::kScriptAssetSuffix});
   setBundleMode(true);
   if (AppConfig::DebugMode && engine::Application::isEditor()) setBundleMode(false);
 }

@@ -84,6 +84,13 @@ void LogUnknown(std::string_view what) {
                   "provides it");
 }
 
+// "#3" for build index 3, as the error names a scene asked for by index.
+std::string IndexName(int buildIndex) {
+  std::string s = "#";
+  s += std::to_string(buildIndex);
+  return s;
+}
+
 // Reads and parses; logs and returns null on failure.
 std::shared_ptr<json> ReadScene(const Target& t) {
   try {
@@ -247,7 +254,7 @@ bool SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
 bool SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
   auto t = FindByIndex(buildIndex);
   if (!t) {
-    LogUnknown("#" + std::to_string(buildIndex));
+    LogUnknown(IndexName(buildIndex));
     return false;
   }
   return LoadTarget(t, mode);
@@ -261,7 +268,7 @@ AsyncOperation SceneManager::LoadSceneAsync(std::string_view name, LoadSceneMode
 
 AsyncOperation SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
   auto t = FindByIndex(buildIndex);
-  if (!t) LogUnknown("#" + std::to_string(buildIndex));
+  if (!t) LogUnknown(IndexName(buildIndex));
   return LoadAsync(std::move(t), mode);
 }
 

@@ -66,6 +66,13 @@ std::string Vector2::ToString() const {
   return buf;
 }
 
-std::string Vector2Int::ToString() const { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+std::string Vector2Int::ToString() const {
+  std::string s = "(";
+  s += std::to_string(x);
+  s += ", ";
+  s += std::to_string(y);
+  s += ")";
+  return s;
+}
 
 }  // namespace engine

@@ -77,7 +77,14 @@ std::string Vector3::ToString() const {
 }
 
 std::string Vector3Int::ToString() const {
-  return "(" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(z) + ")";
+  std::string s = "(";
+  s += std::to_string(x);
+  s += ", ";
+  s += std::to_string(y);
+  s += ", ";
+  s += std::to_string(z);
+  s += ")";
+  return s;
 }
 
 }  // namespace engine

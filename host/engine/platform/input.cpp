@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <utility>
 #include <variant>
 
 #include "host/engine/core/log.h"
@@ -93,10 +94,21 @@ const std::map<KeyCode, std::string>& KeyNames() {
     for (int c = 'a'; c <= 'z'; ++c) m[static_cast<KeyCode>(c)] = std::string(1, static_cast<char>(c));
     for (int d = 0; d <= 9; ++d) {
       m[static_cast<KeyCode>(48 + d)] = std::to_string(d);
-      m[static_cast<KeyCode>(256 + d)] = "[" + std::to_string(d) + "]";
+      std::string keypad = "[";
+      keypad += std::to_string(d);
+      keypad += "]";
+      m[static_cast<KeyCode>(256 + d)] = std::move(keypad);
     }
-    for (int f = 1; f <= 12; ++f) m[static_cast<KeyCode>(281 + f)] = "f" + std::to_string(f);
-    for (int b = 0; b <= 6; ++b) m[static_cast<KeyCode>(323 + b)] = "mouse " + std::to_string(b);
+    for (int f = 1; f <= 12; ++f) {
+      std::string function = "f";
+      function += std::to_string(f);
+      m[static_cast<KeyCode>(281 + f)] = std::move(function);
+    }
+    for (int b = 0; b <= 6; ++b) {
+      std::string mouse = "mouse ";
+      mouse += std::to_string(b);
+      m[static_cast<KeyCode>(323 + b)] = std::move(mouse);
+    }
     return m;
   }();
   return names;

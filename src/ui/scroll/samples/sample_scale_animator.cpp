@@ -33,7 +33,9 @@ engine::Transform* SampleScaleAnimator::Target() const {
 void SampleScaleAnimator::Start() { Target()->setLocalScale(Scale(0)); }
 
 void SampleScaleAnimator::Show(int value) {
-  samples::SetText(label.get(), sample_names::kWinFormat + std::to_string(value));
+  std::string text = sample_names::kWinFormat;
+  text += std::to_string(value);
+  samples::SetText(label.get(), text);
   Target()->setLocalScale(Scale(0));
   StopAllCoroutines();
   timer_ = growTime;

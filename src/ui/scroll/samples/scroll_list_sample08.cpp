@@ -76,7 +76,12 @@ void ScrollListSample08::Start() {
   items_.Clear();
   for (int i = 0; i < 13; ++i) {
     std::string url = urlFormat;
-    if (auto at = url.find("{0}"); at != std::string::npos) url.replace(at, 3, std::to_string(i));
+    if (auto at = url.find("{0}"); at != std::string::npos) {
+      std::string filled = url.substr(0, at);
+      filled += std::to_string(i);
+      filled.append(url, at + 3);
+      url = std::move(filled);
+    }
     items_.Add(std::make_shared<SampleImageItem>(SampleImageItem{engine::Vector2(200, 200), url}));
   }
   if (s) s->Refill(0);

@@ -192,7 +192,9 @@ TEST_F(ScriptableObjectTest, BadAssetFilesAreErrorsThatNameThePlace) {
   };
   int i = 0;
   for (const Case& c : cases) {
-    std::string name = "b" + std::to_string(i++) + ".unity3d";
+    std::string name = "b";
+    name += std::to_string(i++);
+    name += ".unity3d";
     auto* b = Bundle(name, {{"bad.asset", "ScriptableObject", c.text}});
     ASSERT_NE(b, nullptr);
     ClearLogs();

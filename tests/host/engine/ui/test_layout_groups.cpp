@@ -263,7 +263,11 @@ TEST_F(LayoutTest, GridTable) {
     g->setConstraintCount(c.count);
     g->setChildAlignment(c.alignment);
     std::vector<RectTransform*> kids;
-    for (int i = 0; i < 5; ++i) kids.push_back(Rect("c" + std::to_string(i), panel, {7, 7}));
+    for (int i = 0; i < 5; ++i) {
+      std::string name = "c";
+      name += std::to_string(i);
+      kids.push_back(Rect(name, panel, {7, 7}));
+    }
     LayoutRebuilder::ForceRebuildLayoutImmediate(panel);
     for (int i = 0; i < 5; ++i)
       ExpectBox(kids[i], {c.cells[i].x, c.cells[i].y, 50, 40}, "child " + std::to_string(i));

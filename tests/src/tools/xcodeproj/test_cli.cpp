@@ -44,8 +44,18 @@ int Strict(const fs::path& file, const fs::path& log) {
 
 std::vector<std::string> ListTexts(const Value& v) {
   std::vector<std::string> out;
-  if (auto l = AsList(v))
-    for (const auto& x : *l) out.push_back(AsText(x) ? AsText(x)->str() : "<" + ValueTypeName(x) + ">");
+  if (auto l = AsList(v)) {
+    for (const auto& x : *l) {
+      if (AsText(x)) {
+        out.push_back(AsText(x)->str());
+      } else {
+        std::string kind = "<";
+        kind += ValueTypeName(x);
+        kind += ">";
+        out.push_back(std::move(kind));
+      }
+    }
+  }
   return out;
 }
 
