@@ -51,8 +51,10 @@ class EngineScriptBundle final : public luakit::ScriptBundle {
 
 ScriptFileLoader::ScriptFileLoader() {
   SetCurrent(this);
-  setNaming(luakit::BundleNaming{scripting::kScriptFolder, scripting::kBundleKeySeparator, scripting::kLuaExtension,
-                                 scripting::kScriptAssetSuffix});
+  setNaming(luakit::BundleNaming{.scriptFolder = scripting::kScriptFolder,
+                                 .separator = scripting::kBundleKeySeparator,
+                                 .extension = scripting::kLuaExtension,
+                                 .assetSuffix = scripting::kScriptAssetSuffix});
   setBundleMode(true);
   if (AppConfig::DebugMode && engine::Application::isEditor()) setBundleMode(false);
 }
