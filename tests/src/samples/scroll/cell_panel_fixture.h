@@ -37,10 +37,7 @@ class PanelTest : public DemoTest {
     engine::Input::ResetAll();
     engine::Screen::SetSize(800, 600);
     engine::Logger::Instance().Reset();
-    logId_ = engine::Logger::Instance().AddMainThreadCallback(
-        [this](std::string_view m, std::string_view, engine::LogType t) {
-          if (t == engine::LogType::Error || t == engine::LogType::Exception) errors.emplace_back(m);
-        });
+    logId_ = CaptureErrors(errors);
     MakeTable(Names(30));
     source = engine::GameObject::Create("Data")->AddComponent<DemoDataSource>();
     canvas = AddCanvasAndEventSystem();

@@ -121,6 +121,15 @@ class ItemPlaces {
   std::map<const Item*, std::string> seen_;
 };
 
+// Keeps the text of every error and exception logged on the main thread in `errors`; returns the
+// callback's id (for RemoveMainThreadCallback).
+inline int CaptureErrors(std::vector<std::string>& errors) {
+  return engine::Logger::Instance().AddMainThreadCallback(
+      [&errors](std::string_view m, std::string_view, engine::LogType t) {
+        if (t == engine::LogType::Error || t == engine::LogType::Exception) errors.emplace_back(m);
+      });
+}
+
 class ScrollViewTest : public ::testing::Test {
  public:
   void SetUp() override {
@@ -128,10 +137,7 @@ class ScrollViewTest : public ::testing::Test {
     engine::Input::ResetAll();
     engine::Screen::SetSize(800, 600);
     engine::Logger::Instance().Reset();
-    logId_ = engine::Logger::Instance().AddMainThreadCallback(
-        [this](std::string_view m, std::string_view, engine::LogType t) {
-          if (t == engine::LogType::Error || t == engine::LogType::Exception) errors.emplace_back(m);
-        });
+    logId_ = CaptureErrors(errors);
     canvasRect = AddCanvasAndEventSystem();
   }
   void TearDown() override {
