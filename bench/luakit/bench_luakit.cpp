@@ -2,7 +2,8 @@
 // LuaJIT C API. Each measure is one benchmark whose iterations time a batch of the reference and
 // a batch of ours back to back (in turns), so both see the same machine; the figures are the
 // medians over the iterations and the ratio the median of the per-iteration ratios. The last
-// lines printed are one per measure: the measure, ours, the reference's, the ratio and the goal.
+// lines printed are one per measure: the measure, ours, the reference's, the ratio and the goal
+// (or "goal none (attribution)" for a line that explains another).
 //
 // Lua->C++ cases run a Lua loop of kLoop calls per batch (the same loop for both sides);
 // C++->Lua cases make kLoop calls per batch.
@@ -102,6 +103,31 @@ int RawPick(lua_State* L) {
       return luaL_error(L, "no overload takes %s", luaL_typename(L, 1));
   }
 }
+// The same switch making the checks the kit's overloads make: the argument count and the Lua type
+// of every argument (no numeric string for a number, no extra argument). Measured beside the kit's
+// first candidate as an attribution line (in the interpreter): the kit's pick against the same
+// checks written by hand, so that Overload1's ratio reads as the cost of those checks.
+int RawPickChecked(lua_State* L) {
+  const int n = lua_gettop(L);
+  const int t = lua_type(L, 1);
+  if (t == LUA_TNUMBER) {
+    if (n == 2 && lua_type(L, 2) == LUA_TNUMBER) {
+      lua_pushnumber(L, PickNumbers(lua_tonumber(L, 1), lua_tonumber(L, 2)));
+      return 1;
+    }
+  } else if (t == LUA_TSTRING) {
+    if (n == 1) {
+      size_t len = 0;
+      const char* s = lua_tolstring(L, 1, &len);
+      lua_pushnumber(L, PickText(std::string_view(s, len)));
+      return 1;
+    }
+  } else if (t == LUA_TUSERDATA && n == 1) {
+    lua_pushnumber(L, PickVector(*static_cast<const V3*>(luaL_checkudata(L, 1, kRawV3))));
+    return 1;
+  }
+  return luaL_error(L, "no overload takes %s", luaL_typename(L, 1));
+}
 const char kRawUnitM[] = "RawUnitM";
 int RawHitM(lua_State* L) {
   Unit* u = *static_cast<Unit**>(luaL_checkudata(L, 1, kRawUnitM));
@@ -121,7 +147,7 @@ int RawIndex(lua_State* L) {  // methods first, then the property
   return 1;
 }
 
-enum Loop { kFree, kMethod, kProperty, kValue, kPick1, kPick2, kPick3, kLoops };
+enum Loop { kFree, kMethod, kProperty, kValue, kPick1, kPick2, kPick3, kPick1Checked, kLoops };
 
 struct Fixture {
   luakit::LuaState state;
@@ -144,6 +170,8 @@ struct Fixture {
     lua_setglobal(L, "RawNewV3");
     lua_pushcfunction(L, &RawPick);
     lua_setglobal(L, "RawPick");
+    lua_pushcfunction(L, &RawPickChecked);
+    lua_setglobal(L, "RawPickChecked");
     m.Class<Unit>("Unit").Method<&Unit::Hit>("Hit").Property<&Unit::health>("health");
     luakit::Stack<Unit*>::Push(L, &unit);
     lua_setglobal(L, "kitUnit");
@@ -181,12 +209,20 @@ struct Fixture {
       local kb, rb = kit.Bump, RawBump
       local function f4(n) local v = kit.V3.New() for i = 1, n do v = kb(v) end return 0 end
       local function r4(n) local v = RawNewV3() for i = 1, n do v = rb(v) end return 0 end
-      local kp, rp, kv, rv = kit.Pick, RawPick, kit.V3.New(), RawNewV3()
+      local kp, rp, rpc, kv, rv = kit.Pick, RawPick, RawPickChecked, kit.V3.New(), RawNewV3()
       local function p1(pick) return function(n) local s = 0 for i = 1, n do s = s + pick(i, 1) end return s end end
       local function p2(pick) return function(n) local s = 0 for i = 1, n do s = s + pick("text") end return s end end
       local function p3(pick, v) return function(n) local s = 0 for i = 1, n do s = s + pick(v) end return s end end
+      -- The attribution pair runs in the interpreter: with the JIT on, where the traces of a loop
+      -- calling a C function are cut and stitched moves each side's time by up to 10%.
+      local function p1i(pick)
+        local f = function(n) local s = 0 for i = 1, n do s = s + pick(i, 1) end return s end
+        jit.off(f)
+        return f
+      end
       Game = { Ui = { Add = function(a, b) return a + b end } }
-      return f1, r1, f2, r2, f3, r3, f4, r4, p1(kp), p1(rp), p2(kp), p2(rp), p3(kp, kv), p3(rp, rv), Game.Ui.Add
+      return f1, r1, f2, r2, f3, r3, f4, r4, p1(kp), p1(rp), p2(kp), p2(rp), p3(kp, kv), p3(rp, rv), p1i(kp), p1i(rpc),
+             Game.Ui.Add
     )");
     for (int i = 0; i < kLoops; ++i) {
       kitLoop[i] = loops[2 * i].function();
@@ -255,7 +291,7 @@ void CallByNameRaw() {
 
 struct Measure {
   const char* name;
-  double goal;  // largest accepted ratio ours / reference
+  double goal;  // largest accepted ratio ours / reference; < 0: an attribution line, no goal
   std::function<void()> ours, reference;
   double oursNs = 0, referenceNs = 0, ratio = 0;  // per call, from the last run
 };
@@ -273,6 +309,7 @@ std::vector<Measure>& Measures() {
     v.push_back({"Overload1", 1.2, loop(kPick1, true), loop(kPick1, false)});
     v.push_back({"Overload2", 1.2, loop(kPick2, true), loop(kPick2, false)});
     v.push_back({"Overload3", 1.2, loop(kPick3, true), loop(kPick3, false)});
+    v.push_back({"Overload1SameChecks", -1, loop(kPick1Checked, true), loop(kPick1Checked, false)});
     v.push_back({"CallRef", 1.1, &CallRefOurs, &CallRefRaw});
     v.push_back({"CallByName", 1.2, &CallByNameOurs, &CallByNameRaw});
     return v;
@@ -339,8 +376,12 @@ int main(int argc, char** argv) {
   std::printf("\n");
   for (const Measure& m : Measures()) {
     if (m.referenceNs <= 0) continue;  // filtered out
-    std::printf("%s: ours %.2f ns, reference %.2f ns, ratio %.2f, goal <= %.2f\n", m.name, m.oursNs, m.referenceNs,
-                m.ratio, m.goal);
+    if (m.goal < 0)
+      std::printf("%s: ours %.2f ns, reference %.2f ns, ratio %.2f, goal none (attribution)\n", m.name, m.oursNs,
+                  m.referenceNs, m.ratio);
+    else
+      std::printf("%s: ours %.2f ns, reference %.2f ns, ratio %.2f, goal <= %.2f\n", m.name, m.oursNs,
+                  m.referenceNs, m.ratio, m.goal);
   }
   return 0;
 }
