@@ -66,13 +66,18 @@ std::string Vector2::ToString() const {
   return buf;
 }
 
-std::string Vector2Int::ToString() const {
-  std::string s = "(";
-  s += std::to_string(x);
-  s += ", ";
-  s += std::to_string(y);
-  s += ")";
+std::string IntVectorText(std::initializer_list<int> parts) {
+  std::string s(1, '(');
+  const char* separator = "";
+  for (int v : parts) {
+    s.append(separator);
+    s.append(std::to_string(v));
+    separator = ", ";
+  }
+  s.push_back(')');
   return s;
 }
+
+std::string Vector2Int::ToString() const { return IntVectorText({x, y}); }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // 2D vectors (float and int) with the engine's semantics.
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
 
 #include "host/engine/math/mathf.h"
@@ -80,6 +81,9 @@ inline bool operator==(Vector2 a, Vector2 b) {
   return dx * dx + dy * dy < Vector2::kEpsilon * Vector2::kEpsilon;
 }
 inline bool operator!=(Vector2 a, Vector2 b) { return !(a == b); }
+
+// "(a, b, ...)": the text of an integer vector.
+std::string IntVectorText(std::initializer_list<int> parts);
 
 struct Vector2Int {
   int x = 0, y = 0;

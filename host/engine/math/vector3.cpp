@@ -76,15 +76,6 @@ std::string Vector3::ToString() const {
   return buf;
 }
 
-std::string Vector3Int::ToString() const {
-  std::string s = "(";
-  s += std::to_string(x);
-  s += ", ";
-  s += std::to_string(y);
-  s += ", ";
-  s += std::to_string(z);
-  s += ")";
-  return s;
-}
+std::string Vector3Int::ToString() const { return IntVectorText({x, y, z}); }
 
 }  // namespace engine

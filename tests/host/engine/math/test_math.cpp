@@ -131,6 +131,8 @@ TEST(Vector, Table) {
   EXPECT_EQ(Vector3Int(1, 2, 3) + Vector3Int(1, 1, 1), Vector3Int(2, 3, 4));
   EXPECT_EQ(Vector2Int::RoundToInt({1.5f, 2.5f}), Vector2Int(2, 2));
   EXPECT_FLOAT_EQ(Vector2Int(3, 4).magnitude(), 5.0f);
+  EXPECT_EQ(Vector2Int(-1, 0).ToString(), "(-1, 0)");
+  EXPECT_EQ(Vector3Int(1, -2, 30).ToString(), "(1, -2, 30)");
   EXPECT_FLOAT_EQ(Vector4(1, 2, 2, 4).magnitude(), 5.0f);
 }
 
