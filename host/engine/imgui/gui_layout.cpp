@@ -13,7 +13,6 @@ namespace gui_detail {
 namespace {
 
 using Kind = LayoutEntry::Kind;
-constexpr float kHuge = 1e7f;
 
 void ApplyWidthOptions(LayoutEntry& e) {
   for (const auto& o : e.options) {

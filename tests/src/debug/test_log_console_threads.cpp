@@ -23,7 +23,8 @@ class ConsoleThreadsTest : public ConsoleTest {
     for (int t = 0; t < 4; ++t)
       threads.emplace_back([t, perThread, &running] {
         for (int i = 0; i < perThread; ++i) {
-          std::string text = "t" + std::to_string(t) + " " + std::to_string(i % 50);
+          std::string text(1, 't');
+          text.append(std::to_string(t)).append(1, ' ').append(std::to_string(i % 50));
           switch (i % 3) {
             case 0: engine::Debug::Log(text); break;
             case 1: engine::Debug::LogWarning(text); break;

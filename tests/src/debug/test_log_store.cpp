@@ -229,7 +229,7 @@ TEST_F(LogStoreTest, PassingTheMemoryLimitClearsAndTheNoticeComesFirst) {
   const double perEntry = 28 + 32, sample = 13;
   int crossing = -1;
   for (int i = 0; i < 40 && crossing < 0; ++i) {
-    char text[16];
+    char text[24];
     std::snprintf(text, sizeof text, "message %02d", i);
     std::size_t before = c->entries.size();
     c->StoreLog(text, "", 3);

@@ -34,7 +34,11 @@ TEST_F(LogTest, EightThreadsTenThousandLinesEachAllReachThreadedCallback) {
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t)
     threads.emplace_back([t] {
-      for (int i = 0; i < kLines; ++i) Debug::Log("t" + std::to_string(t) + ":" + std::to_string(i));
+      for (int i = 0; i < kLines; ++i) {
+        std::string line(1, 't');
+        line.append(std::to_string(t)).append(1, ':').append(std::to_string(i));
+        Debug::Log(line);
+      }
     });
   for (auto& th : threads) th.join();
   EXPECT_EQ(total.load(), kThreads * kLines);

@@ -70,7 +70,9 @@ struct Toolbar {
     scroll = GUILayout::BeginScrollView(scroll);
     GUILayout::BeginHorizontal();
     for (int i = 0; i < 5; ++i) {
-      if (GUILayout::Button("B" + std::to_string(i), {GUILayout::Width(100), GUILayout::Height(60)})) {
+      std::string label(1, 'B');
+      label.append(std::to_string(i));
+      if (GUILayout::Button(label, {GUILayout::Width(100), GUILayout::Height(60)})) {
         pressed = i;
         pressedFrame = Time::frameCount();
       }

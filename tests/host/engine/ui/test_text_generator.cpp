@@ -140,8 +140,8 @@ TEST(TextGenerator, AlignmentTruncationAndBestFit) {
 TEST(UnityEventTest, AddRemoveInvoke) {
   UnityEvent<int, const std::string&> ev;
   std::vector<std::string> calls;
-  ListenerId a = ev.AddListener([&](int i, const std::string& s) { calls.push_back("a" + std::to_string(i) + s); });
-  ev.AddListener([&](int i, const std::string& s) { calls.push_back("b" + std::to_string(i) + s); });
+  ListenerId a = ev.AddListener([&](int i, const std::string& s) { calls.push_back(std::string(1, 'a').append(std::to_string(i)).append(s)); });
+  ev.AddListener([&](int i, const std::string& s) { calls.push_back(std::string(1, 'b').append(std::to_string(i)).append(s)); });
   ev.Invoke(1, "x");
   EXPECT_TRUE(ev.RemoveListener(a));
   EXPECT_FALSE(ev.RemoveListener(a));
