@@ -214,7 +214,8 @@ struct Fixture {
       local function p2(pick) return function(n) local s = 0 for i = 1, n do s = s + pick("text") end return s end end
       local function p3(pick, v) return function(n) local s = 0 for i = 1, n do s = s + pick(v) end return s end end
       -- The attribution pair runs in the interpreter: with the JIT on, where the traces of a loop
-      -- calling a C function are cut and stitched moves each side's time by up to 10%.
+      -- calling a C function are cut and stitched moves each side's time by up to 10%. Its loop is
+      -- written apart from p1's: jit.off marks a function's prototype, which p1's loops share.
       local function p1i(pick)
         local f = function(n) local s = 0 for i = 1, n do s = s + pick(i, 1) end return s end
         jit.off(f)
