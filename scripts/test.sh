@@ -4,7 +4,9 @@
 # labelled tsan; with clang installed, also builds the fuzz preset (the libFuzzer harnesses) and
 # runs the fuzz smoke (scripts/fuzz.sh --smoke).
 # Usage: scripts/test.sh [dev|asan|release|tsan|fuzz]... (default: all of them)
-# Environment: JOBS (default: the number of processors) for the build and the test run.
+# Environment: JOBS (default: the number of processors) for the build and the test run. Under CI
+# (CI=true) each preset's build folder is removed once its tests pass, so the disk holds one
+# preset's build at a time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,5 +29,8 @@ for preset in "${presets[@]}"; do
   else
     echo "== $preset: tests"
     ctest --preset "$preset" -j "$jobs"
+  fi
+  if [ "${CI:-}" = true ]; then
+    rm -rf "build/$preset"
   fi
 done
