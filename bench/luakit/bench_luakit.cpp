@@ -377,12 +377,11 @@ int main(int argc, char** argv) {
   std::printf("\n");
   for (const Measure& m : Measures()) {
     if (m.referenceNs <= 0) continue;  // filtered out
+    std::printf("%s: ours %.2f ns, reference %.2f ns, ratio %.2f, ", m.name, m.oursNs, m.referenceNs, m.ratio);
     if (m.goal < 0)
-      std::printf("%s: ours %.2f ns, reference %.2f ns, ratio %.2f, goal none (attribution)\n", m.name, m.oursNs,
-                  m.referenceNs, m.ratio);
+      std::printf("goal none (attribution)\n");
     else
-      std::printf("%s: ours %.2f ns, reference %.2f ns, ratio %.2f, goal <= %.2f\n", m.name, m.oursNs,
-                  m.referenceNs, m.ratio, m.goal);
+      std::printf("goal <= %.2f\n", m.goal);
   }
   return 0;
 }

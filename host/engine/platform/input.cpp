@@ -92,23 +92,19 @@ const std::map<KeyCode, std::string>& KeyNames() {
         {KeyCode::Backslash, "\\"}, {KeyCode::RightBracket, "]"}, {KeyCode::BackQuote, "`"},
         {KeyCode::Quote, "'"}};
     for (int c = 'a'; c <= 'z'; ++c) m[static_cast<KeyCode>(c)] = std::string(1, static_cast<char>(c));
+    // "[3]", "f3", "mouse 3": a numbered key's name.
+    auto numbered = [](const char* before, int n, const char* after = "") {
+      std::string name = before;
+      name += std::to_string(n);
+      name += after;
+      return name;
+    };
     for (int d = 0; d <= 9; ++d) {
       m[static_cast<KeyCode>(48 + d)] = std::to_string(d);
-      std::string keypad = "[";
-      keypad += std::to_string(d);
-      keypad += "]";
-      m[static_cast<KeyCode>(256 + d)] = std::move(keypad);
+      m[static_cast<KeyCode>(256 + d)] = numbered("[", d, "]");
     }
-    for (int f = 1; f <= 12; ++f) {
-      std::string function = "f";
-      function += std::to_string(f);
-      m[static_cast<KeyCode>(281 + f)] = std::move(function);
-    }
-    for (int b = 0; b <= 6; ++b) {
-      std::string mouse = "mouse ";
-      mouse += std::to_string(b);
-      m[static_cast<KeyCode>(323 + b)] = std::move(mouse);
-    }
+    for (int f = 1; f <= 12; ++f) m[static_cast<KeyCode>(281 + f)] = numbered("f", f);
+    for (int b = 0; b <= 6; ++b) m[static_cast<KeyCode>(323 + b)] = numbered("mouse ", b);
     return m;
   }();
   return names;

@@ -140,8 +140,16 @@ TEST(TextGenerator, AlignmentTruncationAndBestFit) {
 TEST(UnityEventTest, AddRemoveInvoke) {
   UnityEvent<int, const std::string&> ev;
   std::vector<std::string> calls;
-  ListenerId a = ev.AddListener([&](int i, const std::string& s) { calls.push_back(std::string(1, 'a').append(std::to_string(i)).append(s)); });
-  ev.AddListener([&](int i, const std::string& s) { calls.push_back(std::string(1, 'b').append(std::to_string(i)).append(s)); });
+  // Each listener records its letter, then the arguments it was called with.
+  auto recorder = [&calls](char who) {
+    return [&calls, who](int i, const std::string& s) {
+      std::string call(1, who);
+      call.append(std::to_string(i)).append(s);
+      calls.push_back(std::move(call));
+    };
+  };
+  ListenerId a = ev.AddListener(recorder('a'));
+  ev.AddListener(recorder('b'));
   ev.Invoke(1, "x");
   EXPECT_TRUE(ev.RemoveListener(a));
   EXPECT_FALSE(ev.RemoveListener(a));
