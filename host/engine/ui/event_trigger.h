@@ -2,7 +2,7 @@
 // EventTrigger: receives every event-system event and calls the entries registered for that
 // event's id. Subclasses may override the handlers (call the base to keep the entries).
 
-#include <vector>
+#include <deque>
 
 #include "host/engine/ui/event_system.h"
 #include "host/engine/ui/unity_event.h"
@@ -28,7 +28,9 @@ class EventTrigger : public MonoBehaviour,
     TriggerEvent callback;
   };
 
-  std::vector<Entry>& triggers() { return triggers_; }
+  // Entries are only ever appended, and a deque keeps the earlier ones where they are: the
+  // callback AddEntry returns (scripts hold it) stays valid as long as the trigger lives.
+  std::deque<Entry>& triggers() { return triggers_; }
   // Appends an entry for the id and returns its callback.
   TriggerEvent& AddEntry(EventTriggerType id);
 
@@ -54,7 +56,7 @@ class EventTrigger : public MonoBehaviour,
   void Execute(EventTriggerType id, BaseEventData& data);
 
  private:
-  std::vector<Entry> triggers_;
+  std::deque<Entry> triggers_;
 };
 
 }  // namespace engine

@@ -308,6 +308,19 @@ TEST_F(UiLuaTest, DropdownToggleInputFieldEventTriggerAndEnums) {
   EXPECT_EQ(click[1].asNumber(), 1);
 }
 
+TEST_F(UiLuaTest, AnEventTriggerEntryStaysValidWhileMoreEntriesAreAdded) {
+  title->gameObject()->AddComponent<EventTrigger>();
+  state.DoString(R"(
+    local tr = engine.GameObject.Find("Title"):GetComponent("EventTrigger")
+    local first = tr:AddEntry(engine.EventTriggerType.PointerClick)
+    for i = 1, 64 do tr:AddEntry(engine.EventTriggerType.PointerClick) end
+    clicks = 0
+    first:AddListener(function() clicks = clicks + 1 end)
+  )");
+  Tap({60, 270});
+  EXPECT_EQ(state.DoString("return clicks")[0].asNumber(), 1);
+}
+
 TEST_F(UiLuaTest, LayoutComponentsAddedAndDrivenFromLua) {
   for (int i = 0; i < 3; ++i) Rect("Item" + std::to_string(i), scroll->content());
   auto out = state.DoString(R"(
