@@ -114,12 +114,13 @@ void Tween::ApplyAt(double loopTime, int loopIndex) {
 }
 
 void Tween::Finish() {
+  // A finishing tween is no longer active: an OnComplete that completes or kills tweens (this
+  // one included) does not reach it again.
   complete_ = true;
+  const bool wasActive = active_;
+  active_ = false;
   Run(onComplete_, "OnComplete");
-  if (active_) {
-    active_ = false;
-    Run(onKill_, "OnKill");
-  }
+  if (wasActive) Run(onKill_, "OnKill");
 }
 
 void Tween::Advance(float dt) {

@@ -7,8 +7,8 @@
 //   auto t = ShortcutExtensions::DOLocalMoveX(transform, 300, 1.0f);
 //   t->SetEase(Ease::InOutExpo).OnComplete([] { ... });
 //
-// A tween captures its start value when it starts (after its delay). When it completes it runs
-// OnComplete, then it is killed (OnKill) and becomes inactive.
+// A tween captures its start value when it starts (after its delay). When it completes it becomes
+// inactive, runs OnComplete once, then OnKill.
 #include <functional>
 #include <memory>
 #include <string>

@@ -1,6 +1,8 @@
 // The kits driven from Lua: tweens and skeleton animation state.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "host/engine/core/engine.h"
 #include "host/engine/core/log.h"
 #include "host/engine/engine_lua.h"
@@ -56,6 +58,26 @@ TEST_F(KitsLua, ShortcutWithEaseAndCompleteCallback) {
     return kits.DOTween.Kill(t)
   )");
   EXPECT_EQ(n[0].asNumber(), 1);
+}
+
+// An OnComplete that completes or kills tweens (its own among them) runs once: a finishing
+// tween is no longer active.
+TEST_F(KitsLua, OnCompleteThatCompletesOrKillsTweensRunsOnce) {
+  for (const char* finish : {"kits.DOTween.KillAll(true)", "tween:Complete()", "tween:Kill(true)", "tween:Kill()",
+                             "kits.DOTween.Kill(t, true)"}) {
+    state.DoString(std::string(R"(
+      t = engine.GameObject("mover").transform
+      done, killed = 0, 0
+      tween = kits.ShortcutExtensions.DOLocalMoveX(t, 300, 1)
+        :OnComplete(function() done = done + 1; )") + finish + R"( end)
+        :OnKill(function() killed = killed + 1 end)
+      tween:Complete()
+    )");
+    auto out = state.DoString("return done, killed, tween:IsActive()");
+    EXPECT_EQ(out[0].asNumber(), 1) << finish;
+    EXPECT_EQ(out[1].asNumber(), 1) << finish;
+    EXPECT_FALSE(out[2].asBool()) << finish;
+  }
 }
 
 }  // namespace
