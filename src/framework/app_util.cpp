@@ -207,7 +207,7 @@ double AppUtil::GetTimeWholeSeconds() {
 
 engine::DateTime AppUtil::FromUnixSeconds(std::int64_t seconds) {
   std::int64_t local = engine::kUnixEpochTicks + engine::CurrentClock().LocalOffsetTicks(engine::kUnixEpochTicks);
-  return engine::DateTime(local + seconds * engine::kTicksPerSecond, engine::DateTimeKind::Local);
+  return engine::AddWholeSeconds(engine::DateTime(local, engine::DateTimeKind::Local), seconds);
 }
 
 std::int32_t AppUtil::ToInt(double value) {

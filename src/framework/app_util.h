@@ -74,7 +74,8 @@ class AppUtil {
   // Seconds since 1970 with a fraction, and the same truncated toward zero.
   static double GetTimeSeconds();
   static double GetTimeWholeSeconds();
-  // 1970-01-01 00:00 in local time (the zone's offset then) plus the seconds.
+  // 1970-01-01 00:00 in local time (the zone's offset then) plus the seconds; std::out_of_range
+  // when that falls outside the date range (years 1 to 9999).
   static engine::DateTime FromUnixSeconds(std::int64_t seconds);
   static std::int32_t ToInt(double value);
   static std::int32_t ToInt(std::string_view text);

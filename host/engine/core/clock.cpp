@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <ctime>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 
 namespace engine {
 
@@ -172,8 +174,17 @@ std::int64_t UnixTimeMilliseconds() { return (CurrentClock().UtcNowTicks() - kUn
 std::int64_t LocalZoneOffsetAt1970Ticks() { return CurrentClock().LocalOffsetTicks(kUnixEpochTicks); }
 
 DateTime FromUnixSecondsLocal(std::int64_t seconds) {
-  DateTime epochLocal = DateTime(kUnixEpochTicks, DateTimeKind::Utc).ToLocalTime();
-  return epochLocal.AddTicks(seconds * kTicksPerSecond);
+  return AddWholeSeconds(DateTime(kUnixEpochTicks, DateTimeKind::Utc).ToLocalTime(), seconds);
+}
+
+DateTime AddWholeSeconds(DateTime epoch, std::int64_t seconds) {
+  // The whole seconds from the epoch to either end of the range (the epoch lies inside it).
+  const std::int64_t least = -(epoch.ticks / kTicksPerSecond);
+  const std::int64_t most = (kMaxDateTimeTicks - epoch.ticks) / kTicksPerSecond;
+  if (seconds < least || seconds > most)
+    throw std::out_of_range("seconds " + std::to_string(seconds) + " outside the date range (" +
+                            std::to_string(least) + " to " + std::to_string(most) + ")");
+  return epoch.AddTicks(seconds * kTicksPerSecond);
 }
 
 void Stopwatch::Start() {

@@ -17,6 +17,8 @@ constexpr std::int64_t kTicksPerMinute = 60 * kTicksPerSecond;
 constexpr std::int64_t kTicksPerHour = 60 * kTicksPerMinute;
 constexpr std::int64_t kTicksPerDay = 24 * kTicksPerHour;
 constexpr std::int64_t kUnixEpochTicks = 621355968000000000;
+// The last tick of 9999-12-31, the end of the date range (its start is tick 0, 0001-01-01).
+constexpr std::int64_t kMaxDateTimeTicks = 3155378975999999999;
 
 class Clock {
  public:
@@ -116,6 +118,9 @@ std::int64_t UnixTimeMilliseconds();
 std::int64_t LocalZoneOffsetAt1970Ticks();
 // 1970-01-01 00:00 converted to local time, plus `seconds`.
 DateTime FromUnixSecondsLocal(std::int64_t seconds);
+// The date `seconds` after `epoch`; std::out_of_range (naming the seconds that fit) when it falls
+// outside the date range.
+DateTime AddWholeSeconds(DateTime epoch, std::int64_t seconds);
 
 // Elapsed-time measurement on CurrentClock()'s monotonic clock.
 class Stopwatch {

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "host/engine/core/clock.h"
@@ -80,6 +82,25 @@ TEST(AppUtilTest, TimeHelpersOnAnInjectedClock) {
   auto when = AppUtil::FromUnixSeconds(60);
   EXPECT_EQ(when.ticks, engine::kUnixEpochTicks + 8 * engine::kTicksPerHour + 60 * engine::kTicksPerSecond);
   EXPECT_EQ(when.kind, engine::DateTimeKind::Local);
+  engine::SetClock(nullptr);
+}
+
+TEST(AppUtilTest, UnixSecondsOutsideTheDateRangeAreRefused) {
+  // Local zone +08:00: the range ends at 9999-12-31 23:59:59 local time.
+  engine::SetClock(std::make_shared<engine::ManualClock>(engine::kUnixEpochTicks, 8 * engine::kTicksPerHour));
+  const std::int64_t last = 253402300799LL - 8 * 3600;
+  const std::int64_t first = -62135596800LL - 8 * 3600;
+  EXPECT_EQ(AppUtil::FromUnixSeconds(last).ToString(), "9999-12-31 23:59:59");
+  EXPECT_EQ(AppUtil::FromUnixSeconds(first).ToString(), "0001-01-01 00:00:00");
+  for (std::int64_t s : {last + 1, first - 1, std::int64_t{1} << 40, -(std::int64_t{1} << 40),
+                         std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()}) {
+    try {
+      AppUtil::FromUnixSeconds(s);
+      ADD_FAILURE() << s << " was accepted";
+    } catch (const std::out_of_range& e) {
+      EXPECT_NE(std::string(e.what()).find(std::to_string(last)), std::string::npos) << e.what();
+    }
+  }
   engine::SetClock(nullptr);
 }
 
