@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "host/engine/core/engine.h"
 #include "host/engine/core/game_object.h"
 #include "host/engine/core/gc.h"
 #include "host/engine/core/log.h"
@@ -168,9 +169,38 @@ void ScriptHost::CollectGarbage() { RequireState("CollectGarbage").Collect(); }
 
 std::size_t ScriptHost::LuaObjectCount() const { return luaState_ && !luaState_->disposed() ? luaState_->BoundObjectCount() : 0; }
 
+namespace {
+// Closes a state that a script of it was running in when its host shut down (the script
+// destroyed the host's object): once no script of it runs, at the start of a later frame. The
+// state's own loader is the current one while it closes.
+struct PendingClose {
+  std::unique_ptr<luakit::LuaState> state;
+  std::unique_ptr<ScriptFileLoader> loader;
+};
+void CloseWhenIdle(std::shared_ptr<PendingClose> pending) {
+  engine::Engine::Post([pending] {
+    if (pending->state->cppCallDepth() > 0) {
+      CloseWhenIdle(pending);
+      return;
+    }
+    luakit::LuaFileLoader* previous = luakit::LuaFileLoader::Current();
+    luakit::LuaFileLoader::SetCurrent(pending->loader.get());
+    pending->state->Dispose();
+    luakit::LuaFileLoader::SetCurrent(previous == pending->loader.get() ? nullptr : previous);
+    pending->state.reset();
+    pending->loader.reset();
+  });
+}
+}  // namespace
+
 void ScriptHost::Shutdown() {
   if (auto* looper = dynamic_cast<luakit::LuaLooper*>(looper_.get())) looper->Stop();
   looper_.reset();
+  if (luaState_ && !luaState_->disposed() && luaState_->cppCallDepth() > 0) {
+    // A script of this state is running: it is closed once that script has returned.
+    CloseWhenIdle(std::make_shared<PendingClose>(PendingClose{std::move(luaState_), std::move(loader_)}));
+    return;
+  }
   if (luaState_ && !luaState_->disposed()) luaState_->Dispose();
   luaState_.reset();
   loader_.reset();

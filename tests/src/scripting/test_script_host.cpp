@@ -227,6 +227,30 @@ TEST_F(ScriptHostTest, RestartAndShutdownFromLuaWaitForTheNextFrame) {
   EXPECT_EQ(sh->luaState(), nullptr);
 }
 
+// A script that destroys its own host at once (the host's object or any owner that shuts the
+// host down) goes on running: the state is closed once no script of it runs.
+TEST_F(ScriptHostTest, DestroyingTheHostFromItsOwnScriptClosesTheStateAfterTheCall) {
+  WriteMain("Main = {} function Main.Start() end");
+  ScriptHost* sh = Attach();
+  sh->StartScripts();
+  luakit::LuaState* state = sh->luaState();
+  auto out = state->DoString(R"(
+    local host = engine.GameObject.Find("GameManager"):GetComponent("ScriptHost")
+    engine.Object.DestroyImmediate(host)
+    local t = {}
+    for i = 1, 1000 do t[i] = tostring(i) end
+    collectgarbage()
+    return #t, IsNull(host)
+  )");
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].asNumber(), 1000);
+  EXPECT_TRUE(out[1].asBool());
+  EXPECT_FALSE(state->disposed());
+  EXPECT_EQ(ComponentHub::FindComponent<ScriptHost>(names::kScriptHostKey), nullptr);
+  Step();  // closed now, outside every script
+  Step();
+}
+
 TEST_F(ScriptHostTest, ServiceGettersNullBeforeAttachAndAfterShutdownStateErrors) {
   EXPECT_EQ(LuaServices::Get<ScriptHost>(names::kScriptHostKey), nullptr);
   ScriptHost* sh = Attach();
