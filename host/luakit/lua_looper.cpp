@@ -2,8 +2,11 @@
 
 #include "host/engine/core/log.h"
 #include "host/engine/core/time.h"
+#include "host/engine/core/type_registry.h"
 
 namespace luakit {
+
+ENGINE_REGISTER_COMPONENT(LuaLooper, "LuaLooper", engine::MonoBehaviour) {}
 
 namespace {
 LuaLooper* g_instance = nullptr;
@@ -42,7 +45,7 @@ bool LuaLooper::Fetch() {
   for (int i = 0; i < 3; ++i) {
     LuaTableRef t = st->GetTable(*names[i]);
     if (!t.valid()) {
-      engine::Debug::LogError("LuaLooper: event table '" + *names[i] + "' is missing; the looper stops");
+      engine::Debug::LogError("LuaLooper: event table " + engine::Quoted(*names[i]) + " is missing; the looper stops");
       update_.Dispose();
       lateUpdate_.Dispose();
       fixedUpdate_.Dispose();

@@ -177,7 +177,7 @@ LuaRef LuaState::Lookup(std::string_view dottedName, int wantType, const char* w
   LuaRef r;
   if (lua_pcall(L, 1, 1, top + 1) == 0 && lua_type(L, -1) == wantType) r = LuaRef::FromStack(L, -1);
   lua_settop(L, top);
-  if (!r.valid()) engine::Debug::Log(std::string("Lua ") + what + " '" + std::string(dottedName) + "' not found");
+  if (!r.valid()) engine::Debug::Log(std::string("Lua ") + what + " " + engine::Quoted(dottedName) + " not found");
   return r;
 }
 

@@ -20,7 +20,7 @@ std::uint16_t U16(const std::string& b, std::size_t at) {
 
 AudioClip* AudioClip::Create(std::string name, int lengthSamples, int channels, int frequency) {
   if (lengthSamples < 0 || channels <= 0 || frequency <= 0) {
-    Debug::LogError("AudioClip.Create: invalid parameters for '" + name + "'");
+    Debug::LogError("AudioClip.Create: invalid parameters for " + Quoted(name));
     return nullptr;
   }
   auto* clip = AssetStore::Adopt(std::unique_ptr<AudioClip>(new AudioClip(std::move(name), lengthSamples, channels, frequency)));
@@ -30,7 +30,7 @@ AudioClip* AudioClip::Create(std::string name, int lengthSamples, int channels, 
 
 AudioClip* AudioClip::FromWav(std::string name, const std::string& b) {
   auto fail = [&](const std::string& why) -> AudioClip* {
-    Debug::LogError("AudioClip '" + name + "': " + why);
+    Debug::LogError("AudioClip " + Quoted(name) + ": " + why);
     return nullptr;
   };
   if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0) return fail("not a WAV file");

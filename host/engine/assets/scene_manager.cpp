@@ -79,8 +79,8 @@ std::optional<Target> FindByName(std::string_view name) {
 }
 
 void LogUnknown(std::string_view what) {
-  Debug::LogError("Scene '" + std::string(what) +
-                  "' couldn't be loaded because it has not been added to the build settings or no scene source "
+  Debug::LogError("Scene " + Quoted(what) +
+                  " couldn't be loaded because it has not been added to the build settings or no scene source "
                   "provides it");
 }
 

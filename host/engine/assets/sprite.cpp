@@ -11,7 +11,7 @@ Sprite* Sprite::Create(Texture2D* texture, const Rect& rect, Vector2 pivot, floa
   }
   if (rect.width <= 0 || rect.height <= 0 || rect.x < 0 || rect.y < 0 || rect.x + rect.width > texture->width() ||
       rect.y + rect.height > texture->height()) {
-    Debug::LogError("Sprite.Create: the rectangle does not lie inside texture '" + texture->name() + "'");
+    Debug::LogError("Sprite.Create: the rectangle does not lie inside texture " + Quoted(texture->name()));
     return nullptr;
   }
   if (!(pixelsPerUnit > 0)) pixelsPerUnit = 100.0f;

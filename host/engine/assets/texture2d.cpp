@@ -37,7 +37,7 @@ Texture2D* Texture2D::FromImage(std::string name, const std::string& bytes, bool
   std::string error;
   auto image = image_codec::Decode(bytes, &error);
   if (!image) {
-    Debug::LogError("Texture2D '" + name + "': " + error);
+    Debug::LogError("Texture2D " + Quoted(name) + ": " + error);
     return nullptr;
   }
   auto* t = Create(1, 1, TextureFormat::RGBA32, mipChain);
@@ -70,7 +70,7 @@ int Texture2D::mipmapCount() const {
 
 std::vector<Color32> Texture2D::GetPixels32() const {
   if (!readable_) {
-    Debug::LogError("Texture '" + name() + "' is not readable");
+    Debug::LogError("Texture " + Quoted(name()) + " is not readable");
     return {};
   }
   return pixels_;

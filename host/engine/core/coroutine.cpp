@@ -218,8 +218,8 @@ Coroutine MonoBehaviour::StartCoroutine(Routine routine) { return StartNamed(std
 Coroutine MonoBehaviour::StartNamed(Routine routine, std::string_view methodName) {
   if (!routine.valid() || routine.done()) return {};
   if (destroyed() || ObjectAccess::Dying(this) || !gameObject() || !gameObject()->activeInHierarchy()) {
-    Debug::LogError("Coroutine couldn't be started because the the game object '" +
-                    (gameObject() ? gameObject()->name() : std::string()) + "' is inactive!");
+    Debug::LogError("Coroutine couldn't be started because the the game object " +
+                    Quoted(gameObject() ? gameObject()->name() : std::string()) + " is inactive!");
     return {};
   }
   auto task = std::make_shared<detail::CoroutineTask>();
@@ -244,7 +244,7 @@ Coroutine MonoBehaviour::StartCoroutine(std::string_view methodName, const std::
     return {};
   }
   if (!r) {
-    Debug::LogError("Coroutine '" + std::string(methodName) + "' couldn't be started: no such routine on " +
+    Debug::LogError("Coroutine " + Quoted(methodName) + " couldn't be started: no such routine on " +
                     typeName());
     return {};
   }

@@ -217,7 +217,7 @@ void Engine::PostMessageToObject(std::string objectName, std::string methodName,
   Post([objectName = std::move(objectName), methodName = std::move(methodName), text = std::move(text)] {
     GameObject* go = GameObject::Find(objectName);
     if (!go) {
-      Debug::LogError("SendMessage: object " + objectName + " not found!");
+      Debug::LogError("SendMessage: object " + Quoted(objectName) + " not found!");
       return;
     }
     go->SendMessage(methodName, std::any(text));

@@ -175,7 +175,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
 Component* GameObject::AddComponent(std::string_view typeName) {
   const TypeInfo* info = TypeRegistry::Instance().Find(typeName);
   if (!info) {
-    Debug::LogError("AddComponent: unknown component type \"" + std::string(typeName) + "\" on " + name());
+    Debug::LogError("AddComponent: unknown component type " + Quoted(typeName) + " on " + Quoted(name()));
     return nullptr;
   }
   if (!info->create) {
@@ -222,7 +222,7 @@ void GameObject::SendMessage(std::string_view methodName, const std::any& value,
     }
   }
   if (!received && options == SendMessageOptions::RequireReceiver)
-    Debug::LogError("SendMessage " + std::string(methodName) + " has no receiver! (" + name() + ")");
+    Debug::LogError("SendMessage " + Quoted(methodName) + " has no receiver! (" + Quoted(name()) + ")");
 }
 
 void GameObject::setName(std::string name) {

@@ -44,6 +44,14 @@ const char* LogTypeName(LogType type) {
   return "Log";
 }
 
+std::string Quoted(std::string_view text) {
+  if (text.size() <= kQuotedBytes) return "'" + std::string(text) + "'";
+  std::size_t cut = kQuotedBytes;
+  // Back to the start of a UTF-8 sequence (continuation bytes are 10xxxxxx).
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return "'" + std::string(text.substr(0, cut)) + "...' (" + std::to_string(text.size()) + " bytes)";
+}
+
 struct Logger::Impl {
   std::atomic<bool> enabled{true};
   std::atomic<int> filter{static_cast<int>(LogType::Log)};

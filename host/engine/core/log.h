@@ -15,6 +15,7 @@
 // Callbacks may log again (re-entrant); no lock is held while a callback or the sink runs.
 // This header depends on nothing else of the engine, so tools may use Debug::Log alone.
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -27,6 +28,12 @@ enum class LogType { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 
 
 // "Error", "Assert", "Warning", "Log", "Exception".
 const char* LogTypeName(LogType type);
+
+// A text from outside (a script's argument, a name read from content) as a log line or an error
+// message quotes it: 'text' in single quotes; a longer one than kQuotedBytes is cut at a character
+// boundary and says how long it was: 'AAAA...' (1048576 bytes).
+inline constexpr std::size_t kQuotedBytes = 200;
+std::string Quoted(std::string_view text);
 
 using LogCallback = std::function<void(std::string_view message, std::string_view stack, LogType type)>;
 

@@ -41,12 +41,12 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent && parent->destroyed()) parent = nullptr;
   if (parent == parent_) return;
   if (parent && parent->IsChildOf(this)) {
-    Debug::LogError("Cannot make '" + gameObject()->name() + "' a child of itself or of one of its children");
+    Debug::LogError("Cannot make " + Quoted(gameObject()->name()) + " a child of itself or of one of its children");
     return;
   }
   GameObject* go = gameObject();
   if (parent && parent->gameObject()->isTemplate() != go->isTemplate()) {
-    Debug::LogError("Cannot parent '" + go->name() + "' across a template and a scene object");
+    Debug::LogError("Cannot parent " + Quoted(go->name()) + " across a template and a scene object");
     return;
   }
   Vector3 worldPos = position();

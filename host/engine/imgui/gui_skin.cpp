@@ -87,7 +87,7 @@ GUIStyle* GUISkin::FindStyle(std::string_view n) {
 
 const GUIStyle& GUISkin::GetStyle(std::string_view n) {
   if (GUIStyle* s = FindStyle(n)) return *s;
-  Debug::LogWarning("Unable to find style '" + std::string(n) + "' in skin '" + name + "'");
+  Debug::LogWarning("Unable to find style " + Quoted(n) + " in skin " + Quoted(name));
   return GUIStyle::none();
 }
 

@@ -149,6 +149,12 @@ TEST_F(SceneTest, AdditiveLoadAndRegisteredSources) {
   EXPECT_FALSE(SceneManager::LoadScene(7));
   EXPECT_EQ(Count(LogType::Error), 2u);
   EXPECT_EQ(SceneManager::sceneCount(), 2);
+  // A script's long name is quoted in part, with its length.
+  EXPECT_FALSE(SceneManager::LoadScene(std::string(1 << 20, 'A')));
+  ASSERT_EQ(Count(LogType::Error), 3u);
+  const std::string& line = Logs(LogType::Error)[2].message;
+  EXPECT_LT(line.size(), 400u);
+  EXPECT_NE(line.find("(1048576 bytes) couldn't be loaded"), std::string::npos) << line.substr(0, 400);
 }
 
 TEST_F(SceneTest, BadSceneFilesNameFileAndPlaceAndLoadNothing) {

@@ -124,3 +124,31 @@ TEST_F(LogTest, RemovedCallbackIsNotCalled) {
   Debug::Log("b");
   EXPECT_EQ(n, 1);
 }
+
+// Texts from outside are quoted whole up to a length; a longer one is cut (at a character
+// boundary) and says how long it was. Log lines that quote script-supplied names stay short.
+TEST_F(LogTest, QuotedTextsAreCutAtALengthAndSayHowLongTheyWere) {
+  const std::string exact(kQuotedBytes, 'a');
+  const std::string multibyte = std::string(kQuotedBytes - 1, 'a') + "\xC3\xA9" + "tail";  // é across the cut
+  struct Case {
+    std::string text, want;
+  };
+  const Case cases[] = {
+      {"", "''"},
+      {"Level1", "'Level1'"},
+      {exact, "'" + exact + "'"},
+      {exact + "b", "'" + exact + "...' (201 bytes)"},
+      {multibyte, "'" + std::string(kQuotedBytes - 1, 'a') + "...' (" + std::to_string(multibyte.size()) + " bytes)"},
+      {std::string(1 << 20, 'A'), "'" + std::string(kQuotedBytes, 'A') + "...' (1048576 bytes)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Quoted(c.text), c.want) << c.text.size();
+
+  std::vector<std::string> lines;
+  Logger::Instance().AddThreadedCallback(
+      [&](std::string_view m, std::string_view, LogType) { lines.emplace_back(m); });
+  const std::string name(1 << 20, 'A');
+  Debug::LogError("Scene " + Quoted(name) + " couldn't be loaded");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_LT(lines[0].size(), 300u);
+  EXPECT_NE(lines[0].find("(1048576 bytes)"), std::string::npos);
+}
