@@ -6,11 +6,14 @@
 #include <limits>
 #include <optional>
 
+#include "host/engine/core/log.h"
+
 namespace engine {
 
 namespace {
 
 constexpr char32_t kNoBreakSpace = 0xA0;
+constexpr const char* kTextTooLong = "String too long for TextMeshGenerator. Cutting off characters.";
 
 struct Glyph {
   char32_t c = 0;
@@ -155,11 +158,18 @@ std::vector<Glyph> Shape(const std::u32string& text, const TextGenerationSetting
     g.advance = static_cast<float>(Font::Advance(g.c, static_cast<int>(std::lround(g.size))));
     if (g.control) g.advance = 0;
   };
+  // The next '>' and '<' after a tag's start, kept between tags so that a text of many '<' and
+  // no '>' is read once, not once per '<'.
+  size_t nextClose = 0, nextOpenAfter = 0;
+  auto nextOf = [&text](char32_t c, size_t from, size_t& cached) {
+    if (cached != std::u32string::npos && cached < from) cached = text.find(c, from);
+    return cached;
+  };
   size_t i = 0;
   while (i < text.size()) {
     if (s.richText && text[i] == '<') {
-      size_t close = text.find(U'>', i + 1);
-      size_t nextOpen = text.find(U'<', i + 1);
+      size_t close = nextOf(U'>', i + 1, nextClose);
+      size_t nextOpen = nextOf(U'<', i + 1, nextOpenAfter);
       if (close != std::u32string::npos && (nextOpen == std::u32string::npos || nextOpen > close)) {
         std::string body = Lower(std::u32string_view(text).substr(i + 1, close - i - 1));
         std::string raw;  // same, case kept for values
@@ -332,6 +342,18 @@ float SanitizeScale(float sf) { return (std::isfinite(sf) && sf > 0) ? sf : 1.0f
 
 float Finite(float v) { return std::isfinite(v) && v > 0 ? v : 0.0f; }
 
+// The characters a mesh can hold: a mesh takes 65535 vertices (four a character), and the rest of
+// a longer text is cut off, as the engine does, so a layout costs at most that in every wrap,
+// overflow and spacing mode.
+std::u32string MeshText(std::string_view textView, bool logCut) {
+  std::u32string text = DecodeUtf8(textView);
+  if (text.size() > TextGenerator::kMaxMeshCharacters) {
+    if (logCut) Debug::LogError(kTextTooLong);
+    text.resize(TextGenerator::kMaxMeshCharacters);
+  }
+  return text;
+}
+
 }  // namespace
 
 bool TextGenerator::Populate(std::string_view textView, const TextGenerationSettings& settings) {
@@ -349,7 +371,7 @@ bool TextGenerator::Populate(std::string_view textView, const TextGenerationSett
   const float extW = Finite(settings.generationExtents.x) * sf, extH = Finite(settings.generationExtents.y) * sf;
   const bool wrap = settings.horizontalOverflow == HorizontalWrapMode::Wrap;
   const float limit = wrap ? extW : std::numeric_limits<float>::infinity();
-  const std::u32string text = DecodeUtf8(textView);
+  const std::u32string text = MeshText(textView, true);
 
   int fontSize = settings.fontSize;
   std::vector<Glyph> glyphs;
@@ -446,7 +468,7 @@ float TextGenerator::GetPreferredWidth(std::string_view text, const TextGenerati
   s.verticalOverflow = VerticalWrapMode::Overflow;
   s.resizeTextForBestFit = false;
   const float sf = SanitizeScale(s.scaleFactor);
-  std::vector<Glyph> glyphs = Shape(DecodeUtf8(text), s, PixelSize(s.fontSize, sf), sf);
+  std::vector<Glyph> glyphs = Shape(MeshText(text, false), s, PixelSize(s.fontSize, sf), sf);
   std::vector<Line> lines =
       Layout(glyphs, std::numeric_limits<float>::infinity(), static_cast<float>(PixelSize(s.fontSize, sf)));
   float w = 0;
@@ -462,7 +484,7 @@ float TextGenerator::GetPreferredHeight(std::string_view text, const TextGenerat
   const float spacing = std::isfinite(s.lineSpacing) ? s.lineSpacing : 1.0f;
   const bool wrap = s.horizontalOverflow == HorizontalWrapMode::Wrap;
   const float limit = wrap ? Finite(s.generationExtents.x) * sf : std::numeric_limits<float>::infinity();
-  std::vector<Glyph> glyphs = Shape(DecodeUtf8(text), s, PixelSize(s.fontSize, sf), sf);
+  std::vector<Glyph> glyphs = Shape(MeshText(text, false), s, PixelSize(s.fontSize, sf), sf);
   std::vector<Line> lines = Layout(glyphs, limit, static_cast<float>(PixelSize(s.fontSize, sf)));
   float h = 0;
   for (auto& l : lines) h += Pitch(l, spacing);

@@ -74,6 +74,10 @@ struct UILineInfo {
 
 class TextGenerator {
  public:
+  // A mesh holds at most 65535 vertices, four a character: Populate lays out at most this many
+  // characters of a text (an error is logged when it cuts one off).
+  static constexpr std::size_t kMaxMeshCharacters = 65535 / 4;
+
   TextGenerator() = default;
   explicit TextGenerator(int initialCapacity) { verts_.reserve(static_cast<size_t>(initialCapacity) * 4); }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "host/engine/ui/font.h"
 #include "host/engine/ui/text_generator.h"
 #include "host/engine/ui/unity_event.h"
@@ -94,6 +96,42 @@ TEST(TextGenerator, FourVerticesPerCharacterIncludingMarkup) {
   auto s = Settings(2000, 500);
   s.richText = false;
   EXPECT_GT(gen.GetPreferredWidth("<b>x</b>", s), gen.GetPreferredWidth("x", s));
+}
+
+// A text longer than a mesh holds is cut off in every mode: without the cut, zero or negative
+// line spacing and the overflow modes laid out every character of it (four vertices each).
+TEST(TextGenerator, AMeshHoldsAtMostItsCharacterLimitInEveryMode) {
+  std::string text;
+  for (int i = 0; text.size() < (1u << 20); ++i) text += (i % 9 == 8) ? "word\n" : "word ";
+  struct Case {
+    const char* name;
+    void (*set)(TextGenerationSettings&);
+  };
+  const Case cases[] = {
+      {"defaults", [](TextGenerationSettings&) {}},
+      {"line spacing 0", [](TextGenerationSettings& s) { s.lineSpacing = 0; }},
+      {"negative line spacing", [](TextGenerationSettings& s) { s.lineSpacing = -1; }},
+      {"vertical overflow", [](TextGenerationSettings& s) { s.verticalOverflow = VerticalWrapMode::Overflow; }},
+      {"horizontal overflow", [](TextGenerationSettings& s) { s.horizontalOverflow = HorizontalWrapMode::Overflow; }},
+      {"best fit", [](TextGenerationSettings& s) {
+         s.resizeTextForBestFit = true;
+         s.resizeTextMinSize = 10;
+         s.resizeTextMaxSize = 12;
+       }},
+  };
+  for (const Case& c : cases) {
+    TextGenerationSettings s = Settings(300, 200);
+    c.set(s);
+    TextGenerator gen;
+    ASSERT_TRUE(gen.Populate(text, s)) << c.name;
+    EXPECT_LE(gen.vertexCount(), 65535) << c.name;
+    EXPECT_LE(gen.characterCount(), static_cast<int>(TextGenerator::kMaxMeshCharacters)) << c.name;
+    EXPECT_TRUE(std::isfinite(gen.GetPreferredHeight(text, s))) << c.name;
+  }
+  // Many tag starts and no tag end: read once.
+  TextGenerator gen;
+  const std::string opens(1u << 20, '<');
+  EXPECT_GT(gen.GetPreferredWidth(opens, Settings(300, 200)), 0);
 }
 
 TEST(TextGenerator, QuadPlaceholderReservesSpace) {
