@@ -109,22 +109,15 @@ function(shell_add_tests_glob)
 endfunction()
 
 # shell_link_component_types(target)
-# Links every library whose component types the player registers, each whole (every object file:
-# their registrations run from static initialisers, also in files nothing references by symbol).
-# Programs that must know every type by name (the player, the content packer) use it. Add
-# component libraries (and their *_lua twins) to the list, lower layers last.
+# Links every library whose component types the player knows by name. The types register
+# explicitly at start-up (shell::RegisterShellTypes, which the program calls), so the libraries
+# link as usual: no type depends on the linker keeping a file. Programs that must know every type
+# by name (the player, the content packer) use it. Add component libraries (and their *_lua
+# twins) to the list, lower layers last.
 set(SHELL_COMPONENT_LIBS
-  shell_debug shell_boot_lua shell_boot shell_samples_scroll shell_ui_scroll_samples shell_ui_scroll_lua shell_ui_scroll shell_ui_widgets_lua shell_ui_widgets shell_platform shell_net shell_assets shell_util shell_scripting shell_framework shell_ios
+  shell_boot_lua shell_boot shell_debug shell_samples_scroll shell_ui_scroll_samples shell_xcodeproj shell_ui_scroll_lua shell_ui_scroll shell_ui_widgets_lua shell_ui_widgets shell_platform shell_net shell_assets shell_util shell_scripting shell_framework shell_ios
   kits engine_imgui engine_ui engine)
 function(shell_link_component_types target)
-  set(whole "")
-  foreach(lib IN LISTS SHELL_COMPONENT_LIBS)
-    if(TARGET ${lib})
-      list(APPEND whole "$<TARGET_FILE:${lib}>")
-    endif()
-  endforeach()
-  # The whole archives come first; the plain targets after them bring their dependencies.
-  target_link_libraries(${target} PRIVATE "-Wl,--whole-archive" ${whole} "-Wl,--no-whole-archive")
   foreach(lib IN LISTS SHELL_COMPONENT_LIBS)
     if(TARGET ${lib})
       target_link_libraries(${target} PRIVATE ${lib})

@@ -12,6 +12,7 @@
 #include "host/engine/core/engine.h"
 #include "host/engine/core/game_object.h"
 #include "host/engine/core/log.h"
+#include "src/boot/shell_types.h"
 
 using namespace engine;
 
@@ -43,5 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Logger::Instance().SetMainThread();
+  shell::RegisterShellTypes();
   return 0;
 }

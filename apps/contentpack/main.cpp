@@ -13,6 +13,7 @@
 #include <iostream>
 
 #include "apps/contentpack/contentpack.h"
+#include "src/boot/shell_types.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Packs a content source tree (holding content.json) into the app folder that the player runs.\n"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     return app.exit(e) == 0 ? 0 : 2;
   }
   try {
+    shell::RegisterShellTypes();  // the types the player knows, to check scenes and prefabs by
     auto result = shell::contentpack::Build(source, out);
     for (const auto& w : result.warnings) std::cerr << "contentpack: warning: " << w << "\n";
     std::cout << result.Describe();

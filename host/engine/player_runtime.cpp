@@ -14,6 +14,7 @@
 #include "host/engine/core/engine.h"
 #include "host/engine/core/log.h"
 #include "host/engine/core/settings.h"
+#include "host/engine/engine_types.h"
 #include "host/engine/platform/application.h"
 #include "host/engine/platform/screen.h"
 #include "host/engine/platform/scripted_input.h"
@@ -236,6 +237,7 @@ void FailPlayerStart(const std::string& line, const std::string& stack) {
 
 bool BootPlayer(const PlayerOptions& o) {
   Logger::Instance().SetMainThread();
+  RegisterEngineTypes();
   Logger::Instance().SetSink(Logger::StderrSink());
 
   namespace fs = std::filesystem;

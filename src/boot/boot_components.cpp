@@ -10,6 +10,7 @@
 #include "src/boot/launch_lua.h"
 #include "src/boot/launch_manager.h"
 #include "src/boot/script_order_util_lua.h"
+#include "src/boot/shell_types.h"
 #include "src/boot/update_message_view.h"
 #include "src/util/sound_player.h"
 #include "src/util/timer_scheduler.h"
@@ -66,6 +67,7 @@ void InstallLuaBindings() {
 }  // namespace
 
 void InstallBootPlan() {
+  RegisterShellTypes();
   InstallLuaBindings();
   BootPlan plan;
   plan.addUpdateView = [](engine::GameObject& bootView) { bootView.AddComponent<UpdateMessageView>(); };

@@ -6,6 +6,7 @@
 
 #include "host/engine/core/clock.h"
 #include "host/engine/core/log.h"
+#include "host/engine/core/type_registry.h"
 #include "src/framework/app_config.h"
 #include "src/framework/app_util.h"
 #include "src/framework/names.h"
@@ -15,6 +16,8 @@
 #include "src/net/net_message_command.h"
 
 namespace shell {
+
+ENGINE_REGISTER_COMPONENT(NetService, "NetService", engine::MonoBehaviour) {}
 
 namespace {
 constexpr std::size_t kPrefetchAhead = 4;  // events between a payload's fetch and its delivery

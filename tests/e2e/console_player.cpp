@@ -19,6 +19,7 @@
 #include "host/engine/core/game_object.h"
 #include "host/engine/core/log.h"
 #include "host/engine/imgui/gui.h"
+#include "src/boot/shell_types.h"
 #include "host/engine/platform/input.h"
 #include "host/engine/player_runtime.h"
 #include "src/debug/log_console.h"
@@ -127,6 +128,7 @@ void AtFrameEnd() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  shell::RegisterShellTypes();
   engine::AddPlayerBootHook([] {
     engine::Logger::Instance().AddThreadedCallback(
         [](std::string_view, std::string_view, LogType type) { Count(type); });

@@ -5,7 +5,8 @@
 // handler table behind Invoke, SendMessage and StartCoroutine(name)). Serves AddComponent(name),
 // FindType-style look-ups, Instantiate, the scene/prefab loader and asset loads.
 //
-// Registering (in the type's own .cpp, so the registrar is linked with the class):
+// Registering (in the type's own .cpp; a type of the engine or the shell is also listed in its
+// layer's start-up registration, see ENGINE_REGISTER_COMPONENT below):
 //
 //   ENGINE_REGISTER_COMPONENT(Spinner, "Spinner", engine::MonoBehaviour) {
 //     t.Field("speed", &Spinner::speed)                // numbers, bool, strings, vectors, colours
@@ -253,14 +254,27 @@ nlohmann::json WriteFields(const Object& self, const SerializeContext& ctx);
 #define ENGINE_DETAIL_CAT2(a, b) a##b
 #define ENGINE_DETAIL_CAT(a, b) ENGINE_DETAIL_CAT2(a, b)
 
+// The registrar function ENGINE_REGISTER_COMPONENT defines for TYPE (in the namespace where it
+// stands): it registers the type once, however often it is called.
+#define ENGINE_TYPE_REGISTRAR(TYPE) ENGINE_DETAIL_CAT(EngineRegisterType_, TYPE)
+
 // Registers TYPE as NAME (with BASE, or void) and runs the following block with `t`, the builder.
-// Components and scriptable objects alike.
+// Components and scriptable objects alike. It defines the type's registrar, which also runs when
+// the file is linked in; the engine's and the shell's own types are besides listed in their
+// start-up registration (engine_types.h, kit_types.h, shell_types.h), which calls every
+// registrar, so that no type depends on the linker keeping its file.
 #define ENGINE_REGISTER_TYPE(TYPE, NAME, BASE) ENGINE_REGISTER_COMPONENT(TYPE, NAME, BASE)
 #define ENGINE_REGISTER_COMPONENT(TYPE, NAME, BASE)                                                  \
   static void ENGINE_DETAIL_CAT(engine_register_fields_, __LINE__)(::engine::TypeBuilder<TYPE> t); \
-  static const bool ENGINE_DETAIL_CAT(engine_registered_, __LINE__) = [] {                           \
-    ENGINE_DETAIL_CAT(engine_register_fields_, __LINE__)(                                             \
-        ::engine::TypeRegistry::Instance().Register<TYPE, BASE>(NAME));                               \
-    return true;                                                                                     \
-  }();                                                                                               \
+  void ENGINE_TYPE_REGISTRAR(TYPE)();                                                               \
+  void ENGINE_TYPE_REGISTRAR(TYPE)() {                                                              \
+    static const bool once = [] {                                                                   \
+      ENGINE_DETAIL_CAT(engine_register_fields_, __LINE__)(                                         \
+          ::engine::TypeRegistry::Instance().Register<TYPE, BASE>(NAME));                           \
+      return true;                                                                                  \
+    }();                                                                                            \
+    (void)once;                                                                                     \
+  }                                                                                                 \
+  static const bool ENGINE_DETAIL_CAT(engine_registered_, __LINE__) =                               \
+      (ENGINE_TYPE_REGISTRAR(TYPE)(), true);                                                        \
   static void ENGINE_DETAIL_CAT(engine_register_fields_, __LINE__)([[maybe_unused]] ::engine::TypeBuilder<TYPE> t)

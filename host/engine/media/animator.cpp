@@ -5,11 +5,14 @@
 namespace engine {
 
 bool Animator::RegisterType() {
-  TypeRegistry::Instance()
-      .Register<Animator, Behaviour>("Animator")
-      .RefField("runtimeAnimatorController", &Animator::controller_)
-      .Field("speed", &Animator::speed_);
-  return true;
+  static const bool once = [] {
+    TypeRegistry::Instance()
+        .Register<Animator, Behaviour>("Animator")
+        .RefField("runtimeAnimatorController", &Animator::controller_)
+        .Field("speed", &Animator::speed_);
+    return true;
+  }();
+  return once;
 }
 const bool Animator::registered_ = Animator::RegisterType();
 

@@ -9,13 +9,14 @@ namespace engine {
 
 class Animator : public Behaviour {
  public:
+  // Registers the type by name (once; engine_types.h calls it at start-up).
+  static bool RegisterType();
   RuntimeAnimatorController* runtimeAnimatorController() const { return controller_.get(); }
   void setRuntimeAnimatorController(RuntimeAnimatorController* c) { controller_ = c; }
   float speed() const { return speed_; }
   void setSpeed(float v) { speed_ = v; }
 
  private:
-  static bool RegisterType();
   static const bool registered_;
   Ref<RuntimeAnimatorController> controller_;
   float speed_ = 1.0f;

@@ -12,17 +12,20 @@
 namespace engine {
 
 bool AudioSource::RegisterType() {
-  TypeRegistry::Instance()
-      .Register<AudioSource, MonoBehaviour>("AudioSource")
-      .RefField("clip", &AudioSource::clip_)
-      .Field("loop", &AudioSource::loop_)
-      .Field("mute", &AudioSource::mute_)
-      .Field("playOnAwake", &AudioSource::playOnAwake_)
-      .Field("volume", &AudioSource::volume_)
-      .Field("pitch", &AudioSource::pitch_)
-      .Field("spatialBlend", &AudioSource::spatialBlend_)
-      .Field("reverbZoneMix", &AudioSource::reverbZoneMix_);
-  return true;
+  static const bool once = [] {
+    TypeRegistry::Instance()
+        .Register<AudioSource, MonoBehaviour>("AudioSource")
+        .RefField("clip", &AudioSource::clip_)
+        .Field("loop", &AudioSource::loop_)
+        .Field("mute", &AudioSource::mute_)
+        .Field("playOnAwake", &AudioSource::playOnAwake_)
+        .Field("volume", &AudioSource::volume_)
+        .Field("pitch", &AudioSource::pitch_)
+        .Field("spatialBlend", &AudioSource::spatialBlend_)
+        .Field("reverbZoneMix", &AudioSource::reverbZoneMix_);
+    return true;
+  }();
+  return once;
 }
 const bool AudioSource::registered_ = AudioSource::RegisterType();
 

@@ -13,6 +13,8 @@ namespace engine {
 
 class AudioSource : public MonoBehaviour {
  public:
+  // Registers the type by name (once; engine_types.h calls it at start-up).
+  static bool RegisterType();
   AudioClip* clip() const { return clip_.get(); }
   // Changing the clip stops the source.
   void setClip(AudioClip* clip);
@@ -70,7 +72,6 @@ class AudioSource : public MonoBehaviour {
     Ref<AudioClip> clip;
     double end;
   };
-  static bool RegisterType();
   static const bool registered_;
   static double Now();
   double Position() const;  // clip seconds of the main clip

@@ -13,16 +13,19 @@
 namespace engine {
 
 bool Camera::RegisterType() {
-  TypeRegistry::Instance()
-      .Register<Camera, Behaviour>("Camera")
-      .Field("orthographic", &Camera::orthographic_)
-      .Field("orthographicSize", &Camera::orthographicSize_)
-      .Field("fieldOfView", &Camera::fieldOfView_)
-      .Field("nearClipPlane", &Camera::near_)
-      .Field("farClipPlane", &Camera::far_)
-      .Field("depth", &Camera::depth_)
-      .Field("cullingMask", &Camera::cullingMask_);
-  return true;
+  static const bool once = [] {
+    TypeRegistry::Instance()
+        .Register<Camera, Behaviour>("Camera")
+        .Field("orthographic", &Camera::orthographic_)
+        .Field("orthographicSize", &Camera::orthographicSize_)
+        .Field("fieldOfView", &Camera::fieldOfView_)
+        .Field("nearClipPlane", &Camera::near_)
+        .Field("farClipPlane", &Camera::far_)
+        .Field("depth", &Camera::depth_)
+        .Field("cullingMask", &Camera::cullingMask_);
+    return true;
+  }();
+  return once;
 }
 const bool Camera::registered_ = Camera::RegisterType();
 

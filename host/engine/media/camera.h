@@ -17,6 +17,8 @@ struct Ray;
 
 class Camera : public Behaviour {
  public:
+  // Registers the type by name (once; engine_types.h calls it at start-up).
+  static bool RegisterType();
   // The first enabled camera tagged "MainCamera" on an active object; null when none.
   static Camera* main();
   // Enabled cameras on active objects, in scene order.
@@ -65,7 +67,6 @@ class Camera : public Behaviour {
   Ray ViewportPointToRay(Vector3 position) const;
 
  private:
-  static bool RegisterType();
   static const bool registered_;
   bool orthographic_ = false;
   float orthographicSize_ = 5.0f;

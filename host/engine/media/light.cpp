@@ -5,11 +5,14 @@
 namespace engine {
 
 bool Light::RegisterType() {
-  TypeRegistry::Instance()
-      .Register<Light, Behaviour>("Light")
-      .Field("intensity", &Light::intensity_)
-      .Field("range", &Light::range_);
-  return true;
+  static const bool once = [] {
+    TypeRegistry::Instance()
+        .Register<Light, Behaviour>("Light")
+        .Field("intensity", &Light::intensity_)
+        .Field("range", &Light::range_);
+    return true;
+  }();
+  return once;
 }
 const bool Light::registered_ = Light::RegisterType();
 

@@ -9,6 +9,8 @@ enum class LightType { Spot = 0, Directional = 1, Point = 2, Area = 3 };
 
 class Light : public Behaviour {
  public:
+  // Registers the type by name (once; engine_types.h calls it at start-up).
+  static bool RegisterType();
   float intensity() const { return intensity_; }
   // Negative values become 0.
   void setIntensity(float v) { intensity_ = v < 0 ? 0 : v; }
@@ -20,7 +22,6 @@ class Light : public Behaviour {
   void setType(LightType t) { type_ = t; }
 
  private:
-  static bool RegisterType();
   static const bool registered_;
   float intensity_ = 1.0f;
   Color color_ = Color::white();

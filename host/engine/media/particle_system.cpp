@@ -11,14 +11,17 @@
 namespace engine {
 
 bool ParticleSystem::RegisterType() {
-  TypeRegistry::Instance()
-      .Register<ParticleSystem, Component>("ParticleSystem")
-      .Field("duration", &ParticleSystem::duration_)
-      .Field("loop", &ParticleSystem::loop_)
-      .Field("simulationSpeed", &ParticleSystem::simulationSpeed_)
-      .Field("playOnAwake", &ParticleSystem::playOnAwake_)
-      .Field("startLifetime", &ParticleSystem::startLifetime_);
-  return true;
+  static const bool once = [] {
+    TypeRegistry::Instance()
+        .Register<ParticleSystem, Component>("ParticleSystem")
+        .Field("duration", &ParticleSystem::duration_)
+        .Field("loop", &ParticleSystem::loop_)
+        .Field("simulationSpeed", &ParticleSystem::simulationSpeed_)
+        .Field("playOnAwake", &ParticleSystem::playOnAwake_)
+        .Field("startLifetime", &ParticleSystem::startLifetime_);
+    return true;
+  }();
+  return once;
 }
 const bool ParticleSystem::registered_ = ParticleSystem::RegisterType();
 

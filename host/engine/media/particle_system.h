@@ -31,6 +31,8 @@ class ParticleMainModule {
 
 class ParticleSystem : public Component {
  public:
+  // Registers the type by name (once; engine_types.h calls it at start-up).
+  static bool RegisterType();
   ParticleSystem();
   ~ParticleSystem() override;
   ParticleMainModule main() { return ParticleMainModule(this); }
@@ -49,7 +51,6 @@ class ParticleSystem : public Component {
 
  private:
   friend class ParticleMainModule;
-  static bool RegisterType();
   static const bool registered_;
   double Elapsed() const;
   void Fold();  // brings accumulated_ up to now

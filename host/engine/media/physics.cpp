@@ -64,15 +64,18 @@ bool Bounds::Contains(Vector3 p) const {
 }
 
 bool BoxCollider::RegisterType() {
-  TypeRegistry::Instance()
-      .Register<BoxCollider, Collider>("BoxCollider")
-      .Field(
-          "center", [](BoxCollider& c, const nlohmann::json& j, const SerializeContext&) { c.center_ = JsonVec(j); },
-          [](const BoxCollider& c, const SerializeContext&) { return VecJson(c.center_); })
-      .Field(
-          "size", [](BoxCollider& c, const nlohmann::json& j, const SerializeContext&) { c.size_ = JsonVec(j); },
-          [](const BoxCollider& c, const SerializeContext&) { return VecJson(c.size_); });
-  return true;
+  static const bool once = [] {
+    TypeRegistry::Instance()
+        .Register<BoxCollider, Collider>("BoxCollider")
+        .Field(
+            "center", [](BoxCollider& c, const nlohmann::json& j, const SerializeContext&) { c.center_ = JsonVec(j); },
+            [](const BoxCollider& c, const SerializeContext&) { return VecJson(c.center_); })
+        .Field(
+            "size", [](BoxCollider& c, const nlohmann::json& j, const SerializeContext&) { c.size_ = JsonVec(j); },
+            [](const BoxCollider& c, const SerializeContext&) { return VecJson(c.size_); });
+    return true;
+  }();
+  return once;
 }
 const bool BoxCollider::registered_ = BoxCollider::RegisterType();
 
@@ -112,13 +115,16 @@ bool BoxCollider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) co
 }
 
 bool SphereCollider::RegisterType() {
-  TypeRegistry::Instance()
-      .Register<SphereCollider, Collider>("SphereCollider")
-      .Field("radius", &SphereCollider::radius_)
-      .Field(
-          "center", [](SphereCollider& c, const nlohmann::json& j, const SerializeContext&) { c.center_ = JsonVec(j); },
-          [](const SphereCollider& c, const SerializeContext&) { return VecJson(c.center_); });
-  return true;
+  static const bool once = [] {
+    TypeRegistry::Instance()
+        .Register<SphereCollider, Collider>("SphereCollider")
+        .Field("radius", &SphereCollider::radius_)
+        .Field(
+            "center", [](SphereCollider& c, const nlohmann::json& j, const SerializeContext&) { c.center_ = JsonVec(j); },
+            [](const SphereCollider& c, const SerializeContext&) { return VecJson(c.center_); });
+    return true;
+  }();
+  return once;
 }
 const bool SphereCollider::registered_ = SphereCollider::RegisterType();
 

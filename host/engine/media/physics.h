@@ -54,6 +54,8 @@ class Collider : public Behaviour {
 
 class BoxCollider : public Collider {
  public:
+  // Registers the type by name (once; engine_types.h calls it at start-up).
+  static bool RegisterType();
   // Local centre and size (scaled and turned by the transform).
   Vector3 center() const { return center_; }
   void setCenter(Vector3 v) { center_ = v; }
@@ -63,7 +65,6 @@ class BoxCollider : public Collider {
   bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const override;
 
  private:
-  static bool RegisterType();
   static const bool registered_;
   Vector3 center_{0, 0, 0};
   Vector3 size_{1, 1, 1};
@@ -71,6 +72,8 @@ class BoxCollider : public Collider {
 
 class SphereCollider : public Collider {
  public:
+  // Registers the type by name (once; engine_types.h calls it at start-up).
+  static bool RegisterType();
   Vector3 center() const { return center_; }
   void setCenter(Vector3 v) { center_ = v; }
   // Local radius, scaled by the largest absolute component of the lossy scale.
@@ -80,7 +83,6 @@ class SphereCollider : public Collider {
   bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const override;
 
  private:
-  static bool RegisterType();
   static const bool registered_;
   Vector3 center_{0, 0, 0};
   float radius_ = 0.5f;

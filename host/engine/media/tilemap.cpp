@@ -13,8 +13,11 @@ namespace engine {
 Tile* Tile::Create(std::string name) { return AssetStore::Adopt(std::unique_ptr<Tile>(new Tile(std::move(name)))); }
 
 bool Tilemap::RegisterType() {
-  TypeRegistry::Instance().Register<Tilemap, Component>("Tilemap");
-  return true;
+  static const bool once = [] {
+    TypeRegistry::Instance().Register<Tilemap, Component>("Tilemap");
+    return true;
+  }();
+  return once;
 }
 const bool Tilemap::registered_ = Tilemap::RegisterType();
 

@@ -41,6 +41,8 @@ class Tile final : public TileBase {
 
 class Tilemap : public Component {
  public:
+  // Registers the type by name (once; engine_types.h calls it at start-up).
+  static bool RegisterType();
   ~Tilemap() override;
   Vector3 cellSize() const { return cellSize_; }
   void setCellSize(Vector3 v) { cellSize_ = v; }
@@ -64,7 +66,6 @@ class Tilemap : public Component {
   Vector3Int WorldToCell(Vector3 world) const;
 
  private:
-  static bool RegisterType();
   static const bool registered_;
   using Key = std::tuple<int, int, int>;
   struct Cell {
