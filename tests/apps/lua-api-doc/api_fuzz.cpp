@@ -223,7 +223,8 @@ Session::Outcome Session::Sweep(std::size_t index) {
 }
 
 Session::Outcome Session::FuzzOne(const std::uint8_t* data, std::size_t size) {
-  if (!impl_->HostAlive()) {  // a call destroyed the host: a fresh one
+  if (!impl_->HostAlive()) {  // a call destroyed the host: its state closes, and a fresh one starts
+    Step();
     impl_->Boot();
   }
   if (size < 3 || impl_->exports.empty()) return {};
