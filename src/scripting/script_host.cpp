@@ -174,8 +174,8 @@ namespace {
 // destroyed the host's object): once no script of it runs, at the start of a later frame. The
 // state's own loader is the current one while it closes.
 struct PendingClose {
+  std::unique_ptr<ScriptFileLoader> loader;  // outlives the state, which disposes it when current
   std::unique_ptr<luakit::LuaState> state;
-  std::unique_ptr<ScriptFileLoader> loader;
 };
 void CloseWhenIdle(std::shared_ptr<PendingClose> pending) {
   engine::Engine::Post([pending] {
@@ -198,7 +198,7 @@ void ScriptHost::Shutdown() {
   looper_.reset();
   if (luaState_ && !luaState_->disposed() && luaState_->cppCallDepth() > 0) {
     // A script of this state is running: it is closed once that script has returned.
-    CloseWhenIdle(std::make_shared<PendingClose>(PendingClose{std::move(luaState_), std::move(loader_)}));
+    CloseWhenIdle(std::make_shared<PendingClose>(PendingClose{std::move(loader_), std::move(luaState_)}));
     return;
   }
   if (luaState_ && !luaState_->disposed()) luaState_->Dispose();

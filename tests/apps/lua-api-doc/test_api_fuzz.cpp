@@ -13,11 +13,13 @@ namespace {
 
 TEST(LuaApiFuzz, EveryExportSurvivesHostileArgumentsAndSelves) {
   const bool trace = std::getenv("APIFUZZ_TRACE") != nullptr;  // names each export before its calls
+  const char* only = std::getenv("APIFUZZ_ONLY");                // sweeps the exports named so only
   apifuzz::Session session;
   ASSERT_GT(session.exportCount(), 100u);
   std::size_t calls = 0, errors = 0;
   std::vector<std::string> faults;
   for (std::size_t i = 0; i < session.exportCount(); ++i) {
+    if (only && session.ExportName(i).find(only) == std::string::npos) continue;
     if (trace) std::fprintf(stderr, "[lua-api-fuzz] %s\n", session.ExportName(i).c_str());
     auto o = session.Sweep(i);
     calls += o.calls;
