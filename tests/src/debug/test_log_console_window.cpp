@@ -330,11 +330,13 @@ TEST_F(ConsoleWindowTest, SampleStripShowsTheRangeOfTheVisibleSamples) {
   };
   // No sample at all: the initial range, and no bottom row for the picked sample.
   EXPECT_EQ(labels(), (std::vector<std::string>{"0.0", "0.0", "100000.0", "100000.0"}));
+  static const std::string rateTexts[] = {"30.0", "10.0", "20.0"};  // the samples view their texts
   for (float mb : {3.0f, 1.0f, 2.0f}) {
     LogConsole::FrameSample smp;
     smp.memoryMb = mb;
     smp.frameRate = 10 * mb;
-    smp.frameRateText = FormatNumber(debug::kNumberFormat1, smp.frameRate);
+    smp.frameRateText = rateTexts[static_cast<int>(mb) % 3];
+    EXPECT_EQ(smp.frameRateText, FormatNumber(debug::kNumberFormat1, smp.frameRate));
     c->samples.push_back(smp);
   }
   Frames(1);

@@ -34,8 +34,12 @@ class EntryEcho : public engine::MonoBehaviour {
  public:
   static inline std::string mode;  // "prefix": echo messages starting with "ping"; "all"; "throw"
   static inline int calls = 0;
+  // A console that announced the receivers' own messages again would call them for ever, each
+  // echo longer than the last: past this many calls they stop logging, so the drain ends and
+  // the test fails instead of filling the machine.
+  static constexpr int kMaxCalls = 100;
   void OnEntry(const LogConsole::Entry* e) {
-    ++calls;
+    if (++calls > kMaxCalls) return;
     std::string text(e->message);
     if (mode == "throw") throw std::runtime_error("receiver failed on " + text);
     if (mode == "all" || (mode == "prefix" && text.rfind("ping", 0) == 0)) engine::Debug::Log("echo: " + text);
