@@ -316,7 +316,8 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     const std::string& root = shared_->rootReal;
     if (resolved.size() <= root.size() + 1 || resolved.substr(0, root.size()) != root || resolved[root.size()] != '/')
       return false;
-    const int fd = ::open(real, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // Not blocking: opening a named pipe would otherwise wait for a writer.
+    const int fd = ::open(real, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -445,6 +446,7 @@ struct ContentServer::Impl {
   tcp::acceptor acceptor{io};
   asio::steady_timer acceptRetry{io};
   std::vector<std::thread> threads;
+  std::uint16_t port = 0;
 
   void Accept() {
     acceptor.async_accept(asio::make_strand(io), [this](std::error_code ec, tcp::socket socket) {
@@ -514,6 +516,7 @@ void ContentServer::Start() {
   impl_->acceptor.set_option(tcp::acceptor::reuse_address(true));
   impl_->acceptor.bind(endpoint);
   impl_->acceptor.listen(asio::socket_base::max_listen_connections);
+  impl_->port = impl_->acceptor.local_endpoint().port();
   impl_->Accept();
   const std::size_t count = std::max<std::size_t>(1, shared.options.threads);
   for (std::size_t i = 0; i < count; ++i) impl_->threads.emplace_back([this] { impl_->io.run(); });
@@ -526,6 +529,6 @@ void ContentServer::Stop() {
   impl_->threads.clear();
 }
 
-std::uint16_t ContentServer::port() const { return impl_->acceptor.local_endpoint().port(); }
+std::uint16_t ContentServer::port() const { return impl_->port; }
 
 }  // namespace sample

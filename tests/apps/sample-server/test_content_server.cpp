@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <openssl/err.h>
@@ -162,6 +163,7 @@ TEST_F(ContentServerTest, ServesRegularFilesInsideTheFolderOnly) {
   fs::create_symlink("../secret.txt", content_ / "relative-link.txt");
   fs::create_symlink("a.txt", content_ / "inside-link.txt");
   fs::create_directory_symlink("data", content_ / "inside-folder");
+  ASSERT_EQ(::mkfifo((content_ / "pipe").c_str(), 0600), 0);  // opening it must not wait for a writer
   StartServer();
   struct Case {
     const char* path;
@@ -182,6 +184,7 @@ TEST_F(ContentServerTest, ServesRegularFilesInsideTheFolderOnly) {
       {"/data/", 404, nullptr},
       {"/", 404, nullptr},
       {"/missing.txt", 404, nullptr},
+      {"/pipe", 404, nullptr},
       {"/a.txt%00.png", 404, nullptr},
       {"/a%zz", 400, nullptr},
       {"a.txt", 400, nullptr},
