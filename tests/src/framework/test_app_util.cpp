@@ -52,6 +52,21 @@ TEST(AppUtilTest, FileMd5MatchesMd5sumOnALargeFileAndReportsFailures) {
   }
 }
 
+// Sizes around the read block, and one file after another (the block is reused between files).
+TEST(AppUtilTest, FileMd5OfSizesAroundTheBlockAndOfAFolder) {
+  const fs::path dir = fs::temp_directory_path() / ("appmd5_sizes_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  for (std::size_t size : {0u, 1u, 65535u, 65536u, 65537u, 3u * 65536u + 7u, 5u}) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + size) & 0xff);
+    const fs::path file = dir / ("f" + std::to_string(size));
+    std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    EXPECT_EQ(AppUtil::FileMd5(file.string()), AppUtil::TextMd5(bytes)) << size;
+  }
+  EXPECT_THROW(AppUtil::FileMd5(dir.string()), std::runtime_error) << "a folder is not a file";
+  fs::remove_all(dir);
+}
+
 TEST(AppUtilTest, ConversionTable) {
   struct {
     double in;
@@ -107,22 +122,37 @@ TEST(AppUtilTest, UnixSecondsOutsideTheDateRangeAreRefused) {
 TEST(AppUtilTest, WritableRootPerPlatformIsCached) {
   engine::Application::setPersistentDataPath("/data/user");
   engine::Application::setDataPath("/Applications/Game/Assets");
-  engine::Settings::Set("shell.desktop_root", "/home/player/");
+  const std::string cwd = std::filesystem::current_path().lexically_normal().string();
+  using P = engine::RuntimePlatform;
   struct {
-    engine::RuntimePlatform platform;
-    const char* root;
+    P platform;
+    const char* desktopRoot;  // the setting, nullptr when unset
+    std::string root;
   } cases[] = {
-      {engine::RuntimePlatform::IPhonePlayer, "/data/user/gameshell/"},
-      {engine::RuntimePlatform::Android, "/data/user/gameshell/"},
-      {engine::RuntimePlatform::OSXEditor, "/Applications/Game/gameshell/"},
-      {engine::RuntimePlatform::LinuxPlayer, "/home/player/gameshell/"},
+      {P::IPhonePlayer, "/home/player/", "/data/user/gameshell/"},
+      {P::Android, nullptr, "/data/user/gameshell/"},
+      // Everywhere else the root lies in the player's data folder, the editor included, and is
+      // absolute, so that its file address is one a bundle load can follow.
+      {P::OSXEditor, nullptr, "/data/user/gameshell/"},
+      {P::OSXPlayer, nullptr, "/data/user/gameshell/"},
+      {P::WindowsPlayer, nullptr, "/data/user/gameshell/"},
+      {P::LinuxPlayer, nullptr, "/data/user/gameshell/"},
+      {P::LinuxPlayer, "/home/player/", "/home/player/gameshell/"},
+      {P::WindowsEditor, "/home/player", "/home/player/gameshell/"},
+      {P::LinuxPlayer, "rel/../here", cwd + "/here/gameshell/"},
   };
   for (const auto& c : cases) {
     engine::Application::setPlatform(c.platform);
+    if (c.desktopRoot)
+      engine::Settings::Set("shell.desktop_root", c.desktopRoot);
+    else
+      engine::Settings::Remove("shell.desktop_root");
     AppUtil::ResetCaches();
-    EXPECT_EQ(AppUtil::WritableRoot(), c.root);
+    EXPECT_EQ(AppUtil::WritableRoot(), c.root) << static_cast<int>(c.platform);
+    EXPECT_EQ(AppUtil::GetWritableRootUrl(), "file://" + c.root);
   }
-  engine::Application::setPlatform(engine::RuntimePlatform::IPhonePlayer);
+  engine::Settings::Remove("shell.desktop_root");
+  engine::Application::setPlatform(P::IPhonePlayer);
   AppUtil::ResetCaches();
   std::string first = AppUtil::WritableRoot();
   engine::Application::setPersistentDataPath("/elsewhere");
@@ -130,7 +160,6 @@ TEST(AppUtilTest, WritableRootPerPlatformIsCached) {
   EXPECT_EQ(AppUtil::GetWritableRootUrl(), "file://" + first);
   AppUtil::ResetCaches();
   engine::Application::Reset();
-  engine::Settings::Remove("shell.desktop_root");
 }
 
 TEST(AppUtilTest, NetworkReachabilityAndFixedAnswers) {
