@@ -359,6 +359,15 @@ void PushDependent(lua_State* L, void* p, const ClassInfo* cls, int ownerIdx) {
   }
   using P = std::shared_ptr<engine::detail::ObjectSlot>;
   const P& slot = *static_cast<const P*>(owner->storage());
+  if (ClassHooks& hooks = HooksOf(cls); !hooks.gc) {
+    // A value type handed out by reference (from code that did not see its ValueTraits): the box
+    // holds its owner's slot, so the class's boxes get the finaliser that releases it.
+    hooks.gc = true;
+    PushMetatable(L, cls);
+    lua_pushcfunction(L, &BoxGc);
+    lua_setfield(L, -2, "__gc");
+    lua_pop(L, 1);
+  }
   Box* b = NewBox(L, cls, BoxKind::Dependent, sizeof(P));
   auto* sp = new (b->storage()) P(slot);
   b->slot = sp->get();

@@ -1,3 +1,4 @@
+#include "host/engine/math/math_lua.h"  // Vector2 members are values
 #include "host/kits/kits_lua.h"
 #include "host/luakit/luakit.h"
 #include "src/ui/widgets/line_segment_drawer.h"

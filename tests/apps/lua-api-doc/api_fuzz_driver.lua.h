@@ -272,7 +272,7 @@ local function seed()
   table.sort(short)
   local function components()
     for _, name in ipairs(short) do
-      if name ~= "engine.Component" and name:match("[^%.]+$") and not (os.getenv("APIFUZZ_SKIPC") and name:find(os.getenv("APIFUZZ_SKIPC"), 1, true)) then
+      if name ~= "engine.Component" and name:match("[^%.]+$") then
         local go = engine.GameObject("apifuzz-" .. name)
         keep(go)
         keep(go.transform)
@@ -288,7 +288,7 @@ local function seed()
       if e.kind == "property" or e.kind == "event" then
         local mt, self = CLASSES[e.cls], live(e.cls)
         local get = mt and rawget(mt, "__getters")[e.name]
-        if get and self ~= nil and not (os.getenv("APIFUZZ_SKIP") and e.title:find(os.getenv("APIFUZZ_SKIP"), 1, true)) then current = e.title; try(get, {self}, 1) end
+        if get and self ~= nil then current = e.title; try(get, {self}, 1) end
       end
     end
   end
@@ -296,7 +296,7 @@ local function seed()
     getters()
     for _, e in ipairs(EXPORTS) do
       local f = callable(e)
-      if f and e.kind ~= "meta" and not (os.getenv("APIFUZZ_SKIP") and e.title:find(os.getenv("APIFUZZ_SKIP"), 1, true)) then
+      if f and e.kind ~= "meta" then
         local a = {}
         for k = 1, e.arity do a[k] = plausible(e.types[k]) end
         current = e.title

@@ -152,7 +152,7 @@ TEST_F(SceneTest, AdditiveLoadAndRegisteredSources) {
   // A script's long name is quoted in part, with its length.
   EXPECT_FALSE(SceneManager::LoadScene(std::string(1 << 20, 'A')));
   ASSERT_EQ(Count(LogType::Error), 3u);
-  const std::string& line = Logs(LogType::Error)[2].message;
+  const std::string line = Logs(LogType::Error)[2].message;
   EXPECT_LT(line.size(), 400u);
   EXPECT_NE(line.find("(1048576 bytes) couldn't be loaded"), std::string::npos) << line.substr(0, 400);
 }
