@@ -13,7 +13,10 @@
 #include "tests/apps/lua-api-doc/api_fuzz.h"
 
 namespace {
+// What the state holds lives in LuaJIT's own heap, which the leak checker does not read: the
+// objects only Lua refers to are not leaks (the suite's sweep closes its state, and is checked).
 apifuzz::Session& TheSession() {
+  __lsan::ScopedDisabler notLeaks;
   static apifuzz::Session* session = new apifuzz::Session();
   return *session;
 }
@@ -26,9 +29,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   apifuzz::Session& session = TheSession();
-  // What a call leaves to Lua lives on in LuaJIT's own heap, which the leak checker does not
-  // read: it is not a leak of this input. (The suite's sweep closes its state and is checked.)
-  __lsan::ScopedDisabler notLeaks;
+  __lsan::ScopedDisabler notLeaks;  // as above
   auto o = session.FuzzOne(data, size);
   if (!o.faults.empty()) {
     std::fprintf(stderr, "lua exports: %s\n", o.faults.front().c_str());

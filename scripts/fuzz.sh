@@ -27,11 +27,13 @@ fi
 # run TARGET SECONDS NEW_INPUT_DIR LOG
 run() {
   local t=$1 seconds=$2 dir=$3 log=$4 dict=()
-  [ -f "fuzz/dict/$t.dict" ] && dict=(-dict="fuzz/dict/$t.dict")
+  # Absolute paths: a harness may work in a folder of its own.
+  case $dir in /*) ;; *) dir=$PWD/$dir ;; esac
+  [ -f "fuzz/dict/$t.dict" ] && dict=(-dict="$PWD/fuzz/dict/$t.dict")
   mkdir -p "$dir" "$build/findings"
   ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1} \
     "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -max_len=65536 \
-    -print_final_stats=1 -artifact_prefix="$build/findings/$t-" "${dict[@]}" "$dir" "fuzz/corpus/$t" >"$log" 2>&1
+    -print_final_stats=1 -artifact_prefix="$PWD/$build/findings/$t-" "${dict[@]}" "$dir" "$PWD/fuzz/corpus/$t" >"$log" 2>&1
 }
 
 stats() {  # executions and seconds from a log
