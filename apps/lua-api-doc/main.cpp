@@ -5,9 +5,10 @@
 // hold follow, with their serialized fields and defaults, read from the engine's type registry.
 // lua-api-doc --undocumented FILE: writes the exports that lack a description or a parameter
 // name, one a line.
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <set>
 #include <string>
@@ -118,14 +119,21 @@ Reference PlayerLuaApi() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool undocumented = argc == 3 && std::strcmp(argv[1], "--undocumented") == 0;
-  if (!(argc == 2 && argv[1][0] != '-') && !undocumented) {
-    std::fprintf(stderr,
-                 "usage: lua-api-doc FILE                  (writes the Lua API reference to FILE)\n"
-                 "       lua-api-doc --undocumented FILE   (writes the exports lacking a description or a name)\n");
-    return 2;
+  CLI::App app{"Writes the reference of the Lua API that the player's scripts see (docs/lua-api.md in the source\n"
+               "tree), from the binder's own registrations.",
+               "lua-api-doc"};
+  app.set_help_flag("-h,--help", "Print this help and exit");
+  app.set_version_flag("--version", std::string("lua-api-doc ") + SHELL_VERSION, "Print the version and exit");
+  std::string file;
+  bool undocumented = false;
+  app.add_option("FILE", file, "The file to write (replaced)")->required()->type_name("");
+  app.add_flag("--undocumented", undocumented,
+               "Write the exports that lack a description or a parameter name instead, one a line");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? 0 : 2;
   }
-  const char* path = argv[argc - 1];
   const Reference r = PlayerLuaApi();
   std::string text;
   if (undocumented) {
@@ -133,11 +141,11 @@ int main(int argc, char** argv) {
   } else {
     text = r.markdown;
   }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << text;
   out.close();
   if (!out) {
-    std::fprintf(stderr, "lua-api-doc: cannot write %s\n", path);
+    std::fprintf(stderr, "lua-api-doc: cannot write %s\n", file.c_str());
     return 1;
   }
   return 0;
