@@ -13,6 +13,7 @@ RichTextLinkEvent& LinkEvent(InlineRichText& t) { return t.onLinkClick(); }
 void SetLinkEvent(InlineRichText& t, const RichTextLinkEvent& e) { t.onLinkClick() = e; }
 float PreferredWidth(const InlineRichText& t) { return t.preferredWidth(); }
 float PreferredHeight(const InlineRichText& t) { return t.preferredHeight(); }
+std::string EscapeTags(const std::string& typed) { return InlineRichText::EscapeTags(typed); }
 }  // namespace
 
 void BindRichTextLua(lua_State* L, const char* moduleName) {
@@ -26,7 +27,9 @@ void BindRichTextLua(lua_State* L, const char* moduleName) {
       .Property<&PreferredHeight>("preferredHeight", "The height the display text needs (clamped to the current height unless it overflows).")
       .Property<&LinkEvent, &SetLinkEvent>("onLinkClick", "The event raised with (argument, id) when a link of the text is clicked.")
       .Method<&InlineRichText::OnPointerClick>("OnPointerClick", {"Handles a click: raises onLinkClick for the first link whose box holds the point.",
-                                                                  {"eventData: the pointer event (its position is read)"}});
+                                                                  {"eventData: the pointer event (its position is read)"}})
+      .Static<&EscapeTags>("EscapeTags", {"Text a player typed, made safe to show as it was typed: no `[` in it can start a tag.",
+                                          {"typed: the text", "-> the text with U+2060 (word joiner) after every `[`"}});
 }
 
 }  // namespace shell

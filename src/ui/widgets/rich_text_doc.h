@@ -15,8 +15,9 @@ inline constexpr const char* kMarkupDoc =
     "| `<b>`, `<i>`, `<size=N>`, `<color=#RRGGBBAA>`, `<material=N>` and their closings | the engine text's own styles (sizes in points) |\n"
     "\n"
     "A tag that cannot be resolved (no manager, sheet or sprite; a sheet part that is not a number)\n"
-    "stays as it was written, and the other tags still work. To show a `[` that must never form a\n"
-    "tag (text a player typed), put U+2060 WORD JOINER (`\"\\xE2\\x81\\xA0\"` in Lua) right after it.\n";
+    "stays as it was written, and the other tags still work. Text a player typed goes through\n"
+    "`shell.InlineRichText.EscapeTags(text)` first: it puts U+2060 WORD JOINER after every `[`, so the text\n"
+    "shows as typed and never forms a tag.\n";
 
 inline constexpr const char* kMarkupExample =
     "-- Under a RichTextSpriteManager object (\"Sprites\") whose sheet 0 has a sprite \"gem\".\n"
@@ -26,7 +27,7 @@ inline constexpr const char* kMarkupExample =
     "rect.sizeDelta = engine.Vector2(400, 100)\n"
     "local label = go:AddComponent(\"InlineRichText\")\n"
     "label.fontSize = 20\n"
-    "local typed = \"[\\xE2\\x81\\xA0#gem]\"  -- a player's text: shown as typed, no sprite\n"
+    "local typed = shell.InlineRichText.EscapeTags(\"[#gem]\")  -- a player's text: shown as typed, no sprite\n"
     "label.text = \"<b>Reward</b> [#gem] x3 <size=28>now</size>, see [-7#the rules#rules]. \" .. typed\n"
     "label.onLinkClick:AddListener(function(argument, id)\n"
     "  print(\"link \" .. id .. \" clicked: \" .. argument)  -- link 7 clicked: rules\n"
