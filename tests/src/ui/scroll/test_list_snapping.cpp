@@ -234,6 +234,29 @@ TEST_F(SnapTest, CompleteSnapEndsTheMoveInTheSameCall) {
   ExpectEveryObjectOnce(*view);
 }
 
+// CompleteSnap of a forced snap whose target is not shown jumps there first; a finish threshold
+// wide enough that the jump lands within it of the item it shows at the snap point must not end
+// a snap there: the snap finishes once, at the target, for every pair of pivots.
+TEST_F(SnapTest, CompleteSnapOfAForcedSnapReportsOnlyTheTarget) {
+  for (float pivot : {0.0f, 0.5f, 1.0f}) {
+    SCOPED_TRACE(pivot);
+    MakeSnappingList(100000);
+    view->ViewportSnapPivot = {0, pivot};
+    view->ItemSnapPivot = {0, pivot};
+    Step(3);
+    view->SnapTo(50310, 3000);
+    Step();
+    ASSERT_EQ(view->FindVisibleItem(50310), nullptr);
+    finishedReports.clear();
+    view->SnapFinishThreshold = 60;
+    view->CompleteSnap();
+    EXPECT_EQ(finishedReports, std::vector<int>{50310});
+    EXPECT_EQ(Status(), ListSnapStatus::Finished);
+    EXPECT_EQ(view->NearestItemIndex, 50310);
+    engine::Object::DestroyImmediate(view->gameObject());
+  }
+}
+
 // A count change while a forced snap is under way keeps its target, clamped to the new count.
 TEST_F(SnapTest, AForcedSnapKeepsItsTargetAcrossACountChange) {
   struct Case {
