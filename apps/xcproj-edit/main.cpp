@@ -131,6 +131,7 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
 JsonValue ToJson(const Value& v) {
   if (auto t = AsText(v)) return *t;
   if (auto i = std::get_if<int32_t>(&v)) return static_cast<double>(*i);
+  if (auto data = std::get_if<DataValue>(&v)) return "<" + data->digits.str() + ">";
   if (auto d = AsDict(v)) {
     auto table = std::make_shared<JsonTable>();
     for (const auto& [k, x] : *d) table->Set(k, ToJson(x));

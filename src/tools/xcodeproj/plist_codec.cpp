@@ -309,6 +309,10 @@ Value XcodeProjectCodec::ParseValue() {
     ++pos_;
     return ParseString(start);
   }
+  if (c == '<') {
+    ++pos_;
+    return ParseData(start);
+  }
   if (c == '(' || c == '{') {
     if (++depth_ > kMaxDepth) Fail("values nested deeper than " + std::to_string(kMaxDepth) + " levels", start);
     ++pos_;
@@ -358,7 +362,7 @@ DictPtr XcodeProjectCodec::ParseDictionary(size_t start) {
     } else if (c == '"') {
       ++pos_;
       key = ParseString(at);
-    } else if (c == '(' || c == '{') {
+    } else if (c == '(' || c == '{' || c == '<') {
       Fail("a dictionary key that is not a text", at);
     } else {
       Value k = ParseToken(true);
@@ -421,6 +425,44 @@ Text XcodeProjectCodec::ParseString(size_t start) {
     if (pos_ + 1 >= n_) Fail("the string is not closed", start);
     pos_ += 2;
   }
+}
+
+// Data: hex digits between angle brackets, blanks and line breaks anywhere between them.
+DataValue XcodeProjectCodec::ParseData(size_t start) {
+  auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
+  const size_t from = pos_;
+  size_t digits = 0;
+  // Whether the text already stands in the written form (lower case, a blank after every four
+  // bytes but the last): then the value is a view of it.
+  bool written = true;
+  for (;; ++pos_) {
+    if (pos_ >= n_) Fail("the data value is not closed", start);
+    const char c = s_[pos_];
+    if (c == '>') break;
+    if (hex(c)) {
+      if (c >= 'A' && c <= 'F') written = false;
+      if (digits && digits % 8 == 0 && s_[pos_ - 1] != ' ') written = false;
+      ++digits;
+    } else if (IsSpace(c)) {
+      if (c != ' ' || digits == 0 || digits % 8 != 0 || s_[pos_ - 1] == ' ') written = false;
+    } else {
+      Fail(std::string("unexpected '") + c + "' in a data value", pos_);
+    }
+  }
+  if (digits % 2) Fail("the data value has an odd number of hex digits", start);
+  const size_t to = pos_++;
+  if (written && (to == from || s_[to - 1] != ' ')) return DataValue{Text::View(buffer_, from, to - from)};
+  std::string out;
+  out.reserve(digits + digits / 8);
+  size_t n = 0;
+  for (size_t i = from; i < to; ++i) {
+    char c = s_[i];
+    if (!hex(c)) continue;
+    if (n && n % 8 == 0) out += ' ';
+    out += c >= 'A' && c <= 'F' ? static_cast<char>(c - 'A' + 'a') : c;
+    ++n;
+  }
+  return DataValue{Text(std::move(out))};
 }
 
 Value XcodeProjectCodec::ParseToken(bool asKey) {
@@ -524,6 +566,11 @@ void XcodeProjectCodec::WriteValue(const Value& value, bool readable, int level,
       else out_ += names::kMissingValue;
       return;
     }
+    case 9:
+      out_ += '<';
+      out_ += std::get<DataValue>(value).digits.view();
+      out_ += '>';
+      return;
     default:
       Debug::LogWarning("Xcode project: cannot write a value of type " + std::get<UnsupportedValue>(value).typeName);
       failed_ = true;
