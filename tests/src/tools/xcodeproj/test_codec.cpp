@@ -62,6 +62,16 @@ TEST(XcodeProjectCodec, DecodesEntriesListsAndTokens) {
   // Escapes stay in the text.
   EXPECT_EQ(TextOf(d, "q"), "a\\\"b");
   EXPECT_EQ(TextOf(d, "e"), "");
+
+  // The key stays the current one up to the semicolon: a second value for it is dropped; a value
+  // with no key before it goes under the empty key.
+  DictPtr again = DecodeBody("{ a = 1 = 2; b = 3 c = 4 = 5; = 6; = 7; }");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->Count(), 4u) << again->DebugText();
+  EXPECT_EQ(TextOf(again, "a"), "int:1");
+  EXPECT_EQ(TextOf(again, "b"), "int:3");
+  EXPECT_EQ(TextOf(again, "c"), "int:4");
+  EXPECT_EQ(TextOf(again, ""), "int:6");
 }
 
 TEST(XcodeProjectCodec, CommentsAreSkippedWhereWhitespaceIs) {
