@@ -303,7 +303,8 @@ void Summary(World& w) {
   auto& f = w.figures;
   // One line per measure: measure, ours, reference, ratio, goal.
   if (w.xcode.command.empty()) {
-    std::printf("format vs npm xcode and pbxproj-dom: skipped (%s)\n", w.peersMissing.c_str());
+    std::printf("format 10k files vs npm xcode and pbxproj-dom: skipped, %s (goal >= 10x vs npm xcode)\n",
+                w.peersMissing.c_str());
   } else {
     for (int files : {1000, 10000}) {
       const std::string k = std::to_string(files);
