@@ -251,9 +251,11 @@ DictPtr XcodeProjectCodec::DecodeBuffer() {
   entryStack_.clear();
   itemStack_.clear();
   // Room for the entries and items being read, enough for the files Xcode writes, so that the
-  // stacks do not grow by copies; pages that stay unused are never touched.
-  entryStack_.reserve(n_ / 32);
-  itemStack_.reserve(n_ / 64);
+  // stacks do not grow by copies; pages that stay unused are never touched. Beyond some millions
+  // the stacks grow as they need.
+  constexpr size_t kMostReserved = size_t{1} << 22;
+  entryStack_.reserve(std::min(n_ / 32, kMostReserved));
+  itemStack_.reserve(std::min(n_ / 64, kMostReserved));
   Value root = ParseValue();
   if (std::holds_alternative<std::monostate>(root)) return nullptr;
   DictPtr dict = AsDict(root);
