@@ -1,6 +1,6 @@
 // The remote file list as a content update checks it (ParseRemoteList over the reply split in
 // lines, then IsLocalListCurrent against the local list): a list is accepted exactly when every
-// line parses, no name repeats with another MD5, no name is a folder of another and the sizes
+// line parses, no name is one the update keeps for itself, no name repeats with another MD5, no name is a folder of another and the sizes
 // fit in 64 bits; an accepted list has its header, each name once, trimmed, safe and inside the
 // writable root, with the index matching. The same check over a local list needs no header.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -49,7 +49,7 @@ bool ModelAccepts(const std::vector<std::string>& lines, bool needsHeader) {
     first = false;
     if (!parsed.entry) return false;
     const std::string name = Trimmed(parsed.entry->name), md5 = Trimmed(parsed.entry->md5);
-    if (!IsSafeContentName(name)) return false;
+    if (!IsSafeContentName(name) || IsReservedContentName(name)) return false;
     auto [at, added] = md5s.emplace(name, md5);
     if (!added) {
       if (at->second != md5) return false;
@@ -100,7 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const auto at = index.find(e.name);
       if (at == index.end() || at->second != i) Fail("the index misses " + e.name, remote);
       if (e.name != Trimmed(e.name) || e.md5 != Trimmed(e.md5)) Fail("an untrimmed entry: " + e.name, remote);
-      if (!IsSafeContentName(e.name) || e.size < 0) Fail("an unsafe entry: " + e.name, remote);
+      if (!IsSafeContentName(e.name) || IsReservedContentName(e.name) || e.size < 0)
+        Fail("an unsafe entry: " + e.name, remote);
       if (__builtin_add_overflow(total, e.size, &total)) Fail("sizes beyond 64 bits", remote);
       const std::string path = (fs::path(Root()) / e.name).lexically_normal().string();
       if (path.compare(0, Root().size(), Root()) != 0 || path.size() <= Root().size())

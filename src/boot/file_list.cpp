@@ -8,6 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "src/boot/names.h"
+
 namespace shell {
 
 std::vector<std::string> SplitFields(std::string_view line) {
@@ -103,6 +105,22 @@ bool IsSafeContentName(std::string_view name) {
   }
 }
 
+namespace {
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+}  // namespace
+
+bool IsReservedContentName(std::string_view name) {
+  if (EqualsIgnoringCase(name, boot::kFileListName) || EqualsIgnoringCase(name, boot::kVersionMarkerName)) return true;
+  std::string_view folder = boot::kDownloadFolderName;  // "<name>/"
+  if (EqualsIgnoringCase(name, folder.substr(0, folder.size() - 1))) return true;
+  return name.size() >= folder.size() && EqualsIgnoringCase(name.substr(0, folder.size()), folder);
+}
+
 ParsedLine ParseFileListLine(std::string_view line, bool first) {
   ParsedLine result;
   auto fields = SplitFields(line);
@@ -161,6 +179,10 @@ bool ParseRemoteList(const std::vector<std::string>& lines, bool needsHeader, st
     std::string name = Trim(parsed.entry->name);
     if (!IsSafeContentName(name)) {
       error = "unsafe name in file list line: " + line;
+      return false;
+    }
+    if (IsReservedContentName(name)) {
+      error = "a name the update keeps for itself in file list line: " + line;
       return false;
     }
     std::string md5 = Trim(parsed.entry->md5);

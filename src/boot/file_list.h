@@ -37,6 +37,11 @@ std::optional<std::int64_t> ParseSize(std::string_view text);
 // A name from a list is usable when it is relative and stays inside the content root: not empty,
 // no leading '/', no drive or scheme (':'), no backslash, no "." or ".." component.
 bool IsSafeContentName(std::string_view name);
+// Names the update keeps for itself under the writable root: the local list, the version marker,
+// the download folder and everything under it (ASCII case ignored, for file systems that ignore
+// it). A list naming one would have the update overwrite its own state: a file moved in under the
+// download folder is deleted as stale by the next run, which then fetches it again, for ever.
+bool IsReservedContentName(std::string_view name);
 
 // Parses one list line. first = this is the list's first line (needs four fields). Fails with a
 // reason for too few fields, a size or version that is not a number, or an unsafe name.
@@ -49,7 +54,7 @@ ParsedLine ParseFileListLine(std::string_view line, bool first);
 // A list checked whole, as a content update reads it before anything on disk changes: its
 // entries (name and MD5 trimmed of white space), each name once, in list order. It fails, with
 // the reason in `error`, on the first bad line (ParseFileListLine; the first line is the header,
-// with the list version), a name repeated with another MD5 (repeated with the same MD5 it is
+// with the list version), a reserved name (IsReservedContentName), a name repeated with another MD5 (repeated with the same MD5 it is
 // dropped), a name that is also a folder of another name (both cannot be in place at once),
 // sizes that add up to more than 64 bits hold, and, when `needsHeader`, a list without entries.
 // `index` maps each name to its place in `out`.

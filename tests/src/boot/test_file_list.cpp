@@ -223,6 +223,7 @@ TEST(FileListLineTest, WholeListChecks) {
       {"a|m|4611686018427387904|1\nb|n|4611686018427387904\n", false, "the sizes add up to more than 64 bits hold"},
       {"a|m|9223372036854775807|1\na|m|9223372036854775807\n", true, nullptr},  // a repeat counts once
       {"a|m|1\n", true, "too few fields"},
+      {"a|m|1|1\ndownload/b|n|2\n", true, "a name the update keeps for itself"},
   };
   for (const auto& c : cases) {
     std::vector<RemoteEntry> entries;
@@ -241,6 +242,20 @@ TEST(FileListLineTest, WholeListChecks) {
   EXPECT_EQ(entries[1].name, "b");
   EXPECT_EQ(entries[1].size, 2);
   EXPECT_EQ(index.at("b"), 1u);
+}
+
+TEST(FileListLineTest, NamesTheUpdateKeepsForItself) {
+  struct Case {
+    const char* name;
+    bool reserved;
+  } cases[] = {
+      {"files.txt", true},          {"version.txt", true},          {"download", true},
+      {"download/evil.bin", true},  {"download/a/b.lua", true},     {"Download/evil.bin", true},
+      {"FILES.TXT", true},          {"data/files.txt", false},      {"data/version.txt", false},
+      {"downloads/x.bin", false},   {"data/download/x.bin", false}, {"download.txt", false},
+      {"files.txt.bak", false},     {"scripts/main.lua", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsReservedContentName(c.name), c.reserved) << c.name;
 }
 
 TEST(FileListLineTest, LineSplitting) {
