@@ -8,6 +8,7 @@ pkg_check_modules(ZXING REQUIRED IMPORTED_TARGET zxing)
 find_package(Protobuf REQUIRED)
 find_package(CURL REQUIRED)
 find_package(OpenSSL REQUIRED)
+find_package(ZLIB REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(glm REQUIRED)
 find_package(CLI11 2 CONFIG REQUIRED)  # the programs' command lines

@@ -8,7 +8,7 @@ packages=(
   build-essential g++ cmake ninja-build pkg-config ccache git curl python3 ca-certificates openssl
   libluajit-5.1-dev luajit lua-cjson-dev lua-lpeg-dev
   libprotobuf-dev protobuf-compiler
-  libasio-dev libcurl4-openssl-dev libssl-dev libzip-dev
+  libasio-dev libcurl4-openssl-dev libssl-dev libzip-dev zlib1g-dev
   nlohmann-json3-dev libcli11-dev libzxing-dev libstb-dev libglm-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev

@@ -95,21 +95,46 @@ bool ParsePlatform(const std::string& s, int& out) {
   return false;
 }
 
-void ApplyKnownSetting(const std::string& key, const std::string& value) {
+// The settings the engine reads itself take values in these ranges; any other value of theirs is
+// a usage error.
+constexpr std::int64_t kMaxScreenSide = 65536;  // pixels
+constexpr double kMaxDpi = 100000;
+
+}  // namespace
+
+std::string PlayerSettingProblem(const std::string& key, const std::string& value) {
+  std::int64_t n;
+  double d;
+  if (key == "Screen.width" || key == "Screen.height") {
+    if (!ParseInt64(value, n) || n < 1 || n > kMaxScreenSide)
+      return key + " needs a whole number of pixels from 1 to " + std::to_string(kMaxScreenSide) + ", got \"" + value + "\"";
+  } else if (key == "Screen.dpi") {
+    // Also not so small that it is 0 as a float.
+    if (!ParseDouble(value, d) || !(d > 0 && d <= kMaxDpi) || !(static_cast<float>(d) > 0))
+      return key + " needs a number above 0 and at most " + std::to_string(static_cast<int>(kMaxDpi)) + ", got \"" + value + "\"";
+  }
+  return {};
+}
+
+void ApplyPlayerSetting(const std::string& key, const std::string& value) {
+  Settings::Set(key, value);
+  if (!PlayerSettingProblem(key, value).empty()) return;
   std::int64_t n;
   double d;
   if (key == "Application.version") {
     Application::setVersion(value);
   } else if (key == "Application.unityVersion") {
     Application::setUnityVersion(value);
-  } else if (key == "Screen.width" && ParseInt64(value, n) && n > 0) {
+  } else if (key == "Screen.width" && ParseInt64(value, n)) {
     Screen::SetSize(static_cast<int>(n), Screen::height());
-  } else if (key == "Screen.height" && ParseInt64(value, n) && n > 0) {
+  } else if (key == "Screen.height" && ParseInt64(value, n)) {
     Screen::SetSize(Screen::width(), static_cast<int>(n));
-  } else if (key == "Screen.dpi" && ParseDouble(value, d) && d > 0) {
+  } else if (key == "Screen.dpi" && ParseDouble(value, d)) {
     Screen::setDpi(static_cast<float>(d));
   }
 }
+
+namespace {
 
 int ExitCode(const PlayerOptions& o) {
   if (g_signal) return 128 + g_signal;
@@ -192,7 +217,8 @@ std::optional<int> ParsePlayerCommandLine(int argc, const char* const* argv, Pla
       ->check(CLI::Validator(
           [](std::string& v) -> std::string {
             std::string key, value;
-            return Settings::ParseAssignment(v, key, value) ? "" : "needs KEY=VALUE, got \"" + v + "\"";
+            if (!Settings::ParseAssignment(v, key, value)) return "needs KEY=VALUE, got \"" + v + "\"";
+            return PlayerSettingProblem(key, value);
           },
           "", "assignment"));
   app.add_flag("--allow-errors", out.allowErrors, "Exit 0 even when the run logged an error");
@@ -271,10 +297,7 @@ bool BootPlayer(const PlayerOptions& o) {
     Application::setPlatform(static_cast<RuntimePlatform>(*o.platform));
   else if (o.editor)
     Application::setPlatform(RuntimePlatform::OSXEditor);
-  for (const auto& [k, v] : o.settings) {
-    Settings::Set(k, v);
-    ApplyKnownSetting(k, v);
-  }
+  for (const auto& [k, v] : o.settings) ApplyPlayerSetting(k, v);
 
   for (auto& hook : BootHooks()) {
     try {

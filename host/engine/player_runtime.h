@@ -50,6 +50,14 @@ struct PlayerOptions {
 // to end with, its text already printed: 0 after --help or --version, 2 after a usage error.
 std::optional<int> ParsePlayerCommandLine(int argc, const char* const* argv, PlayerOptions& out);
 
+// A --set pair: into Settings; the keys the engine reads itself (Application.version,
+// Application.unityVersion, Screen.width, Screen.height, Screen.dpi) also set their values, when
+// the value is one PlayerSettingProblem takes. ParsePlayerCommandLine refuses any other.
+void ApplyPlayerSetting(const std::string& key, const std::string& value);
+// Why the value is not one for the key (empty when it is): the screen's sides are whole numbers
+// of pixels from 1 to 65536, its dpi a number above 0 and at most 100000.
+std::string PlayerSettingProblem(const std::string& key, const std::string& value);
+
 // Work to run at boot after the paths and settings are in place and before the first scene
 // loads (registering component types, opening services). Returns an id.
 int AddPlayerBootHook(std::function<void()> hook);

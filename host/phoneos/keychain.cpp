@@ -15,6 +15,7 @@ namespace phoneos {
 
 namespace {
 constexpr const char* kArchiveMarker = "keyed-archive/dictionary";
+constexpr const char* kUnreadableSuffix = ".unreadable";
 
 std::string HexEncode(const std::vector<std::uint8_t>& bytes) {
   static const char* digits = "0123456789abcdef";
@@ -67,23 +68,39 @@ void Keychain::SetStorePath(const std::string& path) {
 
 const std::string& Keychain::StorePath() const { return const_cast<Keychain*>(this)->state().path; }
 
+// The store file: {"items": [{"service", "account", "accessible" (optional), "data" (hex)}, ...]},
+// all members text. A file of any other shape is unreadable as a whole: the keychain starts
+// empty, and the file is kept beside the store (".unreadable") so the next save does not wipe it.
 void Keychain::LoadLocked() {
   auto& s = state();
-  if (s.path.empty() || !std::filesystem::exists(s.path)) return;
+  std::error_code ec;
+  if (s.path.empty() || !std::filesystem::exists(s.path, ec)) return;
   try {
     std::ifstream in(s.path, std::ios::binary);
-    auto doc = nlohmann::json::parse(in);
-    for (const auto& entry : doc.at("items")) {
+    const auto doc = nlohmann::json::parse(in);
+    const auto items = doc.is_object() ? doc.find("items") : doc.end();
+    if (items == doc.end() || !items->is_array()) throw std::runtime_error("no item list");
+    auto text = [](const nlohmann::json& entry, const char* name, bool optional) -> std::string {
+      const auto it = entry.find(name);
+      if (it == entry.end() && optional) return {};
+      if (it == entry.end() || !it->is_string()) throw std::runtime_error(std::string("an item without its ") + name);
+      return it->get<std::string>();
+    };
+    for (const auto& entry : *items) {
+      if (!entry.is_object()) throw std::runtime_error("an item that is not an object");
       KeychainItem item;
-      item.service = entry.at("service").get<std::string>();
-      item.account = entry.at("account").get<std::string>();
-      item.accessible = entry.value("accessible", "");
-      item.data = HexDecode(entry.at("data").get<std::string>());
+      item.service = text(entry, "service", false);
+      item.account = text(entry, "account", false);
+      item.accessible = text(entry, "accessible", true);
+      item.data = HexDecode(text(entry, "data", false));
       s.items[{item.service, item.account}] = std::move(item);
     }
   } catch (const std::exception& e) {
-    engine::Debug::LogError(std::string("Keychain store unreadable, starting empty: ") + s.path + ": " + e.what());
     s.items.clear();
+    const std::string aside = s.path + kUnreadableSuffix;
+    std::filesystem::rename(s.path, aside, ec);
+    engine::Debug::LogError(std::string("Keychain store unreadable, starting empty: ") + s.path + ": " + e.what() +
+                            (ec ? "" : " (kept as " + aside + ")"));
   }
 }
 
@@ -96,13 +113,19 @@ KeychainStatus Keychain::SaveLocked() {
     doc["items"].push_back({{"service", item.service}, {"account", item.account},
                             {"accessible", item.accessible}, {"data", HexEncode(item.data)}});
   }
+  std::string text;
+  try {
+    text = doc.dump();
+  } catch (const nlohmann::json::exception&) {
+    return KeychainStatus::IOError;  // a name or accessibility that is not UTF-8 text: the file cannot hold it
+  }
   std::error_code ec;
   std::filesystem::path target(s.path);
   if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
   std::string tmp = s.path + ".tmp";
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << doc.dump();
+    out << text;
     out.flush();
     if (!out) return KeychainStatus::IOError;
   }

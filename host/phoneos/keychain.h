@@ -24,11 +24,14 @@ class Keychain {
  public:
   static Keychain& Instance();
 
-  // Where the items live. Empty = memory only (nothing persisted). Loads the file when it exists.
+  // Where the items live. Empty = memory only (nothing persisted). Loads the file when it exists;
+  // a file that does not read starts the keychain empty and is kept as "<path>.unreadable".
   void SetStorePath(const std::string& path);
   const std::string& StorePath() const;
 
-  // Adds an item; an item with the same service and account already present fails.
+  // Adds an item; an item with the same service and account already present fails, and so does
+  // one the store file cannot hold (a service, account or accessibility that is not UTF-8 text:
+  // IOError, nothing added).
   KeychainStatus Add(const KeychainItem& item);
   // Copies the data of the item with this service and account.
   std::optional<std::vector<std::uint8_t>> CopyMatching(const std::string& service, const std::string& account);

@@ -153,6 +153,69 @@ ParsedLine ParseFileListLine(std::string_view line, bool first) {
   return result;
 }
 
+namespace {
+
+std::string Trim(std::string_view text) {
+  auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+  return std::string(text);
+}
+
+}  // namespace
+
+bool ParseRemoteList(const std::vector<std::string>& lines, bool needsHeader, std::vector<RemoteEntry>& out,
+                     std::map<std::string, std::size_t>& index, std::string& error) {
+  bool first = true;
+  std::int64_t total = 0;
+  for (const std::string& line : lines) {
+    if (line.empty()) continue;
+    ParsedLine parsed = ParseFileListLine(line, first);
+    first = false;
+    if (!parsed.entry) {
+      error = parsed.error;
+      return false;
+    }
+    std::string name = Trim(parsed.entry->name);
+    if (!IsSafeContentName(name)) {
+      error = "unsafe name in file list line: " + line;
+      return false;
+    }
+    if (IsReservedContentName(name)) {
+      error = "a name the update keeps for itself in file list line: " + line;
+      return false;
+    }
+    std::string md5 = Trim(parsed.entry->md5);
+    auto [at, added] = index.emplace(name, out.size());
+    if (!added) {
+      if (out[at->second].md5 != md5) {
+        error = "a name is listed with different MD5s: " + name;
+        return false;
+      }
+      continue;
+    }
+    if (parsed.entry->size > std::numeric_limits<std::int64_t>::max() - total) {
+      error = "the sizes add up to more than 64 bits hold, at line: " + line;
+      return false;
+    }
+    total += parsed.entry->size;
+    out.push_back({std::move(name), std::move(md5), parsed.entry->size});
+  }
+  // In name order the names under a folder "a/" follow "a" itself, after names such as "a-b".
+  for (const auto& [name, at] : index) {
+    auto under = index.lower_bound(name + "/");
+    if (under != index.end() && under->first.compare(0, name.size() + 1, name + "/") == 0) {
+      error = "a name is also a folder of another name: " + name + " and " + under->first;
+      return false;
+    }
+  }
+  if (needsHeader && out.empty()) {
+    error = "no header line (the list is empty)";
+    return false;
+  }
+  return true;
+}
+
 bool FileListQueries::IsLocalListCurrent(const std::string& writableRoot, const std::string& localListName,
                                          const std::vector<std::string>& remoteLines) {
   auto local = ReadLines(writableRoot + localListName);

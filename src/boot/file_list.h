@@ -4,6 +4,7 @@
 // byte copy of one of the other two. Also the version marker and the queries over the local list.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +50,20 @@ struct ParsedLine {
   std::string error;
 };
 ParsedLine ParseFileListLine(std::string_view line, bool first);
+
+// A list checked whole, as a content update reads it before anything on disk changes: its
+// entries (name and MD5 trimmed of white space), each name once, in list order. It fails, with
+// the reason in `error`, on the first bad line (ParseFileListLine; the first line is the header,
+// with the list version), a reserved name (IsReservedContentName), a name repeated with another MD5 (repeated with the same MD5 it is
+// dropped), a name that is also a folder of another name (both cannot be in place at once),
+// sizes that add up to more than 64 bits hold, and, when `needsHeader`, a list without entries.
+// `index` maps each name to its place in `out`.
+struct RemoteEntry {
+  std::string name, md5;
+  std::int64_t size = 0;
+};
+bool ParseRemoteList(const std::vector<std::string>& lines, bool needsHeader, std::vector<RemoteEntry>& out,
+                     std::map<std::string, std::size_t>& index, std::string& error);
 
 // Queries over the local list in the writable root (root ends with a separator). None throws on a
 // name the file system cannot take (too long, say): such a file or folder counts as missing.

@@ -64,7 +64,11 @@ class LaunchManager : public ManagerBehaviour {
   std::int32_t PendingDownloadCount() const;
   double DownloadedBytes();
   void SendUpdateMessage(const std::string& text);
-  std::optional<std::string> ParseConfig(const std::string& json);
+  // The content address of a server configuration reply: its address member as it is (kind
+  // "full") or under AppConfig::ContentServerUrl; none (logged at error level) when the reply is
+  // not an object, its status is not the integer 0 or its address is not text. Text the JSON
+  // reader refuses throws its error (nlohmann::json::exception: not JSON, a number too large).
+  static std::optional<std::string> ParseConfig(const std::string& json);
   bool updateRunning() const { return updateRunning_; }
   bool hasUpdateFailed() const { return updateFailed; }
 

@@ -19,7 +19,6 @@
 // already moved count as up to date.
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -62,9 +61,6 @@ constexpr const char* kListWriteFailureText = "cannot write the local file list:
 constexpr const char* kWriteFailureText = "cannot write ";
 constexpr const char* kMd5MismatchText = "MD5 mismatch: ";
 constexpr const char* kInactiveText = "the launch manager is inactive";
-constexpr const char* kNoHeaderText = "no header line (the list is empty)";
-constexpr const char* kRepeatedNameText = "a name is listed with different MD5s: ";
-constexpr const char* kReservedNameText = "a name the update keeps for itself in file list line: ";
 constexpr const char* kNoLocalListText = "no local file list";
 // Content travels over HTTPS only, redirects included.
 constexpr const char* kContentSchemes = "https";
@@ -75,13 +71,8 @@ constexpr const char* kConfigAddress = "url";
 constexpr const char* kConfigMessage = "msg";
 constexpr const char* kConfigFullKind = "full";
 constexpr const char* kConfigNullText = "ParseConfig: no configuration in the reply";
-
-std::string Trim(std::string_view text) {
-  auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-  return std::string(text);
-}
+constexpr const char* kConfigNoAddressText = "ParseConfig: the reply names no address";
+constexpr const char* kConfigFailedText = "ParseConfig: the reply's status is not 0";
 
 // MD5 of a regular file; empty when it is missing or unreadable.
 std::string Md5OrEmpty(const std::string& path) {
@@ -115,51 +106,6 @@ engine::WebRequest ContentRequest(const std::string& address) {
   engine::WebRequest request = engine::WebRequest::Get(address);
   ConfigureContentRequest(request);
   return request;
-}
-
-// One list, parsed: its entries, each name once, in list order. The first bad line is the error;
-// a name listed again with the same MD5 is dropped, with another MD5 it is an error. A remote list
-// must have its header line (the first entry, with the list version).
-struct RemoteEntry {
-  std::string name, md5;
-  std::int64_t size = 0;
-};
-bool ParseRemoteList(const std::vector<std::string>& lines, bool needsHeader, std::vector<RemoteEntry>& out,
-                     std::map<std::string, std::size_t>& index, std::string& error) {
-  bool first = true;
-  for (const std::string& line : lines) {
-    if (line.empty()) continue;
-    ParsedLine parsed = ParseFileListLine(line, first);
-    first = false;
-    if (!parsed.entry) {
-      error = parsed.error;
-      return false;
-    }
-    std::string name = Trim(parsed.entry->name);
-    if (!IsSafeContentName(name)) {
-      error = "unsafe name in file list line: " + line;
-      return false;
-    }
-    if (IsReservedContentName(name)) {
-      error = kReservedNameText + line;
-      return false;
-    }
-    std::string md5 = Trim(parsed.entry->md5);
-    auto [at, added] = index.emplace(name, out.size());
-    if (!added) {
-      if (out[at->second].md5 != md5) {
-        error = kRepeatedNameText + name;
-        return false;
-      }
-      continue;
-    }
-    out.push_back({std::move(name), std::move(md5), parsed.entry->size});
-  }
-  if (needsHeader && out.empty()) {
-    error = kNoHeaderText;
-    return false;
-  }
-  return true;
 }
 
 // Deletes every file under the download folder that the list does not name with a matching MD5
@@ -532,12 +478,24 @@ std::optional<std::string> LaunchManager::ParseConfig(const std::string& json) {
     engine::Debug::LogError(kConfigNullText);
     return std::nullopt;
   }
-  if (value.value(kConfigStatus, -1) == 0) {
-    const std::string address = value.value(kConfigAddress, std::string());
-    if (value.value(kConfigKind, std::string()) == kConfigFullKind) return address;
-    return AppConfig::ContentServerUrl + "/" + address;
+  // Members of another type than the reply's are refused like a failed status: a status that is
+  // not the integer 0, an address that is not text.
+  const auto text = [&](const char* name) -> std::optional<std::string> {
+    const auto it = value.find(name);
+    if (it == value.end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
+  };
+  const auto status = value.find(kConfigStatus);
+  if (status != value.end() && status->is_number_integer() && *status == 0) {
+    const std::optional<std::string> address = text(kConfigAddress);
+    if (!address) {
+      engine::Debug::LogError(kConfigNoAddressText);
+      return std::nullopt;
+    }
+    if (text(kConfigKind) == kConfigFullKind) return address;
+    return AppConfig::ContentServerUrl + "/" + *address;
   }
-  engine::Debug::LogError(value.value(kConfigMessage, std::string()));
+  engine::Debug::LogError(text(kConfigMessage).value_or(kConfigFailedText));
   return std::nullopt;
 }
 

@@ -200,27 +200,32 @@ engine::Routine AvatarBridge::UploadRoutine(std::string path, std::string addres
     engine::Debug::LogError(post.error());
     co_return;
   }
-  std::string reply = post.text();
+  const bool accepted = UploadAccepted(post.text());
   post.Dispose();
-  if (Blank(reply)) {
-    engine::Debug::LogError(reply);
-    co_return;
-  }
-  json j = json::parse(reply, nullptr, false);
-  auto status = j.is_object() ? j.find(pn::kReplyStatus) : j.end();
-  if (j.is_discarded() || !j.is_object() || status == j.end() || !status->is_number_integer()) {
-    engine::Debug::LogError(std::string(pn::kBadReplyLog) + reply);
-    co_return;
-  }
-  if (status->get<long long>() != 0) {
-    engine::Debug::LogError(reply);
-    co_return;
-  }
+  if (!accepted) co_return;
   engine::Texture2D* texture = engine::Texture2D::FromImage(fs::path(path).filename().string(), fileBytes);
   engine::Sprite* sprite = WholeSprite(texture);
   if (!sprite) co_return;
   CacheSprite(path, sprite);
   if (callback) callback(sprite);
+}
+
+bool AvatarBridge::UploadAccepted(const std::string& reply) {
+  if (Blank(reply)) {
+    engine::Debug::LogError(reply);
+    return false;
+  }
+  json j = json::parse(reply, nullptr, false);
+  auto status = j.is_object() ? j.find(pn::kReplyStatus) : j.end();
+  if (j.is_discarded() || !j.is_object() || status == j.end() || !status->is_number_integer()) {
+    engine::Debug::LogError(std::string(pn::kBadReplyLog) + reply);
+    return false;
+  }
+  if (*status != 0) {
+    engine::Debug::LogError(reply);
+    return false;
+  }
+  return true;
 }
 
 std::optional<std::string> AvatarBridge::ParseUploadReply(const std::string& reply) {
@@ -238,7 +243,7 @@ std::optional<std::string> AvatarBridge::ParseUploadReply(const std::string& rep
     engine::Debug::LogError(std::string(pn::kBadReplyLog) + reply);
     return std::nullopt;
   }
-  if (status->get<long long>() != 0) return std::nullopt;
+  if (*status != 0) return std::nullopt;
   auto kind = j.find(pn::kReplyKind);
   auto path = j.find(pn::kReplyPath);
   if (kind == j.end() || path == j.end() || !kind->is_string() || !path->is_string()) {

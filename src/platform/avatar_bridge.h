@@ -53,7 +53,10 @@ class AvatarBridge : public engine::MonoBehaviour {
   void ClearCacheFolder();
   // The image address of a fetch reply, or none (logged at error level when the reply is empty
   // or malformed, or names an address that is not http(s)).
-  std::optional<std::string> ParseUploadReply(const std::string& reply);
+  static std::optional<std::string> ParseUploadReply(const std::string& reply);
+  // Whether an upload reply accepts the upload (a JSON object with the status 0); otherwise the
+  // reply is logged at error level.
+  static bool UploadAccepted(const std::string& reply);
   void CacheSprite(const std::string& path, engine::Sprite* sprite);
   static std::string LocalImageAddress(const std::string& path);
   static bool IsCacheFileName(const std::string& name);

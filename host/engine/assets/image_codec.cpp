@@ -1,7 +1,9 @@
 #include "host/engine/assets/image_codec.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -17,10 +19,10 @@
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
+#include <zlib.h>
+
 namespace engine::image_codec {
 namespace {
-
-constexpr int kMaxSide = 16384;
 
 void AppendBytes(void* context, void* data, int size) {
   static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
@@ -38,14 +40,139 @@ std::vector<std::uint8_t> ToFileOrder(int width, int height, const std::vector<s
   return out;
 }
 
+std::uint32_t Be32(const std::uint8_t* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+// The bytes a PNG's image data inflates to, by its header: per row (per row of each of the seven
+// passes when interlaced) one filter byte and the row's packed pixels.
+std::uint64_t PngRawSize(std::uint32_t width, std::uint32_t height, int bitsPerPixel, bool interlaced) {
+  auto rows = [&](std::uint64_t w, std::uint64_t h) { return w && h ? h * ((w * bitsPerPixel + 7) / 8 + 1) : 0; };
+  if (!interlaced) return rows(width, height);
+  static constexpr int kX0[] = {0, 4, 0, 2, 0, 1, 0}, kY0[] = {0, 0, 4, 0, 2, 0, 1};
+  static constexpr int kDx[] = {8, 8, 4, 4, 2, 2, 1}, kDy[] = {8, 8, 8, 4, 4, 2, 2};
+  std::uint64_t total = 0;
+  for (int pass = 0; pass < 7; ++pass) {
+    const std::uint64_t w = width > std::uint32_t(kX0[pass]) ? (width - kX0[pass] + kDx[pass] - 1) / kDx[pass] : 0;
+    const std::uint64_t h = height > std::uint32_t(kY0[pass]) ? (height - kY0[pass] + kDy[pass] - 1) / kDy[pass] : 0;
+    total += rows(w, h);
+  }
+  return total;
+}
+
+// Why a PNG's image data is refused before it is decoded, or null: data that inflates to more
+// than its header's size holds (a small file that would unpack to gigabytes: the decoder keeps
+// growing its buffer for all of it), data that does not inflate, a data chunk longer than the
+// rest of the file (the decoder allocates its length before it reads it), an empty first data
+// chunk (which the decoder copies to a null buffer). Inflates into a scratch
+// buffer, counting, and stops as soon as the count passes the size. Anything else about the file
+// (not a PNG, other chunks cut short) is left to the decoder.
+const char* PngDataProblem(std::string_view bytes) {
+  static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  const std::size_t size = bytes.size();
+  if (size < 8 || std::memcmp(p, kSignature, 8) != 0) return nullptr;
+  std::uint64_t limit = 0;
+  bool header = false, raw = false, overflow = false, ended = false, broken = false;
+  z_stream z{};
+  bool open = false;
+  unsigned char scratch[16384];
+  for (std::size_t at = 8; at + 8 <= size && !overflow && !ended;) {
+    const std::uint32_t length = Be32(p + at);
+    const std::uint8_t* type = p + at + 4;
+    const std::uint8_t* data = p + at + 8;
+    if (length > size - at - 8) {
+      // The decoder would make room for image data the file does not have, before reading it.
+      if (std::memcmp(type, "IDAT", 4) == 0) return "the PNG's image data is cut short";
+      break;  // the decoder says so
+    }
+    if (std::memcmp(type, "CgBI", 4) == 0) {
+      raw = true;  // Apple's variant: deflate without the zlib wrapper
+    } else if (std::memcmp(type, "IHDR", 4) == 0 && length >= 13 && !header) {
+      header = true;
+      const int depth = data[8], colour = data[9];
+      const int channels = colour == 2 ? 3 : colour == 4 ? 2 : colour == 6 ? 4 : 1;
+      limit = PngRawSize(Be32(data), Be32(data + 4), channels * std::max(depth, 1), data[12] != 0);
+    } else if (std::memcmp(type, "IDAT", 4) == 0 && header) {
+      // An empty first data chunk the decoder copies into a buffer it has not made yet.
+      if (!open && length == 0) return "the PNG's first image data chunk is empty";
+      if (!open) {
+        if (inflateInit2(&z, raw ? -15 : 15) != Z_OK) break;
+        open = true;
+      }
+      z.next_in = const_cast<Bytef*>(data);
+      z.avail_in = length;
+      int status = Z_OK;
+      do {  // until this chunk is used up (more may follow in the next one) or the stream ends
+        z.next_out = scratch;
+        z.avail_out = sizeof scratch;
+        status = inflate(&z, Z_NO_FLUSH);
+        if (z.total_out > limit) overflow = true;
+        if (status != Z_OK && status != Z_BUF_ERROR) {
+          ended = true;
+          broken = status != Z_STREAM_END;
+        }
+      } while (!overflow && status == Z_OK && (z.avail_out == 0 || z.avail_in > 0));
+    } else if (std::memcmp(type, "IEND", 4) == 0) {
+      break;
+    }
+    at += 12 + std::size_t{length};
+  }
+  if (open) inflateEnd(&z);
+  if (overflow) return "the PNG holds more data than its image";
+  if (broken) return "the PNG's image data does not inflate";
+  return nullptr;
+}
+
+// Why a JPEG is refused before the decoder reads it, or null: a Huffman table that declares more
+// than the 256 codes a table holds (the decoder would write them past its table). Walks the
+// markers as the decoder meets them (bytes between markers skipped, the entropy-coded data after
+// a scan header up to the next marker) and reads each table the way the decoder does, also where
+// a segment's length is too short for its tables. Anything else is left to the decoder.
+const char* JpegProblem(std::string_view bytes) {
+  const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  const std::size_t size = bytes.size();
+  if (size < 2 || p[0] != 0xFF) return nullptr;  // the decoder takes fill bytes before the start marker
+  auto byte = [&](std::size_t at) -> unsigned { return at < size ? p[at] : 0; };  // the decoder reads 0 past the end
+  for (std::size_t at = 0; at + 1 < size;) {
+    if (p[at] != 0xFF) {
+      ++at;
+      continue;
+    }
+    std::size_t m = at + 1;
+    while (m < size && p[m] == 0xFF) ++m;  // fill bytes
+    if (m >= size) break;
+    const unsigned marker = p[m];
+    at = m + 1;
+    if (marker == 0x00 || marker == 0x01 || marker == 0xD8 || marker == 0xD9 || (marker >= 0xD0 && marker <= 0xD7))
+      continue;  // no segment
+    const std::size_t length = (byte(at) << 8) | byte(at + 1);
+    if (marker == 0xC4) {
+      std::size_t table = at + 2;
+      for (long left = static_cast<long>(length) - 2; left > 0;) {
+        unsigned codes = 0;
+        for (int i = 0; i < 16; ++i) codes += byte(table + 1 + i);
+        if (codes > 256) return "a JPEG Huffman table with more than 256 codes";
+        table += 17 + codes;
+        left -= 17 + static_cast<long>(codes);
+      }
+    }
+    at += length;
+    if (marker == 0xDA) {  // the entropy-coded data: up to a marker that is not a stuffed byte or a restart
+      while (at + 1 < size && !(p[at] == 0xFF && p[at + 1] != 0x00 && (p[at + 1] < 0xD0 || p[at + 1] > 0xD7))) ++at;
+    }
+  }
+  return nullptr;
+}
+
 bool ValidInput(int width, int height, const std::vector<std::uint8_t>& rgba) {
   return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
-         rgba.size() >= static_cast<std::size_t>(width) * height * 4;
+         static_cast<std::int64_t>(width) * height <= kMaxPixels && rgba.size() >= static_cast<std::size_t>(width) * height * 4;
 }
 
 }  // namespace
 
-std::optional<DecodedImage> Decode(std::string_view bytes, std::string* error) {
+std::optional<DecodedImage> Decode(std::string_view bytes, std::string* error, std::int64_t maxPixels) {
   if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
     if (error) *error = "no image data";
     return std::nullopt;
@@ -53,8 +180,20 @@ std::optional<DecodedImage> Decode(std::string_view bytes, std::string* error) {
   auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   int len = static_cast<int>(bytes.size());
   int w = 0, h = 0, n = 0;
-  if (!stbi_info_from_memory(data, len, &w, &h, &n) || w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
+  if (const char* problem = JpegProblem(bytes)) {
+    if (error) *error = std::string("image decode failed: ") + problem;
+    return std::nullopt;
+  }
+  if (!stbi_info_from_memory(data, len, &w, &h, &n) || w <= 0 || h <= 0) {
     if (error) *error = "not a PNG or JPEG image";
+    return std::nullopt;
+  }
+  if (w > kMaxSide || h > kMaxSide || static_cast<std::int64_t>(w) * h > std::min(maxPixels, kMaxPixels)) {
+    if (error) *error = "image too large: " + std::to_string(w) + " x " + std::to_string(h) + " pixels";
+    return std::nullopt;
+  }
+  if (const char* problem = PngDataProblem(bytes)) {
+    if (error) *error = std::string("image decode failed: ") + problem;
     return std::nullopt;
   }
   stbi_uc* pixels = stbi_load_from_memory(data, len, &w, &h, &n, 4);

@@ -20,8 +20,16 @@ struct DecodedImage {
 
 namespace image_codec {
 
-// PNG or JPEG bytes → pixels; nullopt when the bytes are not a decodable image (`error` gets why).
-std::optional<DecodedImage> Decode(std::string_view bytes, std::string* error = nullptr);
+// The largest image decoded or encoded: at most kMaxSide pixels a side and kMaxPixels in all
+// (64 MiB of RGBA). Decode reads the size from the file's header and refuses a larger image
+// before anything in proportion to it is allocated.
+inline constexpr int kMaxSide = 16384;
+inline constexpr std::int64_t kMaxPixels = std::int64_t{4096} * 4096;
+
+// PNG or JPEG bytes → pixels; nullopt when the bytes are not a decodable image or one too large
+// (`error` gets why). `maxPixels` lowers the pixel bound (it never raises it).
+std::optional<DecodedImage> Decode(std::string_view bytes, std::string* error = nullptr,
+                                   std::int64_t maxPixels = kMaxPixels);
 // channels 3 (RGB) or 4 (RGBA) of the given RGBA pixels are written. Empty on failure.
 std::string EncodePNG(int width, int height, const std::vector<std::uint8_t>& rgba, int channels);
 // quality 1..100 (clamped); alpha is dropped.

@@ -53,21 +53,26 @@ class ScriptedInput {
   std::size_t eventCount() const { return events_.size(); }
 
  private:
-  using Step = std::function<void()>;
+  // Step k of an event runs k frames after the event starts. Steps are made when they run, so a
+  // long drag costs no more memory than a click.
+  using Step = std::function<void(std::size_t k)>;
   struct Event {
     bool byTime = false;
     std::int64_t frame = 0;
     double seconds = 0;
-    std::vector<Step> steps;  // steps[k] runs k frames after the event starts
+    std::size_t stepCount = 0;
+    Step step;
   };
+  // The next step of an event that has started: step `next` of events_[event], due at `frame`.
   struct Pending {
     std::int64_t frame;
-    Step step;
+    std::size_t event;
+    std::size_t next;
   };
   std::vector<Event> events_;  // in the file's order
   std::vector<bool> started_;
   std::size_t startedCount_ = 0;
-  std::vector<Pending> pending_;
+  std::vector<Pending> pending_;  // in the order the events started
 };
 
 }  // namespace engine

@@ -37,6 +37,12 @@ TEST(PlayerCommandLine, Cases) {
                          {with({"--set", "novalue"}), 2, "--set: needs KEY=VALUE, got \"novalue\""},
                          {with({"--set", "a=1", "b=2"}), 2, "The following argument was not expected: b=2"},
                          {with({"--input"}), 2, "--input: 1 required FILE missing"},
+                         {with({"--set", "Screen.width=2147483648"}), 2,
+                          "--set: Screen.width needs a whole number of pixels from 1 to 65536, got \"2147483648\""},
+                         {with({"--set", "Screen.height=0"}), 2, "--set: Screen.height needs a whole number of pixels"},
+                         {with({"--set", "Screen.width=wide"}), 2, "--set: Screen.width needs a whole number of pixels"},
+                         {with({"--set", "Screen.dpi=1e300"}), 2, "--set: Screen.dpi needs a number above 0 and at most 100000"},
+                         {with({"--set", "Screen.dpi=1e-60"}), 2, "--set: Screen.dpi needs a number above 0"},
                          {with({"--fixed-step", "0.02", "--frames", "300", "--set", "a=1", "--set", "b=2"}), 0,
                           "boot fixture: main script started"},
                      });

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <functional>
 #include <map>
 
@@ -570,6 +572,13 @@ TEST_F(ContentUpdateTest, ParseConfigTable) {
   EXPECT_EQ(launch()->ParseConfig(R"({"status":1,"msg":"down"})"), std::nullopt);
   EXPECT_EQ(launch()->ParseConfig("null"), std::nullopt);
   EXPECT_ANY_THROW(launch()->ParseConfig("not json"));
+  EXPECT_THROW(launch()->ParseConfig(R"({"status":1e400})"), nlohmann::json::exception);
+  // Members of another type than the reply's: no address, and no exception.
+  for (const char* reply : {R"({"status":"0","type":"full","url":"https://x/y"})", R"({"status":false,"url":"y"})",
+                            R"({"status":0.0,"url":"y"})", R"({"status":1e300,"msg":"down"})", R"({"status":0,"url":7})",
+                            R"({"status":0,"type":"full"})", R"({"status":2,"msg":["down"]})", R"([{"status":0,"url":"y"}])"})
+    EXPECT_EQ(launch()->ParseConfig(reply), std::nullopt) << reply;
+  EXPECT_EQ(launch()->ParseConfig(R"({"status":0,"type":1,"url":"y"})"), "https://cdn.example/y");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -201,6 +202,46 @@ TEST(FileListLineTest, ParsingAndRefusals) {
   auto p = ParseFileListLine("a/b.txt|0123| 42 \r", false);
   EXPECT_EQ(p.entry->size, 42);
   EXPECT_EQ(ParseFileListLine("a|md5|-1|1", true).error.rfind("bad size", 0), 0u);
+}
+
+// A whole list as an update checks it before anything on disk changes.
+TEST(FileListLineTest, WholeListChecks) {
+  struct Case {
+    const char* list;
+    bool needsHeader;
+    const char* error;  // the start of the refusal; null when the list is accepted
+  } cases[] = {
+      {"a|m|1|1\nb/c|n|2\n", true, nullptr},
+      {"a|m|1|1\na-b/c|n|2\na.txt|o|1\n", true, nullptr},  // names beside "a", not under it
+      {" a |m|1|1\na| m |1\n", true, nullptr},             // the same name and MD5 once trimmed
+      {"", true, "no header line"},
+      {"", false, nullptr},
+      {"a|m|1|1\na| n|1\n", true, "a name is listed with different MD5s: a"},
+      {"data|m|1|1\ndata/b|n|2\n", true, "a name is also a folder of another name: data and data/b"},
+      {"x/y/z|m|1|1\nx/y|n|2\n", true, "a name is also a folder of another name: x/y and x/y/z"},
+      {"a|m|9223372036854775807|1\nb|n|1\n", true, "the sizes add up to more than 64 bits hold"},
+      {"a|m|4611686018427387904|1\nb|n|4611686018427387904\n", false, "the sizes add up to more than 64 bits hold"},
+      {"a|m|9223372036854775807|1\na|m|9223372036854775807\n", true, nullptr},  // a repeat counts once
+      {"a|m|1\n", true, "too few fields"},
+      {"a|m|1|1\ndownload/b|n|2\n", true, "a name the update keeps for itself"},
+  };
+  for (const auto& c : cases) {
+    std::vector<RemoteEntry> entries;
+    std::map<std::string, std::size_t> index;
+    std::string error;
+    const bool ok = ParseRemoteList(SplitLines(c.list), c.needsHeader, entries, index, error);
+    EXPECT_EQ(ok, c.error == nullptr) << c.list << ": " << error;
+    if (c.error) EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.list << ": " << error;
+  }
+  std::vector<RemoteEntry> entries;
+  std::map<std::string, std::size_t> index;
+  std::string error;
+  ASSERT_TRUE(ParseRemoteList(SplitLines(" a |m|1|1\nb|n|2\na|m|1\n"), true, entries, index, error)) << error;
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].name, "a");
+  EXPECT_EQ(entries[1].name, "b");
+  EXPECT_EQ(entries[1].size, 2);
+  EXPECT_EQ(index.at("b"), 1u);
 }
 
 TEST(FileListLineTest, NamesTheUpdateKeepsForItself) {

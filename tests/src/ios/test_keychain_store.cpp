@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "host/engine/core/log.h"
 #include "host/phoneos/device.h"
@@ -60,6 +62,40 @@ TEST_F(KeychainStoreTest, CorruptArchiveIsLoggedAndReadsAsMissing) {
   EXPECT_EQ(KeychainGetValue("broken", "k"), nullptr);
   engine::Logger::Instance().RemoveThreadedCallback(id);
   EXPECT_NE(logged.find("Unarchive of broken failed"), std::string::npos) << logged;
+}
+
+// A store file that does not read leaves the keychain empty and is kept aside, so the next save
+// does not destroy what it held; stores of the wrong shape count as unreadable.
+TEST_F(KeychainStoreTest, UnreadableStoreIsKeptAside) {
+  const std::string path = (dir / "keychain.json").string();
+  const char* stores[] = {
+      "{\"items\":[{\"service\":\"s\",\"account\":\"a\",\"data\":\"0\"}]}",  // odd hex
+      "{\"items\":{\"x\":{\"service\":\"s\",\"account\":\"a\",\"data\":\"00\"}}}",  // not a list
+      "{\"items\":[{\"service\":\"s\",\"account\":1,\"data\":\"00\"}]}",
+      "[]",
+      "not json",
+  };
+  for (const char* store : stores) {
+    std::filesystem::remove(path + ".unreadable");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << store;
+    phoneos::Keychain::Instance().SetStorePath(path);
+    EXPECT_FALSE(phoneos::Keychain::Instance().CopyMatching("s", "a")) << store;
+    ASSERT_EQ(phoneos::Keychain::Instance().Add({"new", "new", "AfterFirstUnlock", {7}}), phoneos::KeychainStatus::Success);
+    std::ifstream aside(path + ".unreadable", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), std::istreambuf_iterator<char>()), store);
+    phoneos::Keychain::Instance().SetStorePath(path);
+    EXPECT_EQ(phoneos::Keychain::Instance().CopyMatching("new", "new"), std::vector<std::uint8_t>{7}) << store;
+  }
+}
+
+// An item the store file cannot hold (names that are not UTF-8 text) is refused, not half-added.
+TEST_F(KeychainStoreTest, ItemsTheFileCannotHoldAreRefused) {
+  auto& keychain = phoneos::Keychain::Instance();
+  EXPECT_EQ(keychain.Add({"bad\xFF", "a", "AfterFirstUnlock", {1}}), phoneos::KeychainStatus::IOError);
+  EXPECT_FALSE(keychain.CopyMatching("bad\xFF", "a"));
+  EXPECT_EQ(keychain.Add({"good", "a", "AfterFirstUnlock", {2}}), phoneos::KeychainStatus::Success);
+  keychain.SetStorePath((dir / "keychain.json").string());
+  EXPECT_EQ(keychain.CopyMatching("good", "a"), std::vector<std::uint8_t>{2});
 }
 
 TEST_F(KeychainStoreTest, DuplicateAddFails) {

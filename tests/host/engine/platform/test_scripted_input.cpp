@@ -1,6 +1,8 @@
 // Scripted input: when each step reaches the engine's input, and which lines are refused.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,94 @@ TEST_F(ScriptedInputTest, BadLinesNameTheirPlace) {
     }
   }
   EXPECT_THROW(ScriptedInput::Load("/nonexistent/input.txt"), ScriptedInputError);
+}
+
+// A word an error quotes is cut to 40 bytes (never inside a UTF-8 character) and marked as cut.
+TEST_F(ScriptedInputTest, ErrorsQuoteLongWordsCut) {
+  const std::string junk(5000, 'w');
+  const std::string cut40(40, 'w');
+  const std::string accents = std::string(39, 'a') + "\xC3\xA9\xC3\xA9";  // the cut falls inside the first é
+  struct Case {
+    std::string text;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"frame 3 key " + junk + "\n", "in.txt:1: unknown key \"" + cut40 + "...\""},
+      {"frame 3 " + junk + "\n", "in.txt:1: unknown action \"" + cut40 + "...\" (click,"},
+      {junk + " 1 click 1 2\n", "in.txt:1: a line starts with \"frame N\" or \"time S\", got \"" + cut40 + "...\""},
+      {"frame 3 click 1 " + junk + "\n", "in.txt:1: y must be a number, got \"" + cut40 + "...\""},
+      {"frame 3 key " + accents + "\n", "in.txt:1: unknown key \"" + std::string(39, 'a') + "...\""},
+      {"frame 3 key " + cut40 + "\n", "in.txt:1: unknown key \"" + cut40 + "\""},  // 40 bytes are not cut
+  };
+  for (const auto& c : cases) {
+    try {
+      ScriptedInput::Parse(c.text, "in.txt");
+      ADD_FAILURE() << "no error for " << c.text.substr(0, 60);
+    } catch (const ScriptedInputError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.error, 0), 0u) << e.what();
+      EXPECT_LT(std::string(e.what()).size(), 200u);
+    }
+  }
+}
+
+// Finger ids are ints; one beyond that is refused rather than wrapped onto another finger.
+TEST_F(ScriptedInputTest, FingerIdsBeyondAnIntAreRefused) {
+  EXPECT_EQ(ScriptedInput::Parse("frame 1 touch begin 2147483647 1 2\n", "in.txt").eventCount(), 1u);
+  try {
+    ScriptedInput::Parse("frame 1 touch begin 4294967296 1 2\n", "in.txt");
+    ADD_FAILURE() << "no error";
+  } catch (const ScriptedInputError& e) {
+    EXPECT_STREQ(e.what(), "in.txt:1: the finger id must be a whole number >= 0 and <= 2147483647, got \"4294967296\"");
+  }
+}
+
+// The name after "key down" is the rest of the line, after any white space the words are split on.
+TEST_F(ScriptedInputTest, KeyNamesAfterAnyWhiteSpace) {
+  ScriptedInput script = ScriptedInput::Parse("frame 1 key down\vleft shift \r\n", "in.txt");
+  Recorder r;
+  r.Run(script, 1, 0.02, [] { return Input::GetKeyDown(KeyCode::LeftShift) ? std::string("shift") : std::string(); });
+  EXPECT_EQ(r.lines, (std::vector<std::string>{"1:shift"}));
+}
+
+// A drag's steps are made as they run: many of the longest drags read at once and cost nothing
+// until they run; frames the caller skips are caught up, each event's steps in order.
+TEST_F(ScriptedInputTest, LongDragsAndSkippedFrames) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "frame 1 drag 0 0 100000 0 100000\n";
+  ScriptedInput many = ScriptedInput::Parse(text, "in.txt");
+  EXPECT_EQ(many.eventCount(), 300u);
+  many.Feed(1, 0);
+  Input::ProcessFrame();
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  many.Feed(2, 0.02);
+  Input::ProcessFrame();
+  EXPECT_FLOAT_EQ(Input::mousePosition().x, 1.0f);
+
+  ScriptedInput script = ScriptedInput::Parse("frame 1 drag 0 0 40 0 4\nframe 2 click 7 8\n", "in.txt");
+  script.Feed(1, 0);
+  Input::ProcessFrame();
+  script.Feed(4, 0.06);  // frames 2 and 3 skipped: the drag's moves to 10, 20, 30 and the click's down
+  Input::ProcessFrame();
+  EXPECT_FLOAT_EQ(Input::mousePosition().x, 7.0f);
+  EXPECT_TRUE(Input::GetMouseButton(0));
+  for (std::int64_t f = 5; f <= 7; ++f) {
+    script.Feed(f, 0.02 * static_cast<double>(f - 1));
+    Input::ProcessFrame();
+  }
+  EXPECT_TRUE(script.finished());
+}
+
+// The last frame there is starts what is due then without running past it.
+TEST_F(ScriptedInputTest, TheLastFrame) {
+  const std::int64_t last = std::numeric_limits<std::int64_t>::max();
+  ScriptedInput script = ScriptedInput::Parse("frame 9223372036854775807 click 3 4\n", "in.txt");
+  script.Feed(last - 1, 0);
+  Input::ProcessFrame();
+  EXPECT_FALSE(Input::GetMouseButtonDown(0));
+  script.Feed(last, 0);
+  Input::ProcessFrame();
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_FALSE(script.finished());  // the button's up would come on a frame after the last
 }
 
 namespace {
