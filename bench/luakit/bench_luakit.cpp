@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/common/result_line.h"
 #include "host/luakit/luakit.h"
 
 namespace {
@@ -377,11 +378,7 @@ int main(int argc, char** argv) {
   std::printf("\n");
   for (const Measure& m : Measures()) {
     if (m.referenceNs <= 0) continue;  // filtered out
-    std::printf("%s: ours %.2f ns, reference %.2f ns, ratio %.2f, ", m.name, m.oursNs, m.referenceNs, m.ratio);
-    if (m.goal < 0)
-      std::printf("goal none (attribution)\n");
-    else
-      std::printf("goal <= %.2f\n", m.goal);
+    bench::ResultLine(m.name, m.oursNs, "", m.referenceNs, "ns", m.goal, m.ratio);
   }
   return 0;
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/result_line.h"
 #include "host/engine/core/engine.h"
 #include "host/engine/core/game_object.h"
 #include "host/engine/core/log.h"
@@ -214,15 +215,14 @@ Paired PairedRun(Make make, Object object, int warmFrames = 200) {
 // The three goal lines of one kind of list: `what` leads each line, `unit` names its items in
 // the cost lines, `madeWhat` in the line of objects made; `enteringPerSecond` is what a list
 // without recycling would make.
-inline void Report(const char* what, const char* unit, const char* madeWhat, const Paired& p,
+inline void Report(const std::string& what, const std::string& unit, const std::string& madeWhat, const Paired& p,
                    double enteringPerSecond) {
-  std::printf("%sper-frame cost, 100k %s: ours %.2f us, reference (1k %s) %.2f us, ratio %.2fx, goal <= 1.2x\n", what,
-              unit, p.frame1k * p.ratio100k * 1e6, unit, p.frame1k * 1e6, p.ratio100k);
-  std::printf("%sper-frame cost, 1M %s: ours %.2f us, reference (1k %s) %.2f us, ratio %.2fx, goal <= 1.2x\n", what,
-              unit, p.frame1m * 1e6, unit, p.frame1k * 1e6, p.ratio1m);
-  std::printf("%s%s made per second of scrolling: ours %.2f, reference %.2f (%s entering the view), "
-              "ratio %.3f, goal <= 0.01\n",
-              what, madeWhat, p.madePerSecond, enteringPerSecond, unit, p.madePerSecond / enteringPerSecond);
+  bench::ResultLine(what + "per-frame cost, 100k " + unit, p.frame1k * p.ratio100k * 1e6, "1k " + unit,
+                    p.frame1k * 1e6, "us", 1.2, p.ratio100k);
+  bench::ResultLine(what + "per-frame cost, 1M " + unit, p.frame1m * 1e6, "1k " + unit, p.frame1k * 1e6, "us", 1.2,
+                    p.ratio1m);
+  bench::ResultLine(what + madeWhat + " made per second of scrolling", p.madePerSecond, unit + " entering the view",
+                    enteringPerSecond, "", 0.01);
 }
 
 }  // namespace scroll_bench

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <map>
 
+#include "bench/common/result_line.h"
 #include "host/engine/core/engine.h"
 #include "host/engine/core/game_object.h"
 #include "host/engine/core/log.h"
@@ -46,7 +47,7 @@ struct World {
   struct Figure {
     std::string reference;
     double ours = 0, theirs = 0, ratio = 0;
-    const char* goal = "";
+    double goal = bench::kNoGoal;  // the largest accepted ratio
   };
   std::map<std::string, Figure> figures;
 
@@ -147,7 +148,7 @@ void BM_UpdateBesideCurl(benchmark::State& state) {
       state.SkipWithError("the update failed");
   }
   w.figures["content update, 500 x 64 KB over loopback HTTPS (MD5 checks and moves included)"] = {
-      "curl --parallel --parallel-max 50", Median(ours), Median(theirs), PairedRatio(ours, theirs), "<= 1.15"};
+      "curl --parallel --parallel-max 50", Median(ours), Median(theirs), PairedRatio(ours, theirs), 1.15};
   state.counters["update_ms"] = Median(ours) * 1000;
   state.counters["curl_ms"] = Median(theirs) * 1000;
   state.counters["ratio"] = PairedRatio(ours, theirs);
@@ -188,8 +189,8 @@ void BM_WebRequestsBesideCurl(benchmark::State& state) {
       if (std::system(cmd.c_str()) != 0) state.SkipWithError("curl failed");
     }));
   }
-  w.figures["web requests alone, 500 GETs of 64 KB, 50 in flight (attribution)"] = {
-      "curl --parallel --parallel-max 50", Median(ours), Median(theirs), PairedRatio(ours, theirs), "none"};
+  w.figures["web requests alone, 500 GETs of 64 KB, 50 in flight"] = {
+      "curl --parallel --parallel-max 50", Median(ours), Median(theirs), PairedRatio(ours, theirs), bench::kNoGoal};
   state.counters["requests_ms"] = Median(ours) * 1000;
   state.counters["curl_ms"] = Median(theirs) * 1000;
   state.counters["ratio"] = PairedRatio(ours, theirs);
@@ -210,8 +211,7 @@ void BM_Md5BesideMd5sum(benchmark::State& state) {
       if (std::system(cmd.c_str()) != 0) state.SkipWithError("md5sum failed");
     }));
   }
-  w.figures["MD5 of 500 files of 64 KB"] = {"md5sum", Median(ours), Median(theirs), PairedRatio(ours, theirs),
-                                            "<= 1.11"};
+  w.figures["MD5 of 500 files of 64 KB"] = {"md5sum", Median(ours), Median(theirs), PairedRatio(ours, theirs), 1.11};
   const double mb = static_cast<double>(kFiles) * static_cast<double>(kFileSize) / 1048576.0;
   state.counters["ours_MB_s"] = mb / Median(ours);
   state.counters["md5sum_MB_s"] = mb / Median(theirs);
@@ -226,8 +226,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   for (const auto& [measure, f] : TheWorld().figures)
-    std::printf("%s | ours %.1f ms | %s %.1f ms | ratio %.3f | goal %s\n", measure.c_str(), f.ours * 1000,
-                f.reference.c_str(), f.theirs * 1000, f.ratio, f.goal);
+    bench::ResultLine(measure, f.ours * 1000, f.reference, f.theirs * 1000, "ms", f.goal, f.ratio);
   // The world stays up to the end (its server threads outlive the benchmarks); its files go.
   std::error_code ec;
   fs::remove_all(TheWorld().dir, ec);

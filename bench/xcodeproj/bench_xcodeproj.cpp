@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/result_line.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -232,26 +234,20 @@ int main(int argc, char** argv) {
   World& w = TheWorld();
   auto& f = w.figures;
   // Last, one line per measure: measure, ours, reference, ratio, goal.
-  if (w.peer.empty()) {
-    std::printf("format 10k files vs npm xcode: skipped (%s)\n", w.peerMissing.c_str());
-  } else if (f.count("ours10000")) {
-    std::printf("format 10k files vs npm xcode parseSync+writeSync (s): ours %.3f, npm %.3f, speedup %.1fx (goal >= 10x)\n",
-                f["ours10000"], f["npm10000"], f["npm10000"] / f["ours10000"]);
-  }
-  if (f.count("alone1000") && f.count("alone100000")) {
-    double small = f["alone1000"] / 1000, large = f["alone100000"] / 100000;
-    std::printf("format CPU time per file, 100k vs 1k files (us): ours %.2f, 1k %.2f, ratio %.2f (goal <= 1.0, linear)\n",
-                large * 1e6, small * 1e6, large / small);
-  }
-  if (f.count("alone10000") && f.count("alone100000")) {
-    double mid = f["alone10000"] / 10000, large = f["alone100000"] / 100000;
-    std::printf("format CPU time per file, 100k vs 10k files (us): ours %.2f, 10k %.2f, ratio %.2f (goal <= 1.0, linear)\n",
-                large * 1e6, mid * 1e6, large / mid);
-  }
+  const char* vsNpm = "format 10k files, parseSync + writeSync";
+  if (w.peer.empty())
+    bench::NotMeasured(vsNpm, w.peerMissing, 0.1);
+  else if (f.count("ours10000"))
+    bench::ResultLine(vsNpm, f["ours10000"], "npm xcode", f["npm10000"], "s", 0.1);
+  if (f.count("alone1000") && f.count("alone100000"))
+    bench::ResultLine("format CPU time per file, 100k files (linear)", f["alone100000"] / 100000 * 1e6, "1k files",
+                      f["alone1000"] / 1000 * 1e6, "us", 1.0);
+  if (f.count("alone10000") && f.count("alone100000"))
+    bench::ResultLine("format CPU time per file, 100k files (linear)", f["alone100000"] / 100000 * 1e6, "10k files",
+                      f["alone10000"] / 10000 * 1e6, "us", 1.0);
   if (f.count("peak100000"))
-    std::printf("format peak memory, 100k files (MB): ours %.1f, file %.1f, ratio %.2f (goal <= 4)\n",
-                f["peak100000"] / 1048576.0, static_cast<double>(w.sizes[100000]) / 1048576.0,
-                f["peak100000"] / static_cast<double>(w.sizes[100000]));
+    bench::ResultLine("format peak memory, 100k files", f["peak100000"] / 1048576.0, "the file",
+                      static_cast<double>(w.sizes[100000]) / 1048576.0, "MB", 4.0);
   benchmark::Shutdown();
   delete &w;
   return 0;
