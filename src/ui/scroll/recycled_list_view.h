@@ -45,6 +45,7 @@
 #include "host/engine/ui/event_system.h"
 #include "host/engine/ui/rect_transform.h"
 #include "host/engine/ui/scroll_rect.h"
+#include "src/ui/scroll/corner_mapper.h"
 #include "src/ui/scroll/item_position_index.h"
 #include "src/ui/scroll/list_types.h"
 #include "src/ui/scroll/recycled_list_item.h"
@@ -274,6 +275,8 @@ class RecycledListView : public engine::MonoBehaviour,
   bool isVertical_ = true;
   ItemCallback itemCallback_;
   engine::Vector3 viewCorners_[4];
+  // Item edges (ItemEdges) without recomputing the matrices that did not change.
+  mutable CornerMapper cornerMapper_;
   int readyMin_ = 0;
   int readyMax_ = 0;
   bool checkBeforeFirst_ = true;
