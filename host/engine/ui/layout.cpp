@@ -8,6 +8,7 @@
 
 #include "host/engine/core/behaviour.h"
 #include "host/engine/core/game_object.h"
+#include "host/engine/ui/interface_cast.h"
 
 namespace engine {
 
@@ -15,7 +16,7 @@ namespace {
 
 bool ActiveComponent(Component* c) {
   if (!c || c->destroyed()) return false;
-  if (auto* b = dynamic_cast<Behaviour*>(c)) return b->isActiveAndEnabled();
+  if (auto* b = InterfaceCast<Behaviour>(c)) return b->isActiveAndEnabled();
   return c->gameObject() && c->gameObject()->activeInHierarchy();
 }
 
@@ -24,7 +25,7 @@ std::vector<I*> Active(GameObject* go) {
   std::vector<I*> out;
   if (!go) return out;
   for (Component* c : go->components())
-    if (I* i = dynamic_cast<I*>(c))
+    if (I* i = InterfaceCast<I>(c))
       if (ActiveComponent(c)) out.push_back(i);
   return out;
 }
@@ -63,7 +64,7 @@ void ForEachElement(RectTransform* rt, const std::function<void(RectTransform*)>
   if (!childrenFirst) fn(rt);
   std::vector<Ref<Transform>> kids(rt->children().begin(), rt->children().end());
   for (auto& k : kids)
-    if (auto* c = dynamic_cast<RectTransform*>(k.get())) ForEachElement(c, fn, childrenFirst);
+    if (auto* c = InterfaceCast<RectTransform>(k.get())) ForEachElement(c, fn, childrenFirst);
   if (childrenFirst) fn(rt);
 }
 
@@ -72,9 +73,9 @@ void ForEachElement(RectTransform* rt, const std::function<void(RectTransform*)>
 void ForEachController(RectTransform* rt, void (ILayoutController::*fn)()) {
   std::vector<ILayoutController*> controllers = Active<ILayoutController>(rt->gameObject());
   for (ILayoutController* c : controllers)
-    if (dynamic_cast<ILayoutSelfController*>(c)) (c->*fn)();
+    if (InterfaceCast<ILayoutSelfController>(c)) (c->*fn)();
   for (ILayoutController* c : controllers)
-    if (!dynamic_cast<ILayoutSelfController*>(c)) (c->*fn)();
+    if (!InterfaceCast<ILayoutSelfController>(c)) (c->*fn)();
 }
 
 float Get(RectTransform* rect, float (ILayoutElement::*prop)() const, float fallback) {

@@ -5,6 +5,7 @@
 #include "host/engine/core/game_object.h"
 #include "host/engine/core/log.h"
 #include "host/engine/math/matrix4x4.h"
+#include "host/engine/ui/interface_cast.h"
 #include "host/engine/ui/ui_behaviour.h"
 #include "host/engine/ui/ui_types.h"
 
@@ -15,7 +16,7 @@ RectTransform::RectTransform() {
   lastRect_ = rect();
 }
 
-RectTransform* RectTransform::parentRect() const { return dynamic_cast<RectTransform*>(parent()); }
+RectTransform* RectTransform::parentRect() const { return InterfaceCast<RectTransform>(parent()); }
 
 Vector2 RectTransform::ParentSize() const {
   RectTransform* p = parentRect();
@@ -160,7 +161,7 @@ void RectTransform::Apply(bool notifyChildren) {
   if (resized && notifyChildren) {
     std::vector<Ref<Transform>> children(this->children().begin(), this->children().end());
     for (auto& c : children)
-      if (auto* rt = dynamic_cast<RectTransform*>(c.get())) rt->Apply();
+      if (auto* rt = InterfaceCast<RectTransform>(c.get())) rt->Apply();
   }
   if (resized || moved) DimensionsChanged();
 }

@@ -42,10 +42,10 @@
 #include "host/engine/core/object.h"
 #include "host/engine/math/vector2.h"
 #include "host/engine/math/vector3.h"
+#include "host/engine/ui/corner_mapper.h"
 #include "host/engine/ui/event_system.h"
 #include "host/engine/ui/rect_transform.h"
 #include "host/engine/ui/scroll_rect.h"
-#include "src/ui/scroll/corner_mapper.h"
 #include "src/ui/scroll/item_position_index.h"
 #include "src/ui/scroll/list_types.h"
 #include "src/ui/scroll/recycled_list_item.h"
@@ -276,7 +276,7 @@ class RecycledListView : public engine::MonoBehaviour,
   ItemCallback itemCallback_;
   engine::Vector3 viewCorners_[4];
   // Item edges (ItemEdges) without recomputing the matrices that did not change.
-  mutable CornerMapper cornerMapper_;
+  mutable engine::CornerMapper cornerMapper_;
   int readyMin_ = 0;
   int readyMax_ = 0;
   bool checkBeforeFirst_ = true;

@@ -24,9 +24,9 @@
 
 #include "host/engine/core/object.h"
 #include "host/engine/math/vector3.h"
+#include "host/engine/ui/corner_mapper.h"
 #include "host/engine/ui/rect_transform.h"
 #include "host/engine/ui/scroll_rect.h"
-#include "src/ui/scroll/corner_mapper.h"
 #include "src/ui/scroll/item_position_index.h"
 #include "src/ui/scroll/list_types.h"
 #include "src/ui/scroll/staggered_grid_item.h"
@@ -138,7 +138,7 @@ class StaggeredColumnGroup {
   bool isVertical_ = true;
   engine::Vector3 itemCorners_[4];
   // Item edges without recomputing the matrices that did not change.
-  CornerMapper cornerMapper_;
+  engine::CornerMapper cornerMapper_;
   engine::Vector3 viewportCorners_[4];
   int readyMin_ = 0;
   int readyMax_ = 0;

@@ -4,8 +4,8 @@
 // arithmetic in the same order (so the same bits), but without recomputing what did not change:
 // the item's parent's world matrix and the viewport's inverse world matrix are kept with the
 // local placement of every transform above them, and recomputed only when one of those differs
-// (or the hierarchy above them changed). The views ask for edges several times per refill step
-// and every frame; only the content moves between two frames.
+// (or the hierarchy above them changed). Scroll rects and recycled views ask for the corners of a
+// content or of its items several times a frame; mostly only the content moves between frames.
 
 #include <vector>
 
@@ -15,20 +15,20 @@
 #include "host/engine/math/vector3.h"
 #include "host/engine/ui/rect_transform.h"
 
-namespace shell {
+namespace engine {
 
 class CornerMapper {
  public:
   // The item's four world corners (0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right) in
   // the view's local space.
-  void Corners(const engine::RectTransform* item, const engine::Transform* view, engine::Vector3 out[4]) {
+  void Corners(const RectTransform* item, const Transform* view, Vector3 out[4]) {
     item->GetLocalCorners(out);
-    const engine::Matrix4x4 local =
-        engine::Matrix4x4::TRS(item->localPosition(), item->localRotation(), item->localScale());
-    const engine::Transform* parent = item->parent();
+    const Matrix4x4 local =
+        Matrix4x4::TRS(item->localPosition(), item->localRotation(), item->localScale());
+    const Transform* parent = item->parent();
     // Transform::localToWorldMatrix: the parent's world matrix times the local one.
-    const engine::Matrix4x4 world = parent ? parentChain_.WorldOf(parent) * local : local;
-    const engine::Matrix4x4& inverse = viewChain_.InverseWorldOf(view);
+    const Matrix4x4 world = parent ? parentChain_.WorldOf(parent) * local : local;
+    const Matrix4x4& inverse = viewChain_.InverseWorldOf(view);
     for (int i = 0; i < 4; ++i) out[i] = inverse.MultiplyPoint3x4(world.MultiplyPoint(out[i]));
   }
 
@@ -37,7 +37,7 @@ class CornerMapper {
   // the transform and of each ancestor it was computed from.
   class Chain {
    public:
-    const engine::Matrix4x4& WorldOf(const engine::Transform* t) {
+    const Matrix4x4& WorldOf(const Transform* t) {
       if (!Current(t)) {
         Refill(t);
         world_ = t->localToWorldMatrix();
@@ -45,7 +45,7 @@ class CornerMapper {
       }
       return world_;
     }
-    const engine::Matrix4x4& InverseWorldOf(const engine::Transform* t) {
+    const Matrix4x4& InverseWorldOf(const Transform* t) {
       // Transform::worldToLocalMatrix: the inverse of the world matrix, computed afresh.
       if (!Current(t)) {
         Refill(t);
@@ -60,16 +60,16 @@ class CornerMapper {
 
    private:
     struct Link {
-      const engine::Transform* transform;
-      engine::Vector3 position;
-      engine::Quaternion rotation;
-      engine::Vector3 scale;
+      const Transform* transform;
+      Vector3 position;
+      Quaternion rotation;
+      Vector3 scale;
     };
-    static bool Same(engine::Vector3 a, engine::Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-    static bool Same(engine::Quaternion a, engine::Quaternion b) {
+    static bool Same(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+    static bool Same(Quaternion a, Quaternion b) {
       return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
     }
-    bool Current(const engine::Transform* t) const {
+    bool Current(const Transform* t) const {
       size_t i = 0;
       for (; t; t = t->parent(), ++i) {
         if (i >= links_.size()) return false;
@@ -80,14 +80,14 @@ class CornerMapper {
       }
       return i == links_.size() && i > 0;
     }
-    void Refill(const engine::Transform* t) {
+    void Refill(const Transform* t) {
       links_.clear();
       for (; t; t = t->parent()) links_.push_back({t, t->localPosition(), t->localRotation(), t->localScale()});
     }
 
     std::vector<Link> links_;
-    engine::Matrix4x4 world_;
-    engine::Matrix4x4 inverse_;
+    Matrix4x4 world_;
+    Matrix4x4 inverse_;
     bool inverseValid_ = false;
   };
 
@@ -95,4 +95,4 @@ class CornerMapper {
   Chain viewChain_;
 };
 
-}  // namespace shell
+}  // namespace engine
