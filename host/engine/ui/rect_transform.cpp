@@ -1,6 +1,7 @@
 #include "host/engine/ui/rect_transform.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "host/engine/core/game_object.h"
 #include "host/engine/core/log.h"
@@ -16,7 +17,13 @@ RectTransform::RectTransform() {
   lastRect_ = rect();
 }
 
-RectTransform* RectTransform::parentRect() const { return InterfaceCast<RectTransform>(parent()); }
+RectTransform* RectTransform::parentRect() const {
+  Transform* p = parent();
+  // Every rect's size goes through its parent's: the common case (a parent that is exactly a
+  // RectTransform) is told by its type alone.
+  if (p && &typeid(*p) == &typeid(RectTransform)) return static_cast<RectTransform*>(p);
+  return InterfaceCast<RectTransform>(p);
+}
 
 Vector2 RectTransform::ParentSize() const {
   RectTransform* p = parentRect();
