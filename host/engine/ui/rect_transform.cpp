@@ -30,9 +30,16 @@ Vector2 RectTransform::ParentSize() const {
   return p ? p->rect().size() : Vector2();
 }
 
-Rect RectTransform::rect() const {
-  Vector2 size = (anchorMax_ - anchorMin_) * ParentSize() + sizeDelta_;
+Rect RectTransform::rect() const { return RectFor(ParentSize()); }
+
+Rect RectTransform::RectFor(Vector2 parentSize) const {
+  Vector2 size = (anchorMax_ - anchorMin_) * parentSize + sizeDelta_;
   return Rect(-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y);
+}
+
+Rect RectTransform::ParentRect() const {
+  RectTransform* p = parentRect();
+  return p ? p->rect() : Rect();
 }
 
 Vector2 RectTransform::offsetMin() const { return anchoredPosition_ - sizeDelta_ * pivot_; }
@@ -149,9 +156,10 @@ std::vector<Vector3> RectTransform::GetWorldCorners() const {
 void RectTransform::UpdatePlacement() { Apply(); }
 
 void RectTransform::Apply(bool notifyChildren) {
-  Vector2 parentSize = ParentSize();
-  RectTransform* p = parentRect();
-  Vector2 parentMin = p ? p->rect().min() : Vector2();
+  // The parent's rect once: nothing below changes it.
+  const Rect parent = ParentRect();
+  Vector2 parentSize = parent.size();
+  Vector2 parentMin = parent.min();
   Vector2 ref = parentMin + parentSize * (anchorMin_ + (anchorMax_ - anchorMin_) * pivot_);
   Vector3 lp = localPosition();
   Vector3 want(ref.x + anchoredPosition_.x, ref.y + anchoredPosition_.y, lp.z);
@@ -162,7 +170,7 @@ void RectTransform::Apply(bool notifyChildren) {
     applying_ = false;
   }
   lastLocal_ = localPosition();
-  Rect now = rect();
+  Rect now = RectFor(parentSize);
   bool resized = now != lastRect_;
   lastRect_ = now;
   if (resized && notifyChildren) {
@@ -183,9 +191,9 @@ void RectTransform::DimensionsChanged() {
 void RectTransform::OnLocalPlacementChanged() {
   if (applying_) return;
   // Someone wrote localPosition (or rotation/scale): the anchored position follows it.
-  Vector2 parentSize = ParentSize();
-  RectTransform* p = parentRect();
-  Vector2 parentMin = p ? p->rect().min() : Vector2();
+  const Rect parent = ParentRect();
+  Vector2 parentSize = parent.size();
+  Vector2 parentMin = parent.min();
   Vector2 ref = parentMin + parentSize * (anchorMin_ + (anchorMax_ - anchorMin_) * pivot_);
   Vector3 lp = localPosition();
   Vector2 ap(lp.x - ref.x, lp.y - ref.y);
