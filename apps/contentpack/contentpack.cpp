@@ -18,6 +18,7 @@
 #include "host/engine/core/behaviour.h"
 #include "host/engine/core/transform.h"
 #include "host/engine/core/type_registry.h"
+#include "src/debug/names.h"
 
 namespace shell::contentpack {
 namespace {
@@ -34,6 +35,9 @@ constexpr const char* kSceneList = "scenes.json";
 constexpr const char* kSpriteSidecar = ".sprite.json";
 constexpr const char* kManifestAssetName = "AssetBundleManifest";
 constexpr const char* kManifestEntry = "AssetBundleManifest.json";
+// The log console's component type, and the file its info page reads from the streaming assets.
+constexpr const char* kConsoleType = "LogConsole";
+using debug::kBuildInfoFile;
 
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -174,12 +178,19 @@ void WarnUnknownKeys(const json& object, const std::vector<std::string>& known, 
       warnings.push_back(where + ": unknown " + what + " '" + key + "'" + Hint(key, known));
 }
 
+// What the checks of scenes and prefabs found beyond the warnings: the files that hold a log
+// console (its info page needs a file the content must ship).
+struct SceneFindings {
+  std::vector<std::string> consoleFiles;
+};
+
 // The same checks of a scene or prefab file that the player's loader does not make: keys that
-// no object, component or field reads (the loader ignores them) and unknown component types
-// (the loader refuses them).
+// no object, component or field reads (the loader ignores them: warnings) and unknown component
+// types (the loader refuses the whole file: errors).
 class SceneLint {
  public:
-  SceneLint(std::string file, std::vector<std::string>& warnings) : file_(std::move(file)), warnings_(warnings) {}
+  SceneLint(std::string file, BuildResult& result, SceneFindings& findings)
+      : file_(std::move(file)), warnings_(result.warnings), errors_(result.errors), findings_(findings) {}
 
   void Scene(const json& doc) {
     if (!doc.is_object()) return;
@@ -206,10 +217,12 @@ class SceneLint {
     if (!info) {
       std::vector<std::string> names;
       for (const auto* t : registry.All()) names.push_back(t->name);
-      warnings_.push_back(Where(ptr + "/type") + ": unknown component type '" + type + "'" + Hint(type, names) +
-                          "; the player cannot load this file");
+      errors_.push_back(Where(ptr + "/type") + ": unknown component type '" + type + "'" + Hint(type, names) +
+                        "; the player cannot load this file");
       return;
     }
+    if (type == kConsoleType && (findings_.consoleFiles.empty() || findings_.consoleFiles.back() != file_))
+      findings_.consoleFiles.push_back(file_);
     std::vector<std::string> known = {"type", "id"};
     if (const auto* behaviour = registry.Find<engine::Behaviour>(); behaviour && info->IsA(behaviour)) known.push_back("enabled");
     if (const auto* transform = registry.Find<engine::Transform>(); transform && info->IsA(transform))
@@ -228,12 +241,15 @@ class SceneLint {
 
   std::string file_;
   std::vector<std::string>& warnings_;
+  std::vector<std::string>& errors_;
+  SceneFindings& findings_;
 };
 
-// A scene or prefab file: parsed (syntax errors are errors) and checked (warnings).
-void CheckSceneFile(const fs::path& p, const std::string& bytes, bool prefab, std::vector<std::string>& warnings) {
+// A scene or prefab file: parsed (syntax errors end the build) and checked.
+void CheckSceneFile(const fs::path& p, const std::string& bytes, bool prefab, BuildResult& result,
+                    SceneFindings& findings) {
   json doc = ParseJson(p, bytes);
-  SceneLint lint(p.string(), warnings);
+  SceneLint lint(p.string(), result, findings);
   if (prefab)
     lint.Object(doc, "", 0);
   else
@@ -326,6 +342,7 @@ BuildResult BuildChecked(const std::string& sourceDir, const std::string& outDir
   if (!doc.is_object()) throw ContentError("'" + contentPath.string() + "' is not a JSON object");
   BuildResult result;
   std::vector<std::string>& warnings = result.warnings;
+  SceneFindings findings;
   const std::string contentName = contentPath.string();
   WarnUnknownKeys(doc, {"listVersion", "bundleExtension", "manifest", "fileList", "scripts", "bundles", "resources",
                         "streaming", "scenes"},
@@ -471,7 +488,7 @@ BuildResult BuildChecked(const std::string& sourceDir, const std::string& outDir
       std::string name = s.prefix + file;
       std::string bytes = ReadAll(dir / file);
       if (IsScene(file)) {
-        CheckSceneFile(dir / file, bytes, false, warnings);
+        CheckSceneFile(dir / file, bytes, false, result, findings);
         scenes.push_back({{"name", SceneName(file)}, {"path", name}, {"entry", name}});
         zip.Add(name, std::move(bytes));
         continue;
@@ -479,7 +496,7 @@ BuildResult BuildChecked(const std::string& sourceDir, const std::string& outDir
       fs::path sidecar = dir / (file + kSpriteSidecar);
       bool hasSprite = fs::exists(sidecar);
       std::string type = AssetType(file, hasSprite);
-      if (type == "GameObject") CheckSceneFile(dir / file, bytes, true, warnings);
+      if (type == "GameObject") CheckSceneFile(dir / file, bytes, true, result, findings);
       if (type == "ScriptableObject") CheckedAssetFile(dir / file, bytes);
       json entry = {{"name", name}, {"type", type}, {"entry", name}};
       if (hasSprite) {
@@ -567,7 +584,7 @@ BuildResult BuildChecked(const std::string& sourceDir, const std::string& outDir
       for (const auto& s : doc["scenes"]) {
         std::string rel = SafeRelative(s.get<std::string>(), "scene");
         std::string bytes = ReadAll(src / rel);
-        CheckSceneFile(src / rel, bytes, false, warnings);
+        CheckSceneFile(src / rel, bytes, false, result, findings);
         packedFiles.push_back(src / rel);
         std::string target = std::string(kScenesFolder) + "/" + fs::path(rel).filename().string();
         if (!names.insert(target).second) throw ContentError("two build scenes named '" + target + "'");
@@ -580,6 +597,10 @@ BuildResult BuildChecked(const std::string& sourceDir, const std::string& outDir
     if (list["scenes"].empty()) warnings.push_back(contentName + ": \"scenes\" lists no scene: the player has no first scene to load");
   }
 
+  if (!shipped.count(kBuildInfoFile))
+    for (const auto& file : findings.consoleFiles)
+      warnings.push_back(file + ": holds a " + kConsoleType + " but the streaming files have no '" + kBuildInfoFile +
+                         "': the console's info page cannot read it and logs an error at every start (see docs/content.md)");
   WarnUnpackedFolders(src, packedFolders, packedFiles, warnings);
   return result;
 }

@@ -29,6 +29,9 @@ struct BuildResult {
   // Things that were packed anyway but look like mistakes (an unknown key, a misspelled field, a
   // folder that nothing packs), one line each, naming the file and the place.
   std::vector<std::string> warnings;
+  // Files that were packed but that the player cannot load (a component type it does not know),
+  // one line each, naming the file and the place: the build failed.
+  std::vector<std::string> errors;
   std::uint64_t listedFiles = 0;  // entries of the shipped file list
   // One line per item, for people.
   std::string Describe() const;

@@ -5,7 +5,7 @@
 // The source tree's layout, content.json and the output are described in docs/content.md.
 // Prints one line per built item on stdout and every warning on stderr.
 // Exit code 0 on success (warnings included); 1 with the message on stderr when the tree cannot
-// be packed; 2 for a usage error.
+// be packed or holds a file the player cannot load; 2 for a usage error.
 
 #include <CLI/CLI.hpp>
 
@@ -31,7 +31,13 @@ int main(int argc, char** argv) {
   try {
     auto result = shell::contentpack::Build(source, out);
     for (const auto& w : result.warnings) std::cerr << "contentpack: warning: " << w << "\n";
+    for (const auto& e : result.errors) std::cerr << "contentpack: error: " << e << "\n";
     std::cout << result.Describe();
+    if (!result.errors.empty()) {
+      std::cerr << "contentpack: " << result.errors.size() << (result.errors.size() == 1 ? " file" : " files")
+                << " the player cannot load\n";
+      return 1;
+    }
     std::cout << "built " << result.items.size() << " items into " << out << "\n";
     return 0;
   } catch (const std::exception& e) {

@@ -1,6 +1,8 @@
 // lua-api-doc FILE: writes the reference of the Lua API that the player's scripts see to FILE
 // (docs/lua-api.md in the source tree). The list is what the binder records while the script
 // host builds its Lua state exactly as the player does, so it cannot drift from the code.
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -45,16 +47,24 @@ std::string PlayerLuaApi() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 || argv[1][0] == '-') {
-    std::fprintf(stderr, "usage: lua-api-doc FILE   (writes the Lua API reference to FILE)\n");
-    return 2;
+  CLI::App app{"Writes the reference of the Lua API that the player's scripts see (docs/lua-api.md in the source\n"
+               "tree), from the binder's own registrations.",
+               "lua-api-doc"};
+  app.set_help_flag("-h,--help", "Print this help and exit");
+  app.set_version_flag("--version", std::string("lua-api-doc ") + SHELL_VERSION, "Print the version and exit");
+  std::string file;
+  app.add_option("FILE", file, "The file to write (replaced)")->required()->type_name("");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? 0 : 2;
   }
   const std::string text = PlayerLuaApi();
-  std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << text;
   out.close();
   if (!out) {
-    std::fprintf(stderr, "lua-api-doc: cannot write %s\n", argv[1]);
+    std::fprintf(stderr, "lua-api-doc: cannot write %s\n", file.c_str());
     return 1;
   }
   return 0;

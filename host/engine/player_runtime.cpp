@@ -197,6 +197,12 @@ std::optional<int> ParsePlayerCommandLine(int argc, const char* const* argv, Pla
   app.add_flag("--allow-errors", out.allowErrors, "Exit 0 even when the run logged an error");
   app.add_option("--input", out.inputFile, "Feed the scripted input of FILE (timed clicks, drags, touches, keys)")
       ->type_name("FILE");
+  app.footer(
+      "Scripted input (--input FILE): one event a line, `frame N ACTION ...` or `time S ACTION ...`; '#' starts a\n"
+      "comment. Actions: click X Y [BUTTON], mouse down|up X Y [BUTTON], mouse move X Y, scroll DX DY,\n"
+      "drag X1 Y1 X2 Y2 [FRAMES], tap X Y, touch begin|move ID X Y, touch end ID [X Y], touch cancel ID,\n"
+      "key [down|up] NAME, type TEXT, axis NAME VALUE, button NAME down|up (X, Y: pixels from the bottom left).\n"
+      "The reference of the input file, the scripts' API and the content format: docs/lua-api.md, docs/content.md.");
   try {
     app.parse(argc, argv);
     if (framesOpt->count() && secondsOpt->count()) throw CLI::ExcludesError("--frames", "--seconds");

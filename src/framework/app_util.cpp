@@ -37,10 +37,10 @@ namespace shell {
 namespace {
 constexpr const char* kFileUrlPrefix = "file://";
 constexpr const char* kFileMd5Failure = "FileMd5 failed: ";
-// Root of the writable data on platforms other than the phones and the macOS editor; a setting
-// so that a desktop run can choose its folder.
+// Root of the writable data on platforms other than the phones: the player's data folder unless
+// this setting names another one. Never the current folder: a relative root gives relative file
+// addresses that no bundle load can follow, and lets one game pick up another's files.
 constexpr const char* kDesktopRootSetting = "shell.desktop_root";
-constexpr const char* kDesktopRootDefault = "./";
 constexpr const char* kSystemTextFrom = " ";
 constexpr const char* kSystemTextTo = "_";
 constexpr const char* kContentFolder = "StreamingAssets";
@@ -102,12 +102,12 @@ const std::string& AppUtil::WritableRoot() {
   std::string folder = Lower(AppConfig::AppFolderName);
   if (engine::Application::isMobilePlatform()) {
     root = engine::Application::persistentDataPath() + "/" + folder + "/";
-  } else if (engine::Application::platform() == engine::RuntimePlatform::OSXEditor) {
-    std::string data = engine::Application::dataPath();
-    auto slash = data.rfind('/');
-    root = (slash == std::string::npos ? std::string() : data.substr(0, slash + 1)) + folder + "/";
   } else {
-    root = WithSeparator(engine::Settings::Get(kDesktopRootSetting, kDesktopRootDefault)) + folder + "/";
+    std::string fixed = engine::Settings::Get(kDesktopRootSetting, engine::Application::persistentDataPath());
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(fixed, ec);
+    if (!ec) fixed = absolute.lexically_normal().string();
+    root = WithSeparator(fixed) + folder + "/";
   }
   return root;
 }

@@ -57,6 +57,8 @@ TEST(ContentpackWarnings, Cases) {
     // Warning lines after "contentpack: warning: ", in order; `{src}` stands for the tree.
     std::vector<std::string> warnings;
     std::string packedItem;  // a line the packer prints when it must have packed something
+    // Error lines after "contentpack: error: " (files the player cannot load: exit 1).
+    std::vector<std::string> errors = {};
   };
   const std::map<std::string, std::string> good = {{"content.json", R"({"scenes": ["scenes/Boot.json"]})"},
                                                    {"scenes/Boot.json", kScene},
@@ -88,9 +90,21 @@ TEST(ContentpackWarnings, Cases) {
              {"bundles/ui/Panel.prefab",
               R"({"name": "Panel", "componets": [], "children": [{"name": "Ok", "components": [{"type": "Button", "interactible": false}, {"type": "Imag"}]}]})"}}),
        {"{src}/bundles/ui/Panel.prefab: /componets: unknown game object key 'componets' (did you mean 'components'?)",
-        "{src}/bundles/ui/Panel.prefab: /children/0/components/0/interactible: unknown field of Button 'interactible' (did you mean 'interactable'?)",
-        "{src}/bundles/ui/Panel.prefab: /children/0/components/1/type: unknown component type 'Imag' (did you mean 'Image'?); the player cannot load this file"},
-       ""},
+        "{src}/bundles/ui/Panel.prefab: /children/0/components/0/interactible: unknown field of Button 'interactible' (did you mean 'interactable'?)"},
+       "",
+       {"{src}/bundles/ui/Panel.prefab: /children/0/components/1/type: unknown component type 'Imag' (did you mean 'Image'?); the player cannot load this file"}},
+      {"a console without the build information its info page reads",
+       with({{"scenes/Boot.json",
+              R"({"name": "Boot", "objects": [{"name": "Boot", "components": [{"type": "BootBehaviour"}]},
+                  {"name": "Console", "components": [{"type": "LogConsoleScaler"}, {"type": "LogConsole"}]}]})"}}),
+       {"{src}/scenes/Boot.json: holds a LogConsole but the streaming files have no 'build_info.txt': the console's info page cannot read it and logs an error at every start (see docs/content.md)"},
+       "scene list: scenes.json (1 scenes)"},
+      {"a console with its build information",
+       with({{"scenes/Boot.json",
+              R"({"name": "Boot", "objects": [{"name": "Boot", "components": [{"type": "BootBehaviour"}, {"type": "LogConsole"}]}]})"},
+             {"streaming/build_info.txt", "build 7"}}),
+       {},
+       "streaming files: StreamingAssets (1 files)"},
       {"a misspelled field in a build scene",
        with({{"scenes/Boot.json",
               R"({"name": "Boot", "object": [], "objects": [{"name": "Boot", "components": [{"type": "BootBehaviour", "debugSeting": 1, "enabled": true}]}]})"}}),
@@ -112,12 +126,15 @@ TEST(ContentpackWarnings, Cases) {
   for (const auto& c : cases) {
     Tree tree(c.files);
     ProgramRun r = tree.Pack();
-    EXPECT_EQ(r.exitCode, 0) << c.name << "\n" << r.All();
+    EXPECT_EQ(r.exitCode, c.errors.empty() ? 0 : 1) << c.name << "\n" << r.All();
     std::vector<std::string> want;
-    for (std::string w : c.warnings) {
-      for (std::size_t at; (at = w.find("{src}")) != std::string::npos;) w.replace(at, 5, (tree.root / "src").string());
-      want.push_back("contentpack: warning: " + w);
-    }
+    auto add = [&](const char* kind, std::string line) {
+      for (std::size_t at; (at = line.find("{src}")) != std::string::npos;) line.replace(at, 5, (tree.root / "src").string());
+      want.push_back(std::string("contentpack: ") + kind + line);
+    };
+    for (const auto& w : c.warnings) add("warning: ", w);
+    for (const auto& e : c.errors) add("error: ", e);
+    if (!c.errors.empty()) add("", c.errors.size() == 1 ? "1 file the player cannot load" : std::to_string(c.errors.size()) + " files the player cannot load");
     EXPECT_EQ(Lines(r.err), want) << c.name;
     if (*c.packedItem.c_str()) {
       EXPECT_NE(r.out.find(c.packedItem), std::string::npos) << c.name << "\n" << r.out;

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/apps/run_program.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -47,3 +49,15 @@ TEST(LuaApiReference, CheckedInReferenceMatchesTheRegistrations) {
 }
 
 }  // namespace
+
+TEST(LuaApiReference, CommandLine) {
+  using apps_test::ExpectCommandCases;
+  ExpectCommandCases(LUA_API_DOC_BIN, {
+                                          {{"--help"}, 0, "Writes the reference of the Lua API"},
+                                          {{"-h"}, 0, "Writes the reference of the Lua API"},
+                                          {{"--version"}, 0, std::string("lua-api-doc ") + SHELL_VERSION},
+                                          {{}, 2, "FILE is required"},
+                                          {{"--bogus", "x"}, 2, "The following argument was not expected: --bogus"},
+                                          {{"a", "b"}, 2, "The following argument was not expected: b"},
+                                      });
+}

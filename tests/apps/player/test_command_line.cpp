@@ -40,5 +40,10 @@ TEST(PlayerCommandLine, Cases) {
                          {with({"--fixed-step", "0.02", "--frames", "300", "--set", "a=1", "--set", "b=2"}), 0,
                           "boot fixture: main script started"},
                      });
+  // The help names the scripted input's actions and points at the reference.
+  ProgramRun help = RunProgram(PLAYER_BIN, {"--help"});
+  for (const char* word : {"click X Y", "drag X1 Y1 X2 Y2", "tap X Y", "touch begin", "key [down|up] NAME", "type TEXT",
+                           "axis NAME VALUE", "button NAME down|up", "docs/lua-api.md"})
+    EXPECT_NE(help.out.find(word), std::string::npos) << word << "\n" << help.out;
   fs::remove_all(root);
 }

@@ -44,6 +44,29 @@ TEST(Games, TheMinimalSampleRunsToItsEnd) {
   EXPECT_EQ(idle.out.find("[minimal] button clicked"), std::string::npos) << idle.All();
 }
 
+TEST(Games, TheMinimalSampleRunsOnEveryPlatform) {
+  GameTree game(MinimalGame());
+  ProgramRun pack = game.Pack();
+  ASSERT_EQ(pack.exitCode, 0) << pack.All();
+  // The data folder is given relative to the working folder: the writable root must still lie
+  // in it (absolute), whatever the platform, and nothing may land in the working folder.
+  const fs::path work = game.data().parent_path() / "work";
+  fs::create_directories(work);
+  for (const char* platform : {"ios", "android", "editor", "osx", "windows", "linux", "7", "13"}) {
+    const std::string data = std::string("../data_") + platform;
+    RunOptions o = Merged();
+    o.workingDir = work;
+    ProgramRun r = RunProgram(PLAYER_BIN, {"--app", game.app().string(), "--data", data, "--platform", platform,
+                                           "--fixed-step", "0.02", "--frames", "2000", "--input", kInput},
+                              o);
+    EXPECT_EQ(r.exitCode, 0) << platform << "\n" << r.All();
+    EXPECT_TRUE(InOrder(r.out, {"[minimal] panel HelloPanel opened", "[minimal] button clicked", "[minimal] done"}))
+        << platform;
+    EXPECT_TRUE(fs::is_directory(work / data / "gameshell")) << platform;
+  }
+  EXPECT_TRUE(fs::is_empty(work)) << "files written to the working folder";
+}
+
 TEST(Games, FatalStartUpErrorsEndTheRunWithOneClearLine) {
   struct Case {
     const char* name;

@@ -86,22 +86,37 @@ TEST(AppUtilTest, TimeHelpersOnAnInjectedClock) {
 TEST(AppUtilTest, WritableRootPerPlatformIsCached) {
   engine::Application::setPersistentDataPath("/data/user");
   engine::Application::setDataPath("/Applications/Game/Assets");
-  engine::Settings::Set("shell.desktop_root", "/home/player/");
+  const std::string cwd = std::filesystem::current_path().lexically_normal().string();
+  using P = engine::RuntimePlatform;
   struct {
-    engine::RuntimePlatform platform;
-    const char* root;
+    P platform;
+    const char* desktopRoot;  // the setting, nullptr when unset
+    std::string root;
   } cases[] = {
-      {engine::RuntimePlatform::IPhonePlayer, "/data/user/gameshell/"},
-      {engine::RuntimePlatform::Android, "/data/user/gameshell/"},
-      {engine::RuntimePlatform::OSXEditor, "/Applications/Game/gameshell/"},
-      {engine::RuntimePlatform::LinuxPlayer, "/home/player/gameshell/"},
+      {P::IPhonePlayer, "/home/player/", "/data/user/gameshell/"},
+      {P::Android, nullptr, "/data/user/gameshell/"},
+      // Everywhere else the root lies in the player's data folder, the editor included, and is
+      // absolute, so that its file address is one a bundle load can follow.
+      {P::OSXEditor, nullptr, "/data/user/gameshell/"},
+      {P::OSXPlayer, nullptr, "/data/user/gameshell/"},
+      {P::WindowsPlayer, nullptr, "/data/user/gameshell/"},
+      {P::LinuxPlayer, nullptr, "/data/user/gameshell/"},
+      {P::LinuxPlayer, "/home/player/", "/home/player/gameshell/"},
+      {P::WindowsEditor, "/home/player", "/home/player/gameshell/"},
+      {P::LinuxPlayer, "rel/../here", cwd + "/here/gameshell/"},
   };
   for (const auto& c : cases) {
     engine::Application::setPlatform(c.platform);
+    if (c.desktopRoot)
+      engine::Settings::Set("shell.desktop_root", c.desktopRoot);
+    else
+      engine::Settings::Remove("shell.desktop_root");
     AppUtil::ResetCaches();
-    EXPECT_EQ(AppUtil::WritableRoot(), c.root);
+    EXPECT_EQ(AppUtil::WritableRoot(), c.root) << static_cast<int>(c.platform);
+    EXPECT_EQ(AppUtil::GetWritableRootUrl(), "file://" + c.root);
   }
-  engine::Application::setPlatform(engine::RuntimePlatform::IPhonePlayer);
+  engine::Settings::Remove("shell.desktop_root");
+  engine::Application::setPlatform(P::IPhonePlayer);
   AppUtil::ResetCaches();
   std::string first = AppUtil::WritableRoot();
   engine::Application::setPersistentDataPath("/elsewhere");
@@ -109,7 +124,6 @@ TEST(AppUtilTest, WritableRootPerPlatformIsCached) {
   EXPECT_EQ(AppUtil::GetWritableRootUrl(), "file://" + first);
   AppUtil::ResetCaches();
   engine::Application::Reset();
-  engine::Settings::Remove("shell.desktop_root");
 }
 
 TEST(AppUtilTest, NetworkReachabilityAndFixedAnswers) {
