@@ -9,7 +9,6 @@
 // SIGTERM. Exit code 0 after a signal, 1 when a server cannot start, 2 for a usage error.
 
 #include <CLI/CLI.hpp>
-#include <httplib.h>
 
 #include <atomic>
 #include <csignal>
@@ -18,11 +17,13 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "apps/sample-server/content_server.h"
 #include "apps/sample-server/game_server.h"
 
 namespace {
@@ -35,13 +36,20 @@ bool IsLoopback(const std::string& address) {
   return address == "::1" || address == "localhost" || address.rfind("127.", 0) == 0;
 }
 
-void Log(const std::string& text) { std::cerr << "[sample-server] " << text << std::endl; }
+void Log(const std::string& text) {
+  static std::mutex mutex;  // the content servers log from their own threads
+  std::lock_guard lock(mutex);
+  std::cerr << "[sample-server] " << text << std::endl;
+}
 
-void Serve(httplib::Server& server, const std::string& content, const char* scheme) {
-  server.set_mount_point("/", content);
-  server.set_logger([scheme](const httplib::Request& req, const httplib::Response& res) {
-    Log(std::string(scheme) + " " + req.method + " " + req.path + " -> " + std::to_string(res.status));
-  });
+sample::ContentServerOptions ContentOptions(const std::string& content, const std::string& bind, int port,
+                                            const std::string& scheme) {
+  sample::ContentServerOptions o;
+  o.root = content;
+  o.bindAddress = bind == "localhost" ? "127.0.0.1" : bind;
+  o.port = static_cast<std::uint16_t>(port);
+  o.log = [scheme](const std::string& line) { Log(scheme + " " + line); };
+  return o;
 }
 
 }  // namespace
@@ -81,36 +89,28 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
 
-  httplib::Server http;
-  Serve(http, content, "http");
-  int boundHttp = httpPort ? (http.bind_to_port(bind, httpPort) ? httpPort : -1) : http.bind_to_any_port(bind);
-  if (boundHttp < 0) {
-    Log("cannot listen for http");
+  std::unique_ptr<sample::ContentServer> http, https;
+  try {
+    http = std::make_unique<sample::ContentServer>(ContentOptions(content, bind, httpPort, "http"));
+    http->Start();
+  } catch (const std::exception& e) {
+    Log(std::string("cannot listen for http: ") + e.what());
     return 1;
   }
-  std::thread httpThread([&] { http.listen_after_bind(); });
-
-  std::unique_ptr<httplib::SSLServer> https;
-  std::thread httpsThread;
-  int boundHttps = 0;
   if (httpsPort >= 0) {
-    https = std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str());
-    if (!https->is_valid()) {
-      Log("cannot load the certificate or key");
-      http.stop();
-      httpThread.join();
+    auto options = ContentOptions(content, bind, httpsPort, "https");
+    options.certFile = cert;
+    options.keyFile = key;
+    try {
+      https = std::make_unique<sample::ContentServer>(options);
+      https->Start();
+    } catch (const std::exception& e) {
+      Log(std::string("cannot listen for https: ") + e.what());
       return 1;
     }
-    Serve(*https, content, "https");
-    boundHttps = httpsPort ? (https->bind_to_port(bind, httpsPort) ? httpsPort : -1) : https->bind_to_any_port(bind);
-    if (boundHttps < 0) {
-      Log("cannot listen for https");
-      http.stop();
-      httpThread.join();
-      return 1;
-    }
-    httpsThread = std::thread([&] { https->listen_after_bind(); });
   }
+  const int boundHttp = http->port();
+  const int boundHttps = https ? https->port() : 0;
 
   sample::GameServerOptions options;
   options.bindAddress = bind == "localhost" ? "127.0.0.1" : bind;
@@ -137,12 +137,8 @@ int main(int argc, char** argv) {
   while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
   game.Stop();
-  http.stop();
-  httpThread.join();
-  if (https) {
-    https->stop();
-    httpsThread.join();
-  }
+  http->Stop();
+  if (https) https->Stop();
   Log("stopped");
   return 0;
 }

@@ -1,12 +1,15 @@
 // The content update beside its references, in the same run:
-//   BM_UpdateBesideCurl  LaunchManager::StartUpdate fetching 500 files of 64 KB from the loopback
-//                        HTTPS content server (list, downloads, MD5 checks, moves, local list),
-//                        and curl --parallel --parallel-max 50 fetching the same URLs to files
+//   BM_UpdateBesideCurl  LaunchManager::StartUpdate fetching 500 files of 64 KB from the sample
+//                        content server over loopback HTTPS (list, downloads, MD5 checks, moves,
+//                        local list), and curl --parallel --parallel-max 50 fetching the same URLs
+//                        to files; wall time and CPU time of each
 //   BM_Md5BesideMd5sum   AppUtil::FileMd5 over the 500 files, and md5sum over the same files
-// Each iteration runs both sides back to back, so both see the same machine load; the ratio of a
-// measure is the median of the per-iteration ratios (our time over the reference's). After the
-// runs one line per measure is printed: the measure, our median, the reference's median, the
-// ratio and the goal.
+// The server (apps/sample-server: keep-alive and TLS session resumption, as nginx does) runs as a
+// process of its own, so the CPU time of a side is its own: this process's for the update, the
+// child's for curl. Each iteration runs both sides back to back, so both see the same machine
+// load; the ratio of a measure is the median of the per-iteration ratios (ours over the
+// reference's). After the runs one line per measure is printed: the measure, our median, the
+// reference's median, the ratio and the goal.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,9 +19,18 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <thread>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "bench/common/result_line.h"
 #include "host/engine/core/engine.h"
+#include "host/engine/core/file_util.h"
 #include "host/engine/core/game_object.h"
 #include "host/engine/core/log.h"
 #include "host/engine/core/settings.h"
@@ -30,7 +42,9 @@
 #include "src/framework/app_util.h"
 #include "src/framework/component_hub.h"
 #include "src/framework/names.h"
-#include "tests/src/boot/content_server.h"
+#include "tests/host/engine/web/web_test_server.h"
+
+extern char** environ;
 
 namespace {
 
@@ -38,29 +52,71 @@ namespace fs = std::filesystem;
 constexpr int kFiles = 500;
 constexpr std::size_t kFileSize = 64 * 1024;
 
+// The sample content server as a child process, serving `content` over HTTPS on a free port.
+class ServerProcess {
+ public:
+  explicit ServerProcess(const fs::path& content, const fs::path& dir) {
+    const auto& certs = webtest::Certificates();
+    const fs::path ports = dir / "ports.json";
+    std::vector<std::string> args = {SAMPLE_SERVER_BIN,  "--content", content.string(), "--https-port", "0",
+                                     "--cert", certs.serverCert, "--key", certs.serverKey, "--port-file",
+                                     ports.string()};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);  // one log line per request
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    for (int i = 0; pid_ > 0 && i < 200 && !fs::exists(ports); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    std::string text;
+    engine::files::ReadFile(ports.string(), text);
+    const auto at = text.find("\"https\":");
+    if (at != std::string::npos) port_ = std::atoi(text.c_str() + at + 8);
+    if (port_ <= 0) {
+      Stop();
+      throw std::runtime_error(std::string("the sample server did not start: ") + SAMPLE_SERVER_BIN);
+    }
+  }
+  ~ServerProcess() { Stop(); }
+  void Stop() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+  std::string origin() const { return "https://127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
 struct World {
-  std::unique_ptr<shell::testing::ContentServer> server;
   fs::path dir;
+  std::unique_ptr<ServerProcess> server;
   std::string base;
   std::vector<std::string> names;
-  // Per measure: our time, the reference's (medians, seconds) and the median per-pair ratio.
+  // Per measure: our figure, the reference's (medians) and the median per-pair ratio; a goal
+  // below zero marks a line for attribution only.
   struct Figure {
-    std::string reference;
     double ours = 0, theirs = 0, ratio = 0;
-    double goal = bench::kNoGoal;  // the largest accepted ratio
+    const char* unit = "ms";
+    double goal = -1;
   };
-  std::map<std::string, Figure> figures;
+  std::vector<std::pair<std::string, Figure>> figures;
 
   World() {
     dir = webtest::TempDir("bench_update");
     engine::Logger::Instance().setFilterLogType(engine::LogType::Error);
     engine::Application::setPlatform(engine::RuntimePlatform::LinuxPlayer);
-    engine::Settings::Set("web.caBundle", shell::testing::ContentServer::caFile());
-    engine::Settings::Set("shell.desktop_root", dir.string());
+    engine::Settings::Set("web.caBundle", webtest::Certificates().caCert);
+    engine::Settings::Set("shell.desktop_root", (dir / "data").string());
     if (const char* w = std::getenv("BENCH_FRAME_WAIT_MS")) engine::Settings::Set("web.simulatedFrameWaitMs", w);
-    server = std::make_unique<shell::testing::ContentServer>("/content/update/other/");
-    shell::AppConfig::ContentServerUrl = server->origin();
-    base = server->origin() + "/content/update/other/";
+    const fs::path served = dir / "server" / "content" / "update" / "other";
     std::string list;
     for (int i = 0; i < kFiles; ++i) {
       std::string bytes(kFileSize, '\0');
@@ -70,13 +126,16 @@ struct World {
       names.push_back(name);
       list += std::string(name) + "|" + shell::AppUtil::TextMd5(bytes) + "|" + std::to_string(kFileSize) +
               (i == 0 ? "|1" : "") + "\n";
-      server->Put(name, std::move(bytes));
+      fs::create_directories((served / name).parent_path());
+      engine::files::WriteFile((served / name).string(), bytes);
     }
-    server->Put(shell::boot::kFileListName, list);
+    engine::files::WriteFile((served / shell::boot::kFileListName).string(), list);
+    server = std::make_unique<ServerProcess>(dir / "server", dir);
+    shell::AppConfig::ContentServerUrl = server->origin();
+    base = server->origin() + "/content/update/other/";
     engine::GameObject::Create(shell::names::kHostObject);
     shell::GameHub::Instance().AttachComponent<shell::LaunchManager>(shell::names::kLaunchManagerKey);
   }
-  ~World() { fs::remove_all(dir); }
   shell::LaunchManager* launch() {
     return shell::ComponentHub::FindComponent<shell::LaunchManager>(shell::names::kLaunchManagerKey);
   }
@@ -107,6 +166,28 @@ double Seconds(F&& f) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// User and system CPU seconds of this process (RUSAGE_SELF) or of its waited-for children
+// (RUSAGE_CHILDREN).
+double CpuSeconds(int who) {
+  rusage u{};
+  ::getrusage(who, &u);
+  auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return s(u.ru_utime) + s(u.ru_stime);
+}
+
+// Wall and CPU seconds of one run of f, CPU counted for `who`.
+struct Cost {
+  double wall = 0, cpu = 0;
+};
+template <class F>
+Cost Measure(int who, F&& f) {
+  const double cpu0 = CpuSeconds(who);
+  Cost c;
+  c.wall = Seconds(f);
+  c.cpu = CpuSeconds(who) - cpu0;
+  return c;
+}
+
 // One iteration runs the update and curl back to back (alternating which goes first), so both
 // see the same machine load; the median of the per-pair ratios is reported.
 void BM_UpdateBesideCurl(benchmark::State& state) {
@@ -119,39 +200,49 @@ void BM_UpdateBesideCurl(benchmark::State& state) {
     for (const auto& name : w.names) cfg << "url = \"" << w.base << name << "\"\noutput = \"" << (out / name).string() << "\"\n";
   }
   const std::string cmd = "curl --silent --fail --parallel --parallel-max 50 --create-dirs --cacert " +
-                          shell::testing::ContentServer::caFile() + " -K " + config.string() + " > /dev/null 2>&1";
+                          webtest::Certificates().caCert + " -K " + config.string() + " > /dev/null 2>&1";
   auto update = [&] {
     fs::remove_all(root);
-    return Seconds([&] {
+    return Measure(RUSAGE_SELF, [&] {
       w.launch()->StartUpdate({});
       while (w.launch()->updateRunning()) engine::Engine::Step(1.0f / 60);
     });
   };
   auto curl = [&] {
     fs::remove_all(out);
-    return Seconds([&] {
+    return Measure(RUSAGE_CHILDREN, [&] {
       if (std::system(cmd.c_str()) != 0) state.SkipWithError("curl failed");
     });
   };
-  std::vector<double> ours, theirs;
+  std::vector<double> oursWall, theirsWall, oursCpu, theirsCpu;
   bool oursFirst = true;
   for (auto _ : state) {
+    Cost ours, theirs;
     if (oursFirst) {
-      ours.push_back(update());
-      theirs.push_back(curl());
+      ours = update();
+      theirs = curl();
     } else {
-      theirs.push_back(curl());
-      ours.push_back(update());
+      theirs = curl();
+      ours = update();
     }
     oursFirst = !oursFirst;
+    oursWall.push_back(ours.wall);
+    theirsWall.push_back(theirs.wall);
+    oursCpu.push_back(ours.cpu);
+    theirsCpu.push_back(theirs.cpu);
     if (w.launch()->hasUpdateFailed() || !fs::exists(root + shell::boot::kFileListName))
       state.SkipWithError("the update failed");
   }
-  w.figures["content update, 500 x 64 KB over loopback HTTPS (MD5 checks and moves included)"] = {
-      "curl --parallel --parallel-max 50", Median(ours), Median(theirs), PairedRatio(ours, theirs), 1.15};
-  state.counters["update_ms"] = Median(ours) * 1000;
-  state.counters["curl_ms"] = Median(theirs) * 1000;
-  state.counters["ratio"] = PairedRatio(ours, theirs);
+  const std::string what = "content update, 500 x 64 KB over loopback HTTPS, MD5 checks and moves included";
+  const std::string reference = " (reference: curl --parallel --parallel-max 50)";
+  w.figures.push_back({what + ", wall time" + reference,
+                       {Median(oursWall) * 1000, Median(theirsWall) * 1000, PairedRatio(oursWall, theirsWall), "ms", 1.1}});
+  w.figures.push_back({what + ", CPU time" + reference,
+                       {Median(oursCpu) * 1000, Median(theirsCpu) * 1000, PairedRatio(oursCpu, theirsCpu), "ms", 1.2}});
+  state.counters["update_ms"] = Median(oursWall) * 1000;
+  state.counters["curl_ms"] = Median(theirsWall) * 1000;
+  state.counters["update_cpu_ms"] = Median(oursCpu) * 1000;
+  state.counters["curl_cpu_ms"] = Median(theirsCpu) * 1000;
 }
 BENCHMARK(BM_UpdateBesideCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
 
@@ -162,7 +253,7 @@ void BM_WebRequestsBesideCurl(benchmark::State& state) {
   const fs::path out = w.dir / "curl";
   const fs::path config = w.dir / "curl.cfg";
   const std::string cmd = "curl --silent --fail --parallel --parallel-max 50 --create-dirs --cacert " +
-                          shell::testing::ContentServer::caFile() + " -K " + config.string() + " > /dev/null 2>&1";
+                          webtest::Certificates().caCert + " -K " + config.string() + " > /dev/null 2>&1";
   std::vector<double> ours, theirs;
   for (auto _ : state) {
     ours.push_back(Seconds([&] {
@@ -189,8 +280,9 @@ void BM_WebRequestsBesideCurl(benchmark::State& state) {
       if (std::system(cmd.c_str()) != 0) state.SkipWithError("curl failed");
     }));
   }
-  w.figures["web requests alone, 500 GETs of 64 KB, 50 in flight"] = {
-      "curl --parallel --parallel-max 50", Median(ours), Median(theirs), PairedRatio(ours, theirs), bench::kNoGoal};
+  w.figures.push_back({"web requests alone, 500 GETs of 64 KB, 50 in flight, wall time (reference: curl --parallel "
+                       "--parallel-max 50)",
+                       {Median(ours) * 1000, Median(theirs) * 1000, PairedRatio(ours, theirs), "ms", -1}});
   state.counters["requests_ms"] = Median(ours) * 1000;
   state.counters["curl_ms"] = Median(theirs) * 1000;
   state.counters["ratio"] = PairedRatio(ours, theirs);
@@ -211,7 +303,8 @@ void BM_Md5BesideMd5sum(benchmark::State& state) {
       if (std::system(cmd.c_str()) != 0) state.SkipWithError("md5sum failed");
     }));
   }
-  w.figures["MD5 of 500 files of 64 KB"] = {"md5sum", Median(ours), Median(theirs), PairedRatio(ours, theirs), 1.11};
+  w.figures.push_back({"MD5 of 500 files of 64 KB, wall time (reference: md5sum)",
+                       {Median(ours) * 1000, Median(theirs) * 1000, PairedRatio(ours, theirs), "ms", 1.0}});
   const double mb = static_cast<double>(kFiles) * static_cast<double>(kFileSize) / 1048576.0;
   state.counters["ours_MB_s"] = mb / Median(ours);
   state.counters["md5sum_MB_s"] = mb / Median(theirs);
@@ -219,15 +312,25 @@ void BM_Md5BesideMd5sum(benchmark::State& state) {
 }
 BENCHMARK(BM_Md5BesideMd5sum)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
+// One result line per measure, in the format every benchmark of bench/ prints.
+void Line(const std::string& measure, const World::Figure& f) {
+  if (f.ours <= 0 || f.theirs <= 0) {
+    bench::NotMeasured(measure, "the run failed", f.goal);
+    return;
+  }
+  bench::ResultLine(measure, f.ours, "", f.theirs, f.unit, f.goal, f.ratio);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
-  for (const auto& [measure, f] : TheWorld().figures)
-    bench::ResultLine(measure, f.ours * 1000, f.reference, f.theirs * 1000, "ms", f.goal, f.ratio);
-  // The world stays up to the end (its server threads outlive the benchmarks); its files go.
+  for (const auto& [measure, f] : TheWorld().figures) Line(measure, f);
+  // The world stays up to the end (the engine's transfers outlive the benchmarks); the server
+  // process and the files go.
+  TheWorld().server.reset();
   std::error_code ec;
   fs::remove_all(TheWorld().dir, ec);
   benchmark::Shutdown();

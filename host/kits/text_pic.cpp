@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/engine/core/type_registry.h"
+#include "host/engine/ui/font.h"
 #include "host/engine/ui/rect_transform.h"
 
 namespace kits {
@@ -10,12 +11,6 @@ namespace kits {
 ENGINE_REGISTER_COMPONENT(TextPic, "TextPic", engine::Text) {}
 
 namespace {
-
-int CodePoints(std::string_view s) {
-  int n = 0;
-  for (unsigned char c : s) n += (c & 0xC0) != 0x80 ? 1 : 0;
-  return n;
-}
 
 struct Parsed {
   std::string shown;
@@ -55,9 +50,9 @@ Parsed Parse(std::string_view raw) {
       if (close != std::string_view::npos) {
         TextPic::HrefInfo link;
         link.href = std::move(value);
-        link.start = CodePoints(p.shown);
+        link.start = engine::Utf8Length(p.shown);  // characters as the text generator reads them
         p.shown.append(raw.substr(after, close - after));
-        link.end = CodePoints(p.shown);
+        link.end = engine::Utf8Length(p.shown);
         p.links.push_back(std::move(link));
         i = close + kClose.size();
         continue;

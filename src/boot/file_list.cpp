@@ -8,6 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "src/boot/names.h"
+
 namespace shell {
 
 std::vector<std::string> SplitFields(std::string_view line) {
@@ -101,6 +103,22 @@ bool IsSafeContentName(std::string_view name) {
     if (slash == std::string_view::npos) return true;
     start = slash + 1;
   }
+}
+
+namespace {
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+}  // namespace
+
+bool IsReservedContentName(std::string_view name) {
+  if (EqualsIgnoringCase(name, boot::kFileListName) || EqualsIgnoringCase(name, boot::kVersionMarkerName)) return true;
+  std::string_view folder = boot::kDownloadFolderName;  // "<name>/"
+  if (EqualsIgnoringCase(name, folder.substr(0, folder.size() - 1))) return true;
+  return name.size() >= folder.size() && EqualsIgnoringCase(name.substr(0, folder.size()), folder);
 }
 
 ParsedLine ParseFileListLine(std::string_view line, bool first) {

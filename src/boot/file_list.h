@@ -36,6 +36,11 @@ std::optional<std::int64_t> ParseSize(std::string_view text);
 // A name from a list is usable when it is relative and stays inside the content root: not empty,
 // no leading '/', no drive or scheme (':'), no backslash, no "." or ".." component.
 bool IsSafeContentName(std::string_view name);
+// Names the update keeps for itself under the writable root: the local list, the version marker,
+// the download folder and everything under it (ASCII case ignored, for file systems that ignore
+// it). A list naming one would have the update overwrite its own state: a file moved in under the
+// download folder is deleted as stale by the next run, which then fetches it again, for ever.
+bool IsReservedContentName(std::string_view name);
 
 // Parses one list line. first = this is the list's first line (needs four fields). Fails with a
 // reason for too few fields, a size or version that is not a number, or an unsafe name.

@@ -7,11 +7,13 @@
 // connect timeout and a low-speed limit (AppConfig), so a stalled transfer fails like any other.
 //
 // Safety of a run: the remote list is checked whole before anything on disk changes (a name that
-// is absolute or climbs out of the writable root, a name repeated with another MD5, a list without
-// its header line fail the run); then every file in the download folder that the list does not
-// name with a matching MD5 is deleted, so leftovers of an abandoned run are never moved into
-// place. A download is checked before it is staged and lands in "<staged>.part", renamed to its
-// staged name, so a staged file is always complete; a file is moved into place by one rename; the
+// is absolute or climbs out of the writable root, a name the update keeps for itself (the local
+// list, the version marker, anything under the download folder), a name repeated with another
+// MD5, a list without its header line fail the run); then every file in the download folder that
+// the list does not name with a matching MD5 is deleted, so leftovers of an abandoned run (a copy
+// half written by a killed process among them) are never moved into place. A download is checked
+// before it is staged, and a failed write removes its copy, so within a run the download folder
+// only holds copies that match the list; a file is moved into place by one rename; the
 // local list is written last and atomically. A run stopped at any point (also by a killed
 // process) leaves content that the next run completes: staged files that verify are kept, files
 // already moved count as up to date.
@@ -51,7 +53,8 @@ constexpr double kBytesPerMegabyte = 1048576.0;
 constexpr int kListFrameLimit = 100;
 constexpr std::int32_t kMaxUnfinished = 50;
 constexpr float kRetryWaitSeconds = 10.0f;
-constexpr const char* kPartSuffix = ".part";
+// Why the list failed when its request had not ended within the frame limit.
+constexpr const char* kListTimeoutFormat = "timed out after %d frames";
 constexpr const char* kProgressFormat = "%.2f/%.2f MB";
 constexpr const char* kBadListText = "bad remote file list: ";
 constexpr const char* kMoveFailureText = "cannot move into place: ";
@@ -61,6 +64,7 @@ constexpr const char* kMd5MismatchText = "MD5 mismatch: ";
 constexpr const char* kInactiveText = "the launch manager is inactive";
 constexpr const char* kNoHeaderText = "no header line (the list is empty)";
 constexpr const char* kRepeatedNameText = "a name is listed with different MD5s: ";
+constexpr const char* kReservedNameText = "a name the update keeps for itself in file list line: ";
 constexpr const char* kNoLocalListText = "no local file list";
 // Content travels over HTTPS only, redirects included.
 constexpr const char* kContentSchemes = "https";
@@ -134,6 +138,10 @@ bool ParseRemoteList(const std::vector<std::string>& lines, bool needsHeader, st
     std::string name = Trim(parsed.entry->name);
     if (!IsSafeContentName(name)) {
       error = "unsafe name in file list line: " + line;
+      return false;
+    }
+    if (IsReservedContentName(name)) {
+      error = kReservedNameText + line;
       return false;
     }
     std::string md5 = Trim(parsed.entry->md5);
@@ -249,14 +257,15 @@ engine::Routine LaunchManager::UpdateContentRoutine(luakit::LuaFunctionRef callb
   engine::Debug::Log(listAddress);
   for (int wait = 0; !listRequest.isDone() && wait < kListFrameLimit; ++wait) co_await nullptr;
   if (!listRequest.isDone() || !listRequest.error().empty()) {
-    engine::Debug::LogError(std::string(boot::kListFailureText) + ": " + listAddress + ": " + listRequest.error());
+    char reason[64];
+    if (!listRequest.isDone()) std::snprintf(reason, sizeof reason, kListTimeoutFormat, kListFrameLimit);
+    engine::Debug::LogError(std::string(boot::kListFailureText) + ": " + listAddress + ": " +
+                            (listRequest.isDone() ? listRequest.error() : std::string(reason)));
     listRequest.Dispose();
     updateRunning_ = false;
     Report(callback, false, boot::kListFailureText, 0);
     co_return;
   }
-  std::error_code ec;
-  fs::create_directories(root, ec);
   const std::string listBytes = listRequest.bytes();
   listRequest.Dispose();
   const std::vector<std::string> remoteLines = SplitLines(listBytes);
@@ -267,6 +276,8 @@ engine::Routine LaunchManager::UpdateContentRoutine(luakit::LuaFunctionRef callb
     FailRun(callback, std::string(boot::kUpdateFailurePrefix) + kBadListText + listError);
     co_return;
   }
+  std::error_code ec;
+  fs::create_directories(root, ec);
   // Leftovers of an abandoned run (killed, or stopped before its list was stored) go; staged
   // copies of what this list names stay and count as downloaded.
   const std::string downloadRoot = root + boot::kDownloadFolderName;
@@ -402,7 +413,7 @@ engine::Routine LaunchManager::DownloadFileRoutine(std::string address, std::str
   }
 
   // The reply is checked before it is staged, so the download folder only ever holds copies that
-  // match the list; it lands under a temporary name and is renamed, so a staged file is whole.
+  // match the list (one cut short by a killed process fails the next run's check and goes).
   const std::string staged = AppUtil::WritableRoot() + boot::kDownloadFolderName + name;
   const std::string& bytes = request.bytes();
   const std::string digest = AppUtil::TextMd5(bytes);
@@ -414,17 +425,11 @@ engine::Routine LaunchManager::DownloadFileRoutine(std::string address, std::str
     downloads[name] = FileInfo{request, false, 0};
     co_return;
   }
-  const std::string part = staged + kPartSuffix;
   std::error_code ec;
   fs::create_directories(fs::path(staged).parent_path(), ec);
   engine::Debug::Log(std::string(boot::kWrittenPrefix) + staged);
-  bool written = engine::files::WriteFile(part, bytes);
-  if (written) {
-    fs::rename(part, staged, ec);
-    written = !ec;
-  }
-  if (!written) {
-    fs::remove(part, ec);
+  if (!engine::files::WriteFile(staged, bytes)) {
+    if (fs::is_regular_file(staged, ec)) fs::remove(staged, ec);
     SendUpdateMessage(kWriteFailureText + staged);
     downloads[name] = FileInfo{request, false, 0};
     co_return;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "host/engine/assets/scene_manager.h"
@@ -87,6 +88,131 @@ std::string FormatNumber(const char* format, double value) {
   return std::string(buf, static_cast<std::size_t>(std::min<int>(n, sizeof buf - 1)));
 }
 
+// ------------------------------------------------------------------------------ interned texts
+
+namespace {
+constexpr std::size_t kTextBlockBytes = 64 * 1024;
+std::uint32_t HashText(std::string_view text) {
+  const std::uint64_t h = std::hash<std::string_view>{}(text);
+  return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+}  // namespace
+
+std::string_view TextInterner::TextAt(const char* record) {
+  Header h;
+  std::memcpy(&h, record, sizeof h);
+  return {record + sizeof h, h.length};
+}
+
+std::uint32_t TextInterner::HashAt(const char* record) {
+  Header h;
+  std::memcpy(&h, record, sizeof h);
+  return h.hash;
+}
+
+char* TextInterner::Allocate(std::size_t bytes) {
+  // A text of a quarter block or more has a block of its own; the others share blocks.
+  if (bytes >= kTextBlockBytes / 4) {
+    blocks_.push_back(std::make_unique<char[]>(bytes));
+    return blocks_.back().get();
+  }
+  if (freeBytes_ < bytes) {
+    blocks_.push_back(std::make_unique<char[]>(kTextBlockBytes));
+    free_ = blocks_.back().get();
+    freeBytes_ = kTextBlockBytes;
+  }
+  char* at = free_;
+  free_ += bytes;
+  freeBytes_ -= bytes;
+  return at;
+}
+
+void TextInterner::Grow() {
+  std::vector<const char*> old(slots_.empty() ? 16 : slots_.size() * 2, nullptr);
+  old.swap(slots_);
+  const std::size_t mask = slots_.size() - 1;
+  for (const char* record : old) {
+    if (!record) continue;
+    std::size_t i = HashAt(record) & mask;
+    while (slots_[i]) i = (i + 1) & mask;
+    slots_[i] = record;
+  }
+}
+
+std::string_view TextInterner::Intern(std::string_view text, bool* added) {
+  if (added) *added = false;
+  if ((count_ + 1) * 2 > slots_.size()) Grow();
+  const std::uint32_t hash = HashText(text);
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = hash & mask;
+  for (; slots_[i]; i = (i + 1) & mask)
+    if (HashAt(slots_[i]) == hash && TextAt(slots_[i]) == text) return TextAt(slots_[i]);
+  const Header h{text.size(), hash};
+  char* record = Allocate(sizeof h + text.size());
+  std::memcpy(record, &h, sizeof h);
+  if (!text.empty()) std::memcpy(record + sizeof h, text.data(), text.size());
+  slots_[i] = record;
+  ++count_;
+  if (added) *added = true;
+  return TextAt(record);
+}
+
+void TextInterner::clear() {
+  blocks_.clear();
+  blocks_.shrink_to_fit();
+  free_ = nullptr;
+  freeBytes_ = 0;
+  slots_.clear();
+  slots_.shrink_to_fit();
+  count_ = 0;
+}
+
+std::size_t LogConsole::EntryIndex::Hash(const char* message, const char* stackTrace) {
+  std::uint64_t h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(message)) * 0x9E3779B97F4A7C15ull;
+  h ^= static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(stackTrace)) + 0x632BE59BD9B4E019ull;
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ull;
+  h ^= h >> 32;
+  return static_cast<std::size_t>(h);
+}
+
+LogConsole::Entry* LogConsole::EntryIndex::Find(std::string_view message, std::string_view stackTrace) const {
+  if (slots_.empty()) return nullptr;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = Hash(message.data(), stackTrace.data()) & mask; slots_[i]; i = (i + 1) & mask) {
+    const Entry& e = *slots_[i];
+    if (e.message.data() == message.data() && e.stackTrace.data() == stackTrace.data() &&
+        e.message.size() == message.size() && e.stackTrace.size() == stackTrace.size())
+      return slots_[i];
+  }
+  return nullptr;
+}
+
+void LogConsole::EntryIndex::Add(Entry* first) {
+  if ((count_ + 1) * 2 > slots_.size()) {
+    std::vector<Entry*> old(slots_.empty() ? 16 : slots_.size() * 2, nullptr);
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (Entry* e : old) {
+      if (!e) continue;
+      std::size_t i = Hash(e->message.data(), e->stackTrace.data()) & mask;
+      while (slots_[i]) i = (i + 1) & mask;
+      slots_[i] = e;
+    }
+  }
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = Hash(first->message.data(), first->stackTrace.data()) & mask;
+  while (slots_[i]) i = (i + 1) & mask;
+  slots_[i] = first;
+  ++count_;
+}
+
+void LogConsole::EntryIndex::clear() {
+  slots_.clear();
+  slots_.shrink_to_fit();
+  count_ = 0;
+}
+
 // ------------------------------------------------------------------------------ records
 
 float LogConsole::Entry::GetMemoryUsage() const {
@@ -99,10 +225,28 @@ std::string LogConsole::FrameSample::GetSceneName() const {
   return name.empty() ? std::string(debug::kSceneNotNamedYet) : name;
 }
 
+namespace {
+// What storing a message adds to the estimate when both its texts are new: the entry, the texts
+// and the sample.
+double StoreEstimate(std::string_view message, std::string_view stackTrace) {
+  const double m = static_cast<double>(TextLength(message)), t = static_cast<double>(TextLength(stackTrace));
+  return (12 + 2 * (m + t)) + (2 * m + 8) + (2 * t + 8) + LogConsole::FrameSample::MemorySize;
+}
+}  // namespace
+
 void LogConsole::PendingList::Push(std::string_view message, std::string_view stackTrace, int logType) {
-  PendingEntry e{std::string(message), std::string(stackTrace), logType, t_entryNotifyDepth > 0};
+  const double estimate = StoreEstimate(message, stackTrace);
+  const double limit = static_cast<double>(limitMb.load(std::memory_order_relaxed)) * 1024 * 1024;
   std::lock_guard lock(mutex);
-  entries.push_back(std::move(e));
+  if (bytes + estimate > limit && entries.size() > taken) {
+    // Past the limit: the entries still waiting go, and this one with them.
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(taken), entries.end());
+    bytes = 0;
+    overflowed = true;
+  } else {
+    entries.push_back({std::string(message), std::string(stackTrace), logType, t_entryNotifyDepth > 0, estimate});
+    bytes += estimate;
+  }
   count.store(entries.size(), std::memory_order_release);
 }
 
@@ -127,6 +271,7 @@ void LogConsole::ReceiveLog(std::string_view message, std::string_view stackTrac
 }
 
 void LogConsole::FrameUpdate() {
+  pendingEntries->limitMb.store(memoryLimitMb, std::memory_order_relaxed);
   framesPerSecondText = FormatNumber(debug::kNumberFormat1, framesPerSecond);
   std::int64_t heap = HeapSource() ? HeapSource()() : engine::GC::GetTotalMemory(false);
   heapMemoryMb = static_cast<float>(static_cast<double>(heap) / 1024.0 / 1024.0);
@@ -149,11 +294,22 @@ void LogConsole::Drain() {
   std::lock_guard lock(pending->mutex);
   // Storing may log on this thread: those messages are appended here (the lock is re-entrant)
   // and stored in this same drain, so the size is read again before every pass.
-  for (std::size_t i = 0; i < pending->entries.size(); ++i) {
-    PendingEntry e = std::move(pending->entries[i]);
+  for (;;) {
+    if (pending->overflowed) {
+      // Entries were dropped on their way in: the store clears as if it had passed the limit,
+      // and the notice joins the list.
+      pending->overflowed = false;
+      ClearAll();
+      LogMemoryLimitNotice();
+    }
+    if (pending->taken >= pending->entries.size()) break;
+    PendingEntry e = std::move(pending->entries[pending->taken++]);
+    pending->bytes = std::max(0.0, pending->bytes - e.bytes);
     Store(e.message, e.stackTrace, e.logType, !e.fromNotification);
   }
   pending->entries.clear();
+  pending->taken = 0;
+  pending->bytes = 0;
   pending->count.store(0, std::memory_order_release);
 }
 
@@ -183,10 +339,10 @@ void LogConsole::StoreLog(std::string_view message, std::string_view stackTrace,
 void LogConsole::Store(std::string_view message, std::string_view stackTrace, int logType, bool announce) {
   double bytes = 0;
   auto intern = [&](std::string_view text) -> std::string_view {
-    auto it = textCache.find(text);
-    if (it != textCache.end()) return *it;
-    bytes += 2.0 * static_cast<double>(TextLength(text)) + 8;
-    return *textCache.emplace(text).first;
+    bool added = false;
+    std::string_view interned = textCache.Intern(text, &added);
+    if (added) bytes += 2.0 * static_cast<double>(TextLength(text)) + 8;
+    return interned;
   };
   message = intern(message);
   stackTrace = intern(stackTrace);
@@ -205,8 +361,7 @@ void LogConsole::Store(std::string_view message, std::string_view stackTrace, in
   if (entriesMemoryMb + samplesMemoryMb > memoryLimitMb && !entries.empty()) {
     // The entry is dropped; the notice comes back through the log as the first new entry.
     ClearAll();
-    engine::Debug::Log(std::string(debug::kMemoryLimitPrefix) + FormatNumber("%g", memoryLimitMb) +
-                       debug::kMemoryLimitSuffix);
+    LogMemoryLimitNotice();
     return;
   }
 
@@ -214,11 +369,11 @@ void LogConsole::Store(std::string_view message, std::string_view stackTrace, in
   Entry* stored = &entries.back();
   bool isNew = false;
   LogClass cls = ClassOf(logType);
-  if (entryIndex.ContainsKey(message, stackTrace)) {
-    entryIndex.Inner(message)[stackTrace]->repeatCount += 1;
+  if (Entry* first = entryIndex.Find(message, stackTrace)) {
+    first->repeatCount += 1;
   } else {
     collapsedEntries.push_back(stored);
-    entryIndex.Inner(message)[stackTrace] = stored;
+    entryIndex.Add(stored);
     isNew = true;
     (cls == LogClass::Log ? collapsedLogCount : cls == LogClass::Warning ? collapsedWarningCount : collapsedErrorCount) += 1;
   }
@@ -258,7 +413,7 @@ void LogConsole::RecordSample() {
   s.sceneIndex = static_cast<std::uint8_t>(active.buildIndex & 0xFF);
   s.memoryMb = heapMemoryMb;
   s.frameRate = framesPerSecond;
-  s.frameRateText = framesPerSecondText;
+  s.frameRateText = frameRateTexts_.Intern(framesPerSecondText);
   samples.push_back(std::move(s));
   samplesMemoryMb = static_cast<float>(static_cast<double>(samples.size()) * FrameSample::MemorySize / 1024.0 / 1024.0);
 }
@@ -274,6 +429,7 @@ void LogConsole::ClearAll() {
   logCount = warningCount = errorCount = 0;
   collapsedLogCount = collapsedWarningCount = collapsedErrorCount = 0;
   samples.clear();
+  frameRateTexts_.clear();
   // The interned texts go too: kept, they would grow past the limit without being counted.
   textCache.clear();
   engine::GC::Collect();
@@ -291,10 +447,9 @@ void LogConsole::RebuildShownList() {
   }
   if (!selectedEntry) return;
   auto at = std::find(shownEntries.begin(), shownEntries.end(), selectedEntry);
-  if (at == shownEntries.end() && entryIndex.ContainsKey(selectedEntry->message, selectedEntry->stackTrace)) {
-    Entry* first = entryIndex.Inner(selectedEntry->message)[selectedEntry->stackTrace];
-    at = std::find(shownEntries.begin(), shownEntries.end(), first);
-  }
+  if (at == shownEntries.end())
+    if (Entry* first = entryIndex.Find(selectedEntry->message, selectedEntry->stackTrace))
+      at = std::find(shownEntries.begin(), shownEntries.end(), first);
   if (at != shownEntries.end()) logScroll.y = rowHeight() * static_cast<float>(at - shownEntries.begin());
 }
 
@@ -310,6 +465,11 @@ void LogConsole::UpdateFirstVisibleRow() {
   float h = rowHeight();
   double row = (h > 0 && std::isfinite(logScroll.y)) ? std::floor(static_cast<double>(logScroll.y) / h) : 0.0;
   firstVisibleRow = static_cast<int>(std::clamp(row, 0.0, static_cast<double>(n)));
+}
+
+void LogConsole::LogMemoryLimitNotice() {
+  engine::Debug::Log(std::string(debug::kMemoryLimitPrefix) + FormatNumber("%g", memoryLimitMb) +
+                     debug::kMemoryLimitSuffix);
 }
 
 void LogConsole::HandleSceneLoaded() {

@@ -25,7 +25,6 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "host/engine/assets/texture2d.h"
@@ -36,7 +35,6 @@
 #include "host/engine/imgui/gui_style.h"
 #include "host/engine/math/rect.h"
 #include "host/engine/math/vector2.h"
-#include "src/debug/two_level_dictionary.h"
 
 namespace shell {
 
@@ -57,6 +55,38 @@ struct LogConsoleTextures {
   engine::Ref<engine::Texture2D> oddRowTexture;
   engine::Ref<engine::Texture2D> selectedTexture;
   engine::GUISkin skin;
+};
+
+// Interned texts: one copy of every distinct text, packed into large blocks and found through
+// an open-addressing table, so a short text costs little more than its bytes. The views it hands
+// out stay valid until clear().
+class TextInterner {
+ public:
+  TextInterner() = default;
+  TextInterner(const TextInterner&) = delete;
+  TextInterner& operator=(const TextInterner&) = delete;
+
+  // The interned copy of the text; *added tells whether it was new.
+  std::string_view Intern(std::string_view text, bool* added = nullptr);
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  void clear();
+
+ private:
+  struct Header {
+    std::size_t length;
+    std::uint32_t hash;
+  };
+  static std::string_view TextAt(const char* record);
+  static std::uint32_t HashAt(const char* record);
+  char* Allocate(std::size_t bytes);
+  void Grow();
+
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* free_ = nullptr;  // the rest of the newest block
+  std::size_t freeBytes_ = 0;
+  std::vector<const char*> slots_;  // records (header, then the text); null: empty
+  std::size_t count_ = 0;
 };
 
 class LogConsole : public engine::MonoBehaviour {
@@ -81,7 +111,7 @@ class LogConsole : public engine::MonoBehaviour {
     std::uint8_t sceneIndex = 0;
     float memoryMb = 0;
     float frameRate = 0;
-    std::string frameRateText;
+    std::string_view frameRateText;  // interned by the console
 
     static constexpr int MemorySize = 13;
     // The name of the sample's build-list scene; fixed texts for a scene outside the build list
@@ -97,14 +127,41 @@ class LogConsole : public engine::MonoBehaviour {
     std::string stackTrace;
     int logType = 3;
     bool fromNotification = false;
+    double bytes = 0;  // the estimate of storing it: entry, both texts, its sample
   };
   // The hand-over from the logging threads: shared with the log callback, so a message logged
-  // on another thread while the console goes away never finds it gone.
+  // on another thread while the console goes away never finds it gone. Bounded like the store:
+  // an entry that would take the estimate of the entries still waiting past the limit drops
+  // them and itself (a list holding none keeps it whatever its size), and the next drain clears
+  // the store and logs the limit notice.
   struct PendingList {
     std::recursive_mutex mutex;
     std::vector<PendingEntry> entries;
     std::atomic<std::size_t> count{0};  // entries.size(), readable without the lock
+    std::atomic<float> limitMb{20};     // the console's memoryLimitMb, copied every frame
+    // Under the lock:
+    std::size_t taken = 0;  // entries the running drain has taken
+    double bytes = 0;       // estimate of the entries from `taken` on
+    bool overflowed = false;
     void Push(std::string_view message, std::string_view stackTrace, int logType);
+  };
+  // The first entry of every (message, stack trace) pair. The texts are interned, so a pair is
+  // known by the addresses of its two texts: one open-addressing table of entries.
+  class EntryIndex {
+   public:
+    Entry* Find(std::string_view message, std::string_view stackTrace) const;
+    bool ContainsKey(std::string_view message, std::string_view stackTrace) const {
+      return Find(message, stackTrace) != nullptr;
+    }
+    void Add(Entry* first);
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    void clear();
+
+   private:
+    static std::size_t Hash(const char* message, const char* stackTrace);
+    std::vector<Entry*> slots_;
+    std::size_t count_ = 0;
   };
 
   LogConsole();
@@ -115,12 +172,8 @@ class LogConsole : public engine::MonoBehaviour {
   std::deque<Entry> entries;
   std::vector<Entry*> collapsedEntries;
   std::vector<Entry*> shownEntries;
-  TwoLevelDictionary<std::string_view, std::string_view, Entry*> entryIndex;
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-  };
-  std::unordered_set<std::string, TextHash, std::equal_to<>> textCache;
+  EntryIndex entryIndex;
+  TextInterner textCache;
   std::shared_ptr<PendingList> pendingEntries = std::make_shared<PendingList>();
   int logCount = 0, warningCount = 0, errorCount = 0;
   int collapsedLogCount = 0, collapsedWarningCount = 0, collapsedErrorCount = 0;
@@ -258,6 +311,7 @@ class LogConsole : public engine::MonoBehaviour {
   void NotifyEntry(const Entry& entry);
   void Store(std::string_view message, std::string_view stackTrace, int logType, bool announce);
   void Drain();
+  void LogMemoryLimitNotice();
   void UpdateFrameRate();
   // Work of a GUI pass that changes what the window draws (the shown list, the selection, the
   // page): it runs when the pass is over, so every control of the pass matches its layout.
@@ -276,6 +330,7 @@ class LogConsole : public engine::MonoBehaviour {
   bool subscribed_ = false;
   std::vector<std::function<void()>> afterPass_;
   const Entry* unreadableSampleReported_ = nullptr;
+  TextInterner frameRateTexts_;  // the samples' frame-rate texts
 };
 
 // Lower-case text as the console's search compares it (ASCII, Latin-1, Greek and Cyrillic
@@ -283,6 +338,9 @@ class LogConsole : public engine::MonoBehaviour {
 std::string LowerForSearch(std::string_view text);
 // Length in characters (UTF-16 code units) of UTF-8 text.
 std::size_t TextLength(std::string_view text);
+// What a list row shows of a message: its first line, cut after as many characters as a row
+// `width` pixels wide can show.
+std::string_view RowPreview(std::string_view message, float width);
 // printf-style formatting of one float.
 std::string FormatNumber(const char* format, double value);
 

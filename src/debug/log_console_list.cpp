@@ -1,8 +1,10 @@
 // LogConsole: the virtualised log list, the detail view and the sample strip (page 1 below the
 // toolbar).
 #include <algorithm>
+#include <cmath>
 
 #include "host/engine/core/log.h"
+#include "host/engine/core/utf8.h"
 #include "host/engine/imgui/gui.h"
 #include "host/engine/imgui/gui_layout.h"
 #include "host/engine/platform/screen.h"
@@ -31,6 +33,18 @@ const GUIStyle& FillerStyle() {
 }
 
 }  // namespace
+
+std::string_view RowPreview(std::string_view message, float width) {
+  // Every drawn glyph is at least one pixel wide, so a row `width` pixels wide shows no more
+  // characters than that: the rest of the line and the lines after it are never measured.
+  const std::size_t limit = width > 0 && std::isfinite(width) ? static_cast<std::size_t>(width) + 1 : 1;
+  std::size_t at = 0;
+  for (std::size_t chars = 0; at < message.size() && chars < limit; ++chars) {
+    if (message[at] == '\n' || message[at] == '\r') break;
+    engine::utf8::Next(message, at);
+  }
+  return message.substr(0, at);
+}
 
 const GUIContent& LogConsole::TypeIcon(int logType) const {
   if (logType == static_cast<int>(engine::LogType::Warning)) return warningIcon;
@@ -106,7 +120,7 @@ void LogConsole::DrawRow(Entry& e, int i, int rowNumber, int visible, int n, boo
   };
   const FrameSample* sample = SampleOf(e);
   std::string memory = sample ? FormatNumber(debug::kNumberFormat1, sample->memoryMb) : std::string();
-  Block frameRate{showFrameRate, &frameRateIcon, sample ? sample->frameRateText : std::string(), {}, {}, {}};
+  Block frameRate{showFrameRate, &frameRateIcon, sample ? std::string(sample->frameRateText) : std::string(), {}, {}, {}};
   Block mem{showMemory, &memoryIcon, memory, memory + debug::kMegabyteSuffix, {}, {}};
   Block scene{showScene, &sceneIcon, sample ? sample->GetSceneName() : std::string(), {}, {}, {}};
   Block time{showTime, &timeIcon, sample ? FormatNumber(debug::kNumberFormat1, sample->sampleTime) : std::string(), {}, {}, {}};
@@ -123,7 +137,9 @@ void LogConsole::DrawRow(Entry& e, int i, int rowNumber, int visible, int n, boo
   }
 
   GUILayout::BeginHorizontal(rowStyle);
-  GUIContent message{std::string(e.message)};
+  // One line, clipped to what the row can show: the row costs the same whatever the message's
+  // length (the detail view shows all of it).
+  GUIContent message{std::string(RowPreview(e.message, w))};
   if (selected) {
     GUILayout::Box(TypeIcon(e.logType), labelStyle, {GUILayout::Width(s), GUILayout::Height(s)});
     GUILayout::Label(message, selectedRowTextStyle);
@@ -161,7 +177,7 @@ void LogConsole::DrawStatBar(const FrameSample* sample, const char* timeFormat, 
   text(sample ? FormatNumber(debug::kNumberFormat1, sample->memoryMb) : std::string());
   GUILayout::Space(s);
   icon(frameRateIcon);
-  text(sample ? sample->frameRateText : std::string());
+  text(sample ? std::string(sample->frameRateText) : std::string());
   if (trailingSpace) GUILayout::Space(s);
   GUILayout::FlexibleSpace();
   GUILayout::EndHorizontal();

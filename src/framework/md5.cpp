@@ -1,17 +1,19 @@
 #include "src/framework/md5.h"
 
+#include <fcntl.h>
 #include <openssl/evp.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
-#include <vector>
 
 namespace shell {
 
 namespace {
+constexpr std::size_t kFileBlockSize = 64 * 1024;
+
 std::string ToHex(const unsigned char* digest, unsigned int size) {
   static const char* digits = "0123456789abcdef";
   std::string out(size * 2, '0');
@@ -51,17 +53,24 @@ std::string Md5Hex(std::string_view bytes) {
 }
 
 std::string Md5HexOfFile(const std::string& path) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) throw std::runtime_error(path + ": " + std::strerror(errno));
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw std::runtime_error(path + ": " + std::strerror(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  // One block per thread, reused by every file: most content files are smaller than it, and a
+  // fresh zero-filled buffer per file cost more than hashing them.
+  thread_local std::unique_ptr<unsigned char[]> block(new unsigned char[kFileBlockSize]);
   Md5Stream md5;
-  std::vector<unsigned char> block(1 << 20);
   for (;;) {
-    std::size_t n = std::fread(block.data(), 1, block.size(), file.get());
-    if (n) md5.Update(block.data(), n);
-    if (n < block.size()) {
-      if (std::ferror(file.get())) throw std::runtime_error(path + ": read error");
-      break;
+    const ssize_t n = ::read(fd, block.get(), kFileBlockSize);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw std::runtime_error(path + ": " + std::strerror(errno));
     }
+    if (n == 0) break;
+    md5.Update(block.get(), static_cast<std::size_t>(n));
   }
   return md5.FinishHex();
 }

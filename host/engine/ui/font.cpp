@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "host/engine/core/utf8.h"
+
 namespace engine {
 
 namespace {
@@ -112,32 +114,11 @@ void Font::RemoveTextureRebuiltListener(int id) {
 std::u32string DecodeUtf8(std::string_view s) {
   std::u32string out;
   out.reserve(s.size());
-  size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + len > s.size()) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-    bool ok = true;
-    for (int k = 1; k < len; ++k) {
-      unsigned char cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (!ok) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    out.push_back(cp);
-    i += len;
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t start = i;
+    const char32_t cp = utf8::Next(s, i);
+    // A byte that starts no complete sequence is a character of its own, drawn as U+FFFD.
+    out.push_back(i - start == 1 && cp >= 0x80 ? char32_t{0xFFFD} : cp);
   }
   return out;
 }
@@ -166,8 +147,7 @@ std::string EncodeUtf8(std::u32string_view text) {
 
 int Utf8Length(std::string_view text) {
   int n = 0;
-  for (unsigned char c : text)
-    if ((c & 0xC0) != 0x80) ++n;
+  for (std::size_t i = 0; i < text.size(); ++n) utf8::Next(text, i);
   return n;
 }
 

@@ -85,10 +85,13 @@ class Font : public Object {
   int nextListener_ = 0;
 };
 
-// UTF-8 helpers shared by the text code.
+// UTF-8 helpers shared by the text code. Characters are read as utf8::Next reads them: a
+// well-formed sequence is one character, and every byte that starts no complete sequence (a
+// stray continuation byte, a truncated sequence's lead) is one character of its own, decoded as
+// U+FFFD.
 std::u32string DecodeUtf8(std::string_view text);
 std::string EncodeUtf8(std::u32string_view text);
-// Number of code points (the unit the text generator counts characters in).
+// Number of characters as DecodeUtf8 reads them (the unit the text generator counts in).
 int Utf8Length(std::string_view text);
 
 }  // namespace engine

@@ -2,8 +2,8 @@
 // TextGenerator: lays text out with the built-in font model and produces one quad (four
 // vertices, corners top-left, top-right, bottom-right, bottom-left) for EVERY character of the
 // text in character order, rich-text markup and line breaks included: character i owns vertices
-// 4i..4i+3 (characters are UTF-8 code points). Markup and control characters give a
-// degenerate quad at the pen position. With rich text on, a `<quad size=S width=W .../>` tag
+// 4i..4i+3 (characters as DecodeUtf8 reads them, so every invalid byte is one U+FFFD; count them
+// with Utf8Length). Markup and control characters give a degenerate quad at the pen position. With rich text on, a `<quad size=S width=W .../>` tag
 // reserves an empty S-high, S×W-wide quad as the four vertices of its '<'. Lines cut off by
 // vertical truncation produce no vertices.
 //

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <exception>
 #include <thread>
@@ -15,6 +16,8 @@
 namespace engine {
 
 namespace {
+// The most room a reply in memory is given up front from its Content-Length.
+constexpr unsigned long long kReserveLimit = 8ull << 20;
 
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -121,7 +124,16 @@ struct WebTransportWorker {
       t->statusLine_ = line;
       t->headers_.clear();
     } else if (auto colon = line.find(':'); colon != std::string::npos) {
-      t->headers_[Lower(Trim(line.substr(0, colon)))] = Trim(line.substr(colon + 1));
+      const std::string name = Lower(Trim(line.substr(0, colon)));
+      std::string value = Trim(line.substr(colon + 1));
+      // A reply kept in memory gets its room at once (up to a bound: the length is the peer's
+      // word) rather than growing by copies as it arrives.
+      if (name == "content-length" && !t->file_ && t->body_.empty()) {
+        char* end = nullptr;
+        const unsigned long long length = std::strtoull(value.c_str(), &end, 10);
+        if (end && *end == '\0' && !value.empty()) t->body_.reserve(static_cast<std::size_t>(std::min<unsigned long long>(length, kReserveLimit)));
+      }
+      t->headers_[name] = std::move(value);
     }
     return n;
   }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "host/engine/core/log.h"
+#include "host/engine/core/utf8.h"
 #include "host/engine/core/type_registry.h"
 #include "host/engine/ui/selectable.h"
 #include "host/engine/ui/text.h"
@@ -34,21 +35,17 @@ Shared& SharedState() {
   return s;
 }
 
-// Byte offsets of the code points of a UTF-8 text, plus the end offset; the code points beside.
+// Byte offsets of the characters of a UTF-8 text, plus the end offset; the characters beside.
+// Characters are read as the text generator reads them: every byte that starts no complete
+// sequence is one character, shown as U+FFFD.
 void Decode(const std::string& s, std::vector<std::size_t>& offsets, std::vector<char32_t>* points) {
   offsets.clear();
   std::size_t i = 0;
   while (i < s.size()) {
     offsets.push_back(i);
-    const auto c = static_cast<unsigned char>(s[i]);
-    int n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-    char32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
-    int k = 1;
-    for (; k < n && i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80; ++k)
-      cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    if (k < n) cp = 0xFFFD;  // cut short: one replacement per broken sequence
-    if (points) points->push_back(n == 1 && c >= 0x80 ? 0xFFFD : cp);
-    i += k;
+    const std::size_t at = i;
+    const char32_t cp = engine::utf8::Next(s, i);
+    if (points) points->push_back(i - at == 1 && cp >= 0x80 ? char32_t(0xFFFD) : cp);
   }
   offsets.push_back(s.size());
 }

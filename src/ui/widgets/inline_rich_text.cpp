@@ -9,6 +9,7 @@
 
 #include "host/engine/core/game_object.h"
 #include "host/engine/core/type_registry.h"
+#include "host/engine/core/utf8.h"
 #include "host/engine/ui/rect_transform.h"
 #include "host/engine/ui/text_generator.h"
 #include "src/ui/widgets/rich_text_names.h"
@@ -21,12 +22,6 @@ namespace shell {
 ENGINE_REGISTER_COMPONENT(InlineRichText, "InlineRichText", engine::Text) {}
 
 namespace {
-
-int CodePoints(std::string_view s) {
-  int n = 0;
-  for (unsigned char c : s) n += (c & 0xC0) != 0x80 ? 1 : 0;
-  return n;
-}
 
 // One match of the tag pattern: [g1#g2] or [g1#g2#g3].
 struct TagMatch {
@@ -107,9 +102,23 @@ void InlineRichText::ReleaseRecords() {
   links_.clear();
 }
 
-void InlineRichText::Append(std::string_view piece) {
-  builder_.append(piece);
-  builderChars_ += CodePoints(piece);
+void InlineRichText::Append(std::string_view piece) { builder_.append(piece); }
+
+void InlineRichText::Mark(int* slot, int minus) { marks_.push_back({builder_.size(), slot, minus}); }
+
+void InlineRichText::ResolveMarks() {
+  // Character i of the display text owns vertices 4i to 4i + 3, characters counted the way the
+  // text generator reads them (every invalid byte is one character), over the whole text.
+  std::size_t at = 0;
+  int chars = 0;
+  for (const PendingMark& m : marks_) {
+    while (at < m.byte) {
+      engine::utf8::Next(builder_, at);
+      ++chars;
+    }
+    *m.slot = 4 * chars - m.minus;
+  }
+  marks_.clear();
 }
 
 std::string InlineRichText::ParseTags(std::string_view raw) {
@@ -117,7 +126,7 @@ std::string InlineRichText::ParseTags(std::string_view raw) {
   ReleaseRecords();
   if (raw.empty()) return {};
   builder_.clear();
-  builderChars_ = 0;
+  marks_.clear();
   RichTextSpriteManager* manager = spriteManager_.get();
   std::size_t copied = 0;
   TagMatch m;
@@ -128,16 +137,14 @@ std::string InlineRichText::ParseTags(std::string_view raw) {
       if (*n == INT_MIN) continue;
       Append(raw.substr(copied, m.start - copied));
       Append(richtext::kLinkOpen);
-      const int s = builderChars_;
+      RichTextLink* link = ObjectRecycler<RichTextLink>::Get();
+      Mark(&link->firstVertex, 0);  // 4 x the first visible character
       Append(richtext::kLinkPrefix);
       Append(m.group2);
       Append(richtext::kLinkSuffix);
-      const int e = builderChars_;
+      Mark(&link->lastVertex, 1);  // 4 x the character past the last one, minus 1
       Append(richtext::kLinkClose);
-      RichTextLink* link = ObjectRecycler<RichTextLink>::Get();
       link->id = -*n;
-      link->firstVertex = 4 * s;
-      link->lastVertex = 4 * e - 1;
       link->argument = std::string(m.group3);
       link->boxes.clear();
       links_.push_back(link);
@@ -147,14 +154,13 @@ std::string InlineRichText::ParseTags(std::string_view raw) {
     const RichTextSpriteGroup* group = manager ? manager->FindSprite(*n, std::string(m.group2)) : nullptr;
     if (!group) continue;  // kept as written
     Append(raw.substr(copied, m.start - copied));
-    const int p = builderChars_;
+    RichTextSpriteTag* tag = ObjectRecycler<RichTextSpriteTag>::Get();
+    Mark(&tag->vertexIndex, 0);
     Append(richtext::kQuadStart);
     Append(Number(group->size));
     Append(richtext::kQuadWidth);
     Append(Number(group->widthFactor));
     Append(richtext::kQuadEnd);
-    RichTextSpriteTag* tag = ObjectRecycler<RichTextSpriteTag>::Get();
-    tag->vertexIndex = 4 * p;
     tag->sheetId = *n;
     tag->corners = {};
     tag->uv = group->frames.front().uv;
@@ -162,6 +168,7 @@ std::string InlineRichText::ParseTags(std::string_view raw) {
     copied = m.end;
   }
   Append(raw.substr(copied));
+  ResolveMarks();
   return builder_;
 }
 
@@ -394,11 +401,14 @@ std::string InlineRichText::StripTags(std::string_view text) {
 }
 
 std::string InlineRichText::EscapeTags(std::string_view text) {
+  // Both kinds of markup start at one character: a tag of this text at kTagOpen, the text
+  // generator's markup (size, quad, colour, material, bold, italic and their closings) at '<'.
+  // A zero-width character after each keeps it from forming markup while it shows as typed.
   std::string out;
-  out.reserve(text.size());
+  out.reserve(text.size() + text.size() / 8);
   for (char c : text) {
     out.push_back(c);
-    if (c == richtext::kTagOpen) out.append(richtext::kTagEscape);
+    if (c == richtext::kTagOpen || c == richtext::kMarkupOpen) out.append(richtext::kTagEscape);
   }
   return out;
 }

@@ -60,7 +60,8 @@ class InlineRichText : public engine::Text, public engine::IPointerClickHandler,
   float preferredHeight() const override;
   bool IsOverflowing() const;
   static std::string StripTags(std::string_view text);
-  // The text with every tag opening neutralised: shows as typed, never parsed as a tag.
+  // Text a user typed, made to show as typed: no tag of this text and none of the text
+  // generator's markup forms in it (a zero-width character follows every opening).
   static std::string EscapeTags(std::string_view text);
 
   void OnPointerClick(engine::PointerEventData& eventData) override;
@@ -92,12 +93,21 @@ class InlineRichText : public engine::Text, public engine::IPointerClickHandler,
   void UpdateSpriteInfo(bool visible);
   void FindManager();
   void Append(std::string_view piece);
+  // Notes that `slot` takes the vertex index (4 x the character index, minus `minus`) of the
+  // builder's current end; ResolveMarks fills every noted slot once the text is complete.
+  void Mark(int* slot, int minus);
+  void ResolveMarks();
 
   engine::Ref<RichTextSpriteManager> spriteManager_;
   std::vector<RichTextSpriteTag*> spriteTags_;
   std::array<engine::UIVertex, 4> tempQuad_{};
   std::string builder_;
-  int builderChars_ = 0;
+  struct PendingMark {
+    std::size_t byte;
+    int* slot;
+    int minus;
+  };
+  std::vector<PendingMark> marks_;
   engine::UIVertex scratch_ = engine::UIVertex::simpleVert();
   std::vector<int> sheetIds_;
   RichTextLinkEvent linkClick_;

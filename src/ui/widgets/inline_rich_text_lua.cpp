@@ -12,6 +12,7 @@ RichTextLinkEvent& LinkEvent(InlineRichText& t) { return t.onLinkClick(); }
 void SetLinkEvent(InlineRichText& t, const RichTextLinkEvent& e) { t.onLinkClick() = e; }
 float PreferredWidth(const InlineRichText& t) { return t.preferredWidth(); }
 float PreferredHeight(const InlineRichText& t) { return t.preferredHeight(); }
+std::string EscapeTags(const std::string& typed) { return InlineRichText::EscapeTags(typed); }
 }  // namespace
 
 void BindRichTextLua(lua_State* L, const char* moduleName) {
@@ -22,7 +23,8 @@ void BindRichTextLua(lua_State* L, const char* moduleName) {
       .Property<&PreferredWidth>("preferredWidth")
       .Property<&PreferredHeight>("preferredHeight")
       .Property<&LinkEvent, &SetLinkEvent>("onLinkClick")
-      .Method<&InlineRichText::OnPointerClick>("OnPointerClick");
+      .Method<&InlineRichText::OnPointerClick>("OnPointerClick")
+      .Static<&EscapeTags>("EscapeTags");
 }
 
 }  // namespace shell

@@ -2,7 +2,9 @@
 
 #include "host/engine/core/transform.h"
 #include "host/engine/core/type_registry.h"
+#include "host/engine/core/utf8.h"
 #include "host/engine/math/random.h"
+#include "host/engine/ui/font.h"
 #include "src/ui/widgets/inline_rich_text.h"
 #include "src/ui/widgets/rich_text_names.h"
 
@@ -26,17 +28,12 @@ ENGINE_REGISTER_COMPONENT(RichTextChatSample, "RichTextChatSample", engine::Mono
 }
 
 namespace {
-int CodePoints(std::string_view s) {
-  int n = 0;
-  for (unsigned char c : s) n += (c & 0xC0) != 0x80 ? 1 : 0;
-  return n;
-}
-// Byte offset of code point `at` (the end for at >= the count).
+// Byte offset of character `at`, characters counted as the text generator reads them (the end
+// for at >= the count).
 std::size_t ByteOffset(std::string_view s, int at) {
-  int seen = 0;
-  for (std::size_t i = 0; i < s.size(); ++i)
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && seen++ == at) return i;
-  return s.size();
+  std::size_t i = 0;
+  for (int seen = 0; i < s.size() && seen < at; ++seen) engine::utf8::Next(s, i);
+  return i;
 }
 }  // namespace
 
@@ -73,7 +70,7 @@ engine::Routine RichTextChatSample::FillRoutine() {
     std::size_t end = all.find('\n', start);
     if (end == std::string::npos) end = all.size();
     const std::string line = all.substr(start, end - start);
-    const int at = engine::Random::Range(0, CodePoints(line));
+    const int at = engine::Random::Range(0, engine::Utf8Length(line));
     const int number = engine::Random::Range(0, richtext::kSampleSpriteCount);
     const std::string message = WithSpriteTag(line, at, number);
     messages.push_back(message);

@@ -31,8 +31,10 @@ inline constexpr const char* kQuadEnd = " />";
 // The glyph whose quad textures the underlines.
 inline constexpr const char* kUnderlineText = "_";
 
-// Inserted after every tag opening of escaped text: a zero-width word joiner, so that the
-// text shows as typed but no longer forms a tag.
+// Where the text generator's markup starts.
+inline constexpr char kMarkupOpen = '<';
+// Inserted after every tag and markup opening of escaped text: a zero-width word joiner, so that
+// the text shows as typed but no longer forms a tag or markup.
 inline constexpr const char* kTagEscape = "\u2060";
 
 // StripTags: the markup pattern, then these texts (the link-closing markup first).

@@ -11,6 +11,7 @@
 #include "host/engine/core/transform.h"
 #include "host/engine/platform/input.h"
 #include "host/engine/ui/canvas.h"
+#include "host/engine/ui/font.h"
 #include "host/engine/ui/scroll_rect.h"
 #include "host/engine/ui/text.h"
 #include "host/kits/object_identifier.h"
@@ -229,6 +230,25 @@ TEST_F(TextPicTest, ALinkOverTwoLinesHasTwoBoxesAndBrokenMarkupIsText) {
     pic->setText(c.raw);
     EXPECT_EQ(pic->shownText(), c.shown) << c.raw;
   }
+}
+
+TEST_F(TextPicTest, InvalidBytesBeforeALinkLeaveItsBoxWhereTheGeneratorDrawsIt) {
+  // Each stray byte is drawn as one U+FFFD: the link's box matches the text with real U+FFFDs.
+  const std::string link = " go <a href=rules>to rules</a>";
+  const std::string prefix = "\xff\xfe\x80\xe6\x97";
+  const std::string cleaned = engine::EncodeUtf8(engine::DecodeUtf8(prefix));
+  pic->setText(cleaned + link);
+  Frame();
+  ASSERT_EQ(pic->hrefs().size(), 1u);
+  const engine::Rect expected = pic->hrefs()[0].boxes.at(0);
+  pic->setText(prefix + link);
+  Frame();
+  ASSERT_EQ(pic->hrefs().size(), 1u);
+  EXPECT_EQ(pic->hrefs()[0].start, 5 + 4);
+  ASSERT_EQ(pic->hrefs()[0].boxes.size(), 1u);
+  EXPECT_EQ(pic->hrefs()[0].boxes[0], expected);
+  Tap(Screen({expected.xMax() - 1, expected.center().y}));  // the link's last character
+  EXPECT_EQ(clicks, std::vector<std::string>{"rules"});
 }
 
 class IdentifierTest : public engine::testing::UiTest {};

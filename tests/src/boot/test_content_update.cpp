@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "host/engine/core/time.h"
 #include "src/boot/update_progress_info.h"
@@ -177,6 +178,11 @@ TEST_F(ContentUpdateTest, FailuresReportAndLeaveTheOldContent) {
   const std::vector<Case> cases = {
       {"404", [this] { server->Fail404("data/config.txt"); }, true},
       {"drop every time", [this] { server->Drop("data/config.txt", 100); }, true},
+      {"a server that stays unreachable",
+       [this] {
+         server->Redirect("data/config.txt", "https://127.0.0.1:" + std::to_string(webtest::ClosedPort()) + "/x");
+       },
+       true},
       {"flipped byte", [this] { server->FlipByte("data/config.txt"); }, true},
       {"changed on the server after the list", [this] { server->Put("data/config.txt", "other bytes"); }, true},
       {"traversal name",
@@ -455,14 +461,81 @@ TEST_F(ContentUpdateTest, InactiveManagerRefusesAndStaysUsable) {
   EXPECT_EQ(calls.back().text, boot::kUpToDateText);
 }
 
+// A list that does not arrive reports status zero; the log says why (the transfer's error, or
+// that the list did not come within the frame limit).
 TEST_F(ContentUpdateTest, ListThatCannotBeFetchedReportsStatusZero) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    const char* reason;
+  } cases[] = {
+      {"no list on the server", [] {}, "404"},
+      {"a list trickled too slowly",
+       [this] {
+         server->Put(boot::kFileListName, std::string(4096, 'x'));
+         server->Trickle(boot::kFileListName, 50);
+       },
+       "timed out after 100 frames"},
+  };
   BootExtracted();
-  launch()->StartUpdate(Recorder());  // the server has no list
-  ASSERT_TRUE(Run([&] { return UpdateEnded(); })) << logs;
-  ASSERT_EQ(calls.size(), 1u);
-  EXPECT_FALSE(calls[0].finished);
-  EXPECT_EQ(calls[0].text, boot::kListFailureText);
-  EXPECT_EQ(calls[0].number, 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    server = std::make_unique<testing::ContentServer>(kBase);
+    AppConfig::ContentServerUrl = server->origin();
+    c.arrange();
+    calls.clear();
+    logs.clear();
+    launch()->StartUpdate(Recorder());
+    ASSERT_TRUE(Run([&] { return UpdateEnded(); })) << logs;
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_FALSE(calls[0].finished);
+    EXPECT_EQ(calls[0].text, boot::kListFailureText);
+    EXPECT_EQ(calls[0].number, 0);
+    const std::string logged = std::string(boot::kListFailureText) + ": " + launch()->GetUpdateBaseUrl() +
+                               boot::kFileListName + ": ";
+    const auto at = logs.find(logged);
+    ASSERT_NE(at, std::string::npos) << logs;
+    EXPECT_NE(logs.substr(at + logged.size()).find(c.reason), std::string::npos) << logs;
+    EXPECT_NE(logs.substr(at + logged.size(), 1), "\n") << "an empty reason";
+  }
+}
+
+// A list naming a file the update keeps for itself (under the download folder: moved in there, it
+// was deleted as stale by the next run and fetched again, restarting the scripts each time; or
+// the local list, or the version marker) is refused once, before anything on disk changes.
+TEST_F(ContentUpdateTest, ListNamingReservedFilesIsRefused) {
+  BootExtracted();
+  PackVersion2();
+  server->ServeFolder(App2Folder(), boot::kFileListName);
+  const std::string v2 = server->Get(boot::kFileListName);
+  const std::string oldList = LocalList();
+  auto snapshot = [&] {
+    std::map<std::string, std::string> files;
+    for (const auto& rel : engine::files::ListFilesRecursive(root)) files[rel] = AppUtil::FileMd5(root + rel);
+    return files;
+  };
+  const std::string evil = "evil bytes";
+  for (const char* name : {"download/evil.bin", "download/data/config.txt", "files.txt", "version.txt", "Download/x.bin"}) {
+    SCOPED_TRACE(name);
+    server->Put(name, evil);
+    server->Put(boot::kFileListName, v2 + name + "|" + AppUtil::TextMd5(evil) + "|" + std::to_string(evil.size()) + "\n");
+    server->ResetCounts();
+    const auto before = snapshot();
+    calls.clear();
+    launch()->StartUpdate(Recorder());
+    ASSERT_TRUE(Run([&] { return UpdateEnded(); })) << logs;
+    // Steps on: a restart of the scripts would show as a second run or a changed tree.
+    for (int i = 0; i < 30; ++i) engine::Engine::Step(1.0f / 60);
+    ASSERT_EQ(calls.size(), 1u) << logs;
+    EXPECT_TRUE(calls[0].finished);
+    EXPECT_EQ(calls[0].number, 0);
+    EXPECT_EQ(calls[0].text.rfind(boot::kUpdateFailurePrefix, 0), 0u) << calls[0].text;
+    EXPECT_NE(calls[0].text.find(name), std::string::npos) << calls[0].text;
+    EXPECT_EQ(server->TotalRequests(), 1) << "only the list";
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(LocalList(), oldList);
+    EXPECT_TRUE(MainStarted());
+  }
 }
 
 TEST_F(ContentUpdateTest, FolderDownloadStagesFilesWithByteProgress) {

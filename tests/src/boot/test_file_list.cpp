@@ -203,6 +203,20 @@ TEST(FileListLineTest, ParsingAndRefusals) {
   EXPECT_EQ(ParseFileListLine("a|md5|-1|1", true).error.rfind("bad size", 0), 0u);
 }
 
+TEST(FileListLineTest, NamesTheUpdateKeepsForItself) {
+  struct Case {
+    const char* name;
+    bool reserved;
+  } cases[] = {
+      {"files.txt", true},          {"version.txt", true},          {"download", true},
+      {"download/evil.bin", true},  {"download/a/b.lua", true},     {"Download/evil.bin", true},
+      {"FILES.TXT", true},          {"data/files.txt", false},      {"data/version.txt", false},
+      {"downloads/x.bin", false},   {"data/download/x.bin", false}, {"download.txt", false},
+      {"files.txt.bak", false},     {"scripts/main.lua", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsReservedContentName(c.name), c.reserved) << c.name;
+}
+
 TEST(FileListLineTest, LineSplitting) {
   EXPECT_EQ(SplitLines("a\n\nb\n"), (std::vector<std::string>{"a", "", "b"}));
   EXPECT_EQ(SplitLines("a\r\nb"), (std::vector<std::string>{"a\r", "b"}));

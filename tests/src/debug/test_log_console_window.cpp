@@ -317,6 +317,38 @@ TEST_F(ConsoleWindowTest, DragsScrollTheAreaWhereTheyBegan) {
   EXPECT_EQ(Count(LogType::Error), 0u);
 }
 
+TEST_F(ConsoleWindowTest, RowsShowAOneLinePreviewAndTheDetailViewTheWholeMessage) {
+  LogConsole* c = MakeConsole();
+  c->ClearAll();
+  const std::string longLine(100 * 1024, 'x');
+  const std::string lines = "first line\nsecond line";
+  const std::string wide = std::string(2000, '\xe6') + "tail";  // stray bytes: one character each
+  for (const std::string* m : {&longLine, &lines, &wide}) c->StoreLog(*m, "trace", 3);
+  c->logScroll.y = 0;
+  c->Open();
+  Frames(2);
+  auto rows = Records("Button", debug::kRowTextStyle);
+  ASSERT_EQ(rows.size(), 3u);
+  // A row 800 pixels wide shows at most 801 characters, and only the first line.
+  EXPECT_EQ(rows[0].text, longLine.substr(0, 801));
+  EXPECT_EQ(rows[1].text, "first line");
+  EXPECT_EQ(rows[2].text, wide.substr(0, 801));
+  EXPECT_EQ(RowPreview("", 800), "");
+  EXPECT_EQ(RowPreview("\xe6\x97\xa5\xe6\x9c\xac", 1), "\xe6\x97\xa5\xe6\x9c\xac");  // whole characters
+  EXPECT_EQ(RowPreview("a\r\nb", 800), "a");
+
+  // Selected, the row shows the same preview; the detail view shows all of the message.
+  c->selectedEntry = c->shownEntries[0];
+  Frames(2);
+  auto selected = Records("Label", debug::kSelectedRowTextStyle);
+  ASSERT_EQ(selected.size(), 1u);
+  EXPECT_EQ(selected[0].text, longLine.substr(0, 801));
+  auto detail = Records("Label", debug::kDetailStyle);
+  ASSERT_EQ(detail.size(), 2u);
+  EXPECT_EQ(detail[0].text, longLine);
+  EXPECT_EQ(detail[1].text, "trace");
+}
+
 TEST_F(ConsoleWindowTest, SampleStripShowsTheRangeOfTheVisibleSamples) {
   LogConsole* c = OpenConsole(0);
   c->ClearAll();
@@ -330,11 +362,13 @@ TEST_F(ConsoleWindowTest, SampleStripShowsTheRangeOfTheVisibleSamples) {
   };
   // No sample at all: the initial range, and no bottom row for the picked sample.
   EXPECT_EQ(labels(), (std::vector<std::string>{"0.0", "0.0", "100000.0", "100000.0"}));
+  static const std::string rateTexts[] = {"30.0", "10.0", "20.0"};  // the samples view their texts
   for (float mb : {3.0f, 1.0f, 2.0f}) {
     LogConsole::FrameSample smp;
     smp.memoryMb = mb;
     smp.frameRate = 10 * mb;
-    smp.frameRateText = FormatNumber(debug::kNumberFormat1, smp.frameRate);
+    smp.frameRateText = rateTexts[static_cast<int>(mb) % 3];
+    EXPECT_EQ(smp.frameRateText, FormatNumber(debug::kNumberFormat1, smp.frameRate));
     c->samples.push_back(smp);
   }
   Frames(1);

@@ -34,8 +34,12 @@ class EntryEcho : public engine::MonoBehaviour {
  public:
   static inline std::string mode;  // "prefix": echo messages starting with "ping"; "all"; "throw"
   static inline int calls = 0;
+  // A console that announced the receivers' own messages again would call them for ever, each
+  // echo longer than the last: past this many calls they stop logging, so the drain ends and
+  // the test fails instead of filling the machine.
+  static constexpr int kMaxCalls = 100;
   void OnEntry(const LogConsole::Entry* e) {
-    ++calls;
+    if (++calls > kMaxCalls) return;
     std::string text(e->message);
     if (mode == "throw") throw std::runtime_error("receiver failed on " + text);
     if (mode == "all" || (mode == "prefix" && text.rfind("ping", 0) == 0)) engine::Debug::Log("echo: " + text);
@@ -258,6 +262,38 @@ TEST_F(LogStoreTest, PassingTheMemoryLimitClearsAndTheNoticeComesFirst) {
   EXPECT_FLOAT_EQ(c->entriesMemoryMb, static_cast<float>((28 + 8 + 32) / 1024.0 / 1024.0));
   c->StoreLog("message 00", "", 3);  // a repeat adds only the entry size
   EXPECT_FLOAT_EQ(c->entriesMemoryMb, static_cast<float>((28 + 8 + 32 + 32) / 1024.0 / 1024.0));
+}
+
+TEST_F(LogStoreTest, PendingEntriesAreBoundedByTheMemoryLimit) {
+  LogConsole* c = MakeConsole();
+  c->ClearAll();
+  c->memoryLimitMb = 50.0f / 1024;  // 50 KB: the estimate of eight 3000-character messages
+  Frames(1);                        // the list learns the limit at the frame's step
+  c->StoreLog("stored before", "", 3);
+  // One frame's worth of messages, each estimated 12 + 2 x 3000 + 2 x 3000 + 8 + 8 + 13 bytes:
+  // the list never holds more than the limit; the entry that would pass it drops those waiting.
+  const double each = 12 + 4 * 3000.0 + 8 + 8 + 13;
+  const std::size_t fits = static_cast<std::size_t>(50 * 1024 / each);
+  ASSERT_EQ(fits, 4u);
+  for (int i = 0; i < 30; ++i) {
+    engine::Debug::Log(std::string(3000, static_cast<char>('a' + i % 26)));
+    EXPECT_LE(c->pendingEntries->count.load(), fits) << i;
+  }
+  // 30 messages: the 5th, 10th, ... 30th each dropped the four before them.
+  EXPECT_EQ(c->pendingEntries->count.load(), 0u);
+  engine::Debug::Log("after");
+  Frames(1);
+  // The store cleared as if it had passed the limit; the notice came, then what was waiting.
+  const std::string notice = std::string(debug::kMemoryLimitPrefix) + FormatNumber("%g", c->memoryLimitMb) +
+                             debug::kMemoryLimitSuffix;
+  EXPECT_EQ(Messages(c->entries), (std::vector<std::string>{"after", notice}));
+  EXPECT_EQ(c->pendingEntries->count.load(), 0u);
+
+  // A list holding nothing keeps one entry whatever its size, like the store.
+  engine::Debug::Log(std::string(60 * 1024, 'z'));
+  EXPECT_EQ(c->pendingEntries->count.load(), 1u);
+  c->memoryLimitMb = 20;
+  Frames(2);
 }
 
 TEST_F(LogStoreTest, ALimitBelowOneEntryKeepsTheNoticeAndTheDrainEnds) {

@@ -50,6 +50,21 @@ TEST(AppUtilTest, FileMd5MatchesMd5sumOnALargeFileAndReportsFailures) {
   }
 }
 
+// Sizes around the read block, and one file after another (the block is reused between files).
+TEST(AppUtilTest, FileMd5OfSizesAroundTheBlockAndOfAFolder) {
+  const fs::path dir = fs::temp_directory_path() / ("appmd5_sizes_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  for (std::size_t size : {0u, 1u, 65535u, 65536u, 65537u, 3u * 65536u + 7u, 5u}) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + size) & 0xff);
+    const fs::path file = dir / ("f" + std::to_string(size));
+    std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    EXPECT_EQ(AppUtil::FileMd5(file.string()), AppUtil::TextMd5(bytes)) << size;
+  }
+  EXPECT_THROW(AppUtil::FileMd5(dir.string()), std::runtime_error) << "a folder is not a file";
+  fs::remove_all(dir);
+}
+
 TEST(AppUtilTest, ConversionTable) {
   struct {
     double in;

@@ -54,6 +54,35 @@ class FlowLayoutTest : public WidgetsFixture {
   engine::GameObject* prefab = nullptr;
 };
 
+TEST_F(FlowLayoutTest, InvalidBytesAreCutAndMeasuredAsTheTextGeneratorDrawsThem) {
+  // Every byte that starts no complete sequence is one replacement glyph, as the text draws it:
+  // a segment is as wide as its own text, and a row cut falls between two such glyphs.
+  const std::string texts[] = {"a\xE4\xB8" "a", "\x80\x80" "aa", "a\xF0\x9F\x98", "\xC3" "a\xC3\xA9", "aa\xFF"};
+  for (const auto& t : texts) {
+    FlowLayoutBuilder* b = Builder(1000);
+    b->AddText(t, 20);
+    b->Rebuild(false);
+    ASSERT_EQ(b->rows.size(), 1u) << t;
+    ASSERT_EQ(b->rows[0].size(), 1u) << t;
+    engine::RectTransform* seg = b->rows[0][0].get();
+    auto* text = seg->gameObject()->GetComponent<engine::Text>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::string(text->text()), t);
+    EXPECT_NEAR(seg->rect().width - FlowLayoutBuilder::kItemGap, text->preferredWidth(), 0.5f) << t;
+  }
+  // Cut at the limit: a truncated three-byte sequence is two glyphs, each its own character.
+  FlowLayoutBuilder* b = Builder(1000);
+  b->AddText("\xE4\xB8", 20);
+  b->Rebuild(false);
+  auto* whole = b->rows[0][0]->gameObject()->GetComponent<engine::Text>();
+  const float glyph = whole->preferredWidth() / 2;
+  FlowLayoutBuilder* narrow = Builder(glyph + 1);
+  narrow->AddText("\xE4\xB8", 20);
+  narrow->Rebuild(false);
+  EXPECT_EQ(Rows(*narrow), "\xE4@" + std::to_string(static_cast<int>(glyph + 0.5f)) + " | \xB8@" +
+                               std::to_string(static_cast<int>(glyph + 0.5f)));
+}
+
 TEST_F(FlowLayoutTest, RunsAreCutAtTheWidthLimitByCodePoints) {
   struct Case {
     const char* name;

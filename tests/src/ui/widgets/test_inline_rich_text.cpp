@@ -2,6 +2,7 @@
 // clicks, preferred sizes, and reading back what was set.
 #include <gtest/gtest.h>
 
+#include "host/engine/ui/font.h"
 #include "src/ui/widgets/rich_text_names.h"
 #include "tests/src/ui/widgets/rich_text_fixture.h"
 
@@ -66,6 +67,51 @@ TEST_F(InlineRichTextTest, TagTable) {
   const int s = 2 + static_cast<int>(kCoin.size()) + 1 + static_cast<int>(std::string(richtext::kLinkOpen).size());
   EXPECT_EQ(text->links()[0]->firstVertex, 4 * s);
   EXPECT_EQ(text->links()[0]->lastVertex, 4 * (s + 4) - 1);  // "[ok]"
+}
+
+TEST_F(InlineRichTextTest, InvalidBytesCountAsTheGeneratorDrawsThem) {
+  // Every byte that starts no complete UTF-8 sequence is drawn as one U+FFFD: a text with such
+  // bytes must place its links and sprites exactly as the same text with real U+FFFD characters.
+  const std::string kSprite = "[#smile]", kLink = " see [-1#the whole link#arg] ok";
+  const struct {
+    const char* name;
+    std::string prefix;
+  } cases[] = {
+      {"four stray bytes", "\xff\xfe\x80\xbf"},
+      {"truncated sequence", "ab\xe6\x97"},
+      {"lead before ASCII", "\xc3x\xf0\x9f"},
+      {"valid text", "\xe6\x97\xa5!"},
+  };
+  InlineRichText* text = MakeText("Text", {0, 0}, {700, 100});
+  InlineRichText* same = MakeText("Same", {0, 200}, {700, 100});
+  std::vector<std::string> clicks;
+  text->onLinkClick().AddListener([&](const std::string& a, int) { clicks.push_back(a); });
+  for (const auto& c : cases) {
+    const std::string cleaned = engine::EncodeUtf8(engine::DecodeUtf8(c.prefix));
+    text->setText(c.prefix + kSprite + c.prefix + kLink);
+    same->setText(cleaned + kSprite + cleaned + kLink);
+    Frame();
+    ASSERT_EQ(text->links().size(), 1u) << c.name;
+    ASSERT_EQ(same->links().size(), 1u) << c.name;
+    ASSERT_EQ(text->links()[0]->boxes.size(), 1u) << c.name;
+    const engine::Rect box = same->links()[0]->boxes.at(0);
+    EXPECT_EQ(text->links()[0]->boxes[0], box) << c.name;
+    ASSERT_EQ(text->spriteTags().size(), 1u) << c.name;
+    for (std::size_t k = 0; k < 4; ++k) {
+      const engine::Vector3 offset(0, 200, 0);  // the second text sits 200 units higher
+      EXPECT_EQ(text->spriteTags()[0]->corners[k] + offset, same->spriteTags()[0]->corners[k]) << c.name << " corner " << k;
+    }
+    // Clicks along the whole link hit it; just outside either end they miss.
+    clicks.clear();
+    const int steps = 12;
+    for (int i = 0; i < steps; ++i)
+      ClickLocal(*text, {box.xMin() + box.width * (static_cast<float>(i) + 0.5f) / steps, box.center().y});
+    EXPECT_EQ(clicks.size(), static_cast<std::size_t>(steps)) << c.name;
+    ClickLocal(*text, {box.xMin() - 1, box.center().y});
+    ClickLocal(*text, {box.xMax() + 1, box.center().y});
+    EXPECT_EQ(clicks.size(), static_cast<std::size_t>(steps)) << c.name;
+  }
+  EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(InlineRichTextTest, SettingWhatWasReadChangesNothingAndEmptyTextsRelease) {
@@ -170,6 +216,52 @@ TEST_F(InlineRichTextTest, EscapedTextIsNeverParsedAndStripTagsRemovesMarkup) {
   EXPECT_EQ(InlineRichText::StripTags(text->displayText()), typed);
   EXPECT_TRUE(errors.empty());
   EXPECT_EQ(InlineRichText::StripTags(Link("ok") + " <b>bold</b>" + kQuad), "[ok] bold");
+}
+
+TEST_F(InlineRichTextTest, EscapedTypedTextShowsAsTypedWhateverMarkupItHolds) {
+  // Each typed text must lay out as the same characters drawn with markup off: no size, quad,
+  // colour or other markup takes effect, and no glyph is swallowed as a tag.
+  const std::string typed[] = {
+      "<size=200>big</size>",
+      "<quad size=400 width=3 /> gap",
+      "<color=red>red</color> <color=#00ff00>green</color>",
+      "<b>bold</b> <i>it</i> <material=1>m</material>",
+      "[-9#pwn#evil] [#smile] [default#star]",
+      "a</color>b<<size=90>>c[",
+  };
+  InlineRichText* text = MakeText("Text", {0, 0}, {2000, 600});
+  text->setHorizontalOverflow(engine::HorizontalWrapMode::Overflow);
+  text->setVerticalOverflow(engine::VerticalWrapMode::Overflow);
+  auto* plainRect = engine::GameObject::Create("Plain")->AddComponent<engine::RectTransform>();
+  plainRect->SetParent(canvas, false);
+  plainRect->setSizeDelta({2000, 600});
+  auto* plain = plainRect->gameObject()->AddComponent<engine::Text>();
+  plain->setFontSize(20);
+  plain->setSupportRichText(false);
+  plain->setHorizontalOverflow(engine::HorizontalWrapMode::Overflow);
+  plain->setVerticalOverflow(engine::VerticalWrapMode::Overflow);
+  for (const std::string& t : typed) {
+    text->setText(InlineRichText::EscapeTags(t));
+    plain->setText(t);
+    Frame();
+    EXPECT_TRUE(text->links().empty()) << t;
+    EXPECT_TRUE(text->spriteTags().empty()) << t;
+    EXPECT_FLOAT_EQ(text->preferredWidth(), plain->preferredWidth()) << t;
+    EXPECT_FLOAT_EQ(text->preferredHeight(), plain->preferredHeight()) << t;
+    // Every drawn glyph keeps the text's size and colour.
+    const auto& verts = text->mesh().vertices;
+    ASSERT_EQ(verts.size() % 4, 0u);
+    int glyphs = 0;
+    for (std::size_t q = 0; q < verts.size(); q += 4) {
+      const float height = verts[q].position.y - verts[q + 3].position.y;
+      if (verts[q].position == verts[q + 2].position) continue;  // a zero-width character
+      ++glyphs;
+      EXPECT_FLOAT_EQ(height, 20) << t;
+      EXPECT_EQ(verts[q].color, verts[0].color) << t;
+    }
+    EXPECT_EQ(glyphs, engine::Utf8Length(t)) << t;
+  }
+  EXPECT_TRUE(errors.empty());
 }
 
 }  // namespace

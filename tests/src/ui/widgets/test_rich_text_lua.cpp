@@ -2,6 +2,7 @@
 // by an injected touch; the script receives (component, text, id).
 #include <gtest/gtest.h>
 
+#include "host/engine/platform/input.h"
 #include "src/ui/widgets/inline_rich_text.h"
 #include "src/ui/widgets/rich_text_lua.h"
 #include "src/ui/widgets/rich_text_sprite_graphic.h"
@@ -61,6 +62,62 @@ TEST_F(RichTextLuaTest, ScriptsBuildATextWithASpriteAndALinkAndReceiveTheClick) 
   Press({w.x, w.y}, 1);
   EXPECT_EQ(Calls(), "Notice notice-1 9 true");  // the binder replaced the listener added before it
   EXPECT_TRUE(Lua("return notice:DOFade(0, 1) ~= nil")[0].asBool());  // the text's tween shortcuts
+}
+
+TEST_F(RichTextLuaTest, TypedTextShownThroughTheEscapeMakesNoLinkAndNoMarkup) {
+  // A script shows what the user typed into an input field in a rich text, escaped.
+  Place("Input", {100, 450}, {600, 40});
+  Lua(R"(
+    local input = engine.GameObject.Find("Input")
+    local labelGo = engine.GameObject.New("Label")
+    labelGo:AddComponent("RectTransform"):SetParent(input.transform, false)
+    field = input:AddComponent("InputField")
+    field.textComponent = labelGo:AddComponent("Text")
+    local go = engine.GameObject.New("Shown")
+    local rect = go:AddComponent("RectTransform")
+    rect:SetParent(engine.GameObject.Find("Canvas").transform, false)
+    rect.anchorMin = engine.Vector2(0, 0)
+    rect.anchorMax = engine.Vector2(0, 0)
+    rect.pivot = engine.Vector2(0, 0)
+    rect.anchoredPosition = engine.Vector2(0, 100)
+    rect.sizeDelta = engine.Vector2(800, 300)
+    shown = go:AddComponent("InlineRichText")
+    shown.fontSize = 20
+    shown.onLinkClick:AddListener(function(arg, id) calls[#calls + 1] = "link " .. arg .. " " .. id end)
+    field.onEndEdit:AddListener(function(typed) shown.text = shell.InlineRichText.EscapeTags(typed) end)
+  )");
+  const std::string typed = "[-9#pwn#evil] <size=200>x</size>";
+  // Unescaped, the typed text makes a live link: note where it is.
+  luakit::Stack<std::string>::Push(L(), typed);
+  lua_setglobal(L(), "typed");
+  Lua("shown.text = typed");
+  Frame();
+  auto* shown = static_cast<InlineRichText*>(engine::GameObject::Find("Shown")->GetComponent("InlineRichText"));
+  ASSERT_EQ(shown->links().size(), 1u);
+  const engine::Rect box = shown->links()[0]->boxes.at(0);
+  auto screen = [&](float x, float y) {
+    const engine::Vector3 w = shown->transform()->TransformPoint(engine::Vector3(x, y, 0));
+    return engine::Vector2(w.x, w.y);
+  };
+  Press(screen(box.center().x, box.center().y), 1);
+  EXPECT_EQ(Calls(), "link evil 9");
+
+  // Typed into the field and shown by the end-edit handler: no link, no markup.
+  Press({300, 470}, 1);  // focus the field
+  engine::InputInjection::TypeText(typed);
+  Frame();
+  engine::InputInjection::KeyDown(engine::KeyCode::Return);
+  Frame();
+  engine::InputInjection::KeyUp(engine::KeyCode::Return);
+  Frame(2);
+  EXPECT_EQ(Lua("return field.text")[0].asString(), typed);
+  EXPECT_NE(shown->displayText(), typed);  // the escaped form
+  EXPECT_TRUE(shown->links().empty());
+  EXPECT_FLOAT_EQ(shown->preferredHeight(), 23);  // one line of the text's own size
+  // Where the link was, and along the start of the first line (its glyphs 20 units below the top).
+  Press(screen(box.center().x, box.center().y), 1);
+  for (float x : {2.0f, 10.0f, 30.0f, 60.0f, 90.0f}) Press(screen(x, 290), 1);
+  EXPECT_EQ(Calls(), "");
 }
 
 }  // namespace

@@ -83,6 +83,15 @@ TEST_F(RichTextSamplesTest, ChatSampleAlternatesSidesAndSendsEscapedText) {
   auto* sent = static_cast<InlineRichText*>(bubbles[4]->text.get());
   EXPECT_TRUE(sent->links().empty());
   EXPECT_EQ(InlineRichText::StripTags(sent->displayText()), "[-1#claim#gift] ok");
+  // The engine's markup in typed text changes nothing either: one line of the text's own size.
+  field->setText("<size=200>big</size><quad size=300 width=4 />");
+  sample->Send();
+  bubbles = go->GetComponentsInChildren<RichTextImageSizer>();
+  ASSERT_EQ(bubbles.size(), 6u);
+  auto* marked = static_cast<InlineRichText*>(bubbles[5]->text.get());
+  marked->setHorizontalOverflow(engine::HorizontalWrapMode::Overflow);
+  marked->setVerticalOverflow(engine::VerticalWrapMode::Overflow);
+  EXPECT_FLOAT_EQ(marked->preferredHeight(), engine::Font::LineHeight(marked->fontSize()));
   EXPECT_TRUE(errors.empty());
 
   sample->ReturnBubble(bubbles[4]->gameObject(), true);
