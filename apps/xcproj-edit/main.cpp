@@ -131,6 +131,7 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
 JsonValue ToJson(const Value& v) {
   if (auto t = AsText(v)) return *t;
   if (auto i = std::get_if<int32_t>(&v)) return static_cast<double>(*i);
+  if (auto data = std::get_if<DataValue>(&v)) return "<" + data->digits.str() + ">";
   if (auto d = AsDict(v)) {
     auto table = std::make_shared<JsonTable>();
     for (const auto& [k, x] : *d) table->Set(k, ToJson(x));
@@ -168,10 +169,15 @@ void Emit(const Options& o, const std::string& text) {
   }
 }
 
+// The editor of this run. It is never taken apart: the process ends right after the save, and
+// freeing a tree of a million values one by one would cost a tenth of the run.
+XcodeProjectEditor* gEditor = nullptr;
+
 int RunEdit(const Options& o) {
   engine::Application::setDataPath(o.dataPath ? Absolute(*o.dataPath) : fs::current_path().string());
   if (o.seed) XcodeProjectObject::SeedObjectIds(*o.seed);
-  XcodeProjectEditor editor(Absolute(o.target));
+  gEditor = new XcodeProjectEditor(Absolute(o.target));
+  XcodeProjectEditor& editor = *gEditor;
   if (!editor.IsOpened()) {
     engine::Debug::LogError("xcproj-edit: cannot open the project at " + o.target);
     return kOperationError;

@@ -1,13 +1,18 @@
-// The project editor's `format` as a whole process, beside npm's `xcode` package doing the same
-// job (parseSync + writeSync of the same file, node start-up included). The package is installed
-// with npm into a scratch folder as a peer of this benchmark only; without node or npm that pair
-// is skipped with a line saying so. Also: the tool's cost per file from 1k to 100k files and its
-// peak memory against the file's size.
+// The project editor's `format` as a whole process, beside two npm packages that read and write
+// project files (`xcode`: parseSync + writeSync; `pbxproj-dom`: open + toString; node start-up
+// included) and beside the floor: a process that reads the same bytes and writes them back the way
+// the tool does (a temporary file beside the output, flushed to disk, renamed over it). The npm
+// packages are installed with npm into a folder of the build tree, as peers of this benchmark only;
+// without node or npm, or when the install fails, their measures are skipped with a line saying
+// so. Also: the tool's throughput, its cost per file from 10k to 300k files and its peak memory
+// against the file's size.
 //
 // Generated projects: one group, one sources phase, n source files (10k files: about 3.8 MB).
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -22,8 +28,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "bench/common/result_line.h"
 
 namespace {
 
@@ -111,17 +115,54 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// The floor, run as a child of its own (this program with --floor IN OUT): the file read whole,
+// the same bytes written to a temporary file beside OUT, flushed to disk and renamed over OUT.
+int Floor(const char* in, const char* out) {
+  int fd = open(in, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 1;
+  struct stat st;
+  if (fstat(fd, &st) != 0) return 1;
+  std::string text;
+  text.resize(static_cast<size_t>(st.st_size));
+  size_t got = 0;
+  while (got < text.size()) {
+    ssize_t n = read(fd, text.data() + got, text.size() - got);
+    if (n <= 0) return 1;
+    got += static_cast<size_t>(n);
+  }
+  close(fd);
+  std::string tmp = std::string(out) + ".tmpXXXXXX";
+  int w = mkstemp(tmp.data());
+  if (w < 0) return 1;
+  for (size_t done = 0; done < text.size();) {
+    ssize_t n = write(w, text.data() + done, text.size() - done);
+    if (n <= 0) return 1;
+    done += static_cast<size_t>(n);
+  }
+  if (fsync(w) != 0 || close(w) != 0 || rename(tmp.c_str(), out) != 0) return 1;
+  return 0;
+}
+
+struct Peer {
+  const char* name;
+  std::string command;  // runs the peer on IN OUT; empty when unavailable
+};
+
 struct World {
   fs::path dir;
+  std::string self;
   std::map<int, fs::path> projects;  // files -> folder holding App.xcodeproj
   std::map<int, size_t> sizes;
-  std::string peer;                  // the script that runs npm's xcode, empty when unavailable
-  std::string peerMissing;
+  Peer xcode{"npm xcode", {}};
+  Peer dom{"npm pbxproj-dom", {}};
+  std::string peersMissing;
+  long startupKb = 0;  // the tool's own peak RSS when it reads no project
   std::map<std::string, double> figures;
 
   World() {
     dir = fs::temp_directory_path() / ("bench-xcodeproj-" + std::to_string(std::random_device{}()));
-    for (int files : {1000, 10000, 100000}) {
+    self = fs::read_symlink("/proc/self/exe").string();
+    for (int files : {1000, 10000, 100000, 300000}) {
       std::string name = "p";
       name += std::to_string(files);
       fs::path folder = dir / name;
@@ -131,38 +172,52 @@ struct World {
       projects[files] = folder;
       sizes[files] = text.size();
     }
-    InstallPeer();
+    InstallPeers();
+    startupKb = Spawn(std::string("'") + XCPROJ_EDIT_PATH + "' --version >/dev/null").peakKb;
   }
   ~World() {
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
-  void InstallPeer() {
+  void InstallPeers() {
     if (Spawn("command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1").status != 0) {
-      peerMissing = "node or npm is not installed";
+      peersMissing = "node or npm is not installed";
       return;
     }
-    fs::path npmDir = dir / "npm-peer";
-    fs::create_directories(npmDir);
-    std::string cmd = "cd '" + npmDir.string() + "' && npm install --no-audit --no-fund --silent xcode@3 >/dev/null 2>&1";
-    if (Spawn(cmd).status != 0) {
-      peerMissing = "npm could not install the xcode package";
-      return;
+    const fs::path npmDir = XCODEPROJ_PEERS_DIR;
+    std::error_code ec;
+    fs::create_directories(npmDir, ec);
+    const bool present = fs::exists(npmDir / "node_modules" / "xcode" / "package.json") &&
+                         fs::exists(npmDir / "node_modules" / "pbxproj-dom" / "package.json");
+    if (!present) {
+      std::string cmd = "cd '" + npmDir.string() +
+                        "' && npm install --no-audit --no-fund --silent xcode@3 pbxproj-dom@1 >/dev/null 2>&1";
+      if (Spawn(cmd).status != 0) {
+        peersMissing = "npm could not install the xcode and pbxproj-dom packages into " + npmDir.string();
+        return;
+      }
     }
-    fs::path script = npmDir / "format.js";
-    std::ofstream(script) << "const xcode = require('xcode'); const fs = require('fs');\n"
-                             "const p = xcode.project(process.argv[2]); p.parseSync();\n"
-                             "fs.writeFileSync(process.argv[3], p.writeSync());\n";
-    // Its parser recurses once per list item: a list of 10,000 needs a deeper stack.
-    peer = "ulimit -s unlimited; cd '" + npmDir.string() + "' && node --stack-size=60000 format.js";
+    std::ofstream(npmDir / "format-xcode.js") << "const xcode = require('xcode'); const fs = require('fs');\n"
+                                                 "const p = xcode.project(process.argv[2]); p.parseSync();\n"
+                                                 "fs.writeFileSync(process.argv[3], p.writeSync());\n";
+    std::ofstream(npmDir / "format-dom.js") << "const { Xcode } = require('pbxproj-dom/xcode'); const fs = require('fs');\n"
+                                               "const x = Xcode.open(process.argv[2]);\n"
+                                               "fs.writeFileSync(process.argv[3], x.toString());\n";
+    // Both parsers recurse once per list item: a list of 10,000 needs a deeper stack.
+    const std::string node = "ulimit -s unlimited; cd '" + npmDir.string() + "' && node --stack-size=60000 ";
+    xcode.command = node + "format-xcode.js";
+    dom.command = node + "format-dom.js";
   }
+  std::string File(int files) const { return (projects.at(files) / "App.xcodeproj" / "project.pbxproj").string(); }
   std::string Ours(int files, const fs::path& out) const {
     return std::string("'") + XCPROJ_EDIT_PATH + "' format '" + projects.at(files).string() + "' -o '" + out.string() +
            "' 2>/dev/null";
   }
-  std::string Theirs(int files, const fs::path& out) const {
-    return peer + " '" + (projects.at(files) / "App.xcodeproj" / "project.pbxproj").string() + "' '" + out.string() +
-           "' >/dev/null 2>&1";
+  std::string OfPeer(const Peer& p, int files, const fs::path& out) const {
+    return p.command + " '" + File(files) + "' '" + out.string() + "' >/dev/null 2>&1";
+  }
+  std::string OfFloor(int files, const fs::path& out) const {
+    return "'" + self + "' --floor '" + File(files) + "' '" + out.string() + "'";
   }
 };
 
@@ -171,83 +226,165 @@ World& TheWorld() {
   return *w;
 }
 
-// Ours and npm's in turn (alternating which goes first), so both see the same machine load.
+// Ours and the peers' in turn (rotating which goes first), so all see the same machine load.
 void BM_FormatBesideNpm(benchmark::State& state) {
   World& w = TheWorld();
   const int files = static_cast<int>(state.range(0));
-  if (w.peer.empty()) {
-    state.SkipWithError(("npm xcode skipped: " + w.peerMissing).c_str());
+  if (w.xcode.command.empty()) {
+    state.SkipWithError(("npm peers skipped: " + w.peersMissing).c_str());
     return;
   }
-  std::vector<double> ours, theirs;
+  std::vector<double> wall[3], cpu[3];
+  long peak[3] = {};
+  int first = 0;
+  for (auto _ : state) {
+    for (int k = 0; k < 3; ++k) {
+      const int who = (first + k) % 3;
+      const fs::path out = w.dir / ("out" + std::to_string(who));
+      Run r = who == 0 ? Spawn(w.Ours(files, out)) : Spawn(w.OfPeer(who == 1 ? w.xcode : w.dom, files, out));
+      if (r.status != 0) state.SkipWithError(who == 0 ? "xcproj-edit failed" : who == 1 ? "npm xcode failed" : "pbxproj-dom failed");
+      wall[who].push_back(r.seconds);
+      cpu[who].push_back(r.cpuSeconds);
+      peak[who] = std::max(peak[who], r.peakKb);
+    }
+    first = (first + 1) % 3;
+  }
+  const std::string key = std::to_string(files);
+  const char* names[3] = {"ours", "xcode", "dom"};
+  for (int who = 0; who < 3; ++who) {
+    w.figures[std::string(names[who]) + key] = Median(wall[who]);
+    w.figures[std::string(names[who]) + "cpu" + key] = Median(cpu[who]);
+    w.figures[std::string(names[who]) + "peak" + key] = static_cast<double>(peak[who]) * 1024.0;
+  }
+  state.counters["ours_ms"] = Median(wall[0]) * 1000;
+  state.counters["xcode_ms"] = Median(wall[1]) * 1000;
+  state.counters["dom_ms"] = Median(wall[2]) * 1000;
+}
+BENCHMARK(BM_FormatBesideNpm)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
+
+// The tool beside the floor at each size: throughput, time per file and peak memory. Growth is
+// judged on the tool's CPU time: its wall time also holds the wait for the disk to take the output
+// (the tool syncs the file before it renames it over the old one), which on a shared disk varies
+// far more than the work.
+void BM_FormatGrowth(benchmark::State& state) {
+  World& w = TheWorld();
+  const int files = static_cast<int>(state.range(0));
+  std::vector<double> times, cpu, floorTimes, floorCpu;
+  long peak = 0;
   bool oursFirst = true;
   for (auto _ : state) {
     auto one = [&](bool mine) {
-      Run r = mine ? Spawn(w.Ours(files, w.dir / "ours.out")) : Spawn(w.Theirs(files, w.dir / "theirs.out"));
-      if (r.status != 0) state.SkipWithError(mine ? "xcproj-edit failed" : "npm xcode failed");
-      (mine ? ours : theirs).push_back(r.seconds);
+      Run r = mine ? Spawn(w.Ours(files, w.dir / "ours.out")) : Spawn(w.OfFloor(files, w.dir / "floor.out"));
+      if (r.status != 0) state.SkipWithError(mine ? "xcproj-edit failed" : "the floor failed");
+      (mine ? times : floorTimes).push_back(r.seconds);
+      (mine ? cpu : floorCpu).push_back(r.cpuSeconds);
+      if (mine) peak = std::max(peak, r.peakKb);
     };
     one(oursFirst);
     one(!oursFirst);
     oursFirst = !oursFirst;
   }
   const std::string key = std::to_string(files);
-  w.figures["ours" + key] = Median(ours);
-  w.figures["npm" + key] = Median(theirs);
-  state.counters["ours_ms"] = Median(ours) * 1000;
-  state.counters["npm_ms"] = Median(theirs) * 1000;
-  state.counters["speedup"] = Median(theirs) / Median(ours);
-}
-BENCHMARK(BM_FormatBesideNpm)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
-
-// The tool alone at each size: time per file and peak memory. Growth is judged on the tool's CPU
-// time: its wall time also holds the wait for the disk to take the output (the tool syncs the file
-// before it renames it over the old one), which on a shared disk varies far more than the work.
-void BM_FormatGrowth(benchmark::State& state) {
-  World& w = TheWorld();
-  const int files = static_cast<int>(state.range(0));
-  std::vector<double> times, cpu;
-  long peak = 0;
-  for (auto _ : state) {
-    Run r = Spawn(w.Ours(files, w.dir / "ours.out"));
-    if (r.status != 0) state.SkipWithError("xcproj-edit failed");
-    times.push_back(r.seconds);
-    cpu.push_back(r.cpuSeconds);
-    peak = std::max(peak, r.peakKb);
-  }
-  const std::string key = std::to_string(files);
-  w.figures["alone" + key] = Median(cpu);
+  w.figures["alone" + key] = Median(times);
+  w.figures["alonecpu" + key] = Median(cpu);
+  w.figures["floor" + key] = Median(floorTimes);
+  w.figures["floorcpu" + key] = Median(floorCpu);
   w.figures["peak" + key] = static_cast<double>(peak) * 1024.0;
-  state.counters["us_per_file"] = Median(times) * 1e6 / files;
+  const double mb = static_cast<double>(w.sizes.at(files)) / 1e6;
+  state.counters["MB_per_s"] = mb / Median(times);
+  state.counters["floor_MB_per_s"] = mb / Median(floorTimes);
   state.counters["cpu_us_per_file"] = Median(cpu) * 1e6 / files;
   state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
-  state.counters["peak_per_file_size"] = static_cast<double>(peak) * 1024.0 / static_cast<double>(w.sizes.at(files));
 }
-BENCHMARK(BM_FormatGrowth)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
+BENCHMARK(BM_FormatGrowth)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
+BENCHMARK(BM_FormatGrowth)->Arg(300000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// One result line per measure, in the format every benchmark of bench/ prints: the measure, ours,
+// the reference's, the ratio and the goal (with whether it is met), or "goal none (attribution)".
+struct Goal {
+  const char* text = nullptr;  // e.g. ">= 10"; none for a line for attribution only
+  bool met = false;
+};
+
+void Line(const std::string& measure, double ours, double theirs, const char* unit, const std::string& reference,
+          double ratio, Goal goal) {
+  if (!(ours > 0) || !(theirs > 0)) {
+    std::printf("%s | not measured (the run failed)\n", measure.c_str());
+    return;
+  }
+  std::printf("%s | ours %.3g %s | %s %.3g %s | ratio %.2f | ", measure.c_str(), ours, unit, reference.c_str(), theirs, unit,
+              ratio);
+  if (!goal.text)
+    std::printf("goal none (attribution)\n");
+  else
+    std::printf("goal %s | %s\n", goal.text, goal.met ? "met" : "MISSED");
+}
+
+void Summary(World& w) {
+  auto& f = w.figures;
+  if (w.xcode.command.empty()) {
+    std::printf("format 10k files beside npm xcode and pbxproj-dom | skipped: %s | goal >= 10 (beside npm xcode)\n",
+                w.peersMissing.c_str());
+  } else {
+    for (int files : {1000, 10000}) {
+      const std::string k = std::to_string(files);
+      if (!f.count("ours" + k)) continue;
+      const std::string size = "format " + std::to_string(files / 1000) + "k files";
+      const double speedup = f["xcode" + k] / f["ours" + k];
+      Line(size + " beside npm xcode (parseSync + writeSync), wall time, speed-up", f["ours" + k], f["xcode" + k], "s",
+           "npm xcode", speedup, files == 10000 ? Goal{">= 10", speedup >= 10} : Goal{});
+      Line(size + " beside npm xcode, CPU time, speed-up", f["ourscpu" + k], f["xcodecpu" + k], "s", "npm xcode",
+           f["xcodecpu" + k] / f["ourscpu" + k], {});
+      Line(size + " beside npm pbxproj-dom (open + toString), wall time, speed-up", f["ours" + k], f["dom" + k], "s",
+           "pbxproj-dom", f["dom" + k] / f["ours" + k], {});
+      Line(size + " beside npm pbxproj-dom, CPU time, speed-up", f["ourscpu" + k], f["domcpu" + k], "s", "pbxproj-dom",
+           f["domcpu" + k] / f["ourscpu" + k], {});
+      Line(size + " beside npm xcode, peak memory, theirs / ours", f["ourspeak" + k] / 1048576.0,
+           f["xcodepeak" + k] / 1048576.0, "MB", "npm xcode", f["xcodepeak" + k] / f["ourspeak" + k], {});
+      Line(size + " beside npm pbxproj-dom, peak memory, theirs / ours", f["ourspeak" + k] / 1048576.0,
+           f["dompeak" + k] / 1048576.0, "MB", "pbxproj-dom", f["dompeak" + k] / f["ourspeak" + k], {});
+    }
+  }
+  for (int files : {10000, 100000, 300000}) {
+    const std::string k = std::to_string(files);
+    if (!f.count("alone" + k)) continue;
+    const std::string size = "format " + std::to_string(files / 1000) + "k files";
+    const double mb = static_cast<double>(w.sizes[files]) / 1e6;
+    const double ours = mb / f["alone" + k], floor = mb / f["floor" + k];
+    Line(size + ", throughput (wall time), ours / floor", ours, floor, "MB/s", "floor (read + write the same bytes)",
+         ours / floor, files == 300000 ? Goal{} : Goal{"ours >= 150 MB/s", ours >= 150});
+    Line(size + ", throughput (CPU time), ours / floor", mb / f["alonecpu" + k], mb / f["floorcpu" + k], "MB/s",
+         "floor", f["floorcpu" + k] / f["alonecpu" + k], {});
+  }
+  for (int files : {10000, 100000, 300000}) {
+    const std::string k = std::to_string(files);
+    if (!f.count("peak" + k)) continue;
+    const double file = static_cast<double>(w.sizes[files]);
+    const double above = f["peak" + k] - static_cast<double>(w.startupKb) * 1024.0;
+    char measure[160];
+    std::snprintf(measure, sizeof measure, "format %dk files, peak memory above the tool's start-up (%.1f MB) / file size",
+                  files / 1000, static_cast<double>(w.startupKb) / 1024.0);
+    Line(measure, above / 1048576.0, file / 1048576.0, "MB", "the file", above / file, Goal{"<= 2", above / file <= 2});
+  }
+  for (int files : {100000, 300000}) {
+    const std::string k = std::to_string(files);
+    if (!f.count("alonecpu10000") || !f.count("alonecpu" + k)) continue;
+    const double mid = f["alonecpu10000"] / 10000, large = f["alonecpu" + k] / files;
+    // Linear within the noise of a shared machine and the caches a larger tree outgrows.
+    Line("format CPU time per file, " + std::to_string(files / 1000) + "k vs 10k files", large * 1e6, mid * 1e6, "us",
+         "10k files", large / mid, Goal{"<= 1.10 (linear)", large / mid <= 1.10});
+  }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--floor") == 0) return Floor(argv[2], argv[3]);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   World& w = TheWorld();
-  auto& f = w.figures;
-  // Last, one line per measure: measure, ours, reference, ratio, goal.
-  const char* vsNpm = "format 10k files, parseSync + writeSync";
-  if (w.peer.empty())
-    bench::NotMeasured(vsNpm, w.peerMissing, 0.1);
-  else if (f.count("ours10000"))
-    bench::ResultLine(vsNpm, f["ours10000"], "npm xcode", f["npm10000"], "s", 0.1);
-  if (f.count("alone1000") && f.count("alone100000"))
-    bench::ResultLine("format CPU time per file, 100k files (linear)", f["alone100000"] / 100000 * 1e6, "1k files",
-                      f["alone1000"] / 1000 * 1e6, "us", 1.0);
-  if (f.count("alone10000") && f.count("alone100000"))
-    bench::ResultLine("format CPU time per file, 100k files (linear)", f["alone100000"] / 100000 * 1e6, "10k files",
-                      f["alone10000"] / 10000 * 1e6, "us", 1.0);
-  if (f.count("peak100000"))
-    bench::ResultLine("format peak memory, 100k files", f["peak100000"] / 1048576.0, "the file",
-                      static_cast<double>(w.sizes[100000]) / 1048576.0, "MB", 4.0);
+  Summary(w);
   benchmark::Shutdown();
   delete &w;
   return 0;

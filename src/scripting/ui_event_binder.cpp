@@ -77,6 +77,12 @@ LuaSlotPtr UiEventBinder::Record(engine::Object* object, BindKind kind, luakit::
   return slot;
 }
 
+void UiEventBinder::SetDetach(engine::Object* object, std::function<void()> detach) {
+  auto it = bindings_.find(object->GetInstanceID());
+  if (it == bindings_.end() || it->second.items.empty()) return;
+  it->second.items.back().detach = std::move(detach);
+}
+
 LongPressListener& UiEventBinder::ListenerOf(engine::Button* button) {
   auto& [ref, listener] = pressListeners_[button->GetInstanceID()];
   if (!listener || !ref.get()) {
@@ -143,8 +149,10 @@ void UiEventBinder::BindButton(engine::Button* button, luakit::LuaFunctionRef fn
   EnsureAudioSource(*button);
   LuaSlotPtr slot = Record(button, BindKind::Button, std::move(fn), true);
   engine::Ref<engine::Button> ref(button);
-  button->onClick().RemoveAllListeners();
-  button->onClick().AddListener([slot, ref] { slot->Call(ref.get()); });
+  const engine::ListenerId id = button->onClick().AddListener([slot, ref] { slot->Call(ref.get()); });
+  SetDetach(button, [ref, id] {
+    if (engine::Button* b = ref.get()) b->onClick().RemoveListener(id);
+  });
 }
 
 void UiEventBinder::BindToggle(engine::Toggle* toggle, luakit::LuaFunctionRef fn) {
@@ -152,16 +160,21 @@ void UiEventBinder::BindToggle(engine::Toggle* toggle, luakit::LuaFunctionRef fn
   EnsureAudioSource(*toggle);
   LuaSlotPtr slot = Record(toggle, BindKind::Toggle, std::move(fn), true);
   engine::Ref<engine::Toggle> ref(toggle);
-  toggle->onValueChanged().RemoveAllListeners();
-  toggle->onValueChanged().AddListener([slot, ref](bool on) { slot->Call(ref.get(), on); });
+  const engine::ListenerId id = toggle->onValueChanged().AddListener([slot, ref](bool on) { slot->Call(ref.get(), on); });
+  SetDetach(toggle, [ref, id] {
+    if (engine::Toggle* t = ref.get()) t->onValueChanged().RemoveListener(id);
+  });
 }
 
 void UiEventBinder::BindInputChange(engine::InputField* field, luakit::LuaFunctionRef fn) {
   if (Missing(field, fn)) return;
   LuaSlotPtr slot = Record(field, BindKind::InputChange, std::move(fn), true);
   engine::Ref<engine::InputField> ref(field);
-  field->onValueChanged().RemoveAllListeners();
-  field->onValueChanged().AddListener([slot, ref](const std::string& text) { slot->Call(ref.get(), text); });
+  const engine::ListenerId id =
+      field->onValueChanged().AddListener([slot, ref](const std::string& text) { slot->Call(ref.get(), text); });
+  SetDetach(field, [ref, id] {
+    if (engine::InputField* f = ref.get()) f->onValueChanged().RemoveListener(id);
+  });
 }
 
 void UiEventBinder::BindInputClick(engine::InputField* field, luakit::LuaFunctionRef fn) {
@@ -179,22 +192,31 @@ void UiEventBinder::BindInputEndEdit(engine::InputField* field, luakit::LuaFunct
   if (Missing(field, fn)) return;
   LuaSlotPtr slot = Record(field, BindKind::InputEndEdit, std::move(fn), true);
   engine::Ref<engine::InputField> ref(field);
-  field->onEndEdit().RemoveAllListeners();
-  field->onEndEdit().AddListener([slot, ref](const std::string& text) { slot->Call(ref.get(), text); });
+  const engine::ListenerId id =
+      field->onEndEdit().AddListener([slot, ref](const std::string& text) { slot->Call(ref.get(), text); });
+  SetDetach(field, [ref, id] {
+    if (engine::InputField* f = ref.get()) f->onEndEdit().RemoveListener(id);
+  });
 }
 
 void UiEventBinder::BindSlider(engine::Slider* slider, luakit::LuaFunctionRef fn) {
   if (Missing(slider, fn)) return;
   LuaSlotPtr slot = Record(slider, BindKind::Slider, std::move(fn), true);
-  slider->onValueChanged().RemoveAllListeners();
-  slider->onValueChanged().AddListener([slot](float value) { slot->Call(value); });
+  const engine::ListenerId id = slider->onValueChanged().AddListener([slot](float value) { slot->Call(value); });
+  engine::Ref<engine::Slider> ref(slider);
+  SetDetach(slider, [ref, id] {
+    if (engine::Slider* s = ref.get()) s->onValueChanged().RemoveListener(id);
+  });
 }
 
 void UiEventBinder::BindDropdown(engine::Dropdown* dropdown, luakit::LuaFunctionRef fn) {
   if (Missing(dropdown, fn)) return;
   LuaSlotPtr slot = Record(dropdown, BindKind::Dropdown, std::move(fn), true);
-  dropdown->onValueChanged().RemoveAllListeners();
-  dropdown->onValueChanged().AddListener([slot](int index) { slot->Call(index); });
+  const engine::ListenerId id = dropdown->onValueChanged().AddListener([slot](int index) { slot->Call(index); });
+  engine::Ref<engine::Dropdown> ref(dropdown);
+  SetDetach(dropdown, [ref, id] {
+    if (engine::Dropdown* d = ref.get()) d->onValueChanged().RemoveListener(id);
+  });
 }
 
 void UiEventBinder::AddDropdownOptions(engine::Dropdown* dropdown, const std::vector<std::string>& texts) {
@@ -212,16 +234,23 @@ void UiEventBinder::BindRichTextLink(engine::Component* component, luakit::LuaFu
   }
   LuaSlotPtr slot = Record(component, BindKind::RichTextLink, std::move(fn), true);
   engine::Ref<engine::Component> ref(component);
-  event->RemoveAllListeners();
-  event->AddListener([slot, ref](const std::string& text, int id) { slot->Call(ref.get(), text, id); });
+  const engine::ListenerId id =
+      event->AddListener([slot, ref](const std::string& text, int link) { slot->Call(ref.get(), text, link); });
+  SetDetach(component, [ref, id] {
+    auto* owner = dynamic_cast<ILinkClickSource*>(ref.get());
+    if (LinkClickEvent* e = owner ? owner->linkClickEvent() : nullptr) e->RemoveListener(id);
+  });
 }
 
 void UiEventBinder::BindScrollRect(engine::ScrollRect* scrollRect, luakit::LuaFunctionRef fn) {
   if (Missing(scrollRect, fn)) return;
   LuaSlotPtr slot = Record(scrollRect, BindKind::ScrollRect, std::move(fn), true);
   engine::Ref<engine::ScrollRect> ref(scrollRect);
-  scrollRect->onValueChanged().RemoveAllListeners();
-  scrollRect->onValueChanged().AddListener([slot, ref](engine::Vector2) { slot->Call(ref.get()); });
+  const engine::ListenerId id =
+      scrollRect->onValueChanged().AddListener([slot, ref](engine::Vector2) { slot->Call(ref.get()); });
+  SetDetach(scrollRect, [ref, id] {
+    if (engine::ScrollRect* sr = ref.get()) sr->onValueChanged().RemoveListener(id);
+  });
 }
 
 void UiEventBinder::BindTrackEvent(const std::shared_ptr<kits::TrackEntry>& entry, int kind, luakit::LuaFunctionRef fn) {

@@ -5,7 +5,8 @@
 //
 // Every binding the binder makes is recorded per engine object (track entries, which are not
 // engine objects, in a list of their own): binding a kind again on the same object releases the
-// function it replaces, `Unbind(object)` releases the functions bound on that object and
+// function it replaces and removes the listener the binder added for it (listeners that other
+// code added to the same event stay), `Unbind(object)` releases the functions bound on that object and
 // `ClearBindings` all of them; a released function is never called again and its registry
 // reference is dropped at once. Destroying the binder clears its bindings, collects garbage and
 // tells the scripts (a fixed Lua function called with the owner table).
@@ -98,6 +99,8 @@ class UiEventBinder : public ViewBehaviour {
   };
   // Records a binding of the object; with `replace`, the earlier one of the same kind goes.
   LuaSlotPtr Record(engine::Object* object, BindKind kind, luakit::LuaFunctionRef fn, bool replace);
+  // Gives the object's last recorded binding the removal of its engine-side listener.
+  void SetDetach(engine::Object* object, std::function<void()> detach);
   LongPressListener& ListenerOf(engine::Button* button);
   void BindRelay(engine::GameObject* target, luakit::LuaFunctionRef fn, BindKind kind,
                  PointerEventRelay::Handler PointerEventRelay::*field);

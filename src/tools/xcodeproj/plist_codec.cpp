@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <typeinfo>
 
 #include "host/engine/core/log.h"
 #include "src/tools/xcodeproj/names.h"
@@ -17,20 +18,30 @@ using engine::Debug;
 namespace {
 
 constexpr char kEndMarker = 26;
+// The fixed texts of the writer with their lengths, so that appending one measures nothing.
+constexpr std::string_view kLineBreakText = names::kLineBreak;
+constexpr std::string_view kBlankText = names::kBlank;
+constexpr std::string_view kEqualsText = names::kEquals;
+constexpr std::string_view kMissingValueText = names::kMissingValue;
 constexpr size_t kHeaderLength = 13;
+
+// Bare-safe characters that may start one of the sequences that Xcode quotes.
+constexpr uint8_t kSlashOrUnderscore = 2;
 
 struct CharClasses {
   bool space[256] = {};
   bool tokenEnd[256] = {};
-  bool bare[256] = {};
+  uint8_t bare[256] = {};  // 0: needs quotes; else 1, with kSlashOrUnderscore for / and _
   constexpr CharClasses() {
     for (unsigned char c : {' ', '\t', '\n', '\r', '\v', '\f'}) space[c] = tokenEnd[c] = true;
     for (unsigned char c : {';', ',', '=', '(', ')', '{', '}', '"', static_cast<char>(kEndMarker)}) tokenEnd[c] = true;
     // Xcode writes a text bare when it holds only letters, digits and _ $ . /
-    for (int c = 'a'; c <= 'z'; ++c) bare[c] = true;
-    for (int c = 'A'; c <= 'Z'; ++c) bare[c] = true;
-    for (int c = '0'; c <= '9'; ++c) bare[c] = true;
-    for (unsigned char c : {'_', '$', '.', '/'}) bare[c] = true;
+    for (int c = 'a'; c <= 'z'; ++c) bare[c] = 1;
+    for (int c = 'A'; c <= 'Z'; ++c) bare[c] = 1;
+    for (int c = '0'; c <= '9'; ++c) bare[c] = 1;
+    for (unsigned char c : {'_', '$', '.', '/'}) bare[c] = 1;
+    bare[static_cast<unsigned char>('_')] |= kSlashOrUnderscore;
+    bare[static_cast<unsigned char>('/')] |= kSlashOrUnderscore;
   }
 };
 constexpr CharClasses kClasses;
@@ -164,10 +175,15 @@ std::optional<int32_t> XcodeProjectCodec::ParseIntegerToken(std::string_view tok
 
 bool XcodeProjectCodec::IsBareSafe(std::string_view text) {
   if (text.empty()) return false;
-  for (char c : text)
-    if (!kClasses.bare[static_cast<unsigned char>(c)]) return false;
+  uint8_t seen = 0;
+  for (char c : text) {
+    const uint8_t k = kClasses.bare[static_cast<unsigned char>(c)];
+    if (!k) return false;
+    seen |= k;
+  }
   // Xcode quotes what could read as a comment, and the blanks of its templates.
-  if (text.find("//") != std::string_view::npos || text.find("___") != std::string_view::npos) return false;
+  if (seen & kSlashOrUnderscore)
+    if (text.find("//") != std::string_view::npos || text.find("___") != std::string_view::npos) return false;
   return true;
 }
 
@@ -234,6 +250,12 @@ DictPtr XcodeProjectCodec::DecodeBuffer() {
   open_.clear();
   entryStack_.clear();
   itemStack_.clear();
+  // Room for the entries and items being read, enough for the files Xcode writes, so that the
+  // stacks do not grow by copies; pages that stay unused are never touched. Beyond some millions
+  // the stacks grow as they need.
+  constexpr size_t kMostReserved = size_t{1} << 22;
+  entryStack_.reserve(std::min(n_ / 32, kMostReserved));
+  itemStack_.reserve(std::min(n_ / 64, kMostReserved));
   Value root = ParseValue();
   if (std::holds_alternative<std::monostate>(root)) return nullptr;
   DictPtr dict = AsDict(root);
@@ -245,8 +267,11 @@ DictPtr XcodeProjectCodec::DecodeBuffer() {
 }
 
 void XcodeProjectCodec::SkipWhitespace() {
+  const char* const end = s_ + n_;
   while (true) {
-    while (pos_ < n_ && IsSpace(s_[pos_])) ++pos_;
+    const char* p = s_ + pos_;
+    while (p < end && IsSpace(*p)) ++p;
+    pos_ = static_cast<size_t>(p - s_);
     if (pos_ + 1 < n_ && s_[pos_] == '/') {
       if (s_[pos_ + 1] == '*') {
         // The closing marker may share the opening marker's star: "/*/" is a whole comment.
@@ -309,6 +334,10 @@ Value XcodeProjectCodec::ParseValue() {
     ++pos_;
     return ParseString(start);
   }
+  if (c == '<') {
+    ++pos_;
+    return ParseData(start);
+  }
   if (c == '(' || c == '{') {
     if (++depth_ > kMaxDepth) Fail("values nested deeper than " + std::to_string(kMaxDepth) + " levels", start);
     ++pos_;
@@ -325,6 +354,9 @@ DictPtr XcodeProjectCodec::ParseDictionary(size_t start) {
   const size_t base = entryStack_.size();
   KeySet keys;
   Text key;
+  // Whether the current key has gone into the entry just added: a second value for it is then a
+  // duplicate (the first one wins), and the key need not be copied.
+  bool keyAdded = false;
   auto finish = [&] {
     std::vector<RecordDictionary::Entry> entries(std::make_move_iterator(entryStack_.begin() + base),
                                                  std::make_move_iterator(entryStack_.end()));
@@ -340,9 +372,10 @@ DictPtr XcodeProjectCodec::ParseDictionary(size_t start) {
     if (c == '=') {
       ++pos_;
       Value v = ParseValue();
-      if (!keys.Contains(entryStack_, base, key.view())) {
-        entryStack_.emplace_back(key, std::move(v));
+      if (!keyAdded && !keys.Contains(entryStack_, base, key.view())) {
+        entryStack_.emplace_back(std::move(key), std::move(v));
         keys.Added(entryStack_, base);
+        keyAdded = true;
       }
     } else if (c == '}') {
       ++pos_;
@@ -350,6 +383,7 @@ DictPtr XcodeProjectCodec::ParseDictionary(size_t start) {
     } else if (c == ';') {
       ++pos_;
       key = Text();
+      keyAdded = false;
     } else if (c == kEndMarker) {
       ++pos_;
       endMarkerSeen_ = true;
@@ -358,11 +392,13 @@ DictPtr XcodeProjectCodec::ParseDictionary(size_t start) {
     } else if (c == '"') {
       ++pos_;
       key = ParseString(at);
-    } else if (c == '(' || c == '{') {
+      keyAdded = false;
+    } else if (c == '(' || c == '{' || c == '<') {
       Fail("a dictionary key that is not a text", at);
     } else {
       Value k = ParseToken(true);
-      key = std::get<Text>(k);
+      key = std::move(std::get<Text>(k));
+      keyAdded = false;
     }
   }
 }
@@ -423,9 +459,50 @@ Text XcodeProjectCodec::ParseString(size_t start) {
   }
 }
 
+// Data: hex digits between angle brackets, blanks and line breaks anywhere between them.
+DataValue XcodeProjectCodec::ParseData(size_t start) {
+  auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
+  const size_t from = pos_;
+  size_t digits = 0;
+  // Whether the text already stands in the written form (lower case, a blank after every four
+  // bytes but the last): then the value is a view of it.
+  bool written = true;
+  for (;; ++pos_) {
+    if (pos_ >= n_) Fail("the data value is not closed", start);
+    const char c = s_[pos_];
+    if (c == '>') break;
+    if (hex(c)) {
+      if (c >= 'A' && c <= 'F') written = false;
+      if (digits && digits % 8 == 0 && s_[pos_ - 1] != ' ') written = false;
+      ++digits;
+    } else if (IsSpace(c)) {
+      if (c != ' ' || digits == 0 || digits % 8 != 0 || s_[pos_ - 1] == ' ') written = false;
+    } else {
+      Fail(std::string("unexpected '") + c + "' in a data value", pos_);
+    }
+  }
+  if (digits % 2) Fail("the data value has an odd number of hex digits", start);
+  const size_t to = pos_++;
+  if (written && (to == from || s_[to - 1] != ' ')) return DataValue{Text::View(buffer_, from, to - from)};
+  std::string out;
+  out.reserve(digits + digits / 8);
+  size_t n = 0;
+  for (size_t i = from; i < to; ++i) {
+    char c = s_[i];
+    if (!hex(c)) continue;
+    if (n && n % 8 == 0) out += ' ';
+    out += c >= 'A' && c <= 'F' ? static_cast<char>(c - 'A' + 'a') : c;
+    ++n;
+  }
+  return DataValue{Text(std::move(out))};
+}
+
 Value XcodeProjectCodec::ParseToken(bool asKey) {
   const size_t start = pos_;
-  while (pos_ < n_ && !IsTokenEnd(s_[pos_])) ++pos_;
+  const char* p = s_ + pos_;
+  const char* const end = s_ + n_;
+  while (p < end && !IsTokenEnd(*p)) ++p;
+  pos_ = static_cast<size_t>(p - s_);
   if (pos_ >= n_) Fail("the text ends inside a token", start);
   if (pos_ == start) Fail(std::string("unexpected '") + s_[start] + "'", start);
   std::string_view token(s_ + start, pos_ - start);
@@ -443,7 +520,7 @@ bool XcodeProjectCodec::EncodeRoot(const RecordDictionary& root, bool readable) 
   section_.clear();
   out_.clear();
   out_ += names::kHeader;
-  out_ += names::kLineBreak;
+  out_ += kLineBreakText;
   try {
     WriteDictionary(root, readable, 0, true);
   } catch (...) {
@@ -451,7 +528,7 @@ bool XcodeProjectCodec::EncodeRoot(const RecordDictionary& root, bool readable) 
     throw;
   }
   table_.reset();
-  out_ += names::kLineBreak;
+  out_ += kLineBreakText;
   return !failed_;
 }
 
@@ -490,7 +567,7 @@ void XcodeProjectCodec::Flush() {
 
 void XcodeProjectCodec::WriteValue(const Value& value, bool readable, int level, bool comments) {
   switch (value.index()) {
-    case 0: out_ += names::kMissingValue; return;
+    case 0: out_ += kMissingValueText; return;
     case 1: WriteString(std::get<Text>(value).view(), comments); return;
     case 2: {
       char buf[16];
@@ -509,21 +586,26 @@ void XcodeProjectCodec::WriteValue(const Value& value, bool readable, int level,
     case 6: {
       const DictPtr& d = std::get<DictPtr>(value);
       if (d) WriteDictionary(*d, readable, level, comments);
-      else out_ += names::kMissingValue;
+      else out_ += kMissingValueText;
       return;
     }
     case 7: {
       const ListPtr& l = std::get<ListPtr>(value);
       if (l) WriteArray(*l, readable, level, comments);
-      else out_ += names::kMissingValue;
+      else out_ += kMissingValueText;
       return;
     }
     case 8: {
       const RecordPtr& r = std::get<RecordPtr>(value);
       if (r) WriteDictionary(r->Data(), readable, level, comments);
-      else out_ += names::kMissingValue;
+      else out_ += kMissingValueText;
       return;
     }
+    case 9:
+      out_ += '<';
+      out_ += std::get<DataValue>(value).digits.view();
+      out_ += '>';
+      return;
     default:
       Debug::LogWarning("Xcode project: cannot write a value of type " + std::get<UnsupportedValue>(value).typeName);
       failed_ = true;
@@ -545,7 +627,7 @@ std::string_view ObjectKind(const Value& v) {
 
 void XcodeProjectCodec::WriteDictionary(const RecordDictionary& dict, bool readable, int level, bool comments) {
   out_ += '{';
-  if (readable) out_ += names::kLineBreak;
+  if (readable) out_ += kLineBreakText;
   const bool sections = readable && level == 1;
   const bool objects = &dict == table_->Objects();
   size_t position = 0;
@@ -569,10 +651,10 @@ void XcodeProjectCodec::WriteDictionary(const RecordDictionary& dict, bool reada
     } else {
       WriteString(key.view(), objects && comments);
     }
-    out_ += names::kEquals;
+    out_ += kEqualsText;
     bool compact = false;
     if (record)
-      compact = dynamic_cast<const BuildFileRecord*>(record) || dynamic_cast<const FileReferenceRecord*>(record);
+      compact = typeid(*record) == typeid(BuildFileRecord) || typeid(*record) == typeid(FileReferenceRecord);
     else if (objects)
       compact = plainKind == names::kBuildFileKind || plainKind == names::kFileReferenceKind;
     // Values that name objects of other projects, and the project's attributes, get no comments.
@@ -589,7 +671,7 @@ void XcodeProjectCodec::WriteDictionary(const RecordDictionary& dict, bool reada
 
 void XcodeProjectCodec::WriteArray(const RecordList& list, bool readable, int level, bool comments) {
   out_ += '(';
-  if (readable) out_ += names::kLineBreak;
+  if (readable) out_ += kLineBreakText;
   for (const Value& item : list) {
     if (readable) WriteIndent(level + 1);
     WriteValue(item, readable, level + 1, comments);
@@ -608,7 +690,7 @@ void XcodeProjectCodec::WriteString(std::string_view text, bool comment) {
     return;
   }
   if (text.empty()) {
-    out_ += "\"\"";
+    out_ += std::string_view("\"\"");
     return;
   }
   if (IsBareSafe(text)) {
@@ -658,7 +740,10 @@ void XcodeProjectCodec::WriteQuoted(std::string_view text) {
 
 void XcodeProjectCodec::WriteIndent(int n) { out_.append(static_cast<size_t>(n), '\t'); }
 
-void XcodeProjectCodec::WriteBreak(bool readable) { out_ += readable ? names::kLineBreak : names::kBlank; }
+void XcodeProjectCodec::WriteBreak(bool readable) {
+  if (readable) out_ += kLineBreakText;
+  else out_ += kBlankText;
+}
 
 namespace {
 // A text inside a comment: "*/" (which would close the comment early) is written "* /".
@@ -709,13 +794,13 @@ void XcodeProjectCodec::WriteComments(std::string_view id, const std::optional<s
     Debug::Log("Xcode project: object " + std::string(id) + " is written without a comment");
     return;
   }
-  out_ += " /* ";
+  out_ += std::string_view(" /* ");
   AppendCommentText(out_, *comment);
   if (container) {
-    out_ += " in ";
+    out_ += std::string_view(" in ");
     AppendCommentText(out_, *container);
   }
-  out_ += " */";
+  out_ += std::string_view(" */");
 }
 
 }  // namespace shell::xcodeproj

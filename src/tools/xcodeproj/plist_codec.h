@@ -1,6 +1,6 @@
 #pragma once
 // The ASCII property-list codec of Xcode project files: the decoder reads the text into
-// dictionaries, lists, texts and 32-bit integers; the encoder writes such a tree (and records)
+// dictionaries, lists, texts, 32-bit integers and data; the encoder writes such a tree (and records)
 // in the project file's own layout, with a comment after every object identifier, quoting texts
 // exactly where Xcode quotes them.
 
@@ -62,6 +62,7 @@ class XcodeProjectCodec {
   DictPtr ParseDictionary(size_t start);
   ListPtr ParseArray(size_t start);
   Text ParseString(size_t start);
+  DataValue ParseData(size_t start);
   Value ParseToken(bool asKey);
   void SkipWhitespace();
   bool SkipTrailing();

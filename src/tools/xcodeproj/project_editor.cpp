@@ -474,17 +474,19 @@ void XcodeProjectEditor::RebuildObjects() {
   // Objects are written as Xcode writes them: by kind name, and within a kind by identifier.
   // For a file Xcode saved this is the order of the views; objects a merge left out of order
   // come back sorted.
-  // Runs of one kind each, sorted by identifier; the runs in kind-name order.
+  // Runs of one kind each, sorted by identifier; the runs in kind-name order. The runs are put in
+  // order first and their entries then made in place, once each.
   struct Run {
     std::string_view kind;
-    std::vector<RecordDictionary::Entry> entries;
+    std::function<void(std::vector<RecordDictionary::Entry>&)> fill;
+    size_t size;
   };
   std::vector<Run> runs;
   auto take = [&](const char* kind, const auto& view) {
-    Run run{kind, {}};
-    run.entries.reserve(view.size());
-    for (const auto& [id, record] : view) run.entries.emplace_back(id, RecordPtr(record));
-    runs.push_back(std::move(run));
+    runs.push_back(Run{kind, [&view](std::vector<RecordDictionary::Entry>& out) {
+                         for (const auto& [id, record] : view) out.emplace_back(id, RecordPtr(record));
+                       },
+                       view.size()});
   };
   take(BuildFileRecord::kKindName, *buildFiles_);
   take(OtherPhaseRecordB::kKindName, *otherPhasesB_);
@@ -497,29 +499,39 @@ void XcodeProjectEditor::RebuildObjects() {
   take(CompilePhaseRecord::kKindName, *compilePhases_);
   take(BuildConfigurationRecord::kKindName, *buildConfigurations_);
   take(OtherRecordB::kKindName, *otherRecordsB_);
-  {
-    Run project{names::kPlainDictionarySection, {}};
-    project.entries.emplace_back(rootObjectId_, projectRecord_->DataPtr());  // the project as its own dictionary
-    runs.push_back(std::move(project));
-  }
+  runs.push_back(Run{names::kPlainDictionarySection, [&](std::vector<RecordDictionary::Entry>& out) {
+                       out.emplace_back(rootObjectId_, projectRecord_->DataPtr());  // the project as its own dictionary
+                     },
+                     1});
+  // The other objects by kind, in the order of their kinds' first objects.
   std::map<std::string_view, size_t> otherRuns;
-  for (const auto& [id, record] : others) {
-    auto [it, fresh] = otherRuns.emplace(record->KindName().view(), runs.size());
-    if (fresh) runs.push_back(Run{record->KindName().view(), {}});
-    runs[it->second].entries.emplace_back(id, record);
+  std::vector<std::vector<size_t>> otherMembers;
+  for (size_t i = 0; i < others.size(); ++i) {
+    auto [it, fresh] = otherRuns.emplace(others[i].second->KindName().view(), otherMembers.size());
+    if (fresh) otherMembers.emplace_back();
+    otherMembers[it->second].push_back(i);
   }
-  auto byId = [](const RecordDictionary::Entry& a, const RecordDictionary::Entry& b) { return a.first < b.first; };
-  size_t total = 0;
-  for (auto& run : runs) {
-    if (!std::is_sorted(run.entries.begin(), run.entries.end(), byId))
-      std::sort(run.entries.begin(), run.entries.end(), byId);
-    total += run.entries.size();
+  std::vector<std::string_view> otherKinds(otherMembers.size());
+  for (const auto& [kind, at] : otherRuns) otherKinds[at] = kind;
+  for (size_t r = 0; r < otherMembers.size(); ++r) {
+    const std::vector<size_t>& members = otherMembers[r];
+    runs.push_back(Run{otherKinds[r], [&others, &members](std::vector<RecordDictionary::Entry>& out) {
+                         for (size_t i : members) out.emplace_back(others[i].first, others[i].second);
+                       },
+                       members.size()});
   }
   std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.kind < b.kind; });
+  auto byId = [](const RecordDictionary::Entry& a, const RecordDictionary::Entry& b) { return a.first < b.first; };
+  size_t total = 0;
+  for (const auto& run : runs) total += run.size;
   std::vector<RecordDictionary::Entry> entries;
   entries.reserve(total);
-  for (auto& run : runs)
-    for (auto& e : run.entries) entries.push_back(std::move(e));
+  for (const auto& run : runs) {
+    const size_t from = entries.size();
+    run.fill(entries);
+    const auto begin = entries.begin() + static_cast<long>(from);
+    if (!std::is_sorted(begin, entries.end(), byId)) std::sort(begin, entries.end(), byId);
+  }
   auto dict = std::make_shared<RecordDictionary>(std::move(entries));
   objects_ = dict;
   root_->Set(names::kObjectsKey, dict);

@@ -53,6 +53,7 @@ std::string ValueTypeName(const Value& v) {
       auto r = std::get<RecordPtr>(v);
       return r ? r->KindName().str() : "record";
     }
+    case 9: return "data";
     default: return std::get<UnsupportedValue>(v).typeName.str();
   }
 }
@@ -66,6 +67,7 @@ std::string ValueDebugText(const Value& v) {
   if (auto d = AsDict(v)) return d->DebugText();
   if (auto l = AsList(v)) return l->DebugText();
   if (auto r = AsRecord(v)) return r->DebugText();
+  if (auto p = std::get_if<DataValue>(&v)) return "<" + p->digits.str() + ">";
   if (std::holds_alternative<std::monostate>(v)) return "(none)";
   return "<" + ValueTypeName(v) + ">";
 }

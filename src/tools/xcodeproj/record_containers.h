@@ -128,14 +128,22 @@ using DictPtr = std::shared_ptr<RecordDictionary>;
 using ListPtr = std::shared_ptr<RecordList>;
 using RecordPtr = std::shared_ptr<XcodeProjectObject>;
 
+// Binary data: its bytes as lower-case hex digits, a blank after every four bytes (the form it
+// is written in between angle brackets).
+struct DataValue {
+  Text digits;
+  friend bool operator==(const DataValue& a, const DataValue& b) { return a.digits == b.digits; }
+};
+
 // A value the encoder has no form for; it makes an encode fail.
 struct UnsupportedValue {
   Text typeName;
 };
 
-// monostate = no value. int32_t comes from the decoder; bool, int64_t and double only from callers.
+// monostate = no value. int32_t and data come from the decoder; bool, int64_t and double only
+// from callers.
 using Value = std::variant<std::monostate, Text, int32_t, bool, int64_t, double, DictPtr, ListPtr, RecordPtr,
-                           UnsupportedValue>;
+                           DataValue, UnsupportedValue>;
 
 // Equality as the lists use it: texts and numbers by value, containers and records by identity.
 bool ValuesEqual(const Value& a, const Value& b);

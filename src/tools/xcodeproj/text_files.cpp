@@ -95,6 +95,9 @@ void WriteTextFileBy(const std::string& path, const std::function<void(const Tex
     mode = 0666 & ~mask;
   }
   if (fchmod(fd, mode) != 0) fail("cannot set the mode of " + tmp);
+  // What has been written and how much of it is on its way to the disk: the disk takes the text
+  // while the rest is made, and the flush at the end waits for the last pieces only.
+  off_t written = 0, started = 0;
   auto put = [&](std::string_view text) {
     size_t done = 0;
     while (done < text.size()) {
@@ -105,6 +108,14 @@ void WriteTextFileBy(const std::string& path, const std::function<void(const Tex
       }
       done += static_cast<size_t>(n);
     }
+    written += static_cast<off_t>(text.size());
+#ifdef SYNC_FILE_RANGE_WRITE
+    constexpr off_t kStep = 4 << 20;
+    if (written - started >= kStep) {
+      sync_file_range(fd, started, written - started, SYNC_FILE_RANGE_WRITE);  // only starts the write-back
+      started = written;
+    }
+#endif
   };
   try {
     produce(put);

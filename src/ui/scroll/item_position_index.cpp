@@ -20,21 +20,22 @@ void ItemSizeBlock::Init(int groupIndex, float defaultSize) {
   Count = kCapacity;
   Sizes.assign(kCapacity, defaultSize != 0 ? defaultSize : 0.0f);
   Starts.assign(kCapacity, 0.0f);
-  Total = defaultSize * kCapacity;
+  Total = static_cast<double>(defaultSize) * kCapacity;
   FirstDirty = defaultSize == 0 ? kCapacity : 0;
   Start = End = 0;
   MaxSizedIndex = 0;
 }
 
-float ItemSizeBlock::SetSize(int i, float size) {
+double ItemSizeBlock::SetSize(int i, float size) {
   Check(i);
   if (i > MaxSizedIndex && size > 0) MaxSizedIndex = i;
   float old = Sizes[static_cast<size_t>(i)];
   if (old == size) return 0;
   Sizes[static_cast<size_t>(i)] = size;
   if (i < FirstDirty) FirstDirty = i;
-  Total += size - old;
-  return size - old;
+  const double change = static_cast<double>(size) - old;
+  Total += change;
+  return change;
 }
 
 void ItemSizeBlock::SetCount(int n) {
@@ -50,7 +51,7 @@ void ItemSizeBlock::SetCount(int n) {
 }
 
 void ItemSizeBlock::RecomputeTotal() {
-  float t = 0;
+  double t = 0;
   for (int i = 0; i < Count; ++i) t += Sizes[static_cast<size_t>(i)];
   Total = t;
 }
@@ -65,7 +66,7 @@ void ItemSizeBlock::RecomputeStarts() {
 
 float ItemSizeBlock::GetItemStart(int i) const {
   Check(i);
-  return Start + Starts[static_cast<size_t>(i)];
+  return static_cast<float>(Start + Starts[static_cast<size_t>(i)]);
 }
 
 int ItemSizeBlock::FindIndex(float p) {
@@ -128,7 +129,7 @@ void ItemPositionIndex::SetItemCount(int count) {
   if (Groups.empty()) return;
   for (size_t g = 0; g + 1 < Groups.size(); ++g) Groups[g].SetCount(kCap);
   Groups.back().SetCount(lastCount);
-  float total = 0;
+  double total = 0;
   for (const auto& g : Groups) total += g.Total;
   TotalSize = total;
 }
@@ -140,11 +141,11 @@ float ItemPositionIndex::SetItemSize(int index, float size) {
   ItemSizeBlock& block = Group(g);
   if (i >= block.Count)
     throw std::out_of_range("ItemPositionIndex: item index " + std::to_string(index) + " is beyond the item count");
-  float change = block.SetSize(i, size);
+  const double change = block.SetSize(i, size);
   if (change != 0 && g < FirstDirtyGroup) FirstDirtyGroup = g;
   TotalSize += change;
   if (g > MaxSizedGroup && size > 0) MaxSizedGroup = g;
-  return TotalSize;
+  return static_cast<float>(TotalSize);
 }
 
 void ItemPositionIndex::Recompute(bool all) {
@@ -155,7 +156,7 @@ void ItemPositionIndex::Recompute(bool all) {
     FirstDirtyGroup = g + 1;
     ItemSizeBlock& block = Groups[static_cast<size_t>(g)];
     block.RecomputeStarts();
-    block.Start = g == 0 ? 0.0f : Groups[static_cast<size_t>(g - 1)].End;
+    block.Start = g == 0 ? 0.0 : Groups[static_cast<size_t>(g - 1)].End;
     block.End = block.Start + block.Total;
   }
 }

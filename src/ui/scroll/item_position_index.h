@@ -4,9 +4,12 @@
 // position. An item whose size was never set counts with the default size (items that come into
 // range inside the former last group when the count grows count with 0 until they are set).
 //
-// Positions and sizes are 32-bit floats starting at 0 for the first item. A size change touches
-// one group (sums by difference, prefix sums from the changed index on); Recompute(false) brings
-// at most two stale groups up to date per call, GetItemStart and FindItemAt finish all of them.
+// Sizes, and positions inside a group, are 32-bit floats starting at 0 for the first item; the
+// sums over groups (each group's Total, Start and End, and TotalSize) are kept in double, so that
+// a position a million items down is still the sum of the sizes before it, rounded once. A size
+// change touches one group (sums by difference, prefix sums from the changed index on);
+// Recompute(false) brings at most two stale groups up to date per call, GetItemStart and
+// FindItemAt finish all of them.
 //
 // Invariants kept beyond the bare description: sizes beyond a group's Count are always 0,
 // FirstDirty never exceeds Count, and FindItemAt only answers indexes below the item count.
@@ -23,7 +26,7 @@ class ItemSizeBlock {
   // A full group of kCapacity items of defaultSize.
   void Init(int groupIndex, float defaultSize);
   // Records one size; returns the change of Total.
-  float SetSize(int i, float size);
+  double SetSize(int i, float size);
   // Items in use (1..kCapacity); sizes beyond the new count become 0.
   void SetCount(int n);
   // Total = sum of the first Count sizes.
@@ -42,9 +45,9 @@ class ItemSizeBlock {
   std::vector<float> Starts;
   int Count = 0;
   int FirstDirty = 0;
-  float Total = 0;
-  float Start = 0;
-  float End = 0;
+  double Total = 0;
+  double Start = 0;
+  double End = 0;
   int GroupIndex = 0;
   float DefaultSize = 0;
   int MaxSizedIndex = 0;
@@ -71,7 +74,7 @@ class ItemPositionIndex {
 
   std::vector<ItemSizeBlock> Groups;
   int FirstDirtyGroup = 2147483647;
-  float TotalSize = 0;
+  double TotalSize = 0;
   float DefaultSize = 20;
   int MaxSizedGroup = 0;
 

@@ -68,6 +68,19 @@ inline constexpr const char* kGridItemHandedOutTwice =
 // An item handed back to its pool while it is in the pool already; followed by its name.
 inline constexpr const char* kGridItemRecycledTwice = "RecycledGridItemPool: the item is in the pool already: ";
 
+// --- Both views: item templates and repeated errors ---
+// A view (its type and object name first) was asked for an item of a template no pool has; the
+// template's name goes between the two texts. Logged once per name.
+inline constexpr const char* kNoItemTemplate = ": no item template named \"";
+inline constexpr const char* kNoItemTemplateEnd = "\" (no prefab entry has it); no item is made";
+// The same error raised again by a view's frame (same text, same item): counted, and reported
+// as one line with the count (once a second while it goes on, and when it stops). The view (its
+// type and object name) comes first, the count between the two texts.
+inline constexpr const char* kErrorRepeated = ": the error logged above was raised again ";
+inline constexpr const char* kErrorRepeatedTimes = " times";
+inline constexpr const char* kErrorRepeatedGoingOn = " (it goes on)";
+inline constexpr const char* kErrorRepeatedStopped = " (it stopped)";
+
 // --- The staggered grid view ---
 inline constexpr const char* kStaggeredGridViewType = "StaggeredGridView";
 inline constexpr const char* kStaggeredGridItemType = "StaggeredGridItem";

@@ -277,8 +277,11 @@ void RecycledGridView::ResizeContent() {
   engine::RectTransform* c = content_.get();
   if (!c) return;
   // With no rows (or columns) the formula would subtract one spacing more than it adds.
-  const float height = std::max(0.0f, startY_ + static_cast<float>(rows_) * itemStep_.y - ItemSpacing.y + endY_);
-  const float width = std::max(0.0f, startX_ + static_cast<float>(columns_) * itemStep_.x - ItemSpacing.x + endX_);
+  // Worked out in double and rounded once, so that a long grid ends where its last cell does.
+  const float height = static_cast<float>(
+      std::max(0.0, double{startY_} + double{itemStep_.y} * rows_ - double{ItemSpacing.y} + double{endY_}));
+  const float width = static_cast<float>(
+      std::max(0.0, double{startX_} + double{itemStep_.x} * columns_ - double{ItemSpacing.x} + double{endX_}));
   if (height != c->rect().height) c->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical, height);
   if (width != c->rect().width) c->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal, width);
 }
@@ -402,7 +405,8 @@ GridCellIndex RecycledGridView::GetCellIndex(int index) const {
 }
 
 engine::Vector2 RecycledGridView::GetCellOffset(int row, int column) const {
-  return {startX_ + static_cast<float>(column) * itemStep_.x, startY_ + static_cast<float>(row) * itemStep_.y};
+  return {static_cast<float>(double{startX_} + double{itemStep_.x} * column),
+          static_cast<float>(double{startY_} + double{itemStep_.y} * row)};
 }
 
 engine::Vector2 RecycledGridView::GetCellPosition(int row, int column) const {
@@ -474,7 +478,10 @@ std::shared_ptr<GridPrefabEntry> RecycledGridView::FindPrefabEntry(const std::st
 RecycledGridItem* RecycledGridView::NewItemFromPool(const std::string& prefabName) {
   if (!RequireInit("NewItemFromPool")) return nullptr;
   RecycledGridItemPool* pool = FindPool(prefabName);
-  if (!pool) return nullptr;
+  if (!pool) {
+    errorLog_.NoTemplate(prefabName, std::string(scroll_names::kRecycledGridViewType) + " (" + name() + ")");
+    return nullptr;
+  }
   RecycledGridItem* item = pool->GetItem();
   if (!item) return nullptr;
   if (engine::RectTransform* rt = item->RectTransform()) {
@@ -490,7 +497,10 @@ RecycledGridItem* RecycledGridView::NewItemFromPool(const std::string& prefabNam
 RecycledGridItem* RecycledGridView::RequestItem(int row, int column) {
   const int index = GetItemIndex(row, column);
   if (index < 0 || index >= itemCount_ || !itemCallback_) return nullptr;
+  // Kept when the callback raises, so that a frame's error is told apart by its item.
+  requestingIndex_ = index;
   RecycledGridItem* item = itemCallback_(this, index, row, column);
+  requestingIndex_ = RepeatedErrorLog::kNoItem;
   if (!item || item->destroyed()) return nullptr;
   if (item->place_ != RecycledGridItem::Place::HandedOut) {
     engine::Debug::LogError(scroll_names::kGridItemHandedOutTwice);
@@ -571,7 +581,17 @@ void RecycledGridView::RecycleAllGroups() {
 // Per frame.
 
 void RecycledGridView::Update() {
-  if (initialized_) Tick();
+  if (!initialized_) return;
+  requestingIndex_ = RepeatedErrorLog::kNoItem;
+  const std::string type = scroll_names::kRecycledGridViewType;
+  try {
+    Tick();
+  } catch (const std::exception& e) {
+    errorLog_.Caught(e, requestingIndex_, type + " (" + name() + ")", "at " + type + ".Update (" + name() + ")");
+    requestingIndex_ = RepeatedErrorLog::kNoItem;
+    return;
+  }
+  errorLog_.FrameWithoutError(type + " (" + name() + ")");
 }
 
 void RecycledGridView::Tick() {
@@ -724,13 +744,40 @@ void RecycledGridView::RefreshItemByCell(int row, int column) {
   if (!group) return;
   RecycledGridItem* old = IsFixedColumns(FixedKind) ? group->FindByColumn(column) : group->FindByRow(row);
   if (!old) return;
-  RecycledGridItem* item = RequestItem(row, column);
-  if (!item) return;
   engine::Vector3 position;
   if (engine::RectTransform* rt = old->RectTransform()) position = rt->anchoredPosition3D();
-  group->Replace(old, item);
-  item->place_ = RecycledGridItem::Place::Shown;
+  // The old item goes back to its pool before the callback is asked, so that the callback can
+  // take it again instead of making one object more; recycling unlinks it, so its neighbours
+  // in the chain are kept here.
+  engine::Ref<RecycledGridItem> prev = old->Prev;
+  engine::Ref<RecycledGridItem> next = old->Next;
+  RecycledGridItemPool* pool = old->PrefabName.empty() ? nullptr : FindPool(old->PrefabName);
   RecycleItem(old);
+  RecycledGridItem* item = RequestItem(row, column);
+  auto relink = [&](RecycledGridItem* at) {
+    at->Prev = prev;
+    at->Next = next;
+  };
+  if (!item) {
+    // Refused: the old item stays where it was, taken back from its pool (unless the callback
+    // took it and kept it).
+    if (!old->destroyed()) {
+      if (pool) pool->Reclaim(old);
+      relink(old);
+      old->place_ = RecycledGridItem::Place::Shown;
+    }
+    FlushRecycledItems();
+    return;
+  }
+  if (item != old) {
+    relink(old);
+    group->Replace(old, item);
+    old->Prev = nullptr;
+    old->Next = nullptr;
+  } else {
+    relink(item);
+  }
+  item->place_ = RecycledGridItem::Place::Shown;
   if (engine::RectTransform* rt = item->RectTransform()) rt->setAnchoredPosition3D(position);
   FlushRecycledItems();
 }

@@ -46,6 +46,7 @@
 #include "src/ui/scroll/recycled_grid_item.h"
 #include "src/ui/scroll/recycled_grid_item_group.h"
 #include "src/ui/scroll/recycled_grid_item_pool.h"
+#include "src/ui/scroll/repeated_error_log.h"
 
 namespace shell {
 
@@ -253,6 +254,9 @@ class RecycledGridView : public engine::MonoBehaviour,
   bool snapEnabled_ = false;
   bool initialized_ = false;
   int updateCounter_ = 0;
+  // The frame's errors, logged once and then counted; the item being requested, for them.
+  RepeatedErrorLog errorLog_;
+  int requestingIndex_ = RepeatedErrorLog::kNoItem;
   GridVisibleRange range_;
   GridCellIndex nearestCell_{0, 0};
   engine::Ref<ScrollItemEventListener> verticalBarListener_;

@@ -37,6 +37,9 @@ class RecycledItemPool {
   // Hands an item back for this pass (it stays active where it is). An item that is in the pool
   // already is refused with an error log.
   void RecycleItem(Item* item);
+  // Takes an item handed back in this pass out of the pool again (it stays active); false when
+  // the item is not among them.
+  bool Reclaim(Item* item);
   // End of pass: the items recycled in it are deactivated into Pooled, in order.
   void FlushRecycled();
   // Flushes, then destroys every pooled item at once. Items still handed out are not touched.
@@ -159,6 +162,18 @@ void RecycledItemPool<Item, Derived>::RecycleItem(Item* item) {
   Derived::OnRecycled(item);
   item->place_ = ItemPlace::RecycledThisPass;
   recycledThisPass_.emplace_back(item);
+}
+
+template <class Item, class Derived>
+bool RecycledItemPool<Item, Derived>::Reclaim(Item* item) {
+  if (!item || item->place_ != ItemPlace::RecycledThisPass) return false;
+  for (size_t i = recycledThisPass_.size(); i-- > 0;) {
+    if (recycledThisPass_[i].get() != item) continue;
+    recycledThisPass_.erase(recycledThisPass_.begin() + static_cast<std::ptrdiff_t>(i));
+    item->place_ = ItemPlace::HandedOut;
+    return true;
+  }
+  return false;
 }
 
 template <class Item, class Derived>

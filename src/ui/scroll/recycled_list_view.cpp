@@ -266,7 +266,17 @@ void RecycledListView::PruneDestroyedItems() {
 // Per frame.
 
 void RecycledListView::Update() {
-  if (initialized_) Tick();
+  if (!initialized_) return;
+  requestingIndex_ = RepeatedErrorLog::kNoItem;
+  const std::string name = std::string(scroll_names::kRecycledListViewType) + " (" + this->name() + ")";
+  try {
+    Tick();
+  } catch (const std::exception& e) {
+    errorLog_.Caught(e, requestingIndex_, name, "at " + std::string(scroll_names::kRecycledListViewType) + ".Update (" + this->name() + ")");
+    requestingIndex_ = RepeatedErrorLog::kNoItem;
+    return;
+  }
+  errorLog_.FrameWithoutError(name);
 }
 
 void RecycledListView::Tick() {
@@ -426,7 +436,10 @@ RecycledListItem* RecycledListView::RequestItem(int index) {
   if (supportScrollBar_ && index < 0) return nullptr;
   if (itemCount_ > 0 && index >= itemCount_) return nullptr;
   if (!itemCallback_) throw std::logic_error(scroll_names::kNoItemCallback);
+  // Kept when the callback raises, so that a frame's error is told apart by its item.
+  requestingIndex_ = index;
   RecycledListItem* item = itemCallback_(this, index);
+  requestingIndex_ = RepeatedErrorLog::kNoItem;
   if (!item || item->destroyed()) return nullptr;
   if (item->place_ != RecycledListItem::Place::HandedOut) {
     engine::Debug::LogError(scroll_names::kItemHandedOutTwice);
@@ -453,7 +466,10 @@ RecycledListItemPool* RecycledListView::FindPool(const std::string& prefabName) 
 
 RecycledListItem* RecycledListView::NewItemByPrefab(const std::string& prefabName) {
   RecycledListItemPool* pool = FindPool(prefabName);
-  if (!pool) return nullptr;
+  if (!pool) {
+    errorLog_.NoTemplate(prefabName, std::string(scroll_names::kRecycledListViewType) + " (" + name() + ")");
+    return nullptr;
+  }
   RecycledListItem* item = pool->GetItem();
   if (!item) return nullptr;
   if (engine::RectTransform* rt = item->RectTransform()) {
@@ -503,12 +519,12 @@ void RecycledListView::FlushRecycledItems() {
 
 float RecycledListView::GetContentLength() const {
   if (supportScrollBar_) {
-    float total = index_ ? index_->TotalSize : 0.0f;
+    const double total = index_ ? index_->TotalSize : 0.0;
     if (total <= 0) return 0;
     // The last item's padding is left out; it is taken from the highest measured item that is
     // still in the list (none after a shrink below it, until an item is measured again).
-    float pad = lastSizedIndex_ >= 0 ? lastSizedPadding_ : 0.0f;
-    return std::max(0.0f, total - pad);
+    const double pad = lastSizedIndex_ >= 0 ? lastSizedPadding_ : 0.0f;
+    return static_cast<float>(std::max(0.0, total - pad));
   }
   float length = 0;
   for (size_t i = 0; i < visible_.size(); ++i) {

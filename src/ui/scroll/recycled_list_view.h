@@ -50,6 +50,7 @@
 #include "src/ui/scroll/list_types.h"
 #include "src/ui/scroll/recycled_list_item.h"
 #include "src/ui/scroll/recycled_list_item_pool.h"
+#include "src/ui/scroll/repeated_error_log.h"
 
 namespace shell {
 
@@ -237,6 +238,9 @@ class RecycledListView : public engine::MonoBehaviour,
   void AttachScrollbarListener();
   void CacheDragEvent(const engine::PointerEventData& eventData);
   void AdjustAfterJump();
+  // ScrollToItem; without its snap step when `snapStep` is false (the caller steps the snap).
+  void JumpToItem(int index, float offset, bool snapStep);
+  void SetItemCountImpl(int count, bool resetPosition);
   void RelayoutFromImpl(int firstIndex, size_t count, engine::Vector2 position);
   void RecordShownSizes();
   // Snap step.
@@ -282,6 +286,9 @@ class RecycledListView : public engine::MonoBehaviour,
   bool checkBeforeFirst_ = true;
   bool checkAfterLast_ = true;
   std::unique_ptr<ItemPositionIndex> index_;
+  // The frame's errors, logged once and then counted; the item being requested, for them.
+  RepeatedErrorLog errorLog_;
+  int requestingIndex_ = RepeatedErrorLog::kNoItem;
   bool supportScrollBar_ = true;
   // SupportScrollBar was switched off by a negative count (a count >= 0 switches it back on).
   bool scrollBarOffForUnbounded_ = false;

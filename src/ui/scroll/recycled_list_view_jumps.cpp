@@ -10,7 +10,9 @@
 
 namespace shell {
 
-void RecycledListView::ScrollToItem(int index, float offset) {
+void RecycledListView::ScrollToItem(int index, float offset) { JumpToItem(index, offset, true); }
+
+void RecycledListView::JumpToItem(int index, float offset, bool snapStep) {
   PruneDestroyedItems();
   if (engine::ScrollRect* sr = scrollRect_.get()) sr->StopMovement();
   ClearSnap();
@@ -37,7 +39,7 @@ void RecycledListView::ScrollToItem(int index, float offset) {
   AdjustAfterJump();
   FlushRecycledItems();
   RequestSnapCheck();
-  AdvanceSnap(false, true);
+  if (snapStep) AdvanceSnap(false, true);
 }
 
 void RecycledListView::AdjustAfterJump() {
@@ -72,6 +74,15 @@ void RecycledListView::AdjustAfterJump() {
 void RecycledListView::SetItemCount(int count, bool resetPosition) {
   if (count == itemCount_) return;
   PruneDestroyedItems();
+  // A forced snap under way keeps its target (within the new count) across the change.
+  const ListSnapInfo forced = SnapInfo;
+  const bool keepForced = SnapEnabled && forced.IsForced &&
+                          (forced.Status == ListSnapStatus::TargetSet || forced.Status == ListSnapStatus::Moving);
+  SetItemCountImpl(count, resetPosition);
+  if (keepForced && itemCount_ > 0 && initialized_) SnapTo(forced.TargetIndex, forced.MaxSpeed);
+}
+
+void RecycledListView::SetItemCountImpl(int count, bool resetPosition) {
   ClearSnap();
   itemCount_ = count;
   bool restored = false;

@@ -187,6 +187,9 @@ void RecycledListView::UpdateNearestItem(bool forceEvent) {
 // target, unless an end of the list held it back) is the one reported.
 void RecycledListView::FinishSnap() {
   if (!visible_.empty()) UpdateNearestItem(false);
+  // The snap now rests on the reported item: a forced target that an end of the list held back
+  // is not aimed at again, so the end is reported once.
+  if (FindVisibleItem(NearestItemIndex)) SnapInfo.TargetIndex = NearestItemIndex;
   if (!SnapFinishedHandler) return;
   if (RecycledListItem* item = FindVisibleItem(NearestItemIndex)) {
     ItemHandler handler = SnapFinishedHandler;
@@ -275,7 +278,9 @@ void RecycledListView::CompleteSnap() {
       !FindVisibleItem(s.TargetIndex)) {
     const int target = s.TargetIndex;
     const float speed = s.MaxSpeed;
-    ScrollToItem(target, 0);
+    // The jump's own snap step would finish a snap on whatever item it shows nearest the snap
+    // point; the step below finishes this one, at its target.
+    JumpToItem(target, 0, false);
     if (FindVisibleItem(target)) {
       s.Status = ListSnapStatus::TargetSet;
       s.TargetIndex = target;

@@ -401,14 +401,14 @@ void RecycledScrollRect::Relayout(bool keepPosition) {
 }
 
 float RecycledScrollRect::CollectCellSizes() {
-  float total = 0;
+  double total = 0;
   IRecycledScrollDataSource* ds = DataSource();
   for (int i = 0; i < CellCount(); ++i) {
     float size = ds->GetCellSize(this, i) + (i >= 1 ? LayoutSpacing() : 0.0f);
     cellSizes_.Add(size);
     total += size;
   }
-  return total;
+  return static_cast<float>(total);
 }
 
 void RecycledScrollRect::RepeatCellSizes(int times, int n) {
@@ -418,10 +418,12 @@ void RecycledScrollRect::RepeatCellSizes(int times, int n) {
 
 void RecycledScrollRect::ComputeCellOffsets() {
   cellOffsets_.Clear();
-  float sum = 0;
+  // Summed in double: each offset is the exact sum of the sizes before it, rounded once, however
+  // long the list.
+  double sum = 0;
   for (int i = 0; i < cellSizes_.size; ++i) {
     sum += cellSizes_[i];
-    cellOffsets_.Add(sum);
+    cellOffsets_.Add(static_cast<float>(sum));
   }
 }
 
@@ -438,7 +440,12 @@ float RecycledScrollRect::GetCellPosition(int cellIndex, CellEdge edge) const {
 }
 
 float RecycledScrollRect::GetDataIndexPosition(int dataIndex, CellEdge edge) const {
-  return GetCellPosition(dataIndex + (loop ? CellCount() : 0), edge);
+  return GetCellPosition(dataIndex + (loop ? LoopCopyCellCount() : 0), edge);
+}
+
+int RecycledScrollRect::LoopCopyCellCount() const {
+  // Set by the layout; before the first one, a copy is the cells themselves.
+  return loopStartCellIndex_ > 0 ? loopStartCellIndex_ : CellCount();
 }
 
 int RecycledScrollRect::GetCellIndexAt(float position) const {

@@ -162,6 +162,9 @@ class RecycledScrollRect : public engine::MonoBehaviour,
   void OnSnapFinished();
   float GetCellPosition(int cellIndex, CellEdge edge) const;
   float GetDataIndexPosition(int dataIndex, CellEdge edge) const;
+  // Cells in one laid-out copy of a looping list (the cell count repeated as often as it takes
+  // to fill the viewport).
+  int LoopCopyCellCount() const;
   int GetCellIndexAt(float position) const;
 
   // The 32 curves (ease_curves.h), under their tween names.

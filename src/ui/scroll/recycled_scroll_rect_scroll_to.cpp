@@ -46,9 +46,11 @@ void RecycledScrollRect::StartScrollTo(const PendingScrollTo& r, bool isSnap) {
 
   float target = 0;
   if (loop) {
+    // The three copies are laid out copies: when the cells are shorter in total than the
+    // viewport, one copy repeats them, so a copy holds more cells than the count.
+    const int copy = LoopCopyCellCount();
     float a = offset + GetCellPosition(dataIndex, CellEdge::Start);
-    float b = offset + GetCellPosition(dataIndex + count, CellEdge::Start);
-    float c = offset + GetCellPosition(dataIndex + 2 * count, CellEdge::Start);
+    float c = offset + GetCellPosition(dataIndex + 2 * copy, CellEdge::Start);
     const float pos = scrollPosition_;
     switch (r.rule) {
       case LoopTargetRule::Backward:
@@ -57,12 +59,22 @@ void RecycledScrollRect::StartScrollTo(const PendingScrollTo& r, bool isSnap) {
       case LoopTargetRule::Forward:
         target = c;
         break;
-      case LoopTargetRule::Nearest:
-        if (std::fabs(pos - a) < std::fabs(pos - b))
-          target = std::fabs(pos - a) < std::fabs(pos - c) ? a : c;
-        else
-          target = std::fabs(pos - b) < std::fabs(pos - c) ? b : c;
+      case LoopTargetRule::Nearest: {
+        // The closest of the three copies, ties to the later one; within a copy that repeats
+        // the cells, every repetition of the cell counts, so the list never travels further
+        // than it must to show the same content.
+        target = a;
+        float best = std::fabs(pos - a);
+        const int laidOut = cellSizes_.size;
+        for (int cell = dataIndex + count; count > 0 && cell < laidOut; cell += count) {
+          const float at = offset + GetCellPosition(cell, CellEdge::Start);
+          if (std::fabs(pos - at) <= best) {
+            best = std::fabs(pos - at);
+            target = at;
+          }
+        }
         break;
+      }
       default:
         target = 0;
     }
@@ -72,6 +84,9 @@ void RecycledScrollRect::StartScrollTo(const PendingScrollTo& r, bool isSnap) {
   const float bound = std::max(0.0f, GetCellPosition(cellSizes_.size - 1, CellEdge::Start));
   target = std::clamp(target, 0.0f, bound);
   if (r.withSpacing) target = std::clamp(target - spacing, 0.0f, bound);
+  // No further than the content can go: a target past the list's end would end an eased move
+  // early (the content stops at the end) and make a move from the end to it a move at all.
+  if (const float end = ScrollSize(); end > 0) target = std::min(target, end);
 
   if (target == scrollPosition_) {
     if (r.completion) r.completion();

@@ -203,6 +203,7 @@ void StaggeredColumnGroup::RecordItemSize(int k, StaggeredGridItem* item) {
   if (k < 0 || k >= positionIndex_.ItemCount()) return;
   const float padding = item->Padding;
   positionIndex_.SetItemSize(k, item->ItemSize() + padding);
+  view_->NoteMeasuredLength(item->ItemSize() + padding);
   if (k >= lastSizedIndex_) {
     lastSizedIndex_ = k;
     lastSizedPadding_ = padding;
@@ -368,13 +369,32 @@ float StaggeredColumnGroup::FillLength() { return shown_.empty() ? GetContentLen
 
 float StaggeredColumnGroup::GetContentLength() const {
   if (!(positionIndex_.TotalSize > 0)) return 0;
-  return std::max(positionIndex_.TotalSize - lastSizedPadding_, 0.0f);
+  return static_cast<float>(std::max(positionIndex_.TotalSize - lastSizedPadding_, 0.0));
 }
 
 float StaggeredColumnGroup::GetItemStart(int k) {
   if (k < 0) return 0;
-  if (k >= positionIndex_.ItemCount()) return positionIndex_.ItemCount() > 0 ? positionIndex_.TotalSize : 0.0f;
+  if (k >= positionIndex_.ItemCount()) return positionIndex_.ItemCount() > 0 ? static_cast<float>(positionIndex_.TotalSize) : 0.0f;
   return positionIndex_.GetItemStart(k);
+}
+
+double StaggeredColumnGroup::EndOfAssigned() {
+  const int n = AssignedCount();
+  if (n <= 0) return 0;
+  if (n >= positionIndex_.ItemCount()) return positionIndex_.TotalSize;
+  return positionIndex_.GetItemStart(n);
+}
+
+bool StaggeredColumnGroup::AssignWithoutObject(int k, float length) {
+  if (k != AssignedCount() || k >= itemCount_) return false;
+  EnsureIndexRoom(k + 1);
+  if (k >= positionIndex_.ItemCount()) return false;
+  positionIndex_.SetItemSize(k, length);
+  if (k >= lastSizedIndex_) {
+    lastSizedIndex_ = k;
+    lastSizedPadding_ = 0;
+  }
+  return true;
 }
 
 bool StaggeredColumnGroup::FindItemAt(float position, int& k, float& start) {

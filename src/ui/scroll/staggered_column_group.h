@@ -58,6 +58,12 @@ class StaggeredColumnGroup {
   float GetContentLength() const;
   float GetItemStart(int indexInGroup);
   bool FindItemAt(float position, int& indexInGroup, float& start);
+  // Distance of the end of the lane's assigned items (with their paddings) from the content's
+  // front edge.
+  double EndOfAssigned();
+  // Records a length for the item at the lane's end that is assigned without an object; false
+  // when the lane has no room for it.
+  bool AssignWithoutObject(int indexInGroup, float length);
 
   void CheckItemPositions();
   void RelayoutShownItems();

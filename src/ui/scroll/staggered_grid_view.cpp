@@ -1,6 +1,7 @@
 #include "src/ui/scroll/staggered_grid_view.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -199,6 +200,7 @@ void StaggeredGridView::RefillGroups(float rf, float rb, float cf, float cb) {
   if (!initialized_ || !content_ || groups_.empty()) return;
   ++updateCounter_;
   for (size_t i = 0; i < groups_.size(); ++i) groups_[i]->UpdatePass(rf, rb, cf, cb);
+  AssignSkippedItems(rf);
   int countdown = 9999;
   while (true) {
     if (--countdown == 0) {
@@ -208,6 +210,34 @@ void StaggeredGridView::RefillGroups(float rf, float rb, float cf, float cb) {
     const int g = FindShortestGroup();
     if (g < 0 || g >= static_cast<int>(groups_.size())) return;
     if (!groups_[static_cast<size_t>(g)]->ExtendAtEnd(rf, rb, cf, cb)) return;
+  }
+}
+
+void StaggeredGridView::NoteMeasuredLength(float length) {
+  if (!(length > 0) || !std::isfinite(length)) return;
+  measuredLengthSum_ += length;
+  ++measuredLengthCount_;
+}
+
+// After a jump, or a count change that keeps a deep scroll position, a lane can end far before
+// the scrolled distance with nothing shown. Every item between its end and the viewport would be
+// made, measured and recycled at once; instead the items that would end before the front recycle
+// distance are assigned (in index order, to the shortest lane, as the fill does) with the mean of
+// the lengths measured so far and no object. Each gets its real length when it is shown.
+void StaggeredGridView::AssignSkippedItems(float recycleFront) {
+  if (measuredLengthCount_ == 0 || groups_.empty() || itemCount_ <= 0) return;
+  const double typical = measuredLengthSum_ / static_cast<double>(measuredLengthCount_);
+  if (!(typical > 0)) return;
+  const double limit = static_cast<double>(groups_.front()->ScrolledDistance()) - std::max(recycleFront, 0.0f);
+  while (AssignedItemCount() < itemCount_) {
+    const int g = FindShortestGroup();
+    if (g < 0 || g >= static_cast<int>(groups_.size())) return;
+    StaggeredColumnGroup& lane = *groups_[static_cast<size_t>(g)];
+    if (!lane.ShownItems().empty() || lane.EndOfAssigned() + typical > limit) return;
+    const int k = lane.AssignedCount();
+    if (!lane.AssignWithoutObject(k, static_cast<float>(typical))) return;
+    lane.assigned_.push_back(AssignedItemCount());
+    placements_.push_back(StaggeredItemPlacement{g, k});
   }
 }
 

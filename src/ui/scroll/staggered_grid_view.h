@@ -113,6 +113,9 @@ class StaggeredGridView : public engine::MonoBehaviour,
   void Refresh();
   void RefillGroups(float recycleFront, float recycleBack, float createFront, float createBack);
   int FindShortestGroup();
+  // A length (size plus padding) a lane measured; their mean stands for the items that are
+  // assigned without an object.
+  void NoteMeasuredLength(float length);
 
   // --- properties ---
   int UpdateCounter() const { return updateCounter_; }
@@ -144,6 +147,8 @@ class StaggeredGridView : public engine::MonoBehaviour,
   void SetScrollCoordinate(float value);
   float CrossOffsetOf(int groupIndex) const;
   const StaggeredItemPlacement* PlacementOf(int itemIndex) const;
+  // Brings lanes with nothing shown that end far before the scrolled distance up to it.
+  void AssignSkippedItems(float recycleFront);
 
   std::map<std::string, StaggeredItemPool*, std::less<>> poolsByPrefab_;
   std::vector<std::unique_ptr<StaggeredItemPool>> pools_;
@@ -160,6 +165,8 @@ class StaggeredGridView : public engine::MonoBehaviour,
   bool isDragging_ = false;
   bool initialized_ = false;
   int updateCounter_ = 0;
+  double measuredLengthSum_ = 0;
+  long long measuredLengthCount_ = 0;
   std::shared_ptr<StaggeredLayoutParams> layoutParams_;
   engine::Vector3 viewportCorners_[4];
 };

@@ -184,6 +184,76 @@ TEST_F(UiEventBinderTest, EveryBindKindReplacesItsListenerAndReleasesTheOldFunct
   EXPECT_EQ(Calls(), "");
 }
 
+// A bind replaces the listener the binder added, not the listeners other code added to the same
+// event; unbinding removes the binder's listener from the event.
+TEST_F(UiEventBinderTest, BindsKeepListenersAddedOutsideTheBinder) {
+  engine::Button* button = MakeButton();
+  auto* toggle = Place("Toggle", {0, 400}, {50, 50})->gameObject()->AddComponent<engine::Toggle>();
+  auto* field = Place("Field", {100, 400}, {50, 50})->gameObject()->AddComponent<engine::InputField>();
+  auto* slider = Place("Slider", {200, 400}, {50, 50})->gameObject()->AddComponent<engine::Slider>();
+  auto* dropdown = Place("Dropdown", {300, 400}, {50, 50})->gameObject()->AddComponent<engine::Dropdown>();
+  UiEventBinder::AddDropdownOptions(dropdown, {"a", "b", "c"});
+  auto* scroll = Place("Scroll", {400, 400}, {50, 50})->gameObject()->AddComponent<engine::ScrollRect>();
+  auto* links = engine::GameObject::Create("Links")->AddComponent<LinkSource>();
+  float value = 0;
+  int index = 0;
+  int outside = 0;
+  struct Kind {
+    const char* name;
+    std::function<void()> addOutside;
+    std::function<void(luakit::LuaFunctionRef)> bind;
+    std::function<void()> raise;
+    std::function<int()> listeners;
+    engine::Object* object;
+  } kinds[] = {
+      {"Button", [&] { button->onClick().AddListener([&] { ++outside; }); },
+       [&](auto f) { binder->BindButton(button, f); }, [&] { button->onClick().Invoke(); },
+       [&] { return button->onClick().GetListenerCount(); }, button},
+      {"Toggle", [&] { toggle->onValueChanged().AddListener([&](bool) { ++outside; }); },
+       [&](auto f) { binder->BindToggle(toggle, f); }, [&] { toggle->setIsOn(!toggle->isOn()); },
+       [&] { return toggle->onValueChanged().GetListenerCount(); }, toggle},
+      {"InputChange", [&] { field->onValueChanged().AddListener([&](const std::string&) { ++outside; }); },
+       [&](auto f) { binder->BindInputChange(field, f); }, [&] { field->setText(field->text() + "x"); },
+       [&] { return field->onValueChanged().GetListenerCount(); }, field},
+      {"InputEndEdit", [&] { field->onEndEdit().AddListener([&](const std::string&) { ++outside; }); },
+       [&](auto f) { binder->BindInputEndEdit(field, f); }, [&] { field->onEndEdit().Invoke("done"); },
+       [&] { return field->onEndEdit().GetListenerCount(); }, nullptr},
+      {"Slider", [&] { slider->onValueChanged().AddListener([&](float) { ++outside; }); },
+       [&](auto f) { binder->BindSlider(slider, f); }, [&] { slider->setValue(value += 0.25f); },
+       [&] { return slider->onValueChanged().GetListenerCount(); }, slider},
+      {"Dropdown", [&] { dropdown->onValueChanged().AddListener([&](int) { ++outside; }); },
+       [&](auto f) { binder->BindDropdown(dropdown, f); }, [&] { dropdown->setValue(++index % 3); },
+       [&] { return dropdown->onValueChanged().GetListenerCount(); }, dropdown},
+      {"ScrollRect", [&] { scroll->onValueChanged().AddListener([&](engine::Vector2) { ++outside; }); },
+       [&](auto f) { binder->BindScrollRect(scroll, f); }, [&] { scroll->onValueChanged().Invoke({0, 1}); },
+       [&] { return scroll->onValueChanged().GetListenerCount(); }, scroll},
+      {"RichTextLink", [&] { links->event.AddListener([&](const std::string&, int) { ++outside; }); },
+       [&](auto f) { binder->BindRichTextLink(links, f); }, [&] { links->event.Invoke("rules", 3); },
+       [&] { return links->event.GetListenerCount(); }, links},
+  };
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.name);
+    outside = 0;
+    const int before = k.listeners();
+    k.addOutside();
+    k.bind(Recorder("first"));
+    k.bind(Recorder("second"));
+    EXPECT_EQ(k.listeners(), before + 2) << "the outside listener and the binder's one";
+    k.raise();
+    EXPECT_EQ(outside, 1);
+    const std::string calls = Calls();
+    EXPECT_EQ(calls.rfind("second", 0), 0u) << calls;
+    EXPECT_EQ(calls.find("first"), std::string::npos) << calls;
+    if (k.object) {
+      binder->Unbind(k.object);
+      EXPECT_EQ(k.listeners(), before + 1) << "unbinding removes the binder's listener only";
+      k.raise();
+      EXPECT_EQ(outside, 2);
+      EXPECT_EQ(Calls(), "");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace shell::testing
 

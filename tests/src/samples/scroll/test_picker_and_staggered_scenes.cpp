@@ -111,5 +111,38 @@ TEST_F(PickerAndStaggeredScenesTest, StaggeredScenesTakeTheControlPanelAndScroll
   ExpectNoErrors();
 }
 
+// The staggered scenes through their control panel: jumps deep into the records, then the count
+// to 0 and back with the position kept. The next frames show the records there with the objects
+// the view had; none is made for the records on the way.
+TEST_F(PickerAndStaggeredScenesTest, StaggeredScenesReloadDeepWithTheObjectsTheyHad) {
+  for (const char* scene : {"DemoStaggered", "StaggeredViewDemo02"}) {
+    SCOPED_TRACE(scene);
+    Load(scene);
+    Step(5);
+    auto* grid = Get<StaggeredGridView>("Grid");
+    ASSERT_NE(grid, nullptr);
+    const int records = DemoDataSource::Instance()->Count();
+    for (int i = 0; i < 40; ++i)
+      Control(demo_names::kJumpInput, demo_names::kJumpButton, std::to_string(grid->AssignedItemCount() - 1));
+    ASSERT_GT(grid->AssignedItemCount(), 150);
+    auto made = [&] {
+      int n = 0;
+      for (const auto& pool : grid->Pools()) n += pool->CreatedCount();
+      return n;
+    };
+    const int before = made();
+    Control(demo_names::kCountInput, demo_names::kSetCountButton, "0");
+    EXPECT_EQ(grid->ItemCount(), 0);
+    Control(demo_names::kCountInput, demo_names::kSetCountButton, std::to_string(records));
+    EXPECT_EQ(grid->ItemCount(), records);
+    int shown = 0;
+    for (const auto& lane : grid->ColumnGroups()) shown += static_cast<int>(lane->ShownItems().size());
+    EXPECT_GT(shown, 0);
+    EXPECT_LE(made(), before + 2 * grid->ColumnCount()) << "objects made for records far from the viewport";
+    ExpectBackToMenu();
+  }
+  ExpectNoErrors();
+}
+
 }  // namespace
 }  // namespace shell::testing

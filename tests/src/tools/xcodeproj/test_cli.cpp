@@ -447,3 +447,44 @@ TEST(XcprojEdit, WarningsModesLinksAndErrorPlaces) {
     if (c.after) c.after(w.file);
   }
 }
+
+// A data value is kept whole through format; a file whose data cannot be read is refused with
+// its place, and neither the project nor the output file is touched.
+TEST(XcprojEdit, FormatKeepsDataValuesOrLeavesTheFile) {
+  const std::string settings = "\t\t\tbuildSettings = {\n";
+  {
+    Workspace w;
+    std::string text = FixtureProjectText();
+    const size_t at = text.find(settings);
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + settings.size(), "\t\t\t\tBLOB = <0fbd 77>;\n\t\t\t\tBLOB_LIST = (\n\t\t\t\t\t<0A0B0C0D 0E>,\n\t\t\t\t);\n");
+    WriteFile(w.file, text);
+    ASSERT_EQ(Tool("format " + w.Project(), w.log), 0) << ReadFile(w.log);
+    const std::string out = ReadFile(w.file);
+    EXPECT_NE(out.find("\t\t\t\tBLOB = <0fbd77>;\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\t\t\t\t\t<0a0b0c0d 0e>,\n"), std::string::npos) << out;
+    // The written form reads back to itself.
+    ASSERT_EQ(Tool("format " + w.Project() + " -o " + Quote((w.dir.path / "again").string()), w.log), 0);
+    EXPECT_EQ(ReadFile(w.dir.path / "again"), out);
+  }
+  const char* bad[] = {"<0fbd 7>", "<0fbd 7g>", "<0fbd"};
+  for (const char* value : bad) {
+    for (bool toOther : {false, true}) {
+      Workspace w;
+      std::string text = FixtureProjectText();
+      const size_t at = text.find(settings);
+      text.insert(at + settings.size(), std::string("\t\t\t\tBLOB = ") + value + ";\n");
+      WriteFile(w.file, text);
+      const fs::path other = w.dir.path / "other.pbxproj";
+      WriteFile(other, "as it was");
+      const int rc = Tool("format " + w.Project() + (toOther ? " -o " + Quote(other.string()) : ""), w.log);
+      const std::string said = ReadFile(w.log);
+      EXPECT_EQ(rc, 1) << value << "\n" << said;
+      EXPECT_EQ(ReadFile(w.file), text) << value;
+      EXPECT_EQ(ReadFile(other), "as it was") << value;
+      EXPECT_NE(said.find("data value"), std::string::npos) << said;
+      EXPECT_NE(said.find("line "), std::string::npos) << said;
+      EXPECT_NE(said.find(", column "), std::string::npos) << said;
+    }
+  }
+}

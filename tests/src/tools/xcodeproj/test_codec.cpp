@@ -62,6 +62,16 @@ TEST(XcodeProjectCodec, DecodesEntriesListsAndTokens) {
   // Escapes stay in the text.
   EXPECT_EQ(TextOf(d, "q"), "a\\\"b");
   EXPECT_EQ(TextOf(d, "e"), "");
+
+  // The key stays the current one up to the semicolon: a second value for it is dropped; a value
+  // with no key before it goes under the empty key.
+  DictPtr again = DecodeBody("{ a = 1 = 2; b = 3 c = 4 = 5; = 6; = 7; }");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->Count(), 4u) << again->DebugText();
+  EXPECT_EQ(TextOf(again, "a"), "int:1");
+  EXPECT_EQ(TextOf(again, "b"), "int:3");
+  EXPECT_EQ(TextOf(again, "c"), "int:4");
+  EXPECT_EQ(TextOf(again, ""), "int:6");
 }
 
 TEST(XcodeProjectCodec, CommentsAreSkippedWhereWhitespaceIs) {
@@ -440,4 +450,70 @@ TEST(XcodeProjectCodec, CommentsWhateverTheOrderOfTheObjects) {
   EXPECT_NE(out->find(id(2, 5) + " /* f5.m */ = {isa = PBXFileReference; path = twin.m; };"), std::string::npos);
   EXPECT_NE(out->find("notAnIdentifier = {isa = PBXFileReference; path = other.m; };"), std::string::npos);
   EXPECT_NE(out->find(id(10, 0) + " /* Project object */ = {"), std::string::npos);
+}
+
+// Data values are read whole, blanks and line breaks included, and written back in one form
+// (lower case, a blank after every four bytes); what is not data is refused at its place.
+TEST(XcodeProjectCodec, DataValuesRoundTripOrAreRefused) {
+  struct Case {
+    const char* text;     // the value, as it stands in the file
+    const char* written;  // what is written back
+  };
+  const Case cases[] = {
+      {"<0fbd 77>", "<0fbd77>"},
+      {"<0FBD77>", "<0fbd77>"},
+      {"<01020304 05>", "<01020304 05>"},
+      {"<0102030405060708090a>", "<01020304 05060708 090a>"},
+      {"< 01\n02\t03 >", "<010203>"},
+      {"<01020304  05>", "<01020304 05>"},
+      {"<>", "<>"},
+  };
+  for (const auto& c : cases) {
+    DictPtr d = DecodeBody(std::string("{ k = ") + c.text + "; list = (" + c.text + ", x); after = 1; }");
+    ASSERT_TRUE(d) << c.text;
+    const auto* data = std::get_if<DataValue>(&d->Get("k"));
+    ASSERT_TRUE(data) << c.text << ": " << ValueTypeName(d->Get("k"));
+    EXPECT_EQ("<" + data->digits.str() + ">", c.written) << c.text;
+    EXPECT_EQ(TextOf(d, "after"), "int:1") << c.text;  // nothing after the value is lost
+    ASSERT_EQ(AsList(d->Get("list"))->Count(), 2u) << c.text;
+    EXPECT_TRUE(ValuesEqual(AsList(d->Get("list"))->At(0), d->Get("k"))) << c.text;
+
+    auto root = RootWith(std::make_shared<RecordDictionary>());
+    root.Add("k", d->Get("k"));
+    for (bool readable : {true, false}) {
+      auto out = XcodeProjectCodec().Encode(root, readable);
+      ASSERT_TRUE(out) << c.text;
+      EXPECT_NE(out->find(std::string("k = ") + c.written + ";"), std::string::npos) << *out;
+      DictPtr back = XcodeProjectCodec().Decode(*out);
+      ASSERT_TRUE(back) << *out;
+      EXPECT_TRUE(ValuesEqual(back->Get("k"), d->Get("k"))) << *out;
+    }
+  }
+  // A text that looks like data stays a text: it is written quoted.
+  auto root = RootWith(std::make_shared<RecordDictionary>());
+  root.Add("k", Text("<0fbd>"));
+  auto out = XcodeProjectCodec().Encode(root, true);
+  ASSERT_TRUE(out);
+  EXPECT_NE(out->find("k = \"<0fbd>\";"), std::string::npos) << *out;
+
+  struct Refusal {
+    const char* body;
+    const char* said;
+  };
+  const Refusal refusals[] = {
+      {"{\n k = <0fbd 7>;\n}", "odd number of hex digits at line 3, column 6"},
+      {"{\n k = <0fbg>;\n}", "unexpected 'g' in a data value at line 3, column 10"},
+      {"{\n k = <group>;\n}", "unexpected 'g' in a data value at line 3, column 7"},
+      {"{\n k = <0fbd;\n}", "unexpected ';' in a data value at line 3, column 11"},
+      {"{\n k = <0fbd", "the data value is not closed at line 3, column 6"},
+      {"{\n <00> = 1;\n}", "a dictionary key that is not a text at line 3, column 2"},
+  };
+  for (const auto& r : refusals) {
+    try {
+      DecodeBody(r.body);
+      ADD_FAILURE() << "decoded: " << r.body;
+    } catch (const XcodeProjectError& e) {
+      EXPECT_NE(std::string(e.what()).find(r.said), std::string::npos) << e.what();
+    }
+  }
 }

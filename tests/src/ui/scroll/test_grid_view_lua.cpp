@@ -265,3 +265,42 @@ TEST_F(GridLuaTest, TheViewItsCellsItemsAndSettingsFromScripts) {
 
 }  // namespace
 }  // namespace shell
+
+namespace shell {
+namespace {
+
+// A scene driven from Lua: 100,000 cells, a move deep into them, then the count to 0 and back in
+// one script call, with and without keeping the position: the next frames show cells with the
+// objects the grid had, none more.
+TEST_F(GridLuaTest, ADeepReloadFromLuaMakesNoMoreObjects) {
+  Lua(R"(
+    local S = shell
+    local view = engine.GameObject.Find("Grid"):GetComponent("RecycledGridView")
+    local entry = S.GridPrefabEntry.New()
+    entry.Prefab = engine.GameObject.Find("Cell")
+    view.PrefabEntries = { entry }
+    local params = S.GridViewParams.New()
+    params.FixedKind = S.GridFixedKind.FixedColumnCount
+    params.FixedCount = 3
+    params.ItemSize = engine.Vector2(100, 100)
+    view:InitGrid(100000, function(v, index, row, column) return v:NewItemFromPool("Cell") end, params)
+    Test = { view = view }
+  )");
+  Step(2);
+  Lua("Test.view:MoveToItem(60000)");
+  Step(2);
+  const int made = CreatedObjects();
+  ASSERT_GT(made, 0);
+  for (const char* reset : {"false", "true"}) {
+    SCOPED_TRACE(reset);
+    Lua(std::string("Test.view:MoveToItem(60000) Test.view:SetItemCount(0, ") + reset +
+        ") Test.view:SetItemCount(100000, " + reset + ")");
+    Step(3);
+    EXPECT_GT(ShownCount(), 5);
+    EXPECT_LE(CreatedObjects(), made);
+  }
+  EXPECT_EQ(logs.find("Error"), std::string::npos) << logs;
+}
+
+}  // namespace
+}  // namespace shell

@@ -233,3 +233,39 @@ TEST(ItemPositionIndexTest, RecomputeSpreadsOverCallsAndQueriesFinishIt) {
 
 }  // namespace
 }  // namespace shell
+
+namespace shell {
+namespace {
+
+// A million items of sizes single precision cannot hold exactly, every one set: each start and the
+// total are the exact sums rounded once (within half a unit at this length), and the search finds
+// the item that covers a position near the end.
+TEST(ItemPositionIndexTest, AMillionItemsKeepTheirPositionsWithinHalfAUnit) {
+  constexpr int kCount = 1000000;
+  ItemPositionIndex index(0);
+  index.SetItemCount(kCount);
+  std::vector<double> starts(kCount + 1, 0.0);
+  for (int i = 0; i < kCount; ++i) {
+    const float size = 9.1f + 0.37f * static_cast<float>(i % 11);
+    index.SetItemSize(i, size);
+    starts[static_cast<size_t>(i) + 1] = starts[static_cast<size_t>(i)] + size;
+  }
+  EXPECT_NEAR(index.TotalSize, starts.back(), 0.5);
+  for (int i : {0, 99, 100, 12345, 500000, 999899, 999900, kCount - 1})
+    EXPECT_NEAR(index.GetItemStart(i), starts[static_cast<size_t>(i)], 0.5) << "item " << i;
+  int found = -1;
+  float start = 0;
+  const double inLast = (starts[kCount - 1] + starts[kCount]) / 2;
+  ASSERT_TRUE(index.FindItemAt(static_cast<float>(inLast), found, start));
+  EXPECT_EQ(found, kCount - 1);
+  // Changes by difference do not drift either.
+  for (int round = 0; round < 3; ++round)
+    for (int i = 0; i < kCount; i += 7) {
+      const float size = round == 2 ? 9.1f + 0.37f * static_cast<float>(i % 11) : 11.3f;
+      index.SetItemSize(i, size);
+    }
+  EXPECT_NEAR(index.TotalSize, starts.back(), 0.5);
+}
+
+}  // namespace
+}  // namespace shell

@@ -227,7 +227,74 @@ TEST_F(SnapTest, CompleteSnapEndsTheMoveInTheSameCall) {
   EXPECT_EQ(Status(), ListSnapStatus::Finished);
   EXPECT_FLOAT_EQ(Y(), 50 * 71 - 400);
   EXPECT_EQ(view->NearestItemIndex, 70);
+  // Reported once, for the target (not first for the item the jump showed at the snap point).
+  EXPECT_EQ(finishedReports, std::vector<int>{70});
+  Step(5);
+  EXPECT_EQ(finishedReports, std::vector<int>{70});
   ExpectEveryObjectOnce(*view);
+}
+
+// CompleteSnap of a forced snap whose target is not shown jumps there first; a finish threshold
+// wide enough that the jump lands within it of the item it shows at the snap point must not end
+// a snap there: the snap finishes once, at the target, for every pair of pivots.
+TEST_F(SnapTest, CompleteSnapOfAForcedSnapReportsOnlyTheTarget) {
+  for (float pivot : {0.0f, 0.5f, 1.0f}) {
+    SCOPED_TRACE(pivot);
+    MakeSnappingList(100000);
+    view->ViewportSnapPivot = {0, pivot};
+    view->ItemSnapPivot = {0, pivot};
+    Step(3);
+    view->SnapTo(50310, 3000);
+    Step();
+    ASSERT_EQ(view->FindVisibleItem(50310), nullptr);
+    finishedReports.clear();
+    view->SnapFinishThreshold = 60;
+    view->CompleteSnap();
+    EXPECT_EQ(finishedReports, std::vector<int>{50310});
+    EXPECT_EQ(Status(), ListSnapStatus::Finished);
+    EXPECT_EQ(view->NearestItemIndex, 50310);
+    engine::Object::DestroyImmediate(view->gameObject());
+  }
+}
+
+// A count change while a forced snap is under way keeps its target, clamped to the new count.
+TEST_F(SnapTest, AForcedSnapKeepsItsTargetAcrossACountChange) {
+  struct Case {
+    int target, count, expected;
+  } cases[] = {{60, 120, 60}, {60, 80, 60}, {90, 50, 49}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("target " + std::to_string(c.target) + ", count " + std::to_string(c.count));
+    MakeSnappingList();
+    finishedReports.clear();
+    view->SnapTo(c.target, 900);
+    Step(10);
+    ASSERT_EQ(Status(), ListSnapStatus::Moving);
+    view->SetItemCount(c.count, false);
+    EXPECT_TRUE(view->SnapInfo.IsForced);
+    EXPECT_EQ(view->SnapInfo.TargetIndex, c.expected);
+    StepUntilFinished();
+    EXPECT_EQ(view->NearestItemIndex, c.expected);
+    EXPECT_EQ(finishedReports, std::vector<int>{c.expected});
+    ExpectEveryObjectOnce(*view);
+    engine::Object::DestroyImmediate(view->gameObject());
+  }
+}
+
+// Items snap top to top, so the list's end keeps the last items from the snap point: a forced
+// snap beyond the count glides to the end and reports the item there once.
+TEST_F(SnapTest, ATargetTheEndHoldsBackIsReportedOnce) {
+  MakeSnappingList();
+  view->ViewportSnapPivot = {0, 1};
+  view->ItemSnapPivot = {0, 1};
+  Step(3);
+  finishedReports.clear();
+  view->SnapTo(view->ItemCount() + 100);
+  StepUntilFinished();
+  Step(200);
+  EXPECT_FLOAT_EQ(Y(), 4600);
+  EXPECT_EQ(view->NearestItemIndex, 92);
+  EXPECT_EQ(finishedReports, std::vector<int>{92});
+  EXPECT_EQ(Status(), ListSnapStatus::Finished);
 }
 
 TEST_F(SnapTest, AJumpReportsTheNearestItemEvenWhenItStayed) {

@@ -259,3 +259,91 @@ TEST_F(ListLuaTest, TheViewItsItemsAndItsSettingsFromScripts) {
 
 }  // namespace
 }  // namespace shell
+
+namespace shell {
+namespace {
+
+int CountOf(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// A scene driven from Lua: 100,000 rows, a jump deep into them, then the count to 0 and back in
+// one script call, with and without keeping the position: the next frames show rows with the
+// objects the list had, none more.
+TEST_F(ListLuaTest, ADeepReloadFromLuaMakesNoMoreObjects) {
+  Lua(R"(
+    local S = shell
+    local view = engine.GameObject.Find("List"):GetComponent("RecycledListView")
+    local entry = S.ListPrefabEntry.New()
+    entry.Prefab = engine.GameObject.Find("Row")
+    view.PrefabEntries = { entry }
+    local config = S.ListViewItemConfig.CreateDefault()
+    config.DefaultItemSize = 60
+    view:Initialize(100000, function(v, index) return v:NewItemByPrefab("Row") end, config)
+    Test = { view = view }
+  )");
+  Step(2);
+  Lua("Test.view:ScrollToItem(60000, 0)");
+  Step(2);
+  const int made = CreatedObjects();
+  ASSERT_GT(made, 0);
+  for (const char* reset : {"false", "true"}) {
+    SCOPED_TRACE(reset);
+    Lua(std::string("Test.view:ScrollToItem(60000, 0) Test.view:SetItemCount(0, ") + reset +
+        ") Test.view:SetItemCount(100000, " + reset + ")");
+    Step(3);
+    EXPECT_GT(view->VisibleItemCount(), 5);
+    EXPECT_LE(CreatedObjects(), made);
+  }
+  EXPECT_EQ(logs.find("Error"), std::string::npos) << logs;
+}
+
+// No template of that name (no entries at all): one warning naming the view and the name, once
+// per name, however often it is asked for.
+TEST_F(ListLuaTest, AMissingItemTemplateIsReportedOncePerName) {
+  Lua(R"(
+    local S = shell
+    local view = engine.GameObject.Find("List"):GetComponent("RecycledListView")
+    view.PrefabEntries = {}
+    view:Initialize(50, function(v, index) return v:NewItemByPrefab("Row") or v:NewItemByPrefab("Card") end)
+  )");
+  Step(120);
+  EXPECT_EQ(CountOf(logs, "Warning: "), 2) << logs;
+  EXPECT_EQ(CountOf(logs, "no item template named \"Row\""), 1) << logs;
+  EXPECT_EQ(CountOf(logs, "no item template named \"Card\""), 1) << logs;
+  EXPECT_NE(logs.find("RecycledListView (List)"), std::string::npos) << logs;
+  EXPECT_EQ(view->VisibleItemCount(), 0);
+}
+
+// An item function that fails for one item every frame: the error is logged once with its
+// traceback, then counted; a line with the count comes at most once a second and when it stops.
+TEST_F(ListLuaTest, TheSameLuaErrorEveryFrameIsLoggedOnceThenCounted) {
+  Lua(R"(
+    local S = shell
+    local view = engine.GameObject.Find("List"):GetComponent("RecycledListView")
+    local entry = S.ListPrefabEntry.New()
+    entry.Prefab = engine.GameObject.Find("Row")
+    view.PrefabEntries = { entry }
+    Test = { broken = true }
+    view:Initialize(100, function(v, index)
+      if index == 3 and Test.broken then error("item 3 cannot be drawn") end
+      return v:NewItemByPrefab("Row")
+    end)
+  )");
+  Step(600);  // ten seconds
+  EXPECT_EQ(CountOf(logs, "item 3 cannot be drawn"), 1) << logs;
+  EXPECT_NE(stacks.find("traceback"), std::string::npos) << stacks;
+  const int countLines = CountOf(logs, "raised again");
+  EXPECT_GE(countLines, 9) << logs;
+  EXPECT_LE(countLines, 11) << logs;
+  EXPECT_EQ(CountOf(logs, "(it stopped)"), 0);
+  Lua("Test.broken = false");
+  Step(3);
+  EXPECT_EQ(CountOf(logs, "(it stopped)"), 1) << logs;
+  EXPECT_NE(view->FindVisibleItem(3), nullptr);
+}
+
+}  // namespace
+}  // namespace shell

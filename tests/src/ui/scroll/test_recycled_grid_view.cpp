@@ -352,20 +352,55 @@ TEST_F(GridTest, CountChangesDropLeftoversAtOnceAndKeepTheRest) {
   EXPECT_TRUE(errors.empty());
 }
 
+// A million rows of a step single precision cannot hold exactly, both ways: the last cell and the
+// content's end are where the exact sums put them, to within half a unit.
+TEST_F(GridTest, AMillionRowsEndWhereTheContentDoes) {
+  constexpr int kCount = 1000000;
+  for (GridFixedKind kind : {GridFixedKind::FixedColumnCount, GridFixedKind::FixedRowCount}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    const bool rows = kind == GridFixedKind::FixedColumnCount;
+    MakeView(GridArrangement::TopLeftToBottomRight, {Entry(Template("Cell", rows ? Vector2(100, 13.7f) : Vector2(13.7f, 100)))});
+    GridViewParams p = Layout(kind, 1, {3, 5, 3, 5}, rows ? Vector2(0, 0.1f) : Vector2(0.1f, 0));
+    Init(kCount, &p);
+    Step();
+    const double step = static_cast<double>(13.7f + 0.1f);
+    const double last = 3.0 + step * (kCount - 1);
+    const Vector2 at = view->GetCellOffset(rows ? kCount - 1 : 0, rows ? 0 : kCount - 1);
+    EXPECT_NEAR(rows ? at.y : at.x, last, 0.5);
+    const double end = 3.0 + step * kCount - static_cast<double>(0.1f) + 5.0;
+    EXPECT_NEAR(rows ? content->rect().height : content->rect().width, end, 0.5);
+    EXPECT_TRUE(errors.empty());
+    engine::Object::DestroyImmediate(view->gameObject());
+  }
+}
+
 TEST_F(GridTest, RefreshesAskAgainInPlace) {
   MakeView();
   Init(30);
   Step();
+  const int made = CreatedObjects();
   RecycledGridItem* old = view->GetShownItemByCell(1, 1);
   ASSERT_NE(old, nullptr);
   calls.clear();
+  // The old item is handed back before the callback is asked, so the callback gets it again
+  // and no object is made.
   view->RefreshItemByCell(1, 1);
   EXPECT_EQ(calls, (std::vector<Call>{{4, 1, 1}}));
   RecycledGridItem* fresh = view->GetShownItemByCell(1, 1);
-  EXPECT_NE(fresh, old);
+  EXPECT_EQ(fresh, old);
   EXPECT_EQ(fresh->RectTransform()->anchoredPosition(), Vector2(100, -100));
-  EXPECT_FALSE(old->gameObject()->activeSelf());
+  EXPECT_TRUE(fresh->gameObject()->activeSelf());
+  EXPECT_EQ(CreatedObjects(), made);
   ExpectEveryGridObjectOnce(*view, "one cell");
+  // A refusal leaves the old item in its place, shown.
+  exists = [](int i) { return i != 5; };
+  RecycledGridItem* kept = view->GetShownItemByCell(1, 2);
+  view->RefreshItemByCell(1, 2);
+  EXPECT_EQ(view->GetShownItemByCell(1, 2), kept);
+  EXPECT_TRUE(kept->gameObject()->activeSelf());
+  EXPECT_EQ(kept->place(), RecycledGridItem::Place::Shown);
+  ExpectEveryGridObjectOnce(*view, "refused");
+  exists = nullptr;
   // Cells that are not shown, and indexes outside the count, are ignored.
   calls.clear();
   view->RefreshItemByCell(8, 0);
@@ -379,7 +414,7 @@ TEST_F(GridTest, RefreshesAskAgainInPlace) {
   view->ForceRefresh();
   EXPECT_EQ(calls.size(), 15u);
   Step();
-  EXPECT_EQ(CreatedObjects(), 16);
+  EXPECT_EQ(CreatedObjects(), made);
   ExpectEveryGridObjectOnce(*view, "all");
 }
 

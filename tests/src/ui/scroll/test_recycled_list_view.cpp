@@ -68,6 +68,66 @@ TEST_F(ListTest, TheFirstTickFillsTheViewportPlusTheCreateDistance) {
   }
 }
 
+// A million items of a size that single precision cannot hold exactly: the content is the sum of
+// the sizes to within half a unit, and the last item ends where the content does, both ways.
+TEST_F(ListTest, TheContentOfAMillionItemsIsTheSumOfTheirSizes) {
+  constexpr int kCount = 1000000;
+  constexpr float kDefault = 13.7f;
+  for (ListArrangement a : {ListArrangement::TopToBottom, ListArrangement::LeftToRight}) {
+    SCOPED_TRACE(static_cast<int>(a));
+    MakeView(a);
+    view->Initialize(kCount, Callback(), Sized(kDefault));
+    Step();
+    const int shown = view->VisibleItemCount();
+    ASSERT_GT(shown, 0);
+    const double exact = 50.0 * shown + static_cast<double>(kDefault) * (kCount - shown);
+    EXPECT_NEAR(view->GetContentLength(), exact, 0.5);
+    auto* index = const_cast<ItemPositionIndex*>(view->PositionIndex());
+    EXPECT_NEAR(index->GetItemStart(kCount - 1), exact - kDefault, 0.5);
+    int found = -1;
+    float start = 0;
+    ASSERT_TRUE(index->FindItemAt(static_cast<float>(exact - kDefault / 2), found, start));
+    EXPECT_EQ(found, kCount - 1);
+    EXPECT_TRUE(errors.empty());
+    engine::Object::DestroyImmediate(view->gameObject());
+  }
+}
+
+// Items longer than the recycle distance (300): one partly out at the front stays while any of it
+// is within the viewport plus the distance, in every arrangement; it goes once its back edge is
+// more than the distance out.
+TEST_F(ListTest, ALongItemPartlyOutAtTheFrontIsKept) {
+  for (ListArrangement a : {ListArrangement::TopToBottom, ListArrangement::BottomToTop, ListArrangement::LeftToRight,
+                            ListArrangement::RightToLeft}) {
+    SCOPED_TRACE(static_cast<int>(a));
+    MakeView(a);
+    const bool vertical = IsVerticalArrangement(a);
+    auto callback = [this, vertical](RecycledListView* v, int index) -> RecycledListItem* {
+      RecycledListItem* item = v->NewItemByPrefab("Row");
+      const float length = index % 4 == 1 ? 900.0f : 50.0f;
+      item->RectTransform()->SetSizeWithCurrentAnchors(
+          vertical ? engine::RectTransform::Axis::Vertical : engine::RectTransform::Axis::Horizontal, length);
+      return item;
+    };
+    view->Initialize(100, callback, Sized(50));
+    Step();
+    // Item 1 covers 50..950; scrolled distances put its back edge inside, at and past the edges.
+    for (float scrolled : {100.0f, 600.0f, 900.0f, 1240.0f, 1300.0f}) {
+      SCOPED_TRACE(scrolled);
+      engine::Vector2 p = content->anchoredPosition();
+      const float sign = (a == ListArrangement::TopToBottom || a == ListArrangement::RightToLeft) ? 1.0f : -1.0f;
+      p[vertical ? 1 : 0] = sign * scrolled;
+      content->setAnchoredPosition(p);
+      Step();
+      const bool kept = view->FindVisibleItem(1) != nullptr;
+      EXPECT_EQ(kept, 950 > scrolled - 300) << "item 1 (50..950) with the viewport from " << scrolled;
+      ExpectEveryObjectOnce(*view);
+    }
+    EXPECT_TRUE(errors.empty());
+    engine::Object::DestroyImmediate(view->gameObject());
+  }
+}
+
 TEST_F(ListTest, NothingIsRecycledDuringADragAndTheNextTickAfterItRecycles) {
   MakeView();
   view->Initialize(1000, Callback(), Sized(50));

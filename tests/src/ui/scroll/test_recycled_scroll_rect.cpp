@@ -196,6 +196,31 @@ TEST_F(ScrollRectTest, HorizontalListsRunLeftToRight) {
   EXPECT_FLOAT_EQ(PadderLength(list->FirstPadder()), 210);
 }
 
+// A million cells of a size single precision cannot hold exactly: the cells' offsets and the
+// content's length are the sums of the sizes to within half a unit, both ways.
+TEST_F(ScrollRectTest, AMillionCellsEndWhereTheContentDoes) {
+  constexpr int kCount = 1000000;
+  constexpr float kSize = 13.7f;
+  for (auto d : {RecycledScrollRect::ScrollDirection::Vertical, RecycledScrollRect::ScrollDirection::Horizontal}) {
+    SCOPED_TRACE(static_cast<int>(d));
+    ListOptions o;
+    o.direction = d;
+    MakeList(o);
+    source.sizes.assign(kCount, kSize);
+    list->SetDataSource(&source);
+    Step();
+    const double exact = static_cast<double>(kSize) * kCount;
+    EXPECT_NEAR(list->GetCellPosition(kCount - 1, Edge::End), exact, 0.5);
+    EXPECT_NEAR(list->GetCellPosition(kCount - 1, Edge::Start), exact - kSize, 0.5);
+    EXPECT_NEAR(list->GetCellPosition(kCount / 2, Edge::Start), exact / 2, 0.5);
+    const engine::Rect r = list->Content()->rect();
+    EXPECT_NEAR(d == RecycledScrollRect::ScrollDirection::Horizontal ? r.width : r.height, exact, 0.5);
+    EXPECT_EQ(list->GetCellIndexAt(static_cast<float>(exact - kSize / 2)), kCount - 1);
+    engine::Object::DestroyImmediate(list->gameObject());
+  }
+  EXPECT_TRUE(logs.empty());
+}
+
 TEST_F(ScrollRectTest, PooledCellsAreHandedOutByIdentifier) {
   MakeList();
   source.sizes = {100, 100, 100};
@@ -254,8 +279,8 @@ TEST_F(LoopExample, TheSequenceIsRepeatedThenLaidOutThreeTimes) {
     }
   EXPECT_TRUE(found);
   EXPECT_EQ(list->FirstShownDataIndex(), list->FirstShownIndex() % 3);
-  // A data index's position is that of the index plus the cell count.
-  EXPECT_FLOAT_EQ(list->GetDataIndexPosition(1, Edge::Start), list->GetCellPosition(4, Edge::Start));
+  // A data index's position is that of its cell in the middle copy (nine cells from the start).
+  EXPECT_FLOAT_EQ(list->GetDataIndexPosition(1, Edge::Start), list->GetCellPosition(10, Edge::Start));
 }
 
 TEST_F(LoopExample, AWrapMovesOneCopyAndKeepsTheVelocity) {

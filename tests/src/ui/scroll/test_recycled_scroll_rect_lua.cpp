@@ -22,7 +22,8 @@ namespace {
 class LuaTestSource : public engine::MonoBehaviour, public IRecycledScrollDataSource {
  public:
   RecycledCell* prefab = nullptr;
-  int GetCellCount(RecycledScrollRect*) override { return 5; }
+  int count = 5;
+  int GetCellCount(RecycledScrollRect*) override { return count; }
   float GetCellSize(RecycledScrollRect*, int) override { return 100; }
   RecycledCell* CellForIndex(RecycledScrollRect* scroller, int dataIndex, int) override {
     RecycledCell* cell = scroller->GetCell(prefab);
@@ -46,6 +47,7 @@ class ScrollRectLuaTest : public ScrollRectTest {
     MakeList(o);
     auto* src = engine::GameObject::Create("Source")->AddComponent<LuaTestSource>();
     src->prefab = prefab;
+    testSource = src;
     lua = std::make_unique<luakit::LuaState>();
     engine::lua::RegisterAll(lua->L());
     engine::lua::RegisterUi(lua->L());
@@ -74,6 +76,7 @@ class ScrollRectLuaTest : public ScrollRectTest {
   }
 
   std::unique_ptr<luakit::LuaState> lua;
+  LuaTestSource* testSource = nullptr;
 };
 
 TEST_F(ScrollRectLuaTest, AScriptDrivesTheListThroughItsCallbacks) {
@@ -205,6 +208,32 @@ TEST_F(ScrollRectLuaTest, BadValuesGiveClearErrors) {
   EXPECT_NE(ErrorOf("list:GetCellPosition(1)").find("GetCellPosition"), std::string::npos);
   Run("list.DataSource = nil");
   EXPECT_EQ(list->DataSource(), nullptr);
+}
+
+// A scene driven from Lua: 100,000 cells, a scroll deep into them, then the list emptied and
+// given its cells again (the data source taken away and set back, in one call and over a frame):
+// the cells the list made are all it uses.
+TEST_F(ScrollRectLuaTest, ADeepReloadFromLuaMakesNoMoreCells) {
+  testSource->count = 100000;
+  Run("list.DataSource = source");
+  Step();
+  Run("list:ScrollToIndex(60000)");
+  Step(2);
+  ASSERT_EQ(list->FirstShownDataIndex(), 60000);
+  const int made = list->ShownCells().size + list->PooledCells().size;
+  ASSERT_GT(made, 0);
+  Run("list:ScrollToIndex(60000) list.DataSource = nil list.DataSource = source");
+  Step(2);
+  EXPECT_GT(list->ShownCells().size, 0);
+  EXPECT_LE(list->ShownCells().size + list->PooledCells().size, made);
+  Run("list:ScrollToIndex(60000) list.DataSource = nil");
+  Step();
+  EXPECT_EQ(list->ShownCells().size, 0);
+  Run("list.DataSource = source list:ScrollToIndex(60000)");
+  Step(2);
+  EXPECT_EQ(list->FirstShownDataIndex(), 60000);
+  EXPECT_LE(list->ShownCells().size + list->PooledCells().size, made);
+  EXPECT_TRUE(logs.empty());
 }
 
 }  // namespace

@@ -60,12 +60,12 @@ TEST_F(ScrollToTest, TargetsOfTheWorkedExample) {
     float expected;
   } rows[] = {
       {3, 0, 0, true, 340},      // the start of cell 3 (350) less one spacing
-      {3, 0, 0, false, 350},
+      {3, 0, 0, false, 340},     // the start of cell 3 (350) lies past the list's end (340)
       {3, 1, 0, true, 120},      // + bottom padding 30, - viewport 250, - spacing
       {3, 0.5f, 0.5f, false, 350 + 50 - 125},
-      {2, 0, 1, true, 240 + 120 - 10},  // an inner cell's size counts the spacing twice
+      {2, 0, 0.5f, true, 240 + 60 - 10},  // an inner cell's size counts the spacing twice
       {4, 1, 1, true, 340},      // the last cell's end with its padding at the viewport's end
-      {99, 0, 0, false, 460},    // clamped to the last cell
+      {99, 0, 0, false, 340},    // clamped to the last cell (460), then to the list's end
       {-3, 0, 0, false, 0},      // clamped to the first cell
   };
   for (const auto& r : rows) {
@@ -94,7 +94,7 @@ TEST_F(ScrollToTest, ImmediateMovesAndTargetsAlreadyReached) {
   EXPECT_EQ(events, (std::vector<std::string>{"done", "tween off"}));  // off without a preceding on
   events.clear();
   list->ScrollToIndex(3, 0, 0, false, EaseCurve::EaseInQuad, 0, Note("done"));
-  EXPECT_FLOAT_EQ(list->ScrollPosition(), 350);
+  EXPECT_FLOAT_EQ(list->ScrollPosition(), 340);  // the list's end, before the start of cell 3
   EXPECT_EQ(events, (std::vector<std::string>{"done", "tween off"}));
   EXPECT_FALSE(list->IsTweening());
   events.clear();
@@ -123,6 +123,31 @@ TEST_F(ScrollToTest, AnAnimatedMoveFollowsItsCurveFrameByFrame) {
   EXPECT_FLOAT_EQ(list->ScrollPosition(), target);
   EXPECT_EQ(events, (std::vector<std::string>{"tween on", "done", "tween off"}));
   EXPECT_EQ(list->FirstShownIndex(), list->GetCellIndexAt(target));
+}
+
+// The list's end (340 here) is as far as the content can go: a scroll-to there from the end is
+// done at once, and an eased scroll toward a cell past it spends its whole duration getting there.
+TEST_F(ScrollToTest, TargetsPastTheListsEndStopAtTheEnd) {
+  BuildExample();
+  const float end = list->ScrollSize();
+  ASSERT_FLOAT_EQ(end, 340);
+  list->ScrollToIndex(4, 0, 0, false, EaseCurve::EaseOutExpo, 1, Note("first"));
+  std::vector<float> contentY;
+  for (int i = 0; i < 70; ++i) {
+    Step();
+    contentY.push_back(list->Content()->anchoredPosition().y);
+  }
+  ASSERT_EQ(events, (std::vector<std::string>{"tween on", "first", "tween off"}));
+  EXPECT_NEAR(list->ScrollPosition(), end, 0.01);
+  EXPECT_NEAR(contentY.back(), end, 0.01);
+  // At half its duration the move is still under way, short of the end.
+  EXPECT_LT(contentY[29], end - 0.1f);
+  EXPECT_GT(contentY[30], contentY[29]);
+  // From the end, to the last cell again: nothing to do.
+  events.clear();
+  list->ScrollToIndex(4, 0, 0, false, EaseCurve::Linear, 1, Note("again"));
+  EXPECT_EQ(events, (std::vector<std::string>{"again"}));
+  EXPECT_FALSE(list->IsTweening());
 }
 
 TEST_F(ScrollToTest, ANewScrollToStopsTheRunningOneWithoutItsCompletion) {
@@ -225,6 +250,59 @@ TEST_F(LoopScrollToTest, ATweenPastTheHighTriggerContinuesInTheMiddleCopy) {
   EXPECT_NEAR(positions.back(), 1500, 0.05);
   EXPECT_NEAR(list->ScrollPosition(), 900, 0.01);
   EXPECT_EQ(list->FirstShownDataIndex(), list->GetCellIndexAt(1500) % 6);
+}
+
+// Three cells of 50 in a looping list with a viewport of 250: the layout repeats them twice more
+// in each copy, so a copy is nine cells (450 long): copies at 0, 450 and 900, the middle one from
+// 450; triggers at 200 and 900.
+class ShortLoopScrollToTest : public ScrollToTest {
+ protected:
+  void SetUp() override {
+    ScrollToTest::SetUp();
+    ListOptions o;
+    o.loop = true;
+    Build(o, std::vector<float>(3, 50));
+  }
+};
+
+TEST_F(ShortLoopScrollToTest, TargetsAreInTheLaidOutCopiesAndTheNearestNeverSpins) {
+  ASSERT_EQ(list->LoopCopyCellCount(), 9);
+  ASSERT_FLOAT_EQ(list->LoopStartPosition(), 450);
+  ASSERT_FLOAT_EQ(list->LoopHighTrigger(), 900);
+  struct {
+    float from;
+    int index;
+    Rule rule;
+    float expected;
+  } rows[] = {
+      // The cell at the scroll position is already in place: the list does not move.
+      {450, 0, Rule::Nearest, 450},
+      {500, 1, Rule::Nearest, 500},
+      {600, 0, Rule::Nearest, 600},
+      {650, 1, Rule::Nearest, 650},
+      {710, 2, Rule::Nearest, 700},
+      {500, 2, Rule::Backward, 100},
+      {500, 2, Rule::Forward, 1000},
+      {450, 0, Rule::Forward, 900},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::to_string(r.from) + " index " + std::to_string(r.index) + " rule " +
+                 std::to_string(static_cast<int>(r.rule)));
+    list->SetScrollPosition(r.from);
+    ASSERT_FLOAT_EQ(list->ScrollPosition(), r.from);
+    list->ScrollToIndex(r.index, 0, 0, false, EaseCurve::Immediate, 0, {}, r.rule);
+    EXPECT_FLOAT_EQ(list->ScrollPosition(), r.expected);
+    list->SetScrollPosition(500);
+    Step();
+  }
+  // A snap from inside the middle copy lands on the cell under the watch point, no further away.
+  list->snapPickOffset = 0;
+  list->snapViewportOffset = 0;
+  list->snapCurve = EaseCurve::Immediate;
+  list->SetScrollPosition(510);
+  const int watched = list->GetCellIndexAt(510);
+  list->Snap();
+  EXPECT_FLOAT_EQ(list->ScrollPosition(), list->GetCellPosition(watched, Edge::Start));
 }
 
 // A long list (40 cells of 100, viewport 250) that snaps the cell under the viewport's middle

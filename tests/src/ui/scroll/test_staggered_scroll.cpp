@@ -99,5 +99,55 @@ TEST_F(StaggeredScrollTest, TenThousandItemsOfRandomLengthsUnderDragsAndJumps) {
   EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// Deep in 100,000 items over three lanes, the count goes to 0 and back (or changes) with the
+// position kept: the next frame shows the viewport with the objects a drag needs, not one object
+// for every item between the lanes' ends and the scroll position, and the fill stays in bounds.
+TEST_F(StaggeredScrollTest, ACountChangeDeepInTheListMakesNoObjectsForTheItemsOnTheWay) {
+  constexpr int kCount = 100000;
+  struct Case {
+    const char* name;
+    ListArrangement arrangement;
+    std::vector<int> counts;
+  } cases[] = {
+      {"to 0 and back", ListArrangement::TopToBottom, {0, kCount}},
+      {"to 0 and back, horizontal", ListArrangement::LeftToRight, {0, kCount}},
+      {"shrunk below the assigned items and grown", ListArrangement::TopToBottom, {2000, kCount}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    frames = 0;
+    lengthOf = RandomLength;
+    Init(kCount, 3, c.arrangement);
+    Frame("start");
+    // 440,000 units down, 400 a frame: some 11,000 items assigned.
+    for (int i = 0; i < 1100; ++i) {
+      SetScrolled(Scrolled() + 400);
+      Frame("scrolling");
+    }
+    const float deep = Scrolled();
+    ASSERT_GT(grid->AssignedItemCount(), 10000);
+    const int made = CreatedObjects();
+    for (int count : c.counts) grid->SetItemCount(count, false);
+    if (c.counts.front() == 0) {
+      EXPECT_EQ(Scrolled(), deep);
+    }
+    Frame("after the count change");
+    EXPECT_GT(ShownCount(), 0);
+    EXPECT_LE(CreatedObjects(), made + 6) << "objects made for items far from the viewport";
+    // Back up and down again: the items assigned without objects take their place.
+    for (int i = 0; i < 20; ++i) {
+      SetScrolled(Scrolled() - 150);
+      Frame("back up");
+    }
+    for (int i = 0; i < 40; ++i) {
+      SetScrolled(Scrolled() + 150);
+      Frame("down again");
+    }
+    EXPECT_LE(CreatedObjects(), made + 12);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+  }
+}
+
 }  // namespace
 }  // namespace shell::testing

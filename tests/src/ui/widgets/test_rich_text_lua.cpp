@@ -60,7 +60,8 @@ TEST_F(RichTextLuaTest, ScriptsBuildATextWithASpriteAndALinkAndReceiveTheClick) 
   const engine::Vector3 w = text->transform()->TransformPoint(
       engine::Vector3(text->links()[0]->boxes[0].center().x, text->links()[0]->boxes[0].center().y, 0));
   Press({w.x, w.y}, 1);
-  EXPECT_EQ(Calls(), "Notice notice-1 9 true");  // the binder replaced the listener added before it
+  // The listener added before the binder's stays: a bind replaces only what the binder added.
+  EXPECT_EQ(Calls(), "direct notice-1, Notice notice-1 9 true");
   EXPECT_TRUE(Lua("return notice:DOFade(0, 1) ~= nil")[0].asBool());  // the text's tween shortcuts
 }
 
