@@ -58,14 +58,28 @@ int Complete(C& c) { return DOTween::Complete(&c) + DOTween::Complete(c.transfor
 // component's transform), DOKill and DOComplete as methods of a component class binding.
 template <class C>
 luakit::ClassBuilder<C>& AddComponentShortcuts(luakit::ClassBuilder<C>& b) {
-  return b.template Method<&detail::LocalMoveX<C>>("DOLocalMoveX")
-      .template Method<&detail::LocalMoveY<C>>("DOLocalMoveY")
-      .template Method<&detail::LocalMove<C>>("DOLocalMove")
-      .template Method<&detail::Move<C>>("DOMove")
-      .template Method<&detail::ScaleF<C>, &detail::ScaleV<C>>("DOScale")
-      .template Method<&detail::LocalRotate<C>>("DOLocalRotate")
-      .template Method<&detail::Kill<C>>("DOKill")
-      .template Method<&detail::Complete<C>>("DOComplete");
+  return b.template Method<&detail::LocalMoveX<C>>(
+               "DOLocalMoveX", {"Tweens the local x of the component's transform.",
+                                {"to: the end value", "duration: seconds", "-> the tween (chain SetEase, OnComplete, ...)"}})
+      .template Method<&detail::LocalMoveY<C>>(
+          "DOLocalMoveY", {"Tweens the local y of the component's transform.",
+                           {"to: the end value", "duration: seconds", "-> the tween"}})
+      .template Method<&detail::LocalMove<C>>(
+          "DOLocalMove", {"Tweens the local position of the component's transform.",
+                          {"to: the end position", "duration: seconds", "-> the tween"}})
+      .template Method<&detail::Move<C>>(
+          "DOMove", {"Tweens the world position of the component's transform.",
+                     {"to: the end position", "duration: seconds", "-> the tween"}})
+      .template Method<&detail::ScaleF<C>, &detail::ScaleV<C>>(
+          "DOScale", {"Tweens the local scale of the component's transform, evenly or per axis.",
+                      {"to: the end scale (a number for all three axes, or a Vector3)", "duration: seconds", "-> the tween"}})
+      .template Method<&detail::LocalRotate<C>>(
+          "DOLocalRotate", {"Tweens the local rotation of the component's transform to Euler angles.",
+                            {"to: the end angles in degrees", "duration: seconds", "-> the tween"}})
+      .template Method<&detail::Kill<C>>(
+          "DOKill", {"Stops the tweens of the component and of its transform where they are.", {"-> how many were stopped"}})
+      .template Method<&detail::Complete<C>>(
+          "DOComplete", {"Jumps the tweens of the component and of its transform to their end.", {"-> how many were completed"}});
 }
 template <class C>
 luakit::ClassBuilder<C>& AddComponentShortcuts(luakit::ClassBuilder<C>&& b) {

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -32,6 +33,45 @@
 namespace luakit {
 
 class ApiCatalog;
+
+// What a registration says about itself in the reference, written beside it:
+//
+//   .Method<&List::Init>("Init", {"Binds the list to its Lua callbacks.",
+//                                 {"onCreate?: called as onCreate(index) for each new row",
+//                                  "count: the number of rows", "-> true once bound"}})
+//
+// `text` is one sentence. `params` name the parameters in order ("name: meaning"; a '?' after
+// the name says nil is taken too), "-> meaning" says what it returns, and "|" starts the names
+// of the next overload (one list serves every overload when there is no "|"). For an event the
+// names are those of the listeners' arguments. `example` is Lua code that shows the class at
+// work; `details` further Markdown (the format a member reads, say). Nothing is copied unless a
+// catalog records, so a registration's text costs nothing at run time. A Doc refers to its texts
+// and its list: write it in the registration call itself (a Doc kept in a variable past the
+// statement that made it would point at a list that is gone).
+struct Doc {
+  const char* text = nullptr;
+  std::initializer_list<const char*> params;
+  const char* example = nullptr;
+  const char* details = nullptr;
+  Doc() = default;
+  Doc(const char* t) : text(t) {}  // NOLINT: a bare sentence converts
+  Doc(const char* t, std::initializer_list<const char*> p, const char* ex = nullptr, const char* more = nullptr)
+      : text(t), params(p), example(ex), details(more) {}
+};
+
+struct ApiParamDoc {
+  std::string name, meaning;
+  bool takesNil = false;
+};
+// A Doc as recorded.
+struct ApiDoc {
+  std::string text, returns, example, details;
+  std::vector<std::vector<ApiParamDoc>> params;  // one list per overload (or one for all)
+  static ApiDoc From(const Doc& d);
+  // The names for overload `index`.
+  const std::vector<ApiParamDoc>* ParamsFor(std::size_t index) const;
+};
+
 using ApiTypeFn = std::string (*)(const ApiCatalog&);
 
 // A parameter list and its results; `text` replaces both for functions that read the stack
@@ -71,6 +111,7 @@ struct ApiEntry {
   const ClassInfo* cls = nullptr;  // classes: their info
   const ClassInfo* base = nullptr;
   std::string classKind;           // classes: "value type", "engine object", "object"
+  ApiDoc doc;
 };
 
 class ApiCatalog {
@@ -90,7 +131,12 @@ class ApiCatalog {
   const std::vector<ApiEntry>& entries() const { return entries_; }
 
   // The reference: one section per module (sorted), classes in their module's section.
-  std::string Markdown(const std::string& title, const std::string& intro = {}) const;
+  // `appendix` (Markdown) goes after the modules.
+  std::string Markdown(const std::string& title, const std::string& intro = {},
+                       const std::string& appendix = {}) const;
+  // The exports the reference shows without a description or with a parameter (or listener
+  // argument) left unnamed, one "name: what is missing" per export, sorted.
+  std::vector<std::string> Undocumented() const;
 
  private:
   static thread_local ApiCatalog* current_;
@@ -126,9 +172,9 @@ struct ApiTypeName {
     } else if constexpr (std::is_same_v<D, LuaRef> || std::is_same_v<D, LuaValue>) {
       return "any";
     } else if constexpr (std::is_same_v<D, LuaFunctionRef>) {
-      return "function?";
+      return "function";  // a parameter's Doc says when nil is taken too
     } else if constexpr (std::is_same_v<D, LuaTableRef>) {
-      return "table?";
+      return "table";
     } else if constexpr (std::is_same_v<D, std::nullptr_t>) {
       return "nil";
     } else if constexpr (std::is_class_v<D>) {
@@ -193,10 +239,41 @@ struct ApiTypeName<std::function<R(A...)>> {
   }
 };
 
+// A parameter's type. An object pointer (T*, Ref<T>, shared_ptr<T>) reaches the function as null
+// for nil, but whether the function takes that is for its Doc to say: such a type ends in
+// kNilPassesMark, which the reference shows as "?" only for a parameter named "name?" (or one
+// left unnamed).
+inline constexpr char kNilPassesMark = '\x01';
+template <class T>
+struct ApiPointee {
+  using type = void;
+};
+template <class T>
+  requires std::is_class_v<T>
+struct ApiPointee<T*> {
+  using type = T;
+};
+template <class T>
+struct ApiPointee<engine::Ref<T>> {
+  using type = T;
+};
+template <class T>
+struct ApiPointee<std::shared_ptr<T>> {
+  using type = T;
+};
+template <class T>
+std::string ApiParamTypeOf(const ApiCatalog& c) {
+  using P = typename ApiPointee<std::remove_cvref_t<T>>::type;
+  if constexpr (!std::is_void_v<P>)
+    return ApiTypeOf<P>(c) + kNilPassesMark;
+  else
+    return ApiTypeOf<T>(c);
+}
+
 // Parameter types of a tuple, from index Skip on.
 template <class Tuple, std::size_t Skip, std::size_t... I>
 std::vector<ApiTypeFn> ApiParamsAt(std::index_sequence<I...>) {
-  return {&ApiTypeOf<std::tuple_element_t<Skip + I, Tuple>>...};
+  return {&ApiParamTypeOf<std::tuple_element_t<Skip + I, Tuple>>...};
 }
 template <class Tuple, std::size_t Skip = 0>
 std::vector<ApiTypeFn> ApiParams() {

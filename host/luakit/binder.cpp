@@ -291,7 +291,9 @@ void InstallKit(lua_State* L, StateCore* core) {
 
   lua_pushcfunction(L, &IsNullFn);
   lua_setglobal(L, "IsNull");
-  NoteText(ApiKind::Function, "_G", nullptr, "IsNull", "(any) -> boolean");
+  NoteText(ApiKind::Function, "_G", nullptr, "IsNull", "(any) -> boolean",
+           {"Tells whether a value is nil, a destroyed engine object, or a null object reference.",
+            {"value: any value", "-> true for nil and for objects that are gone"}});
   lua_pushcfunction(L, &TracebackHandler);
   core->tracebackRef = luaL_ref(L, LUA_REGISTRYINDEX);
 
@@ -926,6 +928,7 @@ void DelegateFactory::Init(lua_State* L) {
   if (ApiCatalog* c = ApiCatalog::Current()) {
     ApiEntry e = detail::ApiEntryOf(ApiKind::Delegate, "luakit", nullptr, "Delegate");
     e.overloads.push_back(ApiSignature{{}, nullptr, "any function"});
+    e.doc = ApiDoc::From("Wraps a Lua function (or a target and a method called as target:fn(...)) as a delegate the engine can call.");
     c->Add(std::move(e));
   }
 }

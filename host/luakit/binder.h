@@ -515,42 +515,58 @@ inline ApiEntry ApiEntryOf(ApiKind kind, const std::string& module, const ClassI
   return e;
 }
 template <bool kMethod, auto... Fs>
-void NoteCallable(ApiKind kind, const std::string& module, const ClassInfo* owner, const char* name) {
+void NoteCallable(ApiKind kind, const std::string& module, const ClassInfo* owner, const char* name,
+                  const Doc& doc) {
   ApiCatalog* c = ApiCatalog::Current();
   if (!c) [[likely]]
     return;
   ApiEntry e = ApiEntryOf(kind, module, owner, name);
+  e.doc = ApiDoc::From(doc);
   (e.overloads.push_back(ApiSigOf<Fs, kMethod>()), ...);
   c->Add(std::move(e));
 }
 inline void NoteText(ApiKind kind, const std::string& module, const ClassInfo* owner, const char* name,
-                     const char* text) {
+                     const char* text, const Doc& doc = {}) {
   ApiCatalog* c = ApiCatalog::Current();
   if (!c) [[likely]]
     return;
   ApiEntry e = ApiEntryOf(kind, module, owner, name);
-  e.overloads.push_back(ApiSignature{{}, nullptr, text && *text ? text : "(...)"});
+  e.doc = ApiDoc::From(doc);
+  // Overloads are separated by " | ".
+  std::string_view all = text && *text ? text : "(...)";
+  for (std::size_t at = 0;;) {
+    const std::size_t bar = all.find(" | ", at);
+    e.overloads.push_back(ApiSignature{{}, nullptr, std::string(all.substr(at, bar == std::string_view::npos ? bar : bar - at))});
+    if (bar == std::string_view::npos) break;
+    at = bar + 3;
+  }
   c->Add(std::move(e));
 }
 template <class Fn>
-void NoteCallableFn(ApiKind kind, const std::string& module, const ClassInfo* owner, const char* name) {
+void NoteCallableFn(ApiKind kind, const std::string& module, const ClassInfo* owner, const char* name,
+                    const Doc& doc) {
   if (ApiCatalog* c = ApiCatalog::Current()) [[unlikely]] {
     ApiEntry e = ApiEntryOf(kind, module, owner, name);
+    e.doc = ApiDoc::From(doc);
     e.overloads.push_back(ApiSigOfCallable<Fn>());
     c->Add(std::move(e));
   }
 }
 // The value on top of the stack, about to be stored as a constant.
-inline void NoteConstant(lua_State* L, const std::string& module, const ClassInfo* owner, const char* name) {
+inline void NoteConstant(lua_State* L, const std::string& module, const ClassInfo* owner, const char* name,
+                         const Doc& doc) {
   if (ApiCatalog* c = ApiCatalog::Current()) [[unlikely]] {
     ApiEntry e = ApiEntryOf(ApiKind::Constant, module, owner, name);
+    e.doc = ApiDoc::From(doc);
     DescribeConstant(L, e);
     c->Add(std::move(e));
   }
 }
-inline void NoteProperty(ApiKind kind, const ClassInfo* owner, const char* name, ApiTypeFn type, bool writable) {
+inline void NoteProperty(ApiKind kind, const ClassInfo* owner, const char* name, ApiTypeFn type, bool writable,
+                         const Doc& doc) {
   if (ApiCatalog* c = ApiCatalog::Current()) [[unlikely]] {
     ApiEntry e = ApiEntryOf(kind, {}, owner, name);
+    e.doc = ApiDoc::From(doc);
     e.type = type;
     e.writable = writable;
     c->Add(std::move(e));
@@ -602,40 +618,49 @@ class ClassBuilder {
   }
 
   template <class... Cs>
-  ClassBuilder& Constructor() {
+  ClassBuilder& Constructor(const Doc& doc = {}) {
     detail::PushBound(L_, &detail::CtorCall<T, Cs...>, Full("New"), false);
     detail::SetInTable(L_, t_.cls, "New");
     if (ApiCatalog* c = ApiCatalog::Current()) [[unlikely]] {
       ApiEntry e = detail::ApiEntryOf(ApiKind::Constructor, {}, &ClassOf<T>(), "New");
+      e.doc = ApiDoc::From(doc);
       (e.overloads.push_back(detail::ApiCtor<T, Cs>::Get()), ...);
       c->Add(std::move(e));
     }
     return *this;
   }
   template <auto... Fs>
-  ClassBuilder& Method(const char* name) {
+  ClassBuilder& Method(const char* name, const Doc& doc = {}) {
     detail::PushBound(L_, detail::CFunctionOf<Fs...>(), Full(name), true);
     detail::SetInTable(L_, t_.methods, name);
-    detail::NoteCallable<true, Fs...>(ApiKind::Method, {}, &ClassOf<T>(), name);
+    detail::NoteCallable<true, Fs...>(ApiKind::Method, {}, &ClassOf<T>(), name, doc);
     return *this;
   }
   template <auto... Fs>
-  ClassBuilder& Static(const char* name) {
+  ClassBuilder& Static(const char* name, const Doc& doc = {}) {
     detail::PushBound(L_, detail::CFunctionOf<Fs...>(), Full(name), false);
     detail::SetInTable(L_, t_.cls, name);
-    detail::NoteCallable<false, Fs...>(ApiKind::Static, {}, &ClassOf<T>(), name);
+    detail::NoteCallable<false, Fs...>(ApiKind::Static, {}, &ClassOf<T>(), name, doc);
     return *this;
   }
   template <class Fn>
-  ClassBuilder& Static(const char* name, Fn fn) {
+  ClassBuilder& Static(const char* name, Fn fn, const Doc& doc = {}) {
     auto f = detail::ToStdFunction(std::move(fn));
-    detail::NoteCallableFn<decltype(f)>(ApiKind::Static, {}, &ClassOf<T>(), name);
+    detail::NoteCallableFn<decltype(f)>(ApiKind::Static, {}, &ClassOf<T>(), name, doc);
     detail::PushCallable(L_, std::move(f), Full(name));
     detail::SetInTable(L_, t_.cls, name);
     return *this;
   }
+  // A raw lua_CFunction as Class.name (it works on the stack itself); `signature` is how the
+  // reference shows its parameters and results ("(table) -> table", overloads apart by " | ").
+  ClassBuilder& RawStatic(const char* name, lua_CFunction f, const char* signature, const Doc& doc = {}) {
+    detail::PushBound(L_, f, Full(name), false);
+    detail::SetInTable(L_, t_.cls, name);
+    detail::NoteText(ApiKind::Static, {}, &ClassOf<T>(), name, signature, doc);
+    return *this;
+  }
   template <auto G, auto S = nullptr>
-  ClassBuilder& Property(const char* name) {
+  ClassBuilder& Property(const char* name, const Doc& doc = {}) {
     detail::PushBound(L_, &detail::Getter<G>::Call, Full(name), true);
     detail::SetInTable(L_, t_.getters, name);
     if constexpr (std::is_member_object_pointer_v<decltype(G)> && std::is_same_v<decltype(S), std::nullptr_t>) {
@@ -646,19 +671,20 @@ class ClassBuilder {
       detail::SetInTable(L_, t_.setters, name);
     }
     detail::NoteProperty(ApiKind::Property, &ClassOf<T>(), name, detail::ApiGetterType<G>(),
-                         std::is_member_object_pointer_v<decltype(G)> || !std::is_same_v<decltype(S), std::nullptr_t>);
+                         std::is_member_object_pointer_v<decltype(G)> || !std::is_same_v<decltype(S), std::nullptr_t>,
+                         doc);
     return *this;
   }
   // A data member exposed read-only.
   template <auto G>
-  ClassBuilder& ReadOnly(const char* name) {
+  ClassBuilder& ReadOnly(const char* name, const Doc& doc = {}) {
     detail::PushBound(L_, &detail::Getter<G>::Call, Full(name), true);
     detail::SetInTable(L_, t_.getters, name);
-    detail::NoteProperty(ApiKind::Property, &ClassOf<T>(), name, detail::ApiGetterType<G>(), false);
+    detail::NoteProperty(ApiKind::Property, &ClassOf<T>(), name, detail::ApiGetterType<G>(), false, doc);
     return *this;
   }
   template <auto G, auto S = nullptr>
-  ClassBuilder& StaticProperty(const char* name) {
+  ClassBuilder& StaticProperty(const char* name, const Doc& doc = {}) {
     detail::PushBound(L_, &detail::Thunk<G>::Call, Full(name), false);
     detail::SetInTable(L_, t_.sgetters, name);
     if constexpr (!std::is_same_v<decltype(S), std::nullptr_t>) {
@@ -666,28 +692,29 @@ class ClassBuilder {
       detail::SetInTable(L_, t_.ssetters, name);
     }
     detail::NoteProperty(ApiKind::StaticProperty, &ClassOf<T>(), name, detail::ApiGetterType<G>(),
-                         !std::is_same_v<decltype(S), std::nullptr_t>);
+                         !std::is_same_v<decltype(S), std::nullptr_t>, doc);
     return *this;
   }
   template <class V>
-  ClassBuilder& Constant(const char* name, const V& value) {
+  ClassBuilder& Constant(const char* name, const V& value, const Doc& doc = {}) {
     detail::PushOne(L_, value);
-    detail::NoteConstant(L_, {}, &ClassOf<T>(), name);
+    detail::NoteConstant(L_, {}, &ClassOf<T>(), name, doc);
     detail::SetInTable(L_, t_.cls, name);
     return *this;
   }
   // A metamethod ("__add", "__mul", "__unm", "__lt", "__le", "__len", "__call", "__concat").
   template <auto... Fs>
-  ClassBuilder& Meta(const char* name) {
+  ClassBuilder& Meta(const char* name, const Doc& doc = {}) {
     detail::PushBound(L_, detail::CFunctionOf<Fs...>(), Full(name), false);
     detail::SetInTable(L_, t_.mt, name);
-    detail::NoteCallable<false, Fs...>(ApiKind::Meta, {}, &ClassOf<T>(), name);
+    detail::NoteCallable<false, Fs...>(ApiKind::Meta, {}, &ClassOf<T>(), name, doc);
     return *this;
   }
   // A luakit::Event<...> data member: Lua sees an event with AddListener / RemoveListener /
   // RemoveAllListeners / Invoke (and `obj.e = obj.e + fn` / `- fn`).
+  // The Doc's parameter names are those of the listeners' arguments.
   template <auto E>
-  ClassBuilder& Event(const char* name);
+  ClassBuilder& Event(const char* name, const Doc& doc = {});
 
  private:
   std::string Full(const char* n) const { return ClassOf<T>().luaName + "." + n; }
@@ -707,39 +734,39 @@ class Module {
   lua_State* state() const { return L_; }
 
   template <auto... Fs>
-  Module& Function(const char* name) {
+  Module& Function(const char* name, const Doc& doc = {}) {
     detail::PushBound(L_, detail::CFunctionOf<Fs...>(), Full(name), false);
     detail::SetInTable(L_, ref_, name);
-    detail::NoteCallable<false, Fs...>(ApiKind::Function, path_, nullptr, name);
+    detail::NoteCallable<false, Fs...>(ApiKind::Function, path_, nullptr, name, doc);
     return *this;
   }
   // A runtime callable (lambda with captures, std::function): one extra indirection per call.
   template <class Fn>
-  Module& Function(const char* name, Fn fn) {
+  Module& Function(const char* name, Fn fn, const Doc& doc = {}) {
     auto f = detail::ToStdFunction(std::move(fn));
-    detail::NoteCallableFn<decltype(f)>(ApiKind::Function, path_, nullptr, name);
+    detail::NoteCallableFn<decltype(f)>(ApiKind::Function, path_, nullptr, name, doc);
     detail::PushCallable(L_, std::move(f), Full(name));
     detail::SetInTable(L_, ref_, name);
     return *this;
   }
   // A raw lua_CFunction (for functions that work on the stack themselves); `signature` is how
   // the API reference shows its parameters and results ("(any) -> boolean").
-  Module& RawFunction(const char* name, lua_CFunction f, const std::string& signature = {}) {
+  Module& RawFunction(const char* name, lua_CFunction f, const std::string& signature = {}, const Doc& doc = {}) {
     detail::PushBound(L_, f, Full(name), false);
     detail::SetInTable(L_, ref_, name);
-    detail::NoteText(ApiKind::Function, path_, nullptr, name, signature.c_str());
+    detail::NoteText(ApiKind::Function, path_, nullptr, name, signature.c_str(), doc);
     return *this;
   }
   template <class V>
-  Module& Constant(const char* name, const V& value) {
+  Module& Constant(const char* name, const V& value, const Doc& doc = {}) {
     detail::PushOne(L_, value);
-    detail::NoteConstant(L_, path_, nullptr, name);
+    detail::NoteConstant(L_, path_, nullptr, name, doc);
     detail::SetInTable(L_, ref_, name);
     return *this;
   }
   // A table of named integer constants: module.Name.Member.
   template <class E>
-  Module& Enum(const char* name, std::initializer_list<std::pair<const char*, E>> members) {
+  Module& Enum(const char* name, std::initializer_list<std::pair<const char*, E>> members, const Doc& doc = {}) {
     lua_createtable(L_, 0, static_cast<int>(members.size()));
     for (const auto& [k, v] : members) {
       Stack<E>::Push(L_, v);
@@ -748,6 +775,7 @@ class Module {
     detail::SetInTable(L_, ref_, name);
     if (ApiCatalog* c = ApiCatalog::Current()) [[unlikely]] {
       ApiEntry e = detail::ApiEntryOf(ApiKind::Enum, path_, nullptr, name);
+      e.doc = ApiDoc::From(doc);
       for (const auto& [k, v] : members)
         e.members.emplace_back(k, std::to_string(static_cast<long long>(static_cast<std::underlying_type_t<E>>(v))));
       c->NoteEnumType(typeid(E), path_ + "." + name);
@@ -757,7 +785,7 @@ class Module {
   }
   // Binds class T (with registered base Base) as module.Name.
   template <class T, class Base = void>
-  ClassBuilder<T> Class(const char* name) {
+  ClassBuilder<T> Class(const char* name, const Doc& doc = {}) {
     ClassInfo* info = &ClassOf<T>();
     if constexpr (!std::is_void_v<Base>) {
       static_assert(std::is_base_of_v<Base, T>);
@@ -781,6 +809,7 @@ class Module {
     ClassBuilder<T> builder(L_, detail::BeginClass(L_, ref_, path_, name, info));
     if (ApiCatalog* c = ApiCatalog::Current()) [[unlikely]] {
       ApiEntry e = detail::ApiEntryOf(ApiKind::Class, path_, nullptr, name);
+      e.doc = ApiDoc::From(doc);
       e.cls = info;
       e.base = info->base;
       e.classKind = ValueTraits<T>::kValue ? "Value type (passed by copy)"

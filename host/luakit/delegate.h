@@ -176,13 +176,14 @@ struct EventOf<luakit::Event<A...> C::*> {
 
 template <class T>
 template <auto E>
-ClassBuilder<T>& ClassBuilder<T>::Event(const char* name) {
+ClassBuilder<T>& ClassBuilder<T>::Event(const char* name, const Doc& doc) {
   using B = typename detail::EventOf<decltype(E)>::Binding;
   detail::PushBound(L_, &B::template Get<E>, Full(name), true);
   detail::SetInTable(L_, t_.getters, name);
   detail::PushBound(L_, &B::template Set<E>, Full(name), true);
   detail::SetInTable(L_, t_.setters, name);
-  detail::NoteProperty(ApiKind::Event, &ClassOf<T>(), name, &detail::EventOf<decltype(E)>::Params, true);
+  detail::NoteProperty(ApiKind::Event, &ClassOf<T>(), name, &detail::EventOf<decltype(E)>::Params, true,
+                       doc);
   return *this;
 }
 
@@ -219,7 +220,7 @@ class DelegateFactory {
  public:
   static void Init(lua_State* L);
   template <class Sig>
-  static void Register(lua_State* L, const std::string& dottedName) {
+  static void Register(lua_State* L, const std::string& dottedName, const Doc& doc = {}) {
     auto dot = dottedName.rfind('.');
     std::string path = dot == std::string::npos ? std::string("_G") : dottedName.substr(0, dot);
     std::string name = dot == std::string::npos ? dottedName : dottedName.substr(dot + 1);
@@ -233,6 +234,7 @@ class DelegateFactory {
     detail::SetInTable(L, ModuleRef(m), name.c_str());
     if (ApiCatalog* c = ApiCatalog::Current()) [[unlikely]] {
       ApiEntry e = detail::ApiEntryOf(ApiKind::Delegate, path, nullptr, name.c_str());
+      e.doc = ApiDoc::From(doc);
       e.overloads.push_back(ApiSignature{{}, nullptr, detail::ApiTypeName<std::function<Sig>>::Get(*c)});
       c->Add(std::move(e));
     }

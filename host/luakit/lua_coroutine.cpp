@@ -193,13 +193,29 @@ void RegisterCoroutines(LuaState& state, engine::MonoBehaviour* runner, const st
     lua_settable(L, -4);
   }
   lua_settop(L, top);
-  const std::pair<const char*, const char*> doc[] = {
-      {"start", "(function, any...) -> thread"}, {"wait", "(number) -> any"},
-      {"step", "(integer?) -> any"},           {"endOfFrame", "() -> any"},
-      {"waitUntil", "(function() -> boolean) -> any"}, {"stop", "(thread?)"}};
-  for (const auto& [name, signature] : doc) detail::NoteText(ApiKind::Function, tableName, nullptr, name, signature);
+  auto note = [&tableName](const char* name, const char* signature, const Doc& d) {
+    detail::NoteText(ApiKind::Function, tableName, nullptr, name, signature, d);
+  };
+  note("start", "(function, any...) -> thread",
+       {"Creates a coroutine and runs it at once up to its first wait; an error raised before then is raised here with its traceback.",
+        {"fn: the coroutine's body", "...: the arguments fn is called with", "-> the coroutine (for coroutine.stop)"}});
+  note("wait", "(number) -> any",
+       {"Suspends the running coroutine for a number of seconds of game time.",
+        {"seconds?: how long to wait (nil: 0, the next frame)", "-> nothing"}});
+  note("step", "(integer?) -> any",
+       {"Suspends the running coroutine for a number of frames.", {"frames: how many frames (nil: 1)", "-> nothing"}});
+  note("endOfFrame", "() -> any",
+       {"Suspends the running coroutine until the end of the current frame, after rendering.", {"-> nothing"}});
+  note("waitUntil", "(function() -> boolean) -> any",
+       {"Suspends the running coroutine until a predicate, asked once a frame, returns true.",
+        {"predicate: called with no arguments each frame; a true result resumes the coroutine", "-> nothing"}});
+  note("stop", "(thread?)",
+       {"Cancels the pending wait of a coroutine so that it never resumes; nil or a coroutine that is not waiting is ignored.",
+        {"co: the coroutine coroutine.start returned"}});
   if (ApiCatalog* c = ApiCatalog::Current()) {
     ApiEntry e = detail::ApiEntryOf(ApiKind::Function, tableName, nullptr, "waitFor");
+    e.doc = ApiDoc::From({"Suspends the running coroutine until an asynchronous operation (a scene or bundle load, a request) is done.",
+                          {"op: the operation to wait for", "-> nothing"}});
     e.overloads.push_back(ApiSignature{{&detail::ApiTypeOf<engine::AsyncOperation>}, &detail::ApiTypeOf<LuaValue>, {}});
     c->Add(std::move(e));
   }

@@ -5,7 +5,7 @@
 
 namespace luakit {
 
-void OpenLibrary(lua_State* L, lua_CFunction opener, const char* name) {
+void OpenLibrary(lua_State* L, lua_CFunction opener, const char* name, const Doc& doc) {
   const int top = lua_gettop(L);
   lua_pushcfunction(L, opener);
   lua_pushstring(L, name);
@@ -18,18 +18,21 @@ void OpenLibrary(lua_State* L, lua_CFunction opener, const char* name) {
     ApiEntry e;
     e.kind = ApiKind::Native;
     e.name = name;
+    e.doc = ApiDoc::From(doc);
     c->Add(std::move(e));
   }
 }
 
 void OpenJsonLibraries(lua_State* L, const char* jsonName, const char* safeName) {
-  OpenLibrary(L, &luaopen_cjson, jsonName);
-  OpenLibrary(L, &luaopen_cjson_safe, safeName);
+  OpenLibrary(L, &luaopen_cjson, jsonName,
+              "JSON text to Lua values and back: `encode(value) -> string`, `decode(text) -> value` (raises on bad JSON).");
+  OpenLibrary(L, &luaopen_cjson_safe, safeName,
+              "The same JSON functions as `cjson`, returning nil and a message instead of raising on bad input.");
 }
 
 void OpenNativeModules(lua_State* L) {
-  OpenLibrary(L, &luaopen_lpeg, "lpeg");
-  OpenLibrary(L, &luaopen_bit, "bit");
+  OpenLibrary(L, &luaopen_lpeg, "lpeg", "Parsing expression grammars: patterns built with `lpeg.P`, `lpeg.S`, `lpeg.R` and matched with `lpeg.match`.");
+  OpenLibrary(L, &luaopen_bit, "bit", "Bit operations on 32-bit integers: `band`, `bor`, `bxor`, `bnot`, `lshift`, `rshift`, `arshift`, `tohex`.");
   OpenJsonLibraries(L);
 }
 

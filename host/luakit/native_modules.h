@@ -5,6 +5,7 @@
 //   luakit::OpenLibrary(L, luaopen_lpeg, "lpeg");     // package.loaded.lpeg = opener("lpeg")
 //   luakit::OpenJsonLibraries(L, "cjson", "cjson.safe");
 
+#include "host/luakit/api_catalog.h"
 #include "host/luakit/lua_api.h"
 
 extern "C" {
@@ -17,7 +18,7 @@ namespace luakit {
 
 // Calls opener(name) directly on the state and stores its result in package.loaded[name];
 // leaves the stack as it was. Throws LuaError when the opener fails.
-void OpenLibrary(lua_State* L, lua_CFunction opener, const char* name);
+void OpenLibrary(lua_State* L, lua_CFunction opener, const char* name, const Doc& doc = {});
 // cjson under jsonName, cjson.safe under safeName.
 void OpenJsonLibraries(lua_State* L, const char* jsonName = "cjson", const char* safeName = "cjson.safe");
 // lpeg, bit (LuaJIT's), cjson and cjson.safe under their usual names.

@@ -59,23 +59,32 @@ void BindNetLua(lua_State* L, const char* moduleName) {
                                              {"ConnectFailed", NetEventCode::ConnectFailed},
                                              {"Message", NetEventCode::Message},
                                              {"SendRefused", NetEventCode::SendRefused},
-                                             {"UdpMessage", NetEventCode::UdpMessage}});
-  module.Class<NetService, engine::MonoBehaviour>("NetService")
-      .Static<&Enqueue>("Enqueue")
-      .Method<&NetService::ConnectToServer>("ConnectToServer")
-      .Method<&NetService::StopReceive>("StopReceive")
-      .Method<&NetService::IsConnected>("IsConnected")
-      .Method<&SendFramed, &SendMessageByName, &SendMessageByNameWithText>("SendMessage")
-      .Method<&SendPacket>("SendPacket")
-      .Method<&ConnectUdp>("ConnectUdp")
-      .Method<&SendUdp>("SendUdp")
-      .Method<&CallLua>("CallLua")
-      .Method<&NetService::NotifyStart>("NotifyStart")
-      .Method<&NetService::NotifyUnload>("NotifyUnload")
-      .Method<&NetService::Close>("Close");
+                                             {"UdpMessage", NetEventCode::UdpMessage}},
+                            "The codes of the network events the scripts receive: 101 connected, 102 disconnected, 103 connect failed, 104 a TCP message (its body), 105 a send refused (the unsent bytes), 106 a UDP datagram.");
+  module.Class<NetService, engine::MonoBehaviour>("NetService", "The scripts' network: one TCP and one UDP connection to the game server, with events delivered once a frame.")
+      .Static<&Enqueue>("Enqueue", {"Queues a network event as if the network had raised it (delivered with the others in a later frame).",
+                                    {"code: the event code (NetEventCode)", "payload?: its bytes (a Lua string)"}})
+      .Method<&NetService::ConnectToServer>("ConnectToServer", "Connects the TCP connection to the configured server; the outcome arrives as event 101 or 103.")
+      .Method<&NetService::StopReceive>("StopReceive", "Stops reading from the TCP connection.")
+      .Method<&NetService::IsConnected>("IsConnected", {"Whether the TCP connection is connected.", {"-> true when connected"}})
+      .Method<&SendFramed, &SendMessageByName, &SendMessageByNameWithText>(
+          "SendMessage", {"Sends a buffer as one framed TCP message, or (with a name) calls the component's message handler of that name.",
+                          {"buffer: the packet to send", "-> the send counter", "|", "method: the message handler's name", "|",
+                           "method: the message handler's name", "text: its argument"}})
+      .Method<&SendPacket>("SendPacket", {"Sends a buffer's bytes over TCP as they are, without a frame header.", {"buffer: the packet"}})
+      .Method<&ConnectUdp>("ConnectUdp", {"Opens the UDP connection to a server; raises for a host that is not a numeric IP address.",
+                                          {"host: the server's IP address", "port: its UDP port"}})
+      .Method<&SendUdp>("SendUdp", {"Sends a buffer's bytes as one UDP datagram (nothing while UDP is not open).", {"buffer: the packet"}})
+      .Method<&CallLua>("CallLua", {"Calls a function of the global Lua table `Network`.",
+                                    {"name: the function's name", "args?: an array of arguments", "-> an array of its results, or nil without a script host"}})
+      .Method<&NetService::NotifyStart>("NotifyStart", "Calls `Network.Start()` in Lua.")
+      .Method<&NetService::NotifyUnload>("NotifyUnload", "Calls `Network.Unload()` in Lua.")
+      .Method<&NetService::Close>("Close", "Closes both connections (an open TCP connection ends with event 102).");
 
   // LuaServices.GetNetService joins the Lua host's getters (the table is made when missing).
-  luakit::Module(L, std::string(moduleName) + ".LuaServices").RawFunction("GetNetService", &LuaGetNetService, std::string("() -> ") + moduleName + ".NetService?");
+  luakit::Module(L, std::string(moduleName) + ".LuaServices")
+      .RawFunction("GetNetService", &LuaGetNetService, std::string("() -> ") + moduleName + ".NetService?",
+                   {"The game's network service.", {"-> the NetService, or nil when the hub has none"}});
 }
 
 }  // namespace shell

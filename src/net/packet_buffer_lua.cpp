@@ -80,49 +80,70 @@ double HostToLittleEndian(double v) { return ByteOrder::HostToLittleEndian(v); }
 
 void BindPacketBufferLua(lua_State* L, const char* moduleName) {
   luakit::Module module(L, moduleName);
-  module.Class<PacketBuffer>("PacketBuffer")
-      .Static<&NewEmpty, &NewOver, &NewOverArray, &NewNil>("New")
-      .Method<&WriteByte>("WriteByte")
-      .Method<&WriteShort>("WriteShort")
-      .Method<&WriteInt>("WriteInt")
-      .Method<&WriteUInt>("WriteUInt")
-      .Method<&WriteLong>("WriteLong")
-      .Method<&WriteFloat>("WriteFloat")
-      .Method<&WriteDouble>("WriteDouble")
-      .Method<&WriteString>("WriteString")
-      .Method<&WriteBytesS, &WriteBytesA>("WriteBytes")
-      .Method<&WriteBytesS>("WriteBuffer")
-      .Method<&WriteRawBytesS, &WriteRawBytesA>("WriteRawBytes")
-      .Method<&WriteBase64Buffer>("WriteBase64Buffer")
-      .Method<&WriteRawBase64Buffer>("WriteRawBase64Buffer")
-      .Method<&WriteRawBase64S, &WriteRawBase64A>("WriteRawBase64")
-      .Method<&ReadByte>("ReadByte")
-      .Method<&ReadShort>("ReadShort")
-      .Method<&ReadInt>("ReadInt")
-      .Method<&ReadUInt>("ReadUInt")
-      .Method<&ReadLong>("ReadLong")
-      .Method<&ReadFloat>("ReadFloat")
-      .Method<&ReadDouble>("ReadDouble")
-      .Method<&ReadString>("ReadString")
-      .Method<&ReadBytes>("ReadBytes")
-      .Method<&ReadBuffer>("ReadBuffer")
-      .Method<&ReadRemaining>("ReadRemaining")
-      .Method<&ReadRemainingBuffer>("ReadRemainingBuffer")
-      .Method<&ReadBase64>("ReadBase64")
-      .Method<&ReadBase64Buffer>("ReadBase64Buffer")
-      .Method<&ToBytes>("ToBytes")
-      .Method<&Flush>("Flush")
-      .Method<&Close>("Close");
-  module.Class<ByteOrder>("ByteOrder")
-      .Constructor<luakit::Ctor<>>()
-      .Static<&HostToLittleEndian>("HostToLittleEndian");
-  // HostToNetwork picks its overload by the Lua type itself.
-  lua_rawgeti(L, LUA_REGISTRYINDEX, module.tableRef());
-  lua_getfield(L, -1, "ByteOrder");
-  lua_pushstring(L, "HostToNetwork");
-  luakit::detail::PushBound(L, &HostToNetwork, std::string(moduleName) + ".ByteOrder.HostToNetwork", false);
-  lua_rawset(L, -3);
-  lua_pop(L, 2);
+  module.Class<PacketBuffer>(
+      "PacketBuffer",
+      {"A binary message: scripts write outgoing messages into a new buffer, or read an incoming one from a buffer over its bytes.", {},
+       "local out = shell.PacketBuffer.New()\n"
+       "out:WriteShort(1001)           -- message id\n"
+       "out:WriteString(\"hello\")\n"
+       "out:WriteLong(42)\n"
+       "net:SendMessage(out)           -- NetService, one framed message\n"
+       "\n"
+       "local inp = shell.PacketBuffer.New(out:ToBytes())\n"
+       "print(inp:ReadShort(), inp:ReadString(), inp:ReadLong())  -- 1001 hello 42",
+       "Layout: byte 1 byte; short 2 bytes unsigned big-endian; int and uint 4 bytes big-endian; long 8 bytes "
+       "little-endian; float and double IEEE 754 big-endian; string and bytes a 2-byte big-endian count, then the bytes "
+       "(strings in UTF-8, at most 65535 bytes); raw bytes alone. A read past the end, or any use after Close, raises. "
+       "Bytes are Lua strings (arrays of integers are taken too)."})
+      .Static<&NewEmpty, &NewOver, &NewOverArray, &NewNil>(
+          "New", {"Makes an empty buffer for writing, or a buffer over received bytes for reading.",
+                  {"|", "bytes: the bytes to read (a Lua string)", "|", "bytes: the bytes as an array of integers", "|",
+                   "none: nil gives an empty buffer", "-> the buffer"}})
+      .Method<&WriteByte>("WriteByte", {"Writes one byte (the value's low 8 bits).", {"value: the byte"}})
+      .Method<&WriteShort>("WriteShort", {"Writes 2 bytes, big-endian (the value's low 16 bits).", {"value: the number"}})
+      .Method<&WriteInt>("WriteInt", {"Writes a signed 32-bit integer, big-endian.", {"value: the number"}})
+      .Method<&WriteUInt>("WriteUInt", {"Writes an unsigned 32-bit integer, big-endian.", {"value: the number"}})
+      .Method<&WriteLong>("WriteLong", {"Writes a 64-bit integer, little-endian.", {"value: the number (or a boxed 64-bit integer)"}})
+      .Method<&WriteFloat>("WriteFloat", {"Writes a 32-bit float, big-endian.", {"value: the number"}})
+      .Method<&WriteDouble>("WriteDouble", {"Writes a 64-bit float, big-endian.", {"value: the number"}})
+      .Method<&WriteString>("WriteString", {"Writes a 2-byte count and the text's UTF-8 bytes; raises over 65535 bytes.", {"text: the text"}})
+      .Method<&WriteBytesS, &WriteBytesA>("WriteBytes", {"Writes a 2-byte count and the bytes; raises over 65535 bytes.",
+                                                         {"bytes: a Lua string or an array of integers"}})
+      .Method<&WriteBytesS>("WriteBuffer", {"The same as WriteBytes for a Lua string.", {"bytes: the bytes"}})
+      .Method<&WriteRawBytesS, &WriteRawBytesA>("WriteRawBytes", {"Writes the bytes alone, without a count.",
+                                                                  {"bytes: a Lua string or an array of integers"}})
+      .Method<&WriteBase64Buffer>("WriteBase64Buffer", {"Writes a 2-byte count and the bytes' Base64 text.", {"bytes: the bytes"}})
+      .Method<&WriteRawBase64Buffer>("WriteRawBase64Buffer", {"Writes the bytes' Base64 text alone, without a count.", {"bytes: the bytes"}})
+      .Method<&WriteRawBase64S, &WriteRawBase64A>("WriteRawBase64", {"Writes the bytes' Base64 text alone, without a count.",
+                                                                     {"bytes: a Lua string or an array of integers"}})
+      .Method<&ReadByte>("ReadByte", {"Reads one byte.", {"-> 0 to 255"}})
+      .Method<&ReadShort>("ReadShort", {"Reads 2 bytes, big-endian, unsigned.", {"-> 0 to 65535"}})
+      .Method<&ReadInt>("ReadInt", {"Reads a signed 32-bit integer, big-endian.", {"-> the number"}})
+      .Method<&ReadUInt>("ReadUInt", {"Reads an unsigned 32-bit integer, big-endian.", {"-> the number"}})
+      .Method<&ReadLong>("ReadLong", {"Reads a 64-bit integer, little-endian.", {"-> the number"}})
+      .Method<&ReadFloat>("ReadFloat", {"Reads a 32-bit float, big-endian.", {"-> the number"}})
+      .Method<&ReadDouble>("ReadDouble", {"Reads a 64-bit float, big-endian.", {"-> the number"}})
+      .Method<&ReadString>("ReadString", {"Reads a 2-byte count and that many bytes as text (fewer when the buffer ends first).", {"-> the text"}})
+      .Method<&ReadBytes>("ReadBytes", {"Reads a 2-byte count and that many bytes (fewer when the buffer ends first).",
+                                        {"-> the bytes as an array of integers"}})
+      .Method<&ReadBuffer>("ReadBuffer", {"Reads a 2-byte count and that many bytes (fewer when the buffer ends first).",
+                                          {"-> the bytes as a Lua string"}})
+      .Method<&ReadRemaining>("ReadRemaining", {"Reads every byte left.", {"-> the bytes as an array of integers"}})
+      .Method<&ReadRemainingBuffer>("ReadRemainingBuffer", {"Reads every byte left.", {"-> the bytes as a Lua string"}})
+      .Method<&ReadBase64>("ReadBase64", {"Reads a 2-byte count and that much Base64 text, decoded.", {"-> the bytes as an array of integers"}})
+      .Method<&ReadBase64Buffer>("ReadBase64Buffer", {"Reads a 2-byte count and that much Base64 text, decoded.", {"-> the bytes as a Lua string"}})
+      .Method<&ToBytes>("ToBytes", {"A copy of the whole contents, whatever the read or write position.", {"-> the bytes as an array of integers"}})
+      .Method<&Flush>("Flush", "Checks that the buffer is open (every write is in the buffer already).")
+      .Method<&Close>("Close", "Releases the buffer; any later use raises, a second Close too.");
+  module.Class<ByteOrder>("ByteOrder", "Byte-order conversions: HostToNetwork gives big-endian values, HostToLittleEndian little-endian ones.")
+      .Constructor<luakit::Ctor<>>("Makes a ByteOrder (its functions are static).")
+      .Static<&HostToLittleEndian>("HostToLittleEndian", {"A number's bytes in little-endian order, read back as a double.",
+                                                          {"value: the number", "-> the converted number"}})
+      // HostToNetwork picks its overload by the Lua type itself.
+      .RawStatic("HostToNetwork", &HostToNetwork, "(number) -> number | (integer) -> integer",
+                 {"A value's bytes in big-endian (network) order: a Lua number as a double, a boxed 64-bit integer as 64 bits.",
+                  {"value: a Lua number", "-> the double with its bytes swapped on a little-endian host", "|",
+                   "value: a boxed 64-bit integer"}});
 }
 
 }  // namespace shell

@@ -16,11 +16,19 @@ std::optional<std::string> DeviceToken(LocalNotificationScheduler& s) { return s
 
 void BindLocalNotificationLua(lua_State* L, const char* moduleName) {
   luakit::Module module(L, moduleName);
-  module.Class<LocalNotificationScheduler, engine::MonoBehaviour>("LocalNotificationScheduler")
-      .Method<&LocalNotificationScheduler::QueueReminder>("QueueReminder")
-      .Method<&LocalNotificationScheduler::ScheduleAt>("ScheduleAt")
-      .Method<&Schedule>("Schedule")
-      .Method<&DeviceToken>("DeviceToken");
+  module.Class<LocalNotificationScheduler, engine::MonoBehaviour>(
+      "LocalNotificationScheduler", "Reminders shown while the game is in the background: queued ones are scheduled at every pause and removed again after each start or resume.")
+      .Method<&LocalNotificationScheduler::QueueReminder>("QueueReminder", {"Queues a reminder scheduled at every pause.",
+                                                                            {"message: the text shown", "hour: 0 to 23, local time", "minute: 0 to 59",
+                                                                             "daily: repeat every day"}})
+      .Method<&LocalNotificationScheduler::ScheduleAt>("ScheduleAt", {"Schedules a notification today at a local time.",
+                                                                      {"message: the text shown", "hour: 0 to 23", "minute: 0 to 59",
+                                                                       "daily: repeat every day (a time already past moves to tomorrow)"}})
+      .Method<&Schedule>("Schedule", {"Schedules a notification at a date; a date already past is dropped, or moved a day ahead when daily.",
+                                      {"message: the text shown", "fireDate: local wall-clock ticks (100 ns since year 1), as AppUtil gives them",
+                                       "daily: repeat every day"}})
+      .Method<&DeviceToken>("DeviceToken", {"The device's remote-notification token.",
+                                            {"-> upper-case hex pairs joined by '-', or nil before the system has given it"}});
 }
 
 }  // namespace shell

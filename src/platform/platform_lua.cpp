@@ -25,9 +25,10 @@ void BindPlatformLua(lua_State* L, const char* moduleName) {
   BindLocalNotificationLua(L, moduleName);
   BindDeviceBridgesLua(L, moduleName);
   luakit::Module services(L, std::string(moduleName) + ".LuaServices");
-  services.Function<&GetAvatarBridge>("GetAvatarBridge")
-      .Function<&GetSdkManager>("GetSdkManager")
-      .Function<&GetLocalNotificationScheduler>("GetLocalNotificationScheduler");
+  services.Function<&GetAvatarBridge>("GetAvatarBridge", {"The game's avatar bridge.", {"-> the AvatarBridge, or nil when the hub has none"}})
+      .Function<&GetSdkManager>("GetSdkManager", {"The game's SDK manager.", {"-> the SdkManager, or nil when the hub has none"}})
+      .Function<&GetLocalNotificationScheduler>("GetLocalNotificationScheduler",
+                                                {"The game's notification scheduler.", {"-> the LocalNotificationScheduler, or nil when the hub has none"}});
 }
 
 }  // namespace shell

@@ -67,8 +67,12 @@ void ScriptHost::OnDestroy() {
 
 void ScriptHost::OpenNativeLibraries() {
   lua_State* L = luaState_->L();
-  luakit::OpenLibrary(L, luaopen_pb, "pb");
-  luakit::OpenLibrary(L, luaopen_lpeg, "lpeg");
+  luakit::OpenLibrary(L, luaopen_pb, "pb",
+                      "Protocol buffers: `pb.load(descriptorSet)`, `pb.encode(type, table) -> string`, "
+                      "`pb.decode(type, data) -> table`, with `types`, `fields`, `enum`, `defaults`, `tohex`.");
+  luakit::OpenLibrary(L, luaopen_lpeg, "lpeg",
+                      "Parsing expression grammars: patterns built with `lpeg.P`, `lpeg.S`, `lpeg.R` and matched "
+                      "with `lpeg.match`.");
   // LuaJIT's bit is built in and opened with the standard libraries; make sure it is loaded.
   lua_getglobal(L, "require");
   lua_pushstring(L, "bit");

@@ -39,18 +39,22 @@ void EchoText(const std::string& text, std::optional<luakit::LuaFunctionRef> fn)
 
 void BindScriptingLua(lua_State* L, const char* moduleName) {
   luakit::Module module(L, moduleName);
-  module.Class<ScriptHost, engine::MonoBehaviour>("ScriptHost")
-      .Method<&ScriptHost::StartScripts>("StartScripts")
-      .Method<&RestartFromLua>("Restart")
-      .Method<&ShutdownFromLua>("Shutdown")
-      .Method<&ScriptHost::LoadScriptBundles>("LoadScriptBundles")
-      .Method<&ScriptHost::RunFile>("RunFile")
-      .Method<&CallGlobalFunction>("CallGlobalFunction")
-      .Method<&GetTableFunction>("GetTableFunction")
-      .Method<&ScriptHost::CollectGarbage>("CollectGarbage");
-  module.Class<LuaServices>("LuaServices")
-      .Static<&EchoBuffer>("EchoBuffer")
-      .Static<&EchoText>("EchoText");
+  module.Class<ScriptHost, engine::MonoBehaviour>("ScriptHost", "The component that owns the scripts' Lua state: it loads the scripts, runs the main script and calls into Lua.")
+      .Method<&ScriptHost::StartScripts>("StartScripts", "Loads the script bundles, runs the main script and starts its entry function; raises when the main script or its entry function is missing or fails.")
+      .Method<&RestartFromLua>("Restart", "Closes the Lua state and starts the scripts again, at the start of the next frame (outside every Lua call).")
+      .Method<&ShutdownFromLua>("Shutdown", "Closes the Lua state at the start of the next frame (outside every Lua call).")
+      .Method<&ScriptHost::LoadScriptBundles>("LoadScriptBundles", "Reloads the script bundles of the folder for this device's pointer size (nothing when scripts are read as plain files).")
+      .Method<&ScriptHost::RunFile>("RunFile", {"Runs a script file in the state.", {"fileName: the script's name as the loader finds it"}})
+      .Method<&CallGlobalFunction>("CallGlobalFunction", {"Calls a global function by its dotted name.",
+                                                          {"name: \"Table.fn\" or \"fn\"", "args?: an array of arguments", "-> an array of its results"}})
+      .Method<&GetTableFunction>("GetTableFunction", {"A function stored in a global table.",
+                                                      {"table: the global table's name", "key: the function's key", "-> the function, or nil"}})
+      .Method<&ScriptHost::CollectGarbage>("CollectGarbage", "Runs a full Lua garbage collection.");
+  module.Class<LuaServices>("LuaServices", "The game's services as the scripts reach them, and two echo helpers for tests of the binding.")
+      .Static<&EchoBuffer>("EchoBuffer", {"Calls a function with a byte buffer, then logs the buffer's length as a warning.",
+                                          {"buffer: the bytes", "fn?: called as fn(buffer)"}})
+      .Static<&EchoText>("EchoText", {"Logs a text and its length as a warning, then calls a function with it.",
+                                      {"text: the text", "fn?: called as fn(text)"}});
   BindLuaValueMapLua(L, moduleName);
 }
 

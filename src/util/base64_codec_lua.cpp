@@ -30,11 +30,12 @@ LuaByteBuffer Decode(const Base64Codec& codec, std::string_view text) {
 void BindBase64CodecLua(lua_State* L, const char* moduleName) {
   luakit::Module module(L, moduleName);
   // Byte arrays and byte buffers are both Lua strings, so Decode and DecodeToBuffer agree.
-  module.Class<Base64Codec>("Base64Codec")
-      .StaticProperty<&Instance>("Instance")
-      .Method<&Encode>("Encode")
-      .Method<&Decode>("Decode")
-      .Method<&Decode>("DecodeToBuffer");
+  module.Class<Base64Codec>("Base64Codec", "Base64 encoding of byte strings (one shared codec).")
+      .StaticProperty<&Instance>("Instance", "The shared codec.")
+      .Method<&Encode>("Encode", {"Encodes bytes as Base64 text.", {"data: the bytes (a Lua string)", "-> the Base64 text"}})
+      .Method<&Decode>("Decode", {"Decodes Base64 text to bytes.", {"text: the Base64 text", "-> the bytes (a Lua string)"}})
+      .Method<&Decode>("DecodeToBuffer", {"The same as Decode (bytes and byte buffers are both Lua strings).",
+                                          {"text: the Base64 text", "-> the bytes"}});
 }
 
 }  // namespace shell

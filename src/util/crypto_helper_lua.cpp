@@ -47,18 +47,25 @@ std::string BytesToText(std::string_view data) { return CryptoHelper::BytesToTex
 
 void BindCryptoHelperLua(lua_State* L, const char* moduleName) {
   luakit::Module module(L, moduleName);
-  module.Class<CryptoHelper>("CryptoHelper")
-      .Static<&RandomKey>("RandomKey")
-      .Static<&DhExchange>("DhExchange")
-      .Static<&DhSecret>("DhSecret")
-      .Static<&KeyedHash64>("KeyedHash64")
-      .Static<&HashKey>("HashKey")
-      .Static<&DesEncrypt>("DesEncrypt")
-      .Static<&DesDecrypt>("DesDecrypt")
-      .Static<&Base64Encode>("Base64Encode")
-      .Static<&Base64Decode>("Base64Decode")
-      .Static<&ToHex>("ToHex")
-      .Static<&BytesToText>("BytesToText");
+  module.Class<CryptoHelper>("CryptoHelper",
+                             "Byte-string operations of the server exchanges, bit-exact with the servers; 64-bit values are 8 bytes, least significant first.")
+      .Static<&RandomKey>("RandomKey", {"Makes a random 8-byte private key from the system's random source.", {"-> 8 bytes"}})
+      .Static<&DhExchange>("DhExchange", {"The public half of a Diffie-Hellman exchange: 5^key modulo 2^64 - 59.",
+                                          {"privateKey: 8 bytes (raises when shorter)", "-> 8 bytes to send"}})
+      .Static<&DhSecret>("DhSecret", {"The shared secret of a Diffie-Hellman exchange: base^exponent modulo 2^64 - 59.",
+                                      {"base: the peer's 8 public bytes", "exponent: the own 8 private bytes", "-> 8 bytes"}})
+      .Static<&KeyedHash64>("KeyedHash64", {"A 64-bit hash of two 64-bit values (MD5 steps, as the servers compute it).",
+                                            {"first: 8 bytes", "second: 8 bytes", "-> 8 bytes"}})
+      .Static<&HashKey>("HashKey", {"Two 32-bit string hashes (times-33 and shift-xor) of some bytes.",
+                                    {"data: the bytes", "-> 8 bytes: the first hash, then the second, each least significant first"}})
+      .Static<&DesEncrypt>("DesEncrypt", {"Encrypts with single DES in ECB mode, padded with 0x80 and zeros.",
+                                          {"key: 8 key bytes", "data: the plain bytes", "-> the cipher bytes (a multiple of 8)"}})
+      .Static<&DesDecrypt>("DesDecrypt", {"Decrypts single DES in ECB mode and removes the 0x80 padding.",
+                                          {"key: 8 key bytes", "data: the cipher bytes", "-> the plain bytes, or nil when the length or padding is wrong (logged)"}})
+      .Static<&Base64Encode>("Base64Encode", {"Encodes bytes as Base64 text.", {"data: the bytes", "-> the Base64 text"}})
+      .Static<&Base64Decode>("Base64Decode", {"Decodes Base64 text to bytes.", {"text: the Base64 text", "-> the bytes"}})
+      .Static<&ToHex>("ToHex", {"Writes bytes as hexadecimal digits, two per byte.", {"data: the bytes", "-> the text"}})
+      .Static<&BytesToText>("BytesToText", {"Reads bytes as ASCII text; bytes above 127 become '?'.", {"data: the bytes", "-> the text"}});
 }
 
 }  // namespace shell

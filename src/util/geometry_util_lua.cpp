@@ -44,18 +44,19 @@ int ConvexHullXZ(lua_State* L) {
 
 void BindGeometryUtilLua(lua_State* L, const char* moduleName) {
   luakit::Module module(L, moduleName);
-  module.Class<GeometryUtil>("GeometryUtil")
-      .Static<&GeometryUtil::Distance>("Distance")
-      .Static<&MoveTowards3, &MoveTowards2>("MoveTowards")
-      .Static<&GeometryUtil::RandomPointOnCircle>("RandomPointOnCircle")
-      .Static<&DistanceOutsideRect>("DistanceOutsideRect");
-  // ConvexHullXZ works on the given Lua array itself (it sorts it), so it is bound raw.
-  lua_rawgeti(L, LUA_REGISTRYINDEX, module.tableRef());
-  lua_getfield(L, -1, "GeometryUtil");
-  lua_pushstring(L, "ConvexHullXZ");
-  luakit::detail::PushBound(L, &ConvexHullXZ, std::string(moduleName) + ".GeometryUtil.ConvexHullXZ", false);
-  lua_rawset(L, -3);
-  lua_pop(L, 2);
+  module.Class<GeometryUtil>("GeometryUtil", "Small geometry helpers for game logic.")
+      .Static<&GeometryUtil::Distance>("Distance", {"The distance between two points.", {"a: a point", "b: another point", "-> the distance"}})
+      .Static<&MoveTowards3, &MoveTowards2>("MoveTowards", {"A point moved from current towards target by at most a step, never past it.",
+                                                            {"current: where it is", "target: where it goes", "maxStep: the longest move", "-> the new point"}})
+      .Static<&GeometryUtil::RandomPointOnCircle>("RandomPointOnCircle", {"A random point on a circle around the origin.",
+                                                                          {"radius: the circle's radius", "-> the point"}})
+      .Static<&DistanceOutsideRect>("DistanceOutsideRect", {"How far a point lies outside a rectangle along the line from its centre, rounded up (0 inside).",
+                                                            {"halfExtents: half the rectangle's width and height", "centre: the rectangle's centre",
+                                                             "point: the point", "-> the distance"}})
+      // ConvexHullXZ works on the given Lua array itself (it sorts it), so it is bound raw.
+      .RawStatic("ConvexHullXZ", &ConvexHullXZ, "(engine.Vector3[]) -> engine.Vector3[]",
+                 {"The convex outline of points on the x-z plane, from the point with the smallest z; raises for fewer than two points.",
+                  {"points: an array of Vector3, left sorted in the order the outline was built from", "-> the outline's points as a new array"}});
 }
 
 }  // namespace shell

@@ -66,20 +66,29 @@ void UnmarkEntry(TimerScheduler& s, const Entry& e) { s.UnmarkEntry(Need(e, "Unm
 
 void BindTimerSchedulerLua(lua_State* L, const char* moduleName) {
   luakit::Module module(L, moduleName);
-  module.Class<TimerEntry>("TimerEntry")
-      .Static<&NewEntry>("New")
-      .ReadOnly<&TimerEntry::tickCount>("tickCount")
-      .ReadOnly<&TimerEntry::stopped>("stopped")
-      .ReadOnly<&TimerEntry::removed>("removed")
-      .Property<&Data>("data");
-  module.Class<TimerScheduler, engine::MonoBehaviour>("TimerScheduler")
-      .Property<&TimerScheduler::Interval, &TimerScheduler::SetInterval>("Interval")
-      .Method<&TimerScheduler::StartTimer>("StartTimer")
-      .Method<&TimerScheduler::StopTimer>("StopTimer")
-      .Method<&AddTimer>("AddTimer")
-      .Method<&RemoveTimer>("RemoveTimer")
-      .Method<&StopEntry>("StopEntry")
-      .Method<&UnmarkEntry>("UnmarkEntry");
+  module.Class<TimerEntry>("TimerEntry", {"One entry of a TimerScheduler: a Lua function called on each tick, with data of the script's.", {},
+                                          "local entry = shell.TimerEntry.New({name = \"regen\"}, function() hp = hp + 1 end)\n"
+                                          "scheduler:AddTimer(entry)       -- ticks once a scheduler interval\n"
+                                          "scheduler:StartTimer(1)\n"
+                                          "-- later: scheduler:RemoveTimer(entry)"})
+      .Static<&NewEntry>("New", {"Makes an entry; raises when the function is nil.",
+                                 {"data: any value, kept for the script (read back as `data`)",
+                                  "fn: called with no arguments on every tick; its errors are logged", "-> the entry"}})
+      .ReadOnly<&TimerEntry::tickCount>("tickCount", "How many ticks have called the entry.")
+      .ReadOnly<&TimerEntry::stopped>("stopped", "Whether the entry is skipped for good (StopEntry).")
+      .ReadOnly<&TimerEntry::removed>("removed", "Whether the entry leaves the list at the end of the next tick (RemoveTimer).")
+      .Property<&Data>("data", "The data given to New (nil for entries made otherwise).");
+  module.Class<TimerScheduler, engine::MonoBehaviour>("TimerScheduler", "Ticks a list of timer entries once per interval (one second from its start).")
+      .Property<&TimerScheduler::Interval, &TimerScheduler::SetInterval>("Interval", "Seconds between ticks; setting it does not reschedule the pending ticks.")
+      .Method<&TimerScheduler::StartTimer>("StartTimer", {"Sets the interval and adds one more repeating tick: the first at once, then every interval.",
+                                                          {"interval: seconds between ticks"}})
+      .Method<&TimerScheduler::StopTimer>("StopTimer", "Cancels every pending repeating tick.")
+      .Method<&AddTimer>("AddTimer", {"Appends an entry unless the list holds it already; raises for nil.", {"entry: the entry"}})
+      .Method<&RemoveTimer>("RemoveTimer", {"Marks a listed entry removed: it is skipped and leaves at the end of the next tick; raises for nil.",
+                                            {"entry: the entry"}})
+      .Method<&StopEntry>("StopEntry", {"Marks a listed entry stopped: skipped for good, kept in the list; raises for nil.", {"entry: the entry"}})
+      .Method<&UnmarkEntry>("UnmarkEntry", {"Cancels a removal the tick has not carried out yet (stopped stays); raises for nil.",
+                                            {"entry: the entry"}});
 }
 
 }  // namespace shell

@@ -29,11 +29,15 @@ void RegisterLog(lua_State* L) {
                               {"Assert", LogType::Assert},
                               {"Warning", LogType::Warning},
                               {"Log", LogType::Log},
-                              {"Exception", LogType::Exception}});
+                              {"Exception", LogType::Exception}},
+                    "The kinds of log message.");
   luakit::Module d(L, std::string(kLuaNamespace) + ".Debug");
-  d.RawFunction("Log", &LogFn<&Debug::Log>, "(any)")
-      .RawFunction("LogWarning", &LogFn<&Debug::LogWarning>, "(any)")
-      .RawFunction("LogError", &LogFn<&Debug::LogError>, "(any)");
+  d.RawFunction("Log", &LogFn<&Debug::Log>, "(any)",
+                {"Writes a message to the log (and the console).", {"message: any value, written as tostring(message)"}})
+      .RawFunction("LogWarning", &LogFn<&Debug::LogWarning>, "(any)",
+                   {"Writes a warning to the log.", {"message: any value, written as tostring(message)"}})
+      .RawFunction("LogError", &LogFn<&Debug::LogError>, "(any)",
+                   {"Writes an error to the log.", {"message: any value, written as tostring(message)"}});
 }
 
 }  // namespace engine::lua

@@ -79,12 +79,23 @@ struct EventBinding<Ev, UnityEvent<A...>> {
   static void Invoke(const Ev& ev, A... a) { ev.Invoke(a...); }
 
   static void Bind(luakit::Module& m, const char* name) {
-    m.Class<Ev>(name)
-        .template Method<&AddListener>("AddListener")
-        .template Method<&RemoveById, &RemoveByFunction>("RemoveListener")
-        .template Method<&RemoveAll>("RemoveAllListeners")
-        .template Method<&Count>("GetListenerCount")
-        .template Method<&Invoke>("Invoke");
+    auto b = m.Class<Ev>(name, "An event of a UI component: Lua functions listen to it and get its arguments when it is raised.");
+    b.template Method<&AddListener>("AddListener", {"Adds a Lua listener, called with the event's arguments each time it is raised.",
+                                                       {"fn: the listener", "-> the listener's id (for RemoveListener)"}})
+        .template Method<&RemoveById, &RemoveByFunction>(
+            "RemoveListener", {"Removes a listener by its id, or the latest one added with a function.",
+                               {"id: the id AddListener returned", "|", "fn: the function given to AddListener",
+                                "-> true when a listener was removed"}})
+        .template Method<&RemoveAll>("RemoveAllListeners", "Removes every listener, Lua's and the engine's.")
+        .template Method<&Count>("GetListenerCount", {"The number of listeners.", {"-> the count"}});
+    // (A Doc's names live as long as the call they are written in.)
+    if constexpr (sizeof...(A) == 0)
+      b.template Method<&Invoke>("Invoke", "Calls every listener now.");
+    else if constexpr (sizeof...(A) == 1)
+      b.template Method<&Invoke>("Invoke", {"Calls every listener now with an argument.", {"value: passed to each listener"}});
+    else
+      b.template Method<&Invoke>("Invoke", {"Calls every listener now with the given arguments.",
+                                            {"first: passed first", "second: passed second"}});
   }
 };
 

@@ -21,37 +21,46 @@ luakit::LuaByteBuffer WwwBytes(const WWW& w) { return luakit::LuaByteBuffer(w.by
 
 void RegisterWebRequests(lua_State* L) {
   luakit::Module m(L, kLuaNamespace);
-  m.Class<WWWForm>("WWWForm")
-      .Constructor<luakit::Ctor<>>()
-      .Method<&AddText, &AddInt>("AddField")
-      .Method<&AddBinary2, &AddBinary3, &WWWForm::AddBinaryData>("AddBinaryData");
-  m.Class<WebRequest>("WebRequest")
-      .Constructor<luakit::Ctor<std::string, std::string>>()
-      .Static<&WebRequest::Get>("Get")
+  m.Class<WWWForm>("WWWForm", "A form for a POST, sent as multipart/form-data.")
+      .Constructor<luakit::Ctor<>>("Makes an empty form.")
+      .Method<&AddText, &AddInt>("AddField", {"Adds a text field.", {"name: the field's name", "value: its text or integer"}})
+      .Method<&AddBinary2, &AddBinary3, &WWWForm::AddBinaryData>(
+          "AddBinaryData", {"Adds a file field.", {"name: the field's name", "contents: the bytes", "fileName: the file name (\"file.dat\" when left out or empty)", "mimeType: the type (\"application/octet-stream\" when left out or empty)"}});
+  m.Class<WebRequest>("WebRequest", {"An HTTP(S) or file request; it finishes on a later frame and never raises (failures are error text).", {},
+                                    "coroutine.start(function()\n"
+                                    "  local request = engine.WebRequest.Get(\"https://example.com/news.json\")\n"
+                                    "  coroutine.waitFor(request:SendWebRequest())\n"
+                                    "  if request.error ~= \"\" then engine.Debug.LogError(request.error) return end\n"
+                                    "  local news = cjson.decode(request.text)\n"
+                                    "  request:Dispose()\n"
+                                    "end)"})
+      .Constructor<luakit::Ctor<std::string, std::string>>({"Makes a request of a method.", {"url: the address", "method: \"GET\", \"POST\", ...", "-> the request"}})
+      .Static<&WebRequest::Get>("Get", {"Makes a GET request.", {"url: the address", "-> the request (send it with SendWebRequest)"}})
       .Static<static_cast<WebRequest (*)(std::string, const WWWForm&)>(&WebRequest::Post),
-              static_cast<WebRequest (*)(std::string, std::string, std::string)>(&WebRequest::Post)>("Post")
-      .Static<&WebRequest::GetTexture>("GetTexture")
-      .Property<&WebRequest::url>("url")
-      .Property<&WebRequest::method>("method")
-      .Property<&WebRequest::timeout, &WebRequest::setTimeout>("timeout")
-      .Property<&WebRequest::isDone>("isDone")
-      .Property<&WebRequest::isNetworkError>("isNetworkError")
-      .Property<&WebRequest::isHttpError>("isHttpError")
-      .Property<&WebRequest::error>("error")
-      .Property<&WebRequest::responseCode>("responseCode")
-      .Property<&WebRequest::text>("text")
-      .Property<&Bytes>("bytes")
-      .Property<&WebRequest::texture>("texture")
-      .Property<&WebRequest::downloadProgress>("downloadProgress")
-      .Property<&WebRequest::uploadProgress>("uploadProgress")
-      .Property<&WebRequest::downloadedBytes>("downloadedBytes")
-      .Method<&WebRequest::SetRequestHeader>("SetRequestHeader")
-      .Method<&WebRequest::GetResponseHeader>("GetResponseHeader")
-      .Method<&WebRequest::GetResponseHeaders>("GetResponseHeaders")
-      .Method<&WebRequest::SetDownloadFile>("SetDownloadFile")
-      .Method<&WebRequest::SendWebRequest>("SendWebRequest")
-      .Method<&WebRequest::Abort>("Abort")
-      .Method<&WebRequest::Dispose>("Dispose");
+              static_cast<WebRequest (*)(std::string, std::string, std::string)>(&WebRequest::Post)>(
+          "Post", {"Makes a POST request with a form or a raw body.", {"url: the address", "form: the form", "|", "url: the address", "body: the body", "contentType: its content type", "-> the request"}})
+      .Static<&WebRequest::GetTexture>("GetTexture", {"Makes a GET request whose reply is an image (read it as texture).", {"url: the address", "-> the request"}})
+      .Property<&WebRequest::url>("url", "The address.")
+      .Property<&WebRequest::method>("method", "The HTTP method.")
+      .Property<&WebRequest::timeout, &WebRequest::setTimeout>("timeout", "Seconds for the whole transfer; 0 means no limit.")
+      .Property<&WebRequest::isDone>("isDone", "Whether the request has finished.")
+      .Property<&WebRequest::isNetworkError>("isNetworkError", "Whether it failed without a reply.")
+      .Property<&WebRequest::isHttpError>("isHttpError", "Whether the reply has an HTTP error status.")
+      .Property<&WebRequest::error>("error", "The failure, empty when it succeeded (or is not done).")
+      .Property<&WebRequest::responseCode>("responseCode", "The HTTP status of the reply.")
+      .Property<&WebRequest::text>("text", "The reply as text.")
+      .Property<&Bytes>("bytes", "The reply as bytes (a Lua string).")
+      .Property<&WebRequest::texture>("texture", "The reply decoded as a PNG or JPEG image; nil when it is none.")
+      .Property<&WebRequest::downloadProgress>("downloadProgress", "How much of the reply has arrived, 0 to 1.")
+      .Property<&WebRequest::uploadProgress>("uploadProgress", "How much of the body has been sent, 0 to 1.")
+      .Property<&WebRequest::downloadedBytes>("downloadedBytes", "The bytes received so far.")
+      .Method<&WebRequest::SetRequestHeader>("SetRequestHeader", {"Sets a header of the request (before it is sent).", {"name: the header", "value: its value"}})
+      .Method<&WebRequest::GetResponseHeader>("GetResponseHeader", {"A header of the reply.", {"name: the header", "-> its value, empty when absent"}})
+      .Method<&WebRequest::GetResponseHeaders>("GetResponseHeaders", {"Every header of the reply.", {"-> a table of name = value"}})
+      .Method<&WebRequest::SetDownloadFile>("SetDownloadFile", {"Writes the reply to a file instead of memory (a failed download leaves no file).", {"path: the file"}})
+      .Method<&WebRequest::SendWebRequest>("SendWebRequest", {"Starts the transfer (once; a second call gives the same operation).", {"-> the operation to wait for with coroutine.waitFor"}})
+      .Method<&WebRequest::Abort>("Abort", "Stops a running transfer.")
+      .Method<&WebRequest::Dispose>("Dispose", "Aborts a running transfer and drops the reply.");
   m.Class<WWW>("WWW")
       .Constructor<luakit::Ctor<std::string>, luakit::Ctor<std::string, std::string>>()
       .Property<&WWW::url>("url")

@@ -7,9 +7,10 @@ namespace shell {
 
 void BindEffectBehavioursLua(lua_State* L, const char* moduleName) {
   luakit::Module m(L, moduleName);
-  kits::lua::AddComponentShortcuts(m.Class<UnitScaleBehaviour, engine::MonoBehaviour>("UnitScaleBehaviour"))
-      .Property<&UnitScaleBehaviour::value>("value");
-  kits::lua::AddComponentShortcuts(m.Class<MaterialInstance, engine::MonoBehaviour>("MaterialInstance"));
+  kits::lua::AddComponentShortcuts(m.Class<UnitScaleBehaviour, engine::MonoBehaviour>("UnitScaleBehaviour", "A behaviour that only carries a number for the scripts."))
+      .Property<&UnitScaleBehaviour::value>("value", "The number (1).");
+  kits::lua::AddComponentShortcuts(m.Class<MaterialInstance, engine::MonoBehaviour>(
+      "MaterialInstance", "Gives the object's graphic (its Image, else its Text) a material copy of its own, once."));
 }
 
 }  // namespace shell

@@ -1,10 +1,15 @@
-// The checked-in Lua API reference is what the binder registers in the player today.
+// The checked-in Lua API reference is what the binder registers in the player today, and every
+// export in it has a description and named parameters (but those still on the shrinking list in
+// undocumented.txt).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <vector>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -35,12 +40,46 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
   }
 }
 
-TEST(LuaApiReference, CheckedInReferenceMatchesTheRegistrations) {
-  const fs::path out = fs::temp_directory_path() / ("lua_api_" + std::to_string(::getpid()) + ".md");
-  const std::string cmd = std::string(LUA_API_DOC_BIN) + " " + out.string();
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  const std::string registered = ReadAll(out);
+// Runs lua-api-doc with `args` before its output file and returns what it wrote.
+std::string RunDoc(const std::string& args) {
+  const fs::path out = fs::temp_directory_path() / ("lua_api_" + std::to_string(::getpid()) + ".out");
+  const std::string cmd = std::string(LUA_API_DOC_BIN) + " " + args + out.string();
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  std::string text = ReadAll(out);
   fs::remove(out);
+  return text;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> v;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty() && line[0] != '#') v.push_back(line);
+  return v;
+}
+
+TEST(LuaApiReference, EveryExportHasADescriptionAndNamedParameters) {
+  // "shell.X:Method: parameter 2 has no name" -> the export "shell.X:Method".
+  std::map<std::string, std::string> missing;
+  for (const std::string& line : Lines(RunDoc("--undocumented "))) {
+    missing[line.substr(0, line.find(": "))] = line;
+  }
+  std::set<std::string> allowed;
+  for (const std::string& line : Lines(ReadAll(fs::path(SHELL_SOURCE_DIR) / "tests/apps/lua-api-doc/undocumented.txt")))
+    allowed.insert(line);
+  std::string added, done;
+  for (const auto& [name, line] : missing)
+    if (!allowed.count(name)) added += "  " + line + "\n";
+  for (const std::string& name : allowed)
+    if (!missing.count(name)) done += "  " + name + "\n";
+  EXPECT_TRUE(added.empty()) << "exports without a description or a parameter name (write them beside the "
+                                "registration):\n"
+                             << added;
+  EXPECT_TRUE(done.empty()) << "described now; remove them from tests/apps/lua-api-doc/undocumented.txt:\n" << done;
+}
+
+TEST(LuaApiReference, CheckedInReferenceMatchesTheRegistrations) {
+  const std::string registered = RunDoc("");
   ASSERT_NE(registered.find("## Module `engine`"), std::string::npos) << registered.substr(0, 2000);
   const std::string checkedIn = ReadAll(fs::path(SHELL_SOURCE_DIR) / "docs" / "lua-api.md");
   EXPECT_TRUE(checkedIn == registered)

@@ -78,9 +78,9 @@ TEST(ApiCatalog, EveryKindOfExportWithItsTypes) {
   const char* expected[] = {
       "# Demo",
       "## Globals",
-      "- `IsNull(any) -> boolean`",
+      "- `IsNull(value: any) -> boolean`: ",
       "## Module `demo`",
-      "- `demo.Pick(integer) -> integer`\n- `demo.Pick(string, function(boolean)?) -> integer`",
+      "- `demo.Pick(integer) -> integer`, `demo.Pick(string, function(boolean)?) -> integer`\n",
       "- `demo.All() -> demo.Lamp?[]`",
       "- `demo.Twice(number) -> number`",
       "- `demo.Raw(any...) -> string`",
@@ -96,8 +96,8 @@ TEST(ApiCatalog, EveryKindOfExportWithItsTypes) {
       "- `obj:Name() -> string`",
       "- `obj:SetShade(demo.Shade)`",
       "### `demo.Pt`\n\nValue type",
-      "- `demo.Pt() -> demo.Pt` (also `demo.Pt.New()`)",
-      "- `demo.Pt(number, number) -> demo.Pt` (also `demo.Pt.New(number, number)`)",
+      "- `demo.Pt() -> demo.Pt` (also `demo.Pt.New()`), `demo.Pt(number, number) -> demo.Pt` (also "
+      "`demo.Pt.New(number, number)`)\n",
       "- `sum`: number (read-only)",
       "- `x`: number\n",
       "- `obj:Len() -> number`",
@@ -110,6 +110,59 @@ TEST(ApiCatalog, EveryKindOfExportWithItsTypes) {
   // Sections come in a fixed order whatever the order of binding.
   EXPECT_LT(md.find("## Globals"), md.find("## Module `demo`"));
   EXPECT_LT(md.find("### `demo.Lamp`"), md.find("### `demo.Pt`"));
+}
+
+void Fill(LuaFunctionRef, int) {}
+int Keys(const LuaTableRef&) { return 0; }
+
+// The text written beside a registration: the sentence, named parameters with their meanings,
+// nil taken where the name says so, the result, per-overload names, listener arguments, class
+// examples; and the report of what is left undescribed or named wrong.
+TEST(ApiCatalog, DescriptionsAndNamesFromTheRegistrations) {
+  std::string md;
+  std::vector<std::string> missing;
+  {
+    ApiCatalog catalog;
+    LuaState state;
+    Module m(state.L(), "demo");
+    m.Function<&Fill>("Fill", {"Fills rows.", {"onRow?: called as onRow(index)", "count: how many", "-> nothing"}})
+        .Function<&Keys>("Keys", {"Counts keys.", {"t: the table", "-> the count"}})
+        .Function<&PickA, &PickB>("Pick", {"Picks one.", {"n: a number", "|", "s: a text", "done: called as done(ok)"}})
+        .Function<&PickA>("Bare")
+        .Function<&PickA, &PickB>("Short", {"Names too few.", {"n: a number"}})
+        .Function<&PickB>("Long", {"Names too many.", {"a: x", "b: y", "c: z"}})
+        .RawFunction("Raw", &Raw, "(any...) -> string | (string) -> string", {"Raw.", {"...: values", "|", "s: a text"}})
+        .Constant("Version", 3, "The version.");
+    m.Class<Lamp>("Lamp", {"A lamp.", {}, "local l = demo.Lamp()\nl:Blink(2)", "Lamps **glow**."})
+        .Method<&Lamp::Blink>("Blink", {"Blinks.", {"times: how often", "speed?: how fast"}})
+        .Event<&Lamp::onLit>("onLit", {"Raised when lit.", {"level: the light level", "why: the reason"}})
+        .Event<&Lamp::onLit>("onDim", "Raised when dimmed.");
+    md = catalog.Markdown("Demo");
+    missing = catalog.Undocumented();
+  }
+  const char* expected[] = {
+      "- `demo.Fill(onRow: function?, count: integer)`: Fills rows.\n  - `onRow`: called as onRow(index)\n"
+      "  - `count`: how many\n  - Returns nothing\n",
+      "- `demo.Keys(t: table) -> integer`: Counts keys.\n",  // a table reference takes no nil
+      "- `demo.Pick(n: integer) -> integer`, `demo.Pick(s: string, done: function(boolean)?) -> integer`: Picks one.",
+      "- `demo.Raw(...: any...) -> string`, `demo.Raw(s: string) -> string`: Raw.",
+      "- `demo.Version` = 3 (number). The version.",
+      "### `demo.Lamp`\n\nEngine object (one userdata per object; reads as null once destroyed).\n\nA lamp.\n\n"
+      "Lamps **glow**.\n\nExample:\n\n```lua\nlocal l = demo.Lamp()\nl:Blink(2)\n```\n",
+      "- `obj:Blink(times: integer, speed: number?)`: Blinks.",
+      "- `onLit`: event, listeners `function(level: integer, why: string)`: Raised when lit.",
+  };
+  for (const char* e : expected) EXPECT_NE(md.find(e), std::string::npos) << "missing:\n" << e << "\nin:\n" << md;
+  const std::vector<std::string> want = {
+      "demo.Bare: no description; parameter 1 has no name",
+      "demo.Lamp.onDim: parameter 1 has no name",
+      "demo.Long: names 3 parameters, it takes 2",
+      "demo.Short: parameter 2 of overload 2 has no name",
+  };
+  std::vector<std::string> got;
+  for (const std::string& line : missing)
+    if (line.starts_with("demo.")) got.push_back(line);
+  EXPECT_EQ(got, want);
 }
 
 TEST(ApiCatalog, RecordsNothingWithoutACatalogAndOnlyWhileItLives) {

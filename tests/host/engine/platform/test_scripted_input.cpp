@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/engine/platform/input.h"
+#include "host/engine/platform/input_doc.h"
 #include "host/engine/platform/scripted_input.h"
 
 using namespace engine;
@@ -121,3 +122,34 @@ TEST_F(ScriptedInputTest, BadLinesNameTheirPlace) {
   }
   EXPECT_THROW(ScriptedInput::Load("/nonexistent/input.txt"), ScriptedInputError);
 }
+
+namespace {
+
+// The reference's example file uses every action the format has, and runs to its end.
+TEST_F(ScriptedInputTest, TheReferenceExampleUsesEveryActionAndRuns) {
+  const std::string example = kScriptedInputExample;
+  const char* actions[] = {" click ",      " mouse down ", " mouse up ",     " mouse move ",   " scroll ",
+                           " drag ",       " tap ",        " touch begin ",  " touch move ",   " touch end ",
+                           " touch cancel ", " key space", " key down ",     " key up ",       " type ",
+                           " axis ",       " button "};
+  for (const char* a : actions) EXPECT_NE(example.find(a), std::string::npos) << a;
+  EXPECT_NE(example.find("\ntime "), std::string::npos);
+  ScriptedInput script = ScriptedInput::Parse(example, "example.txt");
+  EXPECT_EQ(script.eventCount(), 21u);
+  Recorder r;
+  bool clicked = false, shifted = false, typed = false, escaped = false;
+  r.Run(script, 60, 0.1, [&] {
+    clicked = clicked || Input::GetMouseButtonDown(0);
+    shifted = shifted || Input::GetKeyDown("left shift");
+    typed = typed || Input::inputString() == "hello world";
+    escaped = escaped || Input::GetKeyDown("escape");
+    return std::string();
+  });
+  EXPECT_TRUE(script.finished());
+  EXPECT_TRUE(clicked);
+  EXPECT_TRUE(shifted);
+  EXPECT_TRUE(typed);
+  EXPECT_TRUE(escaped);
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include "host/engine/platform/input.h"
 #include "src/ui/widgets/inline_rich_text.h"
+#include "src/ui/widgets/rich_text_doc.h"
 #include "src/ui/widgets/rich_text_lua.h"
 #include "src/ui/widgets/rich_text_sprite_graphic.h"
 #include "src/ui/widgets/rich_text_sprite_manager.h"
@@ -17,7 +18,42 @@ class RichTextLuaTest : public UiEventsFixture {
   void AddExtraBindings() override {
     LuaBindings::Add("richtext", [](lua_State* L) { BindRichTextLua(L, "shell"); });
   }
+  // A sprite manager object "Sprites" under the canvas whose sheet 0 has the sprite "gem" (24 high).
+  RichTextSpriteManager* MakeSprites() {
+    auto* holder = engine::GameObject::Create("Sprites");
+    holder->SetActive(false);
+    auto* rt = holder->AddComponent<engine::RectTransform>();
+    rt->SetParent(canvas, false);
+    rt->setSizeDelta({800, 600});
+    auto* manager = holder->AddComponent<RichTextSpriteManager>();
+    auto* sheet = engine::ScriptableObject::CreateInstance<RichTextSpriteAsset>();
+    sheet->groups.push_back({"gem", {{}}, 1.0f, 24.0f});
+    auto* graphic = engine::GameObject::Create("Sheet0")->AddComponent<RichTextSpriteGraphic>();
+    graphic->transform()->SetParent(rt, false);
+    graphic->sheet = sheet;
+    manager->graphics.push_back(graphic);
+    holder->SetActive(true);
+    return manager;
+  }
 };
+
+// The reference's markup example, run as written: each kind of markup shows as documented.
+TEST_F(RichTextLuaTest, TheReferenceMarkupExampleWorks) {
+  MakeSprites();
+  Lua(richtext::kMarkupExample);
+  auto* text = static_cast<InlineRichText*>(engine::GameObject::Find("Reward")->GetComponent("InlineRichText"));
+  ASSERT_NE(text, nullptr);
+  const std::string shown = text->displayText();
+  EXPECT_NE(shown.find("<b>Reward</b> <quad size=24"), std::string::npos) << shown;  // sprite of sheet 0
+  EXPECT_NE(shown.find("<size=28>now</size>"), std::string::npos) << shown;        // the text's own styles
+  EXPECT_NE(shown.find("<color=#3C78FF>[the rules]</color>"), std::string::npos) << shown;  // the link
+  EXPECT_NE(shown.find("[\xE2\x81\xA0#gem]"), std::string::npos) << shown;  // the escaped tag stays as typed
+  EXPECT_EQ(text->spriteTags().size(), 1u);
+  ASSERT_EQ(text->links().size(), 1u);
+  EXPECT_EQ(text->links()[0]->id, 7);
+  EXPECT_EQ(text->links()[0]->argument, "rules");
+  EXPECT_EQ(text->onLinkClick().GetListenerCount(), 1);
+}
 
 TEST_F(RichTextLuaTest, ScriptsBuildATextWithASpriteAndALinkAndReceiveTheClick) {
   auto* holder = engine::GameObject::Create("Sprites");

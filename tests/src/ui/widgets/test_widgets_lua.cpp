@@ -7,6 +7,7 @@
 #include "src/assets/panel_host.h"
 #include "src/ui/widgets/effect_behaviours.h"
 #include "src/ui/widgets/flow_layout_builder.h"
+#include "src/ui/widgets/tree_menu_doc.h"
 #include "src/ui/widgets/widgets_lua.h"
 #include "tests/src/scripting/ui_events_fixture.h"
 #include "tests/src/ui/widgets/tree_menu_fixture.h"
@@ -109,6 +110,31 @@ TEST_F(WidgetsLuaTest, ScriptsBuildAFlowLayoutAndATreeMenuAndReceiveClicks) {
   Click(Centre(*menu->FindMenuItem(2)->Background()));  // a top-level leaf
   EXPECT_EQ(Calls(), "leaf Potions 2  false");
   EXPECT_FALSE(menu->FindMenuItem(1)->expanded);  // closed by the other top-level item
+}
+
+// The reference's tree-menu example, run as written: every node key lands where it says.
+TEST_F(WidgetsLuaTest, TheReferenceTreeMenuExampleWorks) {
+  auto* view = engine::GameObject::Create("Menu")->AddComponent<engine::RectTransform>();
+  view->SetParent(canvas, false);
+  auto* content = engine::GameObject::Create("Content")->AddComponent<engine::RectTransform>();
+  content->SetParent(view, false);
+  view->gameObject()->AddComponent<engine::ScrollRect>()->setContent(content);
+  SetGlobal("itemPrefab", MakeTreeItemTemplate());
+  Lua(widgets::kTreeMenuExample);
+  auto* menu = static_cast<LuaTreeMenu*>(view->gameObject()->GetComponent("LuaTreeMenu"));
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->items.size(), 4u);
+  LuaTreeMenuItem* swords = menu->FindMenuItem(10);
+  ASSERT_NE(swords, nullptr);
+  EXPECT_EQ(swords->node->text, "Swords");
+  EXPECT_EQ(swords->node->parentId, 1);
+  EXPECT_EQ(swords->node->extraText, "sharp");
+  EXPECT_TRUE(swords->node->flag);
+  EXPECT_EQ(swords->level, 1);
+  EXPECT_FALSE(menu->FindMenuItem(11)->node->flag);
+  EXPECT_EQ(menu->GetRootItems().size(), 2u);
+  EXPECT_TRUE(swords->clickFunction != nullptr);
+  EXPECT_FALSE(menu->FindMenuItem(1)->expanded);
 }
 
 TEST_F(WidgetsLuaTest, NodeTablesAreReadWithTheirErrors) {
