@@ -6,8 +6,8 @@
 //                           next drains them, with the console, beside the same frames without it
 //   BM_StoredEntryCost      the heap that 200,000 short stored lines hold, beside the console's
 //                           own estimate of them (the figure its memory limit is checked against)
-// After the runs one line per measure is printed: the measure, our figure, the reference's, the
-// ratio (or the difference) and the goal.
+// After the runs one line per measure is printed (bench/common/result_line.h): the measure, our
+// figure, the reference's, the ratio and the goal.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/result_line.h"
 #include "host/engine/assets/player_prefs.h"
 #include "host/engine/core/engine.h"
 #include "host/engine/core/game_object.h"
@@ -35,18 +36,15 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Figure {
-  std::string ours, reference, comparison;
-  const char* goal = "";
+  double ours = 0;
+  std::string reference;  // what the reference is
+  double theirs = 0, ratio = 0;
+  const char* unit = "";
+  double goal = bench::kNoGoal;
 };
 std::map<std::string, Figure>& Figures() {
   static std::map<std::string, Figure> f;
   return f;
-}
-
-std::string Format(const char* format, double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, format, v);
-  return buf;
 }
 
 double Median(std::vector<double> v) {
@@ -132,8 +130,7 @@ void BM_FrameWithLongRows(benchmark::State& state) {
     ratios.push_back(ours.back() / theirs.back());
   }
   Figures()["console frame, 40 rows of 100 KB (14 on screen)"] = {
-      Format("%.3f ms", Median(ours) * 1000), "40 rows of 1 KB " + Format("%.3f ms", Median(theirs) * 1000),
-      "ratio " + Format("%.3f", Median(ratios)), "<= 1.5"};
+      Median(ours) * 1000, "40 rows of 1 KB", Median(theirs) * 1000, Median(ratios), "ms", 1.5};
   state.counters["long_ms"] = Median(ours) * 1000;
   state.counters["short_ms"] = Median(theirs) * 1000;
   state.counters["ratio"] = Median(ratios);
@@ -169,9 +166,10 @@ void BM_OneFrameFlood(benchmark::State& state) {
     ours.push_back(FloodPeak(true));
   }
   const double mb = 1024.0 * 1024.0;
+  // The goal is at most 100 MB above the frames without the console: the reference is that bound.
+  const double bound = Median(theirs) / mb + 100;
   Figures()["one frame of 10,000 x 100 KB lines, heap peak"] = {
-      Format("%.1f MB", Median(ours) / mb), "without the console " + Format("%.1f MB", Median(theirs) / mb),
-      "above it " + Format("%.1f MB", (Median(ours) - Median(theirs)) / mb), "< 100 MB above"};
+      Median(ours) / mb, "without the console, plus 100 MB", bound, Median(ours) / mb / bound, "MB", 1.0};
   state.counters["console_MB"] = Median(ours) / mb;
   state.counters["without_MB"] = Median(theirs) / mb;
 }
@@ -198,8 +196,7 @@ void BM_StoredEntryCost(benchmark::State& state) {
   }
   const double ratio = Median(real) / Median(estimate);
   Figures()["stored entry, 200,000 short lines (18 characters)"] = {
-      Format("%.0f bytes/entry", Median(real)), "the estimate " + Format("%.0f bytes/entry", Median(estimate)),
-      "ratio " + Format("%.3f", ratio), "<= 2"};
+      Median(real), "the console's estimate", Median(estimate), ratio, "bytes/entry", 2.0};
   state.counters["bytes_per_entry"] = Median(real);
   state.counters["estimate_per_entry"] = Median(estimate);
   state.counters["ratio"] = ratio;
@@ -212,9 +209,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
-  for (const auto& [measure, f] : Figures())
-    std::printf("%s | ours %s | %s | %s | goal %s\n", measure.c_str(), f.ours.c_str(), f.reference.c_str(),
-                f.comparison.c_str(), f.goal);
+  for (const auto& [measure, f] : Figures()) bench::ResultLine(measure, f.ours, f.reference, f.theirs, f.unit, f.goal, f.ratio);
   benchmark::Shutdown();
   return 0;
 }

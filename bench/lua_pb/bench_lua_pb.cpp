@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/result_line.h"
 #include "bench_message.pb.h"
 #include "host/lua_pb/lua_pb.h"
 
@@ -285,8 +286,7 @@ int main(int argc, char** argv) {
   std::printf("\n");
   for (const Measure& m : Measures()) {
     if (m.theirsNs <= 0) continue;  // filtered out
-    std::printf("%s: ours %.0f ns, %s %.0f ns, ratio %.2f, goal <= %.1f\n", m.name, m.oursNs, m.reference,
-                m.theirsNs, m.ratio, m.goal);
+    bench::ResultLine(m.name, m.oursNs, m.reference, m.theirsNs, "ns", m.goal, m.ratio);
   }
   return 0;
 }

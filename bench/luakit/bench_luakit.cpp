@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/common/result_line.h"
 #include "host/luakit/luakit.h"
 
 namespace {
@@ -104,9 +105,9 @@ int RawPick(lua_State* L) {
   }
 }
 // The same switch making the checks the kit's overloads make: the argument count and the Lua type
-// of every argument (no numeric string for a number, no extra argument). Measured beside the kit's
-// first candidate as an attribution line (in the interpreter): the kit's pick against the same
-// checks written by hand, so that Overload1's ratio reads as the cost of those checks.
+// of every argument (no numeric string for a number, no extra argument). The kit's first candidate
+// is judged against it (in the interpreter); the plain switch above stays beside it as a line for
+// attribution, so that the cost of those checks reads apart from the cost of the kit's pick.
 int RawPickChecked(lua_State* L) {
   const int n = lua_gettop(L);
   const int t = lua_type(L, 1);
@@ -147,7 +148,7 @@ int RawIndex(lua_State* L) {  // methods first, then the property
   return 1;
 }
 
-enum Loop { kFree, kMethod, kProperty, kValue, kPick1, kPick2, kPick3, kPick1Checked, kLoops };
+enum Loop { kFree, kMethod, kProperty, kValue, kPick1Plain, kPick2, kPick3, kPick1, kLoops };
 
 struct Fixture {
   luakit::LuaState state;
@@ -213,7 +214,7 @@ struct Fixture {
       local function p1(pick) return function(n) local s = 0 for i = 1, n do s = s + pick(i, 1) end return s end end
       local function p2(pick) return function(n) local s = 0 for i = 1, n do s = s + pick("text") end return s end end
       local function p3(pick, v) return function(n) local s = 0 for i = 1, n do s = s + pick(v) end return s end end
-      -- The attribution pair runs in the interpreter: with the JIT on, where the traces of a loop
+      -- The first candidate's pair runs in the interpreter: with the JIT on, where the traces of a loop
       -- calling a C function are cut and stitched moves each side's time by up to 10%. Its loop is
       -- written apart from p1's: jit.off marks a function's prototype, which p1's loops share.
       local function p1i(pick)
@@ -228,6 +229,17 @@ struct Fixture {
     for (int i = 0; i < kLoops; ++i) {
       kitLoop[i] = loops[2 * i].function();
       rawLoop[i] = loops[2 * i + 1].function();
+    }
+    // The first candidate's pair is like for like only while both sides refuse a numeric string
+    // for a number.
+    for (const char* pick : {"kit.Pick", "RawPickChecked"}) {
+      const std::string probe = std::string("local ok, e = pcall(") + pick + ", 1, '2') return not ok and " +
+                                "tostring(e):find('no overload', 1, true) ~= nil";
+      if (luaL_dostring(L, probe.c_str()) != 0 || !lua_toboolean(L, -1)) {
+        std::fprintf(stderr, "%s(1, '2') does not raise \"no overload\"\n", pick);
+        std::abort();
+      }
+      lua_pop(L, 1);
     }
     luaAdd = loops[2 * kLoops].function();
     luaAdd.Push(L);
@@ -294,6 +306,7 @@ struct Measure {
   const char* name;
   double goal;  // largest accepted ratio ours / reference; < 0: an attribution line, no goal
   std::function<void()> ours, reference;
+  const char* against = "raw C API";  // what the reference is
   double oursNs = 0, referenceNs = 0, ratio = 0;  // per call, from the last run
 };
 
@@ -307,10 +320,11 @@ std::vector<Measure>& Measures() {
     v.push_back({"MethodCall", 1.5, loop(kMethod, true), loop(kMethod, false)});
     v.push_back({"PropertyGet", 1.5, loop(kProperty, true), loop(kProperty, false)});
     v.push_back({"ValueType", 1.3, loop(kValue, true), loop(kValue, false)});
-    v.push_back({"Overload1", 1.2, loop(kPick1, true), loop(kPick1, false)});
+    v.push_back({"Overload1PlainSwitch", -1, loop(kPick1Plain, true), loop(kPick1Plain, false),
+                 "switch on the first argument's type"});
     v.push_back({"Overload2", 1.2, loop(kPick2, true), loop(kPick2, false)});
     v.push_back({"Overload3", 1.2, loop(kPick3, true), loop(kPick3, false)});
-    v.push_back({"Overload1SameChecks", -1, loop(kPick1Checked, true), loop(kPick1Checked, false)});
+    v.push_back({"Overload1", 1.1, loop(kPick1, true), loop(kPick1, false), "switch with the same checks"});
     v.push_back({"CallRef", 1.1, &CallRefOurs, &CallRefRaw});
     v.push_back({"CallByName", 1.2, &CallByNameOurs, &CallByNameRaw});
     return v;
@@ -377,11 +391,7 @@ int main(int argc, char** argv) {
   std::printf("\n");
   for (const Measure& m : Measures()) {
     if (m.referenceNs <= 0) continue;  // filtered out
-    std::printf("%s: ours %.2f ns, reference %.2f ns, ratio %.2f, ", m.name, m.oursNs, m.referenceNs, m.ratio);
-    if (m.goal < 0)
-      std::printf("goal none (attribution)\n");
-    else
-      std::printf("goal <= %.2f\n", m.goal);
+    bench::ResultLine(m.name, m.oursNs, m.against, m.referenceNs, "ns", m.goal, m.ratio);
   }
   return 0;
 }

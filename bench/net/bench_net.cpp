@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -41,6 +42,7 @@
 #include <asio/ip/tcp.hpp>
 #include <asio/read.hpp>
 
+#include "bench/common/result_line.h"
 #include "host/engine/core/engine.h"
 #include "host/engine/core/game_object.h"
 #include "host/engine/core/log.h"
@@ -583,21 +585,14 @@ double PeakOfOneLargeFrame() {
 }
 
 // One result line; `ratio` defaults to ours / reference (paired measures pass the median of the
-// per-round ratios).
-// A goal below zero: a line for attribution, with no goal of its own.
-void Line(const char* measure, double ours, double reference, const char* unit, double goal, double ratio = -1) {
+// per-round ratios). A goal below zero: a line for attribution, with no goal of its own.
+void Line(const char* measure, double ours, const char* what, double reference, const char* unit, double goal,
+          double ratio = NAN) {
   if (ours < 0 || reference <= 0) {
-    std::printf("%s | not measured (the run failed)\n", measure);
+    bench::NotMeasured(measure, "the run failed", goal);
     return;
   }
-  if (ratio < 0) ratio = ours / reference;
-  if (goal < 0) {
-    std::printf("%s | ours %.1f %s | reference %.1f %s | ratio %.2f | goal none (attribution)\n", measure, ours, unit,
-                reference, unit, ratio);
-    return;
-  }
-  std::printf("%s | ours %.1f %s | reference %.1f %s | ratio %.2f | goal <= %.2f | %s\n", measure, ours, unit, reference,
-              unit, ratio, goal, ratio <= goal ? "met" : "MISSED");
+  bench::ResultLine(measure, ours, what, reference, unit, goal, ratio);
 }
 
 }  // namespace
@@ -616,17 +611,17 @@ int main(int argc, char** argv) {
   std::printf("\n");
   std::printf("(flood of empty frames: %.0f frames per second of the player's loop, the longest %.1f ms)\n",
               flood.framesPerSecond, flood.longestFrameMs);
-  Line("TCP 64 B frames to a Lua handler, ns per frame (raw: bare read loop + C API call)", tcp64.ours, tcp64.reference,
-       "ns", 1.5, tcp64.ratio);
+  Line("TCP 64 B frames to a Lua handler, per frame", tcp64.ours, "bare read loop + C API call", tcp64.reference, "ns",
+       1.5, tcp64.ratio);
   // Bulk bytes: read on the I/O thread and cut on the main thread, so they cross cores (the raw
   // loop reads on its own thread); the figure follows where the two threads run.
-  Line("TCP 4 KB frames to a Lua handler, ns per frame (raw: bare read loop + C API call)", tcp4k.ours, tcp4k.reference,
-       "ns", -1, tcp4k.ratio);
-  Line("queued 64 B events to a Lua handler, ns per event (raw: C API loop over the bodies)", drain.ours, drain.reference,
-       "ns", 1.5, drain.ratio);
-  Line("flood of empty frames, peak resident memory (reference: the 256 MB limit)", flood.peakBytes / kMiB, 256, "MB", 1.0);
-  Line("flood of empty frames, 99th percentile frame (reference: the 4 ms delivery budget)", flood.p99FrameMs,
+  Line("TCP 4 KB frames to a Lua handler, per frame", tcp4k.ours, "bare read loop + C API call", tcp4k.reference, "ns",
+       bench::kNoGoal, tcp4k.ratio);
+  Line("queued 64 B events to a Lua handler, per event", drain.ours, "C API loop over the bodies", drain.reference, "ns",
+       1.5, drain.ratio);
+  Line("flood of empty frames, peak resident memory", flood.peakBytes / kMiB, "the 256 MB limit", 256, "MB", 1.0);
+  Line("flood of empty frames, 99th percentile frame", flood.p99FrameMs, "the delivery budget",
        AppConfig::NetDeliveryBudgetMs, "ms", 1.5);
-  Line("one 16 MiB frame read by a handler, peak memory growth (reference: the frame)", large / kMiB, 16, "MB", 3.0);
+  Line("one 16 MiB frame read by a handler, peak memory growth", large / kMiB, "the frame", 16, "MB", 3.0);
   return 0;
 }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/common/result_line.h"
 #include "src/net/byte_order.h"
 #include "src/net/packet_buffer.h"
 
@@ -149,7 +150,6 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   const Paired p = MeasurePaired();
   constexpr double kGoal = 1.5;
-  std::printf("packet buffer, 64-field write + read | ours %.1f ns | hand-written floor %.1f ns | ratio %.2f | goal <= %.2f | %s\n",
-              p.ours, p.floor, p.ratio, kGoal, p.ratio <= kGoal ? "met" : "MISSED");
+  bench::ResultLine("packet buffer, 64-field write + read", p.ours, "hand-written floor", p.floor, "ns", kGoal, p.ratio);
   return 0;
 }

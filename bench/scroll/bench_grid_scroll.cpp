@@ -1,33 +1,20 @@
-// A recycled grid (4 columns of 75 x 60 cells, a 300 x 400 viewport) scrolling at constant speed
-// (1,500 units per second), one engine frame per step, with 1k, 100k and 1M cells. Every grid
-// scrolls over the same stretch (ping-pong between 0 and 14,000, the 1k grid's full length), so
-// the grids differ only in their size.
+// A recycled grid (4 columns of 75 x 60 cells, a 300 x 400 viewport) at 1k, 100k and 1M cells,
+// scrolling at constant speed through the middle and near the end (bench/scroll/paired_scroll.h
+// has the run), beside its floor: the same scroll view with the same rows of cells moved by hand.
+// A grid's cells share one size, so its sizes do not vary. Also the jump to a random cell in the
+// second half (1M beside 1k) and the building of a grid.
 //
 //   BM_GridScrollFrame/N   one frame of a world holding one grid of N cells.
-//   ratio lines            the three grids live in one world; rounds of 200 frames alternate
-//                          between them (the others switched off), timed on the thread's CPU
-//                          clock; the median over rounds of each grid's frame time over the 1k
-//                          grid's (goal: within 1.2x, flat). Objects made per second of scrolling
-//                          once warm, beside the cells that enter the view per second (what a grid
-//                          without recycling would make).
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "bench/scroll/paired_scroll.h"
 #include "host/engine/core/engine.h"
 #include "host/engine/core/game_object.h"
-#include "host/engine/core/log.h"
-#include "host/engine/platform/screen.h"
-#include "host/engine/ui/canvas.h"
-#include "host/engine/ui/event_system.h"
-#include "host/engine/ui/image.h"
 #include "host/engine/ui/rect_transform.h"
-#include "host/engine/ui/scroll_rect.h"
 #include "src/ui/scroll/recycled_grid_view.h"
 
 namespace {
@@ -37,30 +24,61 @@ using namespace scroll_bench;
 
 constexpr float kRow = 60;
 constexpr int kColumns = 4;
-constexpr float kRange = 14000;
 
-using Grid = MovedList<RecycledGridView>;
-
-int Shown(const Grid& grid) {
-  int n = 0;
-  for (const RecycledGridItemGroup* g : grid.view->ShownGroups()) n += g->Count();
-  return n;
-}
-
-Grid MakeGrid(engine::RectTransform* canvas, int count) {
-  ScrollView sv = MakeScrollView("Grid", canvas);
-  engine::GameObject* cell = engine::GameObject::CreateTemplate("Cell");
+engine::GameObject* CellTemplate(const char* name) {
+  engine::GameObject* cell = engine::GameObject::CreateTemplate(name);
   cell->AddComponent<engine::RectTransform>()->setSizeDelta({75, kRow});
-  auto* view = sv.rect->gameObject()->AddComponent<RecycledGridView>();
-  auto entry = std::make_shared<GridPrefabEntry>();
-  entry->Prefab = cell;
-  view->PrefabEntries = {entry};
-  view->FixedCount = kColumns;
-  view->InitGrid(count, [](RecycledGridView* v, int, int, int) { return v->NewItemFromPool("Cell"); });
-  return Grid{view, sv.content, kRange};
+  return cell;
 }
 
-void BM_GridScrollFrame(benchmark::State& state) { FrameBench(state, &MakeGrid, &Shown); }
+class GridView : public BenchView {
+ public:
+  GridView(engine::RectTransform* canvas, int count) {
+    ScrollView sv = MakeScrollView("Grid", canvas);
+    content_ = sv.content;
+    view_ = sv.rect->gameObject()->AddComponent<RecycledGridView>();
+    auto entry = std::make_shared<GridPrefabEntry>();
+    entry->Prefab = CellTemplate("Cell");
+    view_->PrefabEntries = {entry};
+    view_->FixedCount = kColumns;
+    view_->InitGrid(count, [](RecycledGridView* v, int, int, int) { return v->NewItemFromPool("Cell"); });
+  }
+  engine::GameObject* Object() override { return view_->gameObject(); }
+  void JumpTo(int index) override { view_->MoveToItem(index); }
+  float Position() override { return content_->anchoredPosition().y; }
+  void SetPosition(float p) override { content_->setAnchoredPosition({content_->anchoredPosition().x, p}); }
+  int Shown() override {
+    int n = 0;
+    for (const RecycledGridItemGroup* g : view_->ShownGroups()) n += g->Count();
+    return n;
+  }
+  int Created() override {
+    int n = 0;
+    for (const auto& pool : view_->Pools()) n += pool->CreatedCount();
+    return n;
+  }
+
+ private:
+  RecycledGridView* view_ = nullptr;
+  engine::RectTransform* content_ = nullptr;
+};
+
+std::unique_ptr<BenchView> MakeGrid(engine::RectTransform* canvas, int count) {
+  return std::make_unique<GridView>(canvas, count);
+}
+
+// The grid's range: the viewport plus its recycle distance (50) on each side.
+std::unique_ptr<BenchView> GridFloor(engine::RectTransform* canvas, int) {
+  HandMoved::Spec spec;
+  spec.itemTemplate = CellTemplate("FloorCell");
+  spec.across = kColumns;
+  spec.crossStep = 75;
+  spec.createFront = spec.createBack = spec.recycleFront = spec.recycleBack = 50;
+  spec.size = [](int, int, int) { return kRow; };
+  return std::make_unique<HandMoved>(canvas, spec);
+}
+
+void BM_GridScrollFrame(benchmark::State& state) { FrameBench(state, &MakeGrid); }
 BENCHMARK(BM_GridScrollFrame)->Apply(ListSizes);
 
 }  // namespace
@@ -68,9 +86,8 @@ BENCHMARK(BM_GridScrollFrame)->Apply(ListSizes);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-
-  const Paired p = PairedRun<Grid>(&MakeGrid, [](const Grid& g) { return g.view->gameObject(); });
-  Report("grid ", "cells", "items", p, kSpeed / kRow * kColumns);
+  RunKind({"grid", "cells", &MakeGrid, {{"its floor", "the same rows moved by hand", &GridFloor, 1.3}},
+           kSpeed / kRow * kColumns});
   benchmark::Shutdown();
   return 0;
 }

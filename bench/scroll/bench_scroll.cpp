@@ -1,32 +1,28 @@
-// The two recycled lists of src/ui/scroll scrolling at constant speed (1,500 units per second,
-// rows or cells of 50, a 400-unit viewport), one engine frame per step, with 1k, 100k and 1M
-// items. Every list scrolls over the same stretch (ping-pong between 0 and 40,000), so the lists
-// differ only in their length.
+// The two recycled lists of src/ui/scroll at 1k, 100k and 1M items of 30 to 200 units (a
+// 400-unit viewport), scrolling at constant speed through the middle and near the end of the
+// list (bench/scroll/paired_scroll.h has the run), each beside its reference in the same world:
 //
-//   BM_ScrollFrame/N       one frame of a world holding one recycled list view of N items.
-//   BM_ScrollRectFrame/N   the same with one recycled scroll rect of N cells (its position set
-//                          each frame, as a script or a tween sets it).
-//   ratio lines            per kind of list, the three lists live in one world; rounds of 200
-//                          frames alternate between them (the others switched off), timed on the
-//                          thread's CPU clock; the median over rounds of each list's frame time
-//                          over the 1k list's (goal: the 1M list within 1.2x). Objects made per
-//                          second of scrolling once warm, beside the items that enter the view per
-//                          second (what a list without recycling would make).
+//   list          RecycledListView, its content moved each frame; rows sized by the item callback
+//                 and drawn afresh on each pass, so its position index takes new sizes every frame.
+//                 Judged against its floor: the same scroll view with the same rows moved by hand.
+//   second core   RecycledScrollRect, its scroll position set each frame (as a script or a tween
+//                 sets it); its data source gives the cell sizes. Judged against the list view
+//                 showing the same cells (create and recycle distances of 0), with its floor as
+//                 a line for attribution.
+//
+// Also the jump to a random item in the second half (1M beside 1k) and the building of a view.
+//
+//   BM_ScrollFrame/N       one frame of a world holding one list view of N items.
+//   BM_ScrollRectFrame/N   the same with one second-core list of N cells.
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "bench/scroll/paired_scroll.h"
 #include "host/engine/core/engine.h"
 #include "host/engine/core/game_object.h"
-#include "host/engine/core/log.h"
-#include "host/engine/platform/screen.h"
-#include "host/engine/ui/canvas.h"
-#include "host/engine/ui/event_system.h"
 #include "host/engine/ui/image.h"
 #include "host/engine/ui/rect_transform.h"
 #include "host/engine/ui/scroll_rect.h"
@@ -38,46 +34,87 @@ namespace {
 using namespace shell;
 using namespace scroll_bench;
 
-constexpr float kRow = 50;
-constexpr float kRange = 40000;
+constexpr float kLow = 30, kSpread = 170;  // item sizes 30 to 200, 115 on average
+constexpr float kMean = kLow + kSpread / 2;
 
-// A recycled list view whose content is moved directly.
-using ViewList = MovedList<RecycledListView>;
+float Size(int index, int pass) { return VariedSize(index, pass, kLow, kSpread); }
 
-ViewList MakeViewList(engine::RectTransform* canvas, int count) {
-  ScrollView sv = MakeScrollView("List", canvas);
-  StretchAcross(sv.content);
-  engine::GameObject* row = engine::GameObject::CreateTemplate("Row");
-  auto* rowRect = row->AddComponent<engine::RectTransform>();
-  rowRect->setAnchorMin({0, 0.5f});
-  rowRect->setAnchorMax({1, 0.5f});
-  rowRect->setSizeDelta({0, kRow});
-  auto* view = sv.rect->gameObject()->AddComponent<RecycledListView>();
-  auto entry = std::make_shared<ListPrefabEntry>();
-  entry->Prefab = row;
-  view->PrefabEntries = {entry};
-  ListViewItemConfig config;
-  config.DefaultItemSize = kRow;
-  view->Initialize(count, [](RecycledListView* v, int) { return v->NewItemByPrefab("Row"); }, config);
-  return ViewList{view, sv.content, kRange};
+engine::GameObject* RowTemplate(const char* name) {
+  engine::GameObject* row = engine::GameObject::CreateTemplate(name);
+  auto* rt = row->AddComponent<engine::RectTransform>();
+  rt->setAnchorMin({0, 0.5f});
+  rt->setAnchorMax({1, 0.5f});
+  rt->setSizeDelta({0, 50});
+  return row;
 }
 
-void BM_ScrollFrame(benchmark::State& state) {
-  FrameBench(state, &MakeViewList, [](const ViewList& l) { return l.view->VisibleItemCount(); });
-}
-BENCHMARK(BM_ScrollFrame)->Apply(ListSizes);
+// A recycled list view; `fresh`: sizes drawn afresh on each pass (else those of the first pass).
+class ListView : public BenchView {
+ public:
+  ListView(engine::RectTransform* canvas, int count, bool fresh, float distance) {
+    ScrollView sv = MakeScrollView("List", canvas);
+    StretchAcross(sv.content);
+    content_ = sv.content;
+    view_ = sv.rect->gameObject()->AddComponent<RecycledListView>();
+    auto entry = std::make_shared<ListPrefabEntry>();
+    entry->Prefab = RowTemplate("Row");
+    view_->PrefabEntries = {entry};
+    ListViewItemConfig config;
+    config.DefaultItemSize = 50;
+    if (distance >= 0) {
+      config.CreateDistanceFront = config.CreateDistanceBack = distance;
+      config.RecycleDistanceFront = config.RecycleDistanceBack = distance;
+    }
+    view_->Initialize(
+        count,
+        [this, fresh](RecycledListView* v, int i) {
+          RecycledListItem* item = v->NewItemByPrefab("Row");
+          if (item)
+            item->RectTransform()->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical,
+                                                             Size(i, fresh ? pass : 0));
+          return item;
+        },
+        config);
+  }
+  engine::GameObject* Object() override { return view_->gameObject(); }
+  void JumpTo(int index) override { view_->ScrollToItem(index, 0); }
+  float Position() override { return content_->anchoredPosition().y; }
+  void SetPosition(float p) override { content_->setAnchoredPosition({content_->anchoredPosition().x, p}); }
+  int Shown() override { return view_->VisibleItemCount(); }
+  int Created() override {
+    int n = 0;
+    for (const auto& pool : view_->Pools()) n += pool->CreatedCount();
+    return n;
+  }
 
-// N cells of one length from one prefab; counts the cells it had to make.
+ private:
+  RecycledListView* view_ = nullptr;
+  engine::RectTransform* content_ = nullptr;
+};
+
+std::unique_ptr<BenchView> MakeList(engine::RectTransform* canvas, int count) {
+  return std::make_unique<ListView>(canvas, count, true, -1);
+}
+
+std::unique_ptr<BenchView> ListFloor(engine::RectTransform* canvas, int, float distance, bool fresh) {
+  HandMoved::Spec spec;
+  spec.itemTemplate = RowTemplate("FloorRow");
+  if (distance >= 0) spec.createFront = spec.createBack = spec.recycleFront = spec.recycleBack = distance;
+  spec.size = [fresh](int, int slot, int pass) { return Size(slot, fresh ? pass : 0); };
+  return std::make_unique<HandMoved>(canvas, spec);
+}
+
+// N cells of the sizes above from one prefab; counts the cells it had to make.
 class CellSource : public IRecycledScrollDataSource {
  public:
   explicit CellSource(int count) : count_(count) {
     engine::GameObject* go = engine::GameObject::CreateTemplate("Cell");
-    go->AddComponent<engine::RectTransform>()->setSizeDelta({300, kRow});
+    go->AddComponent<engine::RectTransform>()->setSizeDelta({300, 50});
     prefab_ = go->AddComponent<EmptyRecycledCell>();
     prefab_->cellIdentifier = "cell";
   }
   int GetCellCount(RecycledScrollRect*) override { return count_; }
-  float GetCellSize(RecycledScrollRect*, int) override { return kRow; }
+  float GetCellSize(RecycledScrollRect*, int i) override { return Size(i, 0); }
   RecycledCell* CellForIndex(RecycledScrollRect* list, int, int) override {
     const int pooled = list->PooledCells().size;
     RecycledCell* cell = list->GetCell(prefab_);
@@ -91,36 +128,39 @@ class CellSource : public IRecycledScrollDataSource {
   RecycledCell* prefab_ = nullptr;
 };
 
-// A recycled scroll rect whose scroll position is set each frame.
-struct RectList {
-  RecycledScrollRect* list = nullptr;
-  std::unique_ptr<CellSource> source;
-  float position = 0, direction = 1;
-
-  void Move() {
-    position = PingPong(position, direction, kRange);
-    list->SetScrollPosition(position);
+class SecondCore : public BenchView {
+ public:
+  SecondCore(engine::RectTransform* canvas, int count) : source_(count) {
+    engine::RectTransform* rt = Rect("List", canvas);
+    rt->setSizeDelta({300, 400});
+    rt->gameObject()->AddComponent<engine::Image>();
+    auto* scroll = rt->gameObject()->AddComponent<engine::ScrollRect>();
+    scroll->setInertia(false);
+    list_ = rt->gameObject()->AddComponent<RecycledScrollRect>();
+    list_->SetDataSource(&source_);
   }
-  int Created() const { return source->made; }
+  ~SecondCore() override { list_->SetDataSource(nullptr); }
+  engine::GameObject* Object() override { return list_->gameObject(); }
+  void JumpTo(int index) override { list_->ScrollToIndex(index); }
+  float Position() override { return list_->ScrollPosition(); }
+  void SetPosition(float p) override { list_->SetScrollPosition(p); }
+  void Turn() override {}  // the data source's sizes stay
+  int Shown() override { return list_->ShownCells().size; }
+  int Created() override { return source_.made; }
+
+ private:
+  CellSource source_;
+  RecycledScrollRect* list_ = nullptr;
 };
 
-RectList MakeRectList(engine::RectTransform* canvas, int count) {
-  engine::RectTransform* rt = Rect("List", canvas);
-  rt->setSizeDelta({300, 400});
-  rt->gameObject()->AddComponent<engine::Image>();
-  auto* scroll = rt->gameObject()->AddComponent<engine::ScrollRect>();
-  scroll->setInertia(false);
-  RectList l;
-  l.list = rt->gameObject()->AddComponent<RecycledScrollRect>();
-  l.source = std::make_unique<CellSource>(count);
-  l.list->SetDataSource(l.source.get());
-  engine::Engine::Step(kDt);  // the refill
-  return l;
+std::unique_ptr<BenchView> MakeSecondCore(engine::RectTransform* canvas, int count) {
+  return std::make_unique<SecondCore>(canvas, count);
 }
 
-void BM_ScrollRectFrame(benchmark::State& state) {
-  FrameBench(state, &MakeRectList, [](const RectList& l) { return l.list->ShownCells().size; });
-}
+void BM_ScrollFrame(benchmark::State& state) { FrameBench(state, &MakeList); }
+BENCHMARK(BM_ScrollFrame)->Apply(ListSizes);
+
+void BM_ScrollRectFrame(benchmark::State& state) { FrameBench(state, &MakeSecondCore); }
 BENCHMARK(BM_ScrollRectFrame)->Apply(ListSizes);
 
 }  // namespace
@@ -128,10 +168,18 @@ BENCHMARK(BM_ScrollRectFrame)->Apply(ListSizes);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  const Paired view = PairedRun<ViewList>(&MakeViewList, [](const ViewList& l) { return l.view->gameObject(); });
-  const Paired rect = PairedRun<RectList>(&MakeRectList, [](const RectList& l) { return l.list->gameObject(); });
-  Report("", "items", "items", view, kSpeed / kRow);
-  Report("scroll rect ", "cells", "cells", rect, kSpeed / kRow);
+  Kind list{"list", "items", &MakeList,
+            {{"its floor", "the same rows moved by hand",
+              [](engine::RectTransform* c, int n) { return ListFloor(c, n, -1, true); }, 1.3}},
+            kSpeed / kMean};
+  RunKind(list);
+  Kind core{"second core", "cells", &MakeSecondCore,
+            {{"the list view with the same shown cells", "list view, distances 0",
+              [](engine::RectTransform* c, int n) { return std::make_unique<ListView>(c, n, false, 0.0f); }, 1.5},
+             {"its floor", "the same cells moved by hand",
+              [](engine::RectTransform* c, int n) { return ListFloor(c, n, 0, false); }, bench::kNoGoal}},
+            kSpeed / kMean};
+  RunKind(core);
   benchmark::Shutdown();
   return 0;
 }

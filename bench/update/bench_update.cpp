@@ -28,6 +28,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "bench/common/result_line.h"
 #include "host/engine/core/engine.h"
 #include "host/engine/core/file_util.h"
 #include "host/engine/core/game_object.h"
@@ -314,16 +315,10 @@ BENCHMARK(BM_Md5BesideMd5sum)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 // One result line per measure, in the format every benchmark of bench/ prints.
 void Line(const std::string& measure, const World::Figure& f) {
   if (f.ours <= 0 || f.theirs <= 0) {
-    std::printf("%s | not measured (the run failed)\n", measure.c_str());
+    bench::NotMeasured(measure, "the run failed", f.goal);
     return;
   }
-  if (f.goal < 0) {
-    std::printf("%s | ours %.1f %s | reference %.1f %s | ratio %.2f | goal none (attribution)\n", measure.c_str(), f.ours,
-                f.unit, f.theirs, f.unit, f.ratio);
-    return;
-  }
-  std::printf("%s | ours %.1f %s | reference %.1f %s | ratio %.2f | goal <= %.2f | %s\n", measure.c_str(), f.ours, f.unit,
-              f.theirs, f.unit, f.ratio, f.goal, f.ratio <= f.goal ? "met" : "MISSED");
+  bench::ResultLine(measure, f.ours, "", f.theirs, f.unit, f.goal, f.ratio);
 }
 
 }  // namespace

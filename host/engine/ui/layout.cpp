@@ -8,6 +8,7 @@
 
 #include "host/engine/core/behaviour.h"
 #include "host/engine/core/game_object.h"
+#include "host/engine/ui/interface_cast.h"
 
 namespace engine {
 
@@ -15,17 +16,42 @@ namespace {
 
 bool ActiveComponent(Component* c) {
   if (!c || c->destroyed()) return false;
-  if (auto* b = dynamic_cast<Behaviour*>(c)) return b->isActiveAndEnabled();
+  if (auto* b = InterfaceCast<Behaviour>(c)) return b->isActiveAndEnabled();
   return c->gameObject() && c->gameObject()->activeInHierarchy();
 }
 
+// The active components of one object that implement I, in component order (a layout pass asks
+// for them several times per rect: most objects have a few, kept without an allocation).
 template <class I>
-std::vector<I*> Active(GameObject* go) {
-  std::vector<I*> out;
+class ActiveList {
+ public:
+  void Add(I* i) {
+    if (n_ < kInline)
+      inline_[n_++] = i;
+    else
+      more_.push_back(i);
+  }
+  bool empty() const { return n_ == 0; }
+  template <class F>
+  void ForEach(F&& f) const {
+    for (int k = 0; k < n_; ++k) f(inline_[k]);
+    for (I* i : more_) f(i);
+  }
+
+ private:
+  static constexpr int kInline = 8;
+  I* inline_[kInline];
+  int n_ = 0;
+  std::vector<I*> more_;
+};
+
+template <class I>
+ActiveList<I> Active(GameObject* go) {
+  ActiveList<I> out;
   if (!go) return out;
   for (Component* c : go->components())
-    if (I* i = dynamic_cast<I*>(c))
-      if (ActiveComponent(c)) out.push_back(i);
+    if (I* i = InterfaceCast<I>(c))
+      if (ActiveComponent(c)) out.Add(i);
   return out;
 }
 
@@ -63,27 +89,30 @@ void ForEachElement(RectTransform* rt, const std::function<void(RectTransform*)>
   if (!childrenFirst) fn(rt);
   std::vector<Ref<Transform>> kids(rt->children().begin(), rt->children().end());
   for (auto& k : kids)
-    if (auto* c = dynamic_cast<RectTransform*>(k.get())) ForEachElement(c, fn, childrenFirst);
+    if (auto* c = InterfaceCast<RectTransform>(k.get())) ForEachElement(c, fn, childrenFirst);
   if (childrenFirst) fn(rt);
 }
 
 // The controllers of one rect: those that size their own rect first (a fitter), then those that
 // place the children (groups), so a group lays out in its rect's fitted size.
 void ForEachController(RectTransform* rt, void (ILayoutController::*fn)()) {
-  std::vector<ILayoutController*> controllers = Active<ILayoutController>(rt->gameObject());
-  for (ILayoutController* c : controllers)
-    if (dynamic_cast<ILayoutSelfController*>(c)) (c->*fn)();
-  for (ILayoutController* c : controllers)
-    if (!dynamic_cast<ILayoutSelfController*>(c)) (c->*fn)();
+  const ActiveList<ILayoutController> controllers = Active<ILayoutController>(rt->gameObject());
+  controllers.ForEach([&](ILayoutController* c) {
+    if (InterfaceCast<ILayoutSelfController>(c)) (c->*fn)();
+  });
+  controllers.ForEach([&](ILayoutController* c) {
+    if (!InterfaceCast<ILayoutSelfController>(c)) (c->*fn)();
+  });
 }
 
-float Get(RectTransform* rect, float (ILayoutElement::*prop)() const, float fallback) {
-  if (!rect) return fallback;
+// The value of one property over a rect's layout elements: the highest priority's, the largest
+// among equals; elements answering below 0 do not count.
+float Pick(const ActiveList<ILayoutElement>& elements, float (ILayoutElement::*prop)() const, float fallback) {
   float result = fallback;
   int priority = std::numeric_limits<int>::min();
-  for (ILayoutElement* e : Active<ILayoutElement>(rect->gameObject())) {
+  elements.ForEach([&](ILayoutElement* e) {
     float v = (e->*prop)();
-    if (v < 0) continue;
+    if (v < 0) return;
     int p = e->layoutPriority();
     if (p > priority) {
       priority = p;
@@ -91,8 +120,13 @@ float Get(RectTransform* rect, float (ILayoutElement::*prop)() const, float fall
     } else if (p == priority && v > result) {
       result = v;
     }
-  }
+  });
   return result;
+}
+
+float Get(RectTransform* rect, float (ILayoutElement::*prop)() const, float fallback) {
+  if (!rect) return fallback;
+  return Pick(Active<ILayoutElement>(rect->gameObject()), prop, fallback);
 }
 
 }  // namespace
@@ -122,13 +156,13 @@ void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rect) {
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* root) {
   if (!root) return;
   ForEachElement(root, [](RectTransform* rt) {
-    for (ILayoutElement* e : Active<ILayoutElement>(rt->gameObject())) e->CalculateLayoutInputHorizontal();
+    Active<ILayoutElement>(rt->gameObject()).ForEach([](ILayoutElement* e) { e->CalculateLayoutInputHorizontal(); });
   }, true);
   ForEachElement(root, [](RectTransform* rt) {
     ForEachController(rt, &ILayoutController::SetLayoutHorizontal);
   }, false);
   ForEachElement(root, [](RectTransform* rt) {
-    for (ILayoutElement* e : Active<ILayoutElement>(rt->gameObject())) e->CalculateLayoutInputVertical();
+    Active<ILayoutElement>(rt->gameObject()).ForEach([](ILayoutElement* e) { e->CalculateLayoutInputVertical(); });
   }, true);
   ForEachElement(root, [](RectTransform* rt) {
     ForEachController(rt, &ILayoutController::SetLayoutVertical);
@@ -145,5 +179,20 @@ float LayoutUtility::GetPreferredHeight(RectTransform* r) {
   return std::max(GetMinHeight(r), Get(r, &ILayoutElement::preferredHeight, 0));
 }
 float LayoutUtility::GetFlexibleHeight(RectTransform* r) { return Get(r, &ILayoutElement::flexibleHeight, 0); }
+
+void LayoutUtility::GetSizes(RectTransform* r, int axis, float& min, float& preferred, float& flexible) {
+  min = preferred = flexible = 0;
+  if (!r) return;
+  const ActiveList<ILayoutElement> elements = Active<ILayoutElement>(r->gameObject());
+  if (axis == 0) {
+    min = Pick(elements, &ILayoutElement::minWidth, 0);
+    preferred = std::max(min, Pick(elements, &ILayoutElement::preferredWidth, 0));
+    flexible = Pick(elements, &ILayoutElement::flexibleWidth, 0);
+  } else {
+    min = Pick(elements, &ILayoutElement::minHeight, 0);
+    preferred = std::max(min, Pick(elements, &ILayoutElement::preferredHeight, 0));
+    flexible = Pick(elements, &ILayoutElement::flexibleHeight, 0);
+  }
+}
 
 }  // namespace engine

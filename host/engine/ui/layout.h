@@ -69,6 +69,9 @@ struct LayoutUtility {
   static float GetFlexibleSize(RectTransform* rect, int axis) {
     return axis == 0 ? GetFlexibleWidth(rect) : GetFlexibleHeight(rect);
   }
+  // GetMinSize, GetPreferredSize and GetFlexibleSize of one axis from one reading of the rect's
+  // layout elements (a layout group asks for the three of every child).
+  static void GetSizes(RectTransform* rect, int axis, float& min, float& preferred, float& flexible);
 };
 
 }  // namespace engine

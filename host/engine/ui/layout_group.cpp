@@ -4,6 +4,7 @@
 
 #include "host/engine/core/game_object.h"
 #include "host/engine/ui/canvas_update_registry.h"
+#include "host/engine/ui/interface_cast.h"
 #include "host/engine/ui/rect_transform.h"
 
 namespace engine {
@@ -53,11 +54,11 @@ std::vector<RectTransform*> LayoutGroup::CollectChildren() const {
   RectTransform* self = rectTransform();
   if (!self) return out;
   for (Transform* t : self->children()) {
-    auto* rt = dynamic_cast<RectTransform*>(t);
+    auto* rt = InterfaceCast<RectTransform>(t);
     if (!rt || rt->destroyed() || !rt->gameObject() || !rt->gameObject()->activeInHierarchy()) continue;
     bool haveIgnorer = false, keep = false;
     for (Component* c : rt->gameObject()->components()) {
-      auto* ig = dynamic_cast<ILayoutIgnorer*>(c);
+      auto* ig = InterfaceCast<ILayoutIgnorer>(c);
       if (!ig || c->destroyed()) continue;
       haveIgnorer = true;
       if (!ig->ignoreLayout()) {
@@ -133,7 +134,7 @@ bool LayoutGroup::isRootLayoutGroup() const {
   Transform* p = transform() ? transform()->parent() : nullptr;
   if (!p) return true;
   for (Component* c : p->gameObject()->components())
-    if (dynamic_cast<ILayoutGroup*>(c) && !c->destroyed()) return false;
+    if (InterfaceCast<ILayoutGroup>(c) && !c->destroyed()) return false;
   return true;
 }
 
@@ -174,9 +175,7 @@ void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child, int ax
     preferred = min;
     flexible = 0;
   } else {
-    min = LayoutUtility::GetMinSize(child, axis);
-    preferred = LayoutUtility::GetPreferredSize(child, axis);
-    flexible = LayoutUtility::GetFlexibleSize(child, axis);
+    LayoutUtility::GetSizes(child, axis, min, preferred, flexible);
   }
   if (forceExpand) flexible = std::max(flexible, 1.0f);
 }

@@ -1,10 +1,12 @@
 #include "host/engine/ui/rect_transform.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "host/engine/core/game_object.h"
 #include "host/engine/core/log.h"
 #include "host/engine/math/matrix4x4.h"
+#include "host/engine/ui/interface_cast.h"
 #include "host/engine/ui/ui_behaviour.h"
 #include "host/engine/ui/ui_types.h"
 
@@ -15,16 +17,29 @@ RectTransform::RectTransform() {
   lastRect_ = rect();
 }
 
-RectTransform* RectTransform::parentRect() const { return dynamic_cast<RectTransform*>(parent()); }
+RectTransform* RectTransform::parentRect() const {
+  Transform* p = parent();
+  // Every rect's size goes through its parent's: the common case (a parent that is exactly a
+  // RectTransform) is told by its type alone.
+  if (p && &typeid(*p) == &typeid(RectTransform)) return static_cast<RectTransform*>(p);
+  return InterfaceCast<RectTransform>(p);
+}
 
 Vector2 RectTransform::ParentSize() const {
   RectTransform* p = parentRect();
   return p ? p->rect().size() : Vector2();
 }
 
-Rect RectTransform::rect() const {
-  Vector2 size = (anchorMax_ - anchorMin_) * ParentSize() + sizeDelta_;
+Rect RectTransform::rect() const { return RectFor(ParentSize()); }
+
+Rect RectTransform::RectFor(Vector2 parentSize) const {
+  Vector2 size = (anchorMax_ - anchorMin_) * parentSize + sizeDelta_;
   return Rect(-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y);
+}
+
+Rect RectTransform::ParentRect() const {
+  RectTransform* p = parentRect();
+  return p ? p->rect() : Rect();
 }
 
 Vector2 RectTransform::offsetMin() const { return anchoredPosition_ - sizeDelta_ * pivot_; }
@@ -141,9 +156,10 @@ std::vector<Vector3> RectTransform::GetWorldCorners() const {
 void RectTransform::UpdatePlacement() { Apply(); }
 
 void RectTransform::Apply(bool notifyChildren) {
-  Vector2 parentSize = ParentSize();
-  RectTransform* p = parentRect();
-  Vector2 parentMin = p ? p->rect().min() : Vector2();
+  // The parent's rect once: nothing below changes it.
+  const Rect parent = ParentRect();
+  Vector2 parentSize = parent.size();
+  Vector2 parentMin = parent.min();
   Vector2 ref = parentMin + parentSize * (anchorMin_ + (anchorMax_ - anchorMin_) * pivot_);
   Vector3 lp = localPosition();
   Vector3 want(ref.x + anchoredPosition_.x, ref.y + anchoredPosition_.y, lp.z);
@@ -154,13 +170,13 @@ void RectTransform::Apply(bool notifyChildren) {
     applying_ = false;
   }
   lastLocal_ = localPosition();
-  Rect now = rect();
+  Rect now = RectFor(parentSize);
   bool resized = now != lastRect_;
   lastRect_ = now;
   if (resized && notifyChildren) {
     std::vector<Ref<Transform>> children(this->children().begin(), this->children().end());
     for (auto& c : children)
-      if (auto* rt = dynamic_cast<RectTransform*>(c.get())) rt->Apply();
+      if (auto* rt = InterfaceCast<RectTransform>(c.get())) rt->Apply();
   }
   if (resized || moved) DimensionsChanged();
 }
@@ -175,9 +191,9 @@ void RectTransform::DimensionsChanged() {
 void RectTransform::OnLocalPlacementChanged() {
   if (applying_) return;
   // Someone wrote localPosition (or rotation/scale): the anchored position follows it.
-  Vector2 parentSize = ParentSize();
-  RectTransform* p = parentRect();
-  Vector2 parentMin = p ? p->rect().min() : Vector2();
+  const Rect parent = ParentRect();
+  Vector2 parentSize = parent.size();
+  Vector2 parentMin = parent.min();
   Vector2 ref = parentMin + parentSize * (anchorMin_ + (anchorMax_ - anchorMin_) * pivot_);
   Vector3 lp = localPosition();
   Vector2 ap(lp.x - ref.x, lp.y - ref.y);

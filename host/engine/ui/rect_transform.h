@@ -79,6 +79,10 @@ class RectTransform : public Transform {
   void Apply(bool notifyChildren = true);
   void DimensionsChanged();
   Vector2 ParentSize() const;
+  // rect() for a parent of that size (what rect() computes from ParentSize()).
+  Rect RectFor(Vector2 parentSize) const;
+  // The parent's rect, or an empty one at the origin without a parent rect.
+  Rect ParentRect() const;
 
   Vector2 anchorMin_{0.5f, 0.5f};
   Vector2 anchorMax_{0.5f, 0.5f};

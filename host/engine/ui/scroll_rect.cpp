@@ -149,11 +149,10 @@ ScrollRect::Bounds ScrollRect::GetBounds() const {
   RectTransform* view = viewRect();
   if (!c || !view) return Bounds{};
   Vector3 corners[4];
-  c->GetWorldCorners(corners);
+  contentCorners_.Corners(c, view, corners);
   float inf = std::numeric_limits<float>::max();
   Vector2 mn(inf, inf), mx(-inf, -inf);
-  for (auto& w : corners) {
-    Vector3 p = view->InverseTransformPoint(w);
+  for (const Vector3& p : corners) {
     mn = Vector2::Min(mn, Vector2(p.x, p.y));
     mx = Vector2::Max(mx, Vector2(p.x, p.y));
   }

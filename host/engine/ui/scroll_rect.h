@@ -42,6 +42,7 @@
 #include "host/engine/core/object.h"
 #include "host/engine/math/vector2.h"
 #include "host/engine/ui/canvas_update_registry.h"
+#include "host/engine/ui/corner_mapper.h"
 #include "host/engine/ui/event_system.h"
 #include "host/engine/ui/layout.h"
 #include "host/engine/ui/unity_event.h"
@@ -200,6 +201,8 @@ class ScrollRect : public UIBehaviour,
   Vector2 pointerStartLocalCursor_;
   Vector2 contentStartPosition_;
   Bounds contentBounds_, viewBounds_;
+  // The content's corners in the view's space (GetBounds) without recomputing unchanged matrices.
+  mutable CornerMapper contentCorners_;
   Vector2 velocity_;
   bool dragging_ = false;
   bool scrolling_ = false;

@@ -86,13 +86,13 @@ void RecycledListView::ItemEdges(RecycledListItem* item, float& lead, float& tra
   engine::RectTransform* view = viewport_.get();
   if (!rt || !view) return;
   engine::Vector3 corners[4];
-  rt->GetWorldCorners(corners);
+  cornerMapper_.Corners(rt, view, corners);
   const int a = Axis();
   const float dir = Direction();
   lead = std::numeric_limits<float>::max();
   trail = -std::numeric_limits<float>::max();
-  for (const auto& w : corners) {
-    float u = dir * view->InverseTransformPoint(w)[a];
+  for (const auto& c : corners) {
+    float u = dir * c[a];
     lead = std::min(lead, u);
     trail = std::max(trail, u);
   }
@@ -337,13 +337,17 @@ bool RecycledListView::RefillStep(float recycleFront, float recycleBack, float c
   }
   float viewLead, viewTrail;
   ViewEdges(viewLead, viewTrail);
+  // The edges of the first and last shown items, each measured once while nothing can have moved
+  // them (no callback ran, nothing was placed).
+  float firstLead = 0, firstTrail = 0, lastLead = 0, lastTrail = 0;
+  bool firstKnown = false, lastKnown = false;
 
   // Recycle at the front and at the back (never while dragging, never an item of this refill).
   if (!isDragging_) {
     RecycledListItem* first = visible_.front().get();
-    float lead, trail;
-    ItemEdges(first, lead, trail);
-    if (first->CreatedStamp != updateCounter_ && viewLead - trail > recycleFront) {
+    ItemEdges(first, firstLead, firstTrail);
+    firstKnown = true;
+    if (first->CreatedStamp != updateCounter_ && viewLead - firstTrail > recycleFront) {
       RecycleItem(TakeVisible(0));
       if (!supportScrollBar_) {
         UpdateContentSize();
@@ -352,8 +356,9 @@ bool RecycledListView::RefillStep(float recycleFront, float recycleBack, float c
       return true;
     }
     RecycledListItem* last = visible_.back().get();
-    ItemEdges(last, lead, trail);
-    if (last->CreatedStamp != updateCounter_ && lead - viewTrail > recycleBack) {
+    ItemEdges(last, lastLead, lastTrail);
+    lastKnown = true;
+    if (last->CreatedStamp != updateCounter_ && lastLead - viewTrail > recycleBack) {
       RecycleItem(TakeVisible(visible_.size() - 1));
       if (!supportScrollBar_) {
         UpdateContentSize();
@@ -366,9 +371,8 @@ bool RecycledListView::RefillStep(float recycleFront, float recycleBack, float c
   // Create at the back.
   {
     RecycledListItem* last = visible_.back().get();
-    float lead, trail;
-    ItemEdges(last, lead, trail);
-    if (trail - viewTrail < createBack) {
+    if (!lastKnown) ItemEdges(last, lastLead, lastTrail);
+    if (lastTrail - viewTrail < createBack) {
       const int f = last->ItemIndex;
       if (f > readyMax_) {
         readyMax_ = f;
@@ -377,6 +381,7 @@ bool RecycledListView::RefillStep(float recycleFront, float recycleBack, float c
       if (f + 1 <= readyMax_ || checkAfterLast_) {
         float nextCoord = Coord(last) + dir * (last->ItemSize() + last->Padding);
         RecycledListItem* item = RequestItem(f + 1);
+        firstKnown = false;  // the callback ran
         if (item) {
           if (supportScrollBar_) RecordItemSize(f + 1, item->ItemSize(), item->Padding);
           AppendVisible(item);
@@ -396,9 +401,8 @@ bool RecycledListView::RefillStep(float recycleFront, float recycleBack, float c
   // Create at the front.
   {
     RecycledListItem* first = visible_.front().get();
-    float lead, trail;
-    ItemEdges(first, lead, trail);
-    if (viewLead - lead < createFront) {
+    if (!firstKnown) ItemEdges(first, firstLead, firstTrail);
+    if (viewLead - firstLead < createFront) {
       const int g = first->ItemIndex;
       if (g < readyMin_) {
         readyMin_ = g;

@@ -42,6 +42,7 @@
 #include "host/engine/core/object.h"
 #include "host/engine/math/vector2.h"
 #include "host/engine/math/vector3.h"
+#include "host/engine/ui/corner_mapper.h"
 #include "host/engine/ui/event_system.h"
 #include "host/engine/ui/rect_transform.h"
 #include "host/engine/ui/scroll_rect.h"
@@ -278,6 +279,8 @@ class RecycledListView : public engine::MonoBehaviour,
   bool isVertical_ = true;
   ItemCallback itemCallback_;
   engine::Vector3 viewCorners_[4];
+  // Item edges (ItemEdges) without recomputing the matrices that did not change.
+  mutable engine::CornerMapper cornerMapper_;
   int readyMin_ = 0;
   int readyMax_ = 0;
   bool checkBeforeFirst_ = true;

@@ -56,8 +56,7 @@ void StaggeredColumnGroup::ItemEdges(StaggeredGridItem* item, float& front, floa
   engine::RectTransform* rt = item->RectTransform();
   engine::RectTransform* view = viewport_.get();
   if (!rt || !view) return;
-  rt->GetWorldCorners(itemCorners_);
-  for (auto& c : itemCorners_) c = view->InverseTransformPoint(c);
+  cornerMapper_.Corners(rt, view, itemCorners_);
   const float top = itemCorners_[1].y, bottom = itemCorners_[0].y;
   const float left = itemCorners_[1].x, right = itemCorners_[2].x;
   switch (arrangement_) {

@@ -24,6 +24,7 @@
 
 #include "host/engine/core/object.h"
 #include "host/engine/math/vector3.h"
+#include "host/engine/ui/corner_mapper.h"
 #include "host/engine/ui/rect_transform.h"
 #include "host/engine/ui/scroll_rect.h"
 #include "src/ui/scroll/item_position_index.h"
@@ -142,6 +143,8 @@ class StaggeredColumnGroup {
   int itemCount_ = 0;
   bool isVertical_ = true;
   engine::Vector3 itemCorners_[4];
+  // Item edges without recomputing the matrices that did not change.
+  engine::CornerMapper cornerMapper_;
   engine::Vector3 viewportCorners_[4];
   int readyMin_ = 0;
   int readyMax_ = 0;
