@@ -431,9 +431,9 @@ void RegisterUi(lua_State* L) {
       .Method<&Graphic::GetPixelAdjustedRect>("GetPixelAdjustedRect", {"The rect the graphic is drawn in.", {"-> the RectTransform's rect (an empty Rect without one)"}})
       .Method<&CrossFadeColor, &Graphic::CrossFadeColor>("CrossFadeColor", {"Tints the graphic at once (nothing is animated).", {"color: the Color", "duration: the fade time (unused)", "ignoreTimeScale: unused", "useAlpha: whether the alpha is set too", "|", "color: the Color", "duration: the fade time (unused)", "ignoreTimeScale: unused", "useAlpha: whether the alpha is set too", "useRGB: whether the red, green and blue are set"}})
       .Method<&Graphic::CrossFadeAlpha>("CrossFadeAlpha", {"Sets the tint's alpha at once (nothing is animated).", {"alpha: the alpha, 0 to 1", "duration: the fade time (unused)", "ignoreTimeScale: unused"}});
-  m.Class<MaskableGraphic, Graphic>("MaskableGraphic", "A graphic that masks can limit.")
+  m.Class<MaskableGraphic, Graphic>("MaskableGraphic", "The base of Text, Image and RawImage: a graphic with the maskable flag.")
       .Property<&MaskableGraphic::maskable, &MaskableGraphic::setMaskable>("maskable",
-          "Whether masks above the graphic apply to it.");
+          "Whether masks above the graphic should apply to it (kept for scripts; masks limit raycasts either way).");
   m.Class<Text, MaskableGraphic>("Text",
       "A graphic that draws a string with the built-in font model; as a layout element it reports its preferred size.")
       .Property<&Text::text, &SetText>("text", "The string drawn (rich-text tags are read when supportRichText is set).")
