@@ -53,34 +53,35 @@ void RegisterSkeleton(lua_State* L) {
                                             {"Interrupt", TrackEventKind::Interrupt},
                                             {"End", TrackEventKind::End},
                                             {"Dispose", TrackEventKind::Dispose},
-                                            {"Complete", TrackEventKind::Complete}});
-  m.Class<TrackEntry>("TrackEntry")
-      .Property<&EntryAnimation>("Animation")
-      .Property<&EntryTrack>("TrackIndex")
-      .Property<&EntryLoop, &SetEntryLoop>("Loop")
-      .Property<&EntryTime>("TrackTime")
-      .Property<&EntryScale, &SetEntryScale>("TimeScale")
-      .Property<&EntryDelay>("Delay")
-      .Property<&EntryEnd>("AnimationEnd")
-      .Method<&EntryComplete>("IsComplete");
-  m.Class<Event>("Event")
-      .Property<&EventName>("Name")
-      .Property<&EventTime>("Time")
-      .Property<&EventInt>("Int")
-      .Property<&EventFloat>("Float")
-      .Property<&EventString>("String");
-  m.Class<AnimationState>("AnimationState")
-      .Method<&SetAnimation>("SetAnimation")
-      .Method<&AddAnimation>("AddAnimation")
-      .Method<&ClearTrack>("ClearTrack")
-      .Method<&ClearTracks>("ClearTracks")
-      .Method<&GetCurrent>("GetCurrent")
-      .Property<&StateTimeScale, &SetStateTimeScale>("TimeScale");
-  m.Class<SkeletonAnimation, engine::MonoBehaviour>("SkeletonAnimation")
-      .Property<&SkeletonState>("AnimationState")
-      .Property<&SkeletonName, &SetSkeletonName>("AnimationName")
-      .Property<&SkeletonScale, &SetSkeletonScale>("timeScale")
-      .Property<&SkeletonLoop, &SetSkeletonLoop>("loop");
+                                            {"Complete", TrackEventKind::Complete}},
+          "The kinds of track events, as bit values.");
+  m.Class<TrackEntry>("TrackEntry", "An animation playing or queued on a track of an animation state.")
+      .Property<&EntryAnimation>("Animation", "The name of the entry's animation.")
+      .Property<&EntryTrack>("TrackIndex", "The track the entry plays on.")
+      .Property<&EntryLoop, &SetEntryLoop>("Loop", "Whether the animation loops.")
+      .Property<&EntryTime>("TrackTime", "The seconds the entry has played.")
+      .Property<&EntryScale, &SetEntryScale>("TimeScale", "The speed factor of this entry.")
+      .Property<&EntryDelay>("Delay", "For a queued entry, the previous entry's track time at which it starts.")
+      .Property<&EntryEnd>("AnimationEnd", "The duration of the animation in seconds.")
+      .Method<&EntryComplete>("IsComplete", {"Whether the track time has reached the animation's end at least once.", {"-> true once complete"}});
+  m.Class<Event>("Event", "A user event keyed in an animation, as it fires.")
+      .Property<&EventName>("Name", "The event's name.")
+      .Property<&EventTime>("Time", "The time in the animation at which the event is keyed.")
+      .Property<&EventInt>("Int", "The event's integer value.")
+      .Property<&EventFloat>("Float", "The event's number value.")
+      .Property<&EventString>("String", "The event's string value.");
+  m.Class<AnimationState>("AnimationState", "Plays skeleton animations on tracks, each with a current entry and a queue.")
+      .Method<&SetAnimation>("SetAnimation", {"Replaces the track's current entry and drops its queue; an unknown name or a negative track raises an error.", {"track: the track index, from 0", "name: the animation name", "loop: whether it loops", "-> the new TrackEntry"}})
+      .Method<&AddAnimation>("AddAnimation", {"Queues an animation after the last entry of a track, or starts it at once on an empty track.", {"track: the track index, from 0", "name: the animation name", "loop: whether it loops", "delay: the previous entry's track time to start at (0 or less: at the end of its animation)", "-> the new TrackEntry"}})
+      .Method<&ClearTrack>("ClearTrack", {"Ends the track's current entry and drops its queue.", {"track: the track index"}})
+      .Method<&ClearTracks>("ClearTracks", "Ends the current entries of every track and drops their queues.")
+      .Method<&GetCurrent>("GetCurrent", {"The current entry of a track.", {"track: the track index", "-> the TrackEntry, or nil"}})
+      .Property<&StateTimeScale, &SetStateTimeScale>("TimeScale", "The speed factor of every track.");
+  m.Class<SkeletonAnimation, engine::MonoBehaviour>("SkeletonAnimation", "A component that plays a skeleton's animation state on the engine clock.")
+      .Property<&SkeletonState>("AnimationState", "The animation state, nil until the skeleton is initialized.")
+      .Property<&SkeletonName, &SetSkeletonName>("AnimationName", "The animation of track 0; setting it starts that animation, empty clears the track.")
+      .Property<&SkeletonScale, &SetSkeletonScale>("timeScale", "The speed factor applied to the frame time.")
+      .Property<&SkeletonLoop, &SetSkeletonLoop>("loop", "Whether the animation set through AnimationName loops.");
 }
 
 }  // namespace kits::lua

@@ -39,66 +39,66 @@ auto Lx19(Transform& t, Vector3 p) { t.LookAt(p); }
 
 void RegisterObjects(lua_State* L) {
   luakit::Module m(L, kLuaNamespace);
-  m.Enum<Space>("Space", {{"World", Space::World}, {"Self", Space::Self}});
+  m.Enum<Space>("Space", {{"World", Space::World}, {"Self", Space::Self}}, "The space a move or rotation is measured in: the world or the transform's own.");
   m.Enum<SendMessageOptions>("SendMessageOptions", {{"RequireReceiver", SendMessageOptions::RequireReceiver},
-                                                    {"DontRequireReceiver", SendMessageOptions::DontRequireReceiver}});
+                                                    {"DontRequireReceiver", SendMessageOptions::DontRequireReceiver}}, "Whether SendMessage logs an error when no component handles the message.");
 
-  m.Class<Object>("Object")
-      .Property<&Object::name, &Lx1>("name")
-      .Method<&Object::GetInstanceID>("GetInstanceID")
-      .Method<&Object::ToString>("ToString")
+  m.Class<Object>("Object", "The base of every engine object: game objects, components and assets.")
+      .Property<&Object::name, &Lx1>("name", "The object's name; a game object's name is also its components'.")
+      .Method<&Object::GetInstanceID>("GetInstanceID", {"The object's id, unique in the process and never reused.", {"-> a non-zero number"}})
+      .Method<&Object::ToString>("ToString", {"The object as text.", {"-> \"name (TypeName)\""}})
       .Static<&Lx2, &Lx3>(
-          "Destroy")
-      .Static<&Lx4>("DestroyImmediate")
-      .Static<&Object::DontDestroyOnLoad>("DontDestroyOnLoad")
-      .Static<&Object::FindObjectFromInstanceID>("FindObjectFromInstanceID");
+          "Destroy", {"Destroys a game object, component or asset at the end of the frame, or after a delay; nil and destroyed objects are ignored.", {"object?: what to destroy", "|", "object?: what to destroy", "delay: seconds before it goes"}})
+      .Static<&Lx4>("DestroyImmediate", {"Destroys a game object or component at once; templates and other assets are refused.", {"object?: what to destroy"}})
+      .Static<&Object::DontDestroyOnLoad>("DontDestroyOnLoad", {"Keeps the object's root game object alive across scene loads.", {"object: a game object or component"}})
+      .Static<&Object::FindObjectFromInstanceID>("FindObjectFromInstanceID", {"A live object by its instance id.", {"instanceID: from GetInstanceID", "-> the object, or nil"}});
 
-  m.Class<GameObject, Object>("GameObject")
+  m.Class<GameObject, Object>("GameObject", "An object in a scene, holding a Transform and other components.")
       .Static<&Lx5, &Lx6>(
-          "New")
-      .Property<&GameObject::transform>("transform")
-      .Property<&GameObject::activeSelf>("activeSelf")
-      .Property<&GameObject::activeInHierarchy>("activeInHierarchy")
-      .Property<&GameObject::tag, &Lx7>("tag")
-      .Property<&GameObject::layer, &GameObject::setLayer>("layer")
-      .Method<&GameObject::SetActive>("SetActive")
-      .Method<&GameObject::CompareTag>("CompareTag")
+          "New", {"A new active game object with a Transform at the root of the active scene.", {"-> the game object, named \"New Game Object\"", "|", "name: its name", "-> the game object"}})
+      .Property<&GameObject::transform>("transform", "The game object's Transform.")
+      .Property<&GameObject::activeSelf>("activeSelf", "Whether the game object itself is set active, whatever its parents.")
+      .Property<&GameObject::activeInHierarchy>("activeInHierarchy", "Whether the game object and all its parents are active.")
+      .Property<&GameObject::tag, &Lx7>("tag", "The tag the Find*WithTag functions look for.")
+      .Property<&GameObject::layer, &GameObject::setLayer>("layer", "The layer number of the game object.")
+      .Method<&GameObject::SetActive>("SetActive", {"Activates or deactivates the game object; components run OnEnable or OnDisable.", {"value: true to activate"}})
+      .Method<&GameObject::CompareTag>("CompareTag", {"Whether the game object has a tag.", {"tag: the tag to compare", "-> true when equal"}})
       .Method<static_cast<Component* (GameObject::*)(std::string_view) const>(&GameObject::GetComponent)>(
-          "GetComponent")
-      .Method<static_cast<Component* (GameObject::*)(std::string_view)>(&GameObject::AddComponent)>("AddComponent")
-      .Method<&GameObject::components>("GetComponents")
+          "GetComponent", {"The first component of a type, or of a type derived from it.", {"type: the registered type name", "-> the component, or nil"}})
+      .Method<static_cast<Component* (GameObject::*)(std::string_view)>(&GameObject::AddComponent)>("AddComponent", {"Adds a component; its Awake (and OnEnable when active) runs before it returns.", {"type: the registered type name", "-> the component, or nil (logged) for an unknown or abstract type"}})
+      .Method<&GameObject::components>("GetComponents", {"Every live component of the game object.", {"-> a list, the Transform first"}})
       .Method<&Lx8,
-              &Lx9>("SendMessage")
-      .Static<&GameObject::Find>("Find")
-      .Static<&GameObject::FindWithTag>("FindWithTag")
-      .Static<&GameObject::FindWithTag>("FindGameObjectWithTag")
-      .Static<&GameObject::FindGameObjectsWithTag>("FindGameObjectsWithTag")
+              &Lx9>("SendMessage", {"Calls the named handler on every MonoBehaviour of an active game object that has one; no receiver is no error.", {"method: the handler name", "|", "method: the handler name", "arg: a string passed to the handler"}})
+      .Static<&GameObject::Find>("Find", {"An active game object by name or path.", {"name: a name, or a path \"a/b/c\" (a leading \"/\" starts at a root)", "-> the game object, or nil"}})
+      .Static<&GameObject::FindWithTag>("FindWithTag", {"An active game object with a tag.", {"tag: the tag", "-> the game object, or nil"}})
+      .Static<&GameObject::FindWithTag>("FindGameObjectWithTag", {"An active game object with a tag (the same as FindWithTag).", {"tag: the tag", "-> the game object, or nil"}})
+      .Static<&GameObject::FindGameObjectsWithTag>("FindGameObjectsWithTag", {"Every active game object with a tag.", {"tag: the tag", "-> a list, empty when none"}})
       .Static<static_cast<GameObject* (*)(const GameObject*)>(&GameObject::Instantiate),
               &Lx10,
               static_cast<GameObject* (*)(const GameObject*, Transform*, bool)>(&GameObject::Instantiate),
               &Lx11,
               static_cast<GameObject* (*)(const GameObject*, const Vector3&, const Quaternion&, Transform*)>(
-                  &GameObject::Instantiate)>("Instantiate");
+                  &GameObject::Instantiate)>("Instantiate", {"A deep copy of a game object or template named \"<name>(Clone)\", at the root of the active scene or under a parent; active clones ran Awake.", {"original: the game object to copy", "-> the clone", "|", "original: the game object to copy", "parent?: the clone's parent", "-> the clone", "|", "original: the game object to copy", "parent?: the clone's parent", "worldPositionStays: keep the original's world placement", "-> the clone", "|", "original: the game object to copy", "position: the world position", "rotation: the world rotation", "-> the clone", "|", "original: the game object to copy", "position: the world position", "rotation: the world rotation", "parent?: the clone's parent", "-> the clone"}});
 
-  m.Class<Component, Object>("Component")
-      .Property<&Component::gameObject>("gameObject")
-      .Property<&Component::transform>("transform")
-      .Property<&Component::tag, &Lx12>("tag")
-      .Method<&Component::CompareTag>("CompareTag")
+  m.Class<Component, Object>("Component", "A part attached to a game object.")
+      .Property<&Component::gameObject>("gameObject", "The game object the component is attached to.")
+      .Property<&Component::transform>("transform", "The Transform of the component's game object.")
+      .Property<&Component::tag, &Lx12>("tag", "The tag of the component's game object.")
+      .Method<&Component::CompareTag>("CompareTag", {"Whether the component's game object has a tag.", {"tag: the tag to compare", "-> true when equal"}})
       .Method<&Lx13>(
-          "GetComponent")
-      .Method<&Lx14>("SendMessage");
+          "GetComponent", {"The first component of a type on the same game object.", {"type: the registered type name", "-> the component, or nil"}})
+      .Method<&Lx14>("SendMessage", {"Calls the named handler on every MonoBehaviour of the game object that has one; no receiver is no error.", {"method: the handler name"}});
 
-  m.Class<Behaviour, Component>("Behaviour").Property<&Behaviour::enabled, &Behaviour::setEnabled>("enabled");
+  m.Class<Behaviour, Component>("Behaviour", "A component that can be enabled and disabled.").Property<&Behaviour::enabled, &Behaviour::setEnabled>("enabled", "Whether the component is enabled; it runs only when enabled and its game object is active.");
 
-  m.Class<MonoBehaviour, Behaviour>("MonoBehaviour")
-      .Method<&MonoBehaviour::Invoke>("Invoke")
-      .Method<&MonoBehaviour::InvokeRepeating>("InvokeRepeating")
+  m.Class<MonoBehaviour, Behaviour>("MonoBehaviour", "A behaviour with a lifecycle, coroutines and invokes by method name.")
+      .Method<&MonoBehaviour::Invoke>("Invoke", {"Calls a method by name once after a delay in scaled time.", {"method: the method name", "time: seconds"}})
+      .Method<&MonoBehaviour::InvokeRepeating>("InvokeRepeating", {"Calls a method by name after a delay, then repeatedly.", {"method: the method name", "time: seconds before the first call", "repeatRate: seconds between calls (0 or less: every frame)"}})
       .Method<static_cast<void (MonoBehaviour::*)()>(&MonoBehaviour::CancelInvoke),
-              static_cast<void (MonoBehaviour::*)(std::string_view)>(&MonoBehaviour::CancelInvoke)>("CancelInvoke")
+              static_cast<void (MonoBehaviour::*)(std::string_view)>(&MonoBehaviour::CancelInvoke)>("CancelInvoke", {"Cancels pending invokes of this behaviour: all, or those of one method.", {"|", "method: the method name"}})
       .Method<static_cast<bool (MonoBehaviour::*)() const>(&MonoBehaviour::IsInvoking),
-              static_cast<bool (MonoBehaviour::*)(std::string_view) const>(&MonoBehaviour::IsInvoking)>("IsInvoking")
-      .Method<&MonoBehaviour::StopAllCoroutines>("StopAllCoroutines");
+              static_cast<bool (MonoBehaviour::*)(std::string_view) const>(&MonoBehaviour::IsInvoking)>("IsInvoking", {"Whether an invoke of this behaviour is pending: any, or one of a method.", {"-> true when one is", "|", "method: the method name", "-> true when one is"}})
+      .Method<&MonoBehaviour::StopAllCoroutines>("StopAllCoroutines", "Stops every coroutine this behaviour started.");
 
   m.Class<Transform, Component>("Transform", "Position, rotation and scale of an object, and its place in the hierarchy.")
       .Property<&Transform::position, &Transform::setPosition>("position", "The world position.")

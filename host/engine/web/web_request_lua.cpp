@@ -61,18 +61,18 @@ void RegisterWebRequests(lua_State* L) {
       .Method<&WebRequest::SendWebRequest>("SendWebRequest", {"Starts the transfer (once; a second call gives the same operation).", {"-> the operation to wait for with coroutine.waitFor"}})
       .Method<&WebRequest::Abort>("Abort", "Stops a running transfer.")
       .Method<&WebRequest::Dispose>("Dispose", "Aborts a running transfer and drops the reply.");
-  m.Class<WWW>("WWW")
-      .Constructor<luakit::Ctor<std::string>, luakit::Ctor<std::string, std::string>>()
-      .Property<&WWW::url>("url")
-      .Property<&WWW::isDone>("isDone")
-      .Property<&WWW::error>("error")
-      .Property<&WWW::text>("text")
-      .Property<&WwwBytes>("bytes")
-      .Property<&WWW::bytesDownloaded>("bytesDownloaded")
-      .Property<&WWW::progress>("progress")
-      .Property<&WWW::uploadProgress>("uploadProgress")
-      .Property<&WWW::operation>("operation")
-      .Method<&WWW::Dispose>("Dispose");
+  m.Class<WWW>("WWW", "The older request object: making one starts the transfer; wait for it with coroutine.waitFor(www.operation).")
+      .Constructor<luakit::Ctor<std::string>, luakit::Ctor<std::string, std::string>>({"Starts a GET, or a form-encoded POST when given post data.", {"url: the address", "-> the WWW", "|", "url: the address", "postData: the body, sent as application/x-www-form-urlencoded", "-> the WWW"}})
+      .Property<&WWW::url>("url", "The address.")
+      .Property<&WWW::isDone>("isDone", "Whether the transfer has finished.")
+      .Property<&WWW::error>("error", "The failure, empty when it succeeded (or is not done).")
+      .Property<&WWW::text>("text", "The reply as text.")
+      .Property<&WwwBytes>("bytes", "The reply as bytes (a Lua string).")
+      .Property<&WWW::bytesDownloaded>("bytesDownloaded", "The bytes received so far.")
+      .Property<&WWW::progress>("progress", "How much of the reply has arrived, 0 to 1.")
+      .Property<&WWW::uploadProgress>("uploadProgress", "How much of the body has been sent, 0 to 1.")
+      .Property<&WWW::operation>("operation", "The operation to wait for with coroutine.waitFor.")
+      .Method<&WWW::Dispose>("Dispose", "Aborts a running transfer and drops the reply.");
 }
 
 }  // namespace engine::lua
