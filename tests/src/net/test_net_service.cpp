@@ -415,7 +415,10 @@ TEST_F(NetServiceTest, EventsFromTwoThreadsKeepEachThreadsOrder) {
   std::thread a(producer, 201), b(producer, 202);
   a.join();
   b.join();
+  // Delivery to Lua keeps to its time budget a frame, so on a busy machine the events may take
+  // more than one frame: step until all have arrived (bounded), then check the order.
   Step();
+  for (int i = 0; i < 200 && Lua("return #Network.got")[0].asNumber() < 2 * kEach; ++i) Step();
   auto r = Lua(R"(
     local next = {[201] = 0, [202] = 0}
     for _, item in ipairs(Network.got) do
