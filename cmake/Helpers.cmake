@@ -115,7 +115,7 @@ endfunction()
 # by name (the player, the content packer) use it. Add component libraries (and their *_lua
 # twins) to the list, lower layers last.
 set(SHELL_COMPONENT_LIBS
-  shell_boot_lua shell_boot shell_debug shell_samples_scroll shell_ui_scroll_samples shell_xcodeproj shell_ui_scroll_lua shell_ui_scroll shell_ui_widgets_lua shell_ui_widgets shell_platform shell_net shell_assets shell_util shell_scripting shell_framework shell_ios
+  shell_app shell_boot_lua shell_boot shell_debug shell_samples_scroll shell_ui_scroll_samples shell_xcodeproj shell_ui_scroll_lua shell_ui_scroll shell_ui_widgets_lua shell_ui_widgets shell_platform shell_net shell_assets shell_util shell_scripting shell_ios shell_framework shell_native
   kits engine_imgui engine_ui engine)
 function(shell_link_component_types target)
   foreach(lib IN LISTS SHELL_COMPONENT_LIBS)

@@ -12,7 +12,7 @@
 #include "host/engine/core/engine.h"
 #include "host/engine/core/game_object.h"
 #include "host/engine/core/log.h"
-#include "src/boot/shell_types.h"
+#include "src/app/shell_types.h"
 
 using namespace engine;
 

@@ -11,6 +11,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
+# Every include of host/ and src/ runs downward (the layers of the README's layout).
+python3 scripts/check-layers.py
 
 presets=("$@")
 if [ ${#presets[@]} -eq 0 ]; then

@@ -13,7 +13,7 @@
 #include <iostream>
 
 #include "apps/contentpack/contentpack.h"
-#include "src/boot/shell_types.h"
+#include "src/app/shell_types.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Packs a content source tree (holding content.json) into the app folder that the player runs.\n"

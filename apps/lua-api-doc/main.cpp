@@ -20,7 +20,7 @@
 #include "host/engine/core/game_object.h"
 #include "host/engine/core/type_registry.h"
 #include "host/luakit/api_catalog.h"
-#include "src/boot/boot_components.h"
+#include "src/app/boot_components.h"
 #include "src/framework/names.h"
 #include "src/scripting/script_host.h"
 

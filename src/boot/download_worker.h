@@ -27,11 +27,12 @@
 #include <vector>
 
 #include "src/framework/framework_behaviour.h"
+#include "src/framework/names.h"
 
 namespace shell {
 
 namespace boot {
-inline constexpr const char* kDownloadTaskKey = "download_file";
+inline constexpr const char* kDownloadTaskKey = names::kDownloadTaskKey;
 inline constexpr const char* kListTaskWarning = "DownloadWorker: list task with parameters: ";
 inline constexpr const char* kSpeedFormat = "%.2f";
 inline constexpr const char* kSpeedTextSuffix = " KB/s";

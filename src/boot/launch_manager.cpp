@@ -16,7 +16,7 @@
 #include "src/framework/app_util.h"
 #include "src/framework/names.h"
 #include "src/framework/script_errors.h"
-#include "src/ios/device_helpers.h"
+#include "src/native/device_helpers.h"
 #include "src/net/net_service.h"
 #include "src/scripting/names.h"
 #include "src/scripting/script_host.h"

@@ -2,6 +2,8 @@
 // Fixed texts of start-up and the content update. The shipped list and the content server's list
 // use the same file list name; the content build (apps/contentpack) writes it.
 
+#include "src/framework/names.h"
+
 namespace shell::boot {
 
 inline constexpr const char* kFileListName = "files.txt";
@@ -46,7 +48,7 @@ inline constexpr const char* kListFailureText = "content list not available";
 inline constexpr const char* kUpdateDoneText = "content updated";
 inline constexpr const char* kUpdateFailurePrefix = "update failed: ";
 inline constexpr const char* kWrittenPrefix = "downloaded ";
-inline constexpr const char* kUpdateMessage = "update_message";
+inline constexpr const char* kUpdateMessage = names::kUpdateMessage;
 inline constexpr const char* kUpdateBusyText = "an update is already running";
 
 }  // namespace shell::boot

@@ -11,6 +11,7 @@
 #include "host/engine/core/object.h"
 #include "src/boot/update_progress_info.h"
 #include "src/framework/framework_behaviour.h"
+#include "src/framework/names.h"
 
 namespace engine {
 class Text;
@@ -21,12 +22,13 @@ class Transform;
 namespace shell {
 
 namespace boot {
-// The six update message names, in the order of ListMessages (also exported to Lua).
-inline constexpr const char* kUpdateBeginMessage = "update_begin";
-inline constexpr const char* kUpdateProgressMessage = "update_progress";
-inline constexpr const char* kUpdateListMessage = "update_list";
-inline constexpr const char* kUpdateSpeedMessage = "update_speed";
-inline constexpr const char* kUpdateDoneMessage = "update_done";
+// The six update message names, in the order of ListMessages (also exported to Lua); the hub's
+// names, which the scripts read too.
+inline constexpr const char* kUpdateBeginMessage = names::kUpdateBeginMessage;
+inline constexpr const char* kUpdateProgressMessage = names::kUpdateProgressMessage;
+inline constexpr const char* kUpdateListMessage = names::kUpdateListMessage;
+inline constexpr const char* kUpdateSpeedMessage = names::kUpdateSpeedMessage;
+inline constexpr const char* kUpdateDoneMessage = names::kUpdateDoneMessage;
 // The sixth is the message of a failed download (LaunchManager::SendUpdateMessage).
 inline constexpr const char* kUpdatePanelPath = "ui/update/UpdatePanel";
 inline constexpr const char* kUpdateLabelChild = "Label";

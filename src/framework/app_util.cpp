@@ -30,7 +30,7 @@
 #include "src/framework/md5.h"
 #include "src/framework/names.h"
 #include "src/framework/script_service.h"
-#include "src/ios/device_helpers.h"
+#include "src/native/device_helpers.h"
 
 namespace shell {
 

@@ -4,7 +4,7 @@
 // host object in their fixed order, each under its registry key.
 //
 // The framework does not know the component types (they live in later layers); the start-up
-// layer installs the plan once (see src/boot/boot_components.h) before the hub boots.
+// layer installs the plan once (see src/app/boot_components.h) before the hub boots.
 
 #include <functional>
 #include <string>

@@ -20,9 +20,18 @@ inline constexpr const char* kAvatarBridgeKey = "AvatarBridge";
 inline constexpr const char* kSdkManagerKey = "SdkManager";
 inline constexpr const char* kLocalNotificationKey = "LocalNotificationScheduler";
 
-// Hub message names.
+// Hub message names (the scripts read them as SharedConstants).
 inline constexpr const char* kBootMessage = "boot";
 inline constexpr const char* kNetMessage = "net_message";
+// The update's messages: the six the update view listens to, in the order of its ListMessages
+// (the sixth is the message of a failed download), and the download worker's extraction task.
+inline constexpr const char* kUpdateBeginMessage = "update_begin";
+inline constexpr const char* kUpdateProgressMessage = "update_progress";
+inline constexpr const char* kUpdateListMessage = "update_list";
+inline constexpr const char* kUpdateSpeedMessage = "update_speed";
+inline constexpr const char* kUpdateDoneMessage = "update_done";
+inline constexpr const char* kUpdateMessage = "update_message";
+inline constexpr const char* kDownloadTaskKey = "download_file";
 
 // Scene object that receives the update view at boot.
 inline constexpr const char* kBootViewObject = "UpdateView";

@@ -9,7 +9,7 @@
 #include "host/engine/core/log.h"
 #include "host/engine/platform/application.h"
 #include "host/phoneos/android_bridge.h"
-#include "src/ios/device_helpers.h"
+#include "src/native/device_helpers.h"
 #include "src/platform/names.h"
 
 namespace shell {

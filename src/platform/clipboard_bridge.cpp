@@ -3,7 +3,7 @@
 #include "host/engine/platform/application.h"
 #include "host/engine/platform/input.h"
 #include "host/phoneos/android_bridge.h"
-#include "src/ios/device_helpers.h"
+#include "src/native/device_helpers.h"
 #include "src/platform/names.h"
 
 namespace shell {

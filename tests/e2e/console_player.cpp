@@ -19,7 +19,7 @@
 #include "host/engine/core/game_object.h"
 #include "host/engine/core/log.h"
 #include "host/engine/imgui/gui.h"
-#include "src/boot/shell_types.h"
+#include "src/app/shell_types.h"
 #include "host/engine/platform/input.h"
 #include "host/engine/player_runtime.h"
 #include "src/debug/log_console.h"

@@ -6,9 +6,6 @@
 #include <array>
 #include <string_view>
 
-#include "src/boot/download_worker.h"
-#include "src/boot/names.h"
-#include "src/boot/update_message_view.h"
 #include "src/framework/names.h"
 
 namespace shell {
@@ -16,13 +13,13 @@ namespace shell {
 struct SharedConstants {
   static constexpr std::string_view kBootMessage = names::kBootMessage;
   static constexpr std::string_view kNetMessage = names::kNetMessage;
-  static constexpr std::string_view kUpdateBegin = boot::kUpdateBeginMessage;
-  static constexpr std::string_view kUpdateProgress = boot::kUpdateProgressMessage;
-  static constexpr std::string_view kUpdateList = boot::kUpdateListMessage;
-  static constexpr std::string_view kExtractRequest = boot::kDownloadTaskKey;
-  static constexpr std::string_view kUpdateSpeed = boot::kUpdateSpeedMessage;
-  static constexpr std::string_view kUpdateDone = boot::kUpdateDoneMessage;
-  static constexpr std::string_view kUpdateMessage = boot::kUpdateMessage;
+  static constexpr std::string_view kUpdateBegin = names::kUpdateBeginMessage;
+  static constexpr std::string_view kUpdateProgress = names::kUpdateProgressMessage;
+  static constexpr std::string_view kUpdateList = names::kUpdateListMessage;
+  static constexpr std::string_view kExtractRequest = names::kDownloadTaskKey;
+  static constexpr std::string_view kUpdateSpeed = names::kUpdateSpeedMessage;
+  static constexpr std::string_view kUpdateDone = names::kUpdateDoneMessage;
+  static constexpr std::string_view kUpdateMessage = names::kUpdateMessage;
 
   struct Entry {
     const char* luaName;

@@ -16,7 +16,7 @@
 #include "host/engine/platform/application.h"
 #include "host/luakit/api_catalog.h"
 #include "host/luakit/luakit.h"
-#include "src/boot/boot_components.h"
+#include "src/app/boot_components.h"
 #include "src/framework/app_config.h"
 #include "src/framework/app_util.h"
 #include "src/framework/component_hub.h"

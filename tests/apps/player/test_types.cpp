@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "host/engine/core/type_registry.h"
-#include "src/boot/shell_types.h"
+#include "src/app/shell_types.h"
 #include "tests/apps/player/game_tree.h"
 
 namespace fs = std::filesystem;

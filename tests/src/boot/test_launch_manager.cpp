@@ -6,7 +6,7 @@
 #include "host/engine/platform/screen.h"
 #include "host/phoneos/keychain.h"
 #include "src/boot/names.h"
-#include "src/ios/device_helpers.h"
+#include "src/native/device_helpers.h"
 #include "tests/src/boot/launch_fixture.h"
 
 namespace shell {

@@ -10,8 +10,8 @@
 #include "host/engine/core/log.h"
 #include "host/phoneos/device.h"
 #include "host/phoneos/keychain.h"
-#include "src/ios/device_helpers.h"
-#include "src/ios/mirror_keychain.h"
+#include "src/native/device_helpers.h"
+#include "src/native/mirror_keychain.h"
 
 namespace shell {
 namespace {

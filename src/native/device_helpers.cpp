@@ -1,11 +1,11 @@
-#include "src/ios/device_helpers.h"
+#include "src/native/device_helpers.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "host/phoneos/device.h"
-#include "src/ios/mirror_keychain.h"
+#include "src/native/mirror_keychain.h"
 
 namespace {
 

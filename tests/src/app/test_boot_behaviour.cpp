@@ -1,4 +1,4 @@
-#include "src/boot/boot_behaviour.h"
+#include "src/app/boot_behaviour.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "src/boot/boot_components.h"
+#include "src/app/boot_components.h"
 
 #include "host/engine/engine_lua.h"
 #include "host/engine/ui/ui_lua.h"
@@ -10,7 +10,7 @@
 #include "src/boot/launch_lua.h"
 #include "src/boot/launch_manager.h"
 #include "src/boot/script_order_util_lua.h"
-#include "src/boot/shell_types.h"
+#include "src/app/shell_types.h"
 #include "src/boot/update_message_view.h"
 #include "src/util/sound_player.h"
 #include "src/util/timer_scheduler.h"

@@ -1,4 +1,4 @@
-#include "src/boot/boot_behaviour.h"
+#include "src/app/boot_behaviour.h"
 
 #include "host/engine/assets/scene_manager.h"
 #include "host/engine/core/game_object.h"
@@ -8,7 +8,7 @@
 #include "host/engine/platform/application.h"
 #include "host/engine/platform/system_info.h"
 #include "host/engine/player_runtime.h"
-#include "src/boot/boot_components.h"
+#include "src/app/boot_components.h"
 #include "src/boot/names.h"
 #include "src/framework/app_config.h"
 #include "src/framework/component_hub.h"

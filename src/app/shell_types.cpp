@@ -1,4 +1,4 @@
-#include "src/boot/shell_types.h"
+#include "src/app/shell_types.h"
 
 #include "host/engine/core/type_registry.h"
 #include "host/engine/engine_types.h"

@@ -1,4 +1,4 @@
-#include "src/ios/mirror_keychain.h"
+#include "src/native/mirror_keychain.h"
 
 #include <exception>
 
