@@ -92,20 +92,9 @@ void TextPic::OnPopulateMesh(engine::VertexHelper& vh) {
   for (HrefInfo& h : hrefs_) h.boxes.clear();
   if (!font()) return;
   disableFontTextureRebuiltCallback_ = true;
-  engine::Vector2 extents = rectTransform() ? rectTransform()->rect().size() : engine::Vector2();
-  engine::TextGenerationSettings s = GetGenerationSettings(extents);
-  engine::TextGenerator& gen = cachedTextGenerator();
-  gen.PopulateWithErrors(text_, s);
+  engine::TextGenerator& gen = AddGlyphQuads(vh, text_);
   const auto& verts = gen.verts();
   const float unitsPerPixel = 1.0f / pixelsPerUnit();
-  engine::UIVertex quad[4];
-  for (std::size_t i = 0; i + 3 < verts.size(); i += 4) {
-    for (int k = 0; k < 4; ++k) {
-      quad[k] = verts[i + static_cast<std::size_t>(k)];
-      quad[k].position = quad[k].position * unitsPerPixel;
-    }
-    vh.AddUIVertexQuad(quad);
-  }
   // Link boxes: the union of the link's character quads on each line.
   const auto& lines = gen.lines();
   auto lineOf = [&lines](int c) {

@@ -839,4 +839,17 @@ class Module {
   int ref_;
 };
 
+// A table of named enum values, for nested enums set on a class table (engine.Image.Type.Filled).
+template <class E>
+LuaTableRef EnumTable(lua_State* L, std::initializer_list<std::pair<const char*, E>> members) {
+  lua_createtable(L, 0, static_cast<int>(members.size()));
+  for (const auto& [k, v] : members) {
+    Stack<E>::Push(L, v);
+    lua_setfield(L, -2, k);
+  }
+  LuaTableRef t(LuaRef::FromStack(L, -1));
+  lua_pop(L, 1);
+  return t;
+}
+
 }  // namespace luakit

@@ -87,6 +87,8 @@ class LaunchManager : public ManagerBehaviour {
   };
   // Ends a run: the failure is logged and reported (true, text, 0); the run is no longer busy.
   void FailRun(const luakit::LuaFunctionRef& callback, const std::string& text);
+  // Starts a run: the last run's downloads and failure are forgotten; returns the new run's id.
+  std::uint64_t BeginRun();
 
   std::map<std::string, FileInfo> downloads;
   bool updateFailed = false;

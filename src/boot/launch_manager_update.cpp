@@ -189,12 +189,17 @@ void LaunchManager::FailRun(const luakit::LuaFunctionRef& callback, const std::s
   Report(callback, true, text, 0);
 }
 
-engine::Routine LaunchManager::UpdateContentRoutine(luakit::LuaFunctionRef callback) {
+std::uint64_t LaunchManager::BeginRun() {
   const std::uint64_t run = ++runId_;
   downloads.clear();
   bytesDoneMax = 0;
   updateFailed = false;
   failureText_.clear();
+  return run;
+}
+
+engine::Routine LaunchManager::UpdateContentRoutine(luakit::LuaFunctionRef callback) {
+  const std::uint64_t run = BeginRun();
   const std::string root = AppUtil::WritableRoot();
   const std::string base = GetUpdateBaseUrl();
   const std::string listAddress = base + boot::kFileListName;
@@ -413,11 +418,7 @@ void LaunchManager::SendUpdateMessage(const std::string& text) {
 }
 
 engine::Routine LaunchManager::DownloadFoldersRoutine(std::string folders, luakit::LuaFunctionRef callback) {
-  ++runId_;
-  downloads.clear();
-  bytesDoneMax = 0;
-  updateFailed = false;
-  failureText_.clear();
+  BeginRun();
   const std::string root = AppUtil::WritableRoot();
   const std::string base = GetUpdateBaseUrl();
   std::vector<std::string> prefixes = SplitFields(folders);

@@ -47,32 +47,32 @@ std::optional<Routine> MonoBehaviour::CreateRoutine(std::string_view methodName,
 
 // Invokes ---------------------------------------------------------------------------------
 
-void MonoBehaviour::Invoke(std::string_view methodName, float time) {
-  if (destroyed()) return;
-  if (!FindMessageHandler(methodName)) {
-    Debug::LogError("Trying to Invoke method: " + typeName() + "." + std::string(methodName) + " couldn't be called.");
+namespace {
+
+// Queues a call of `methodName` on `self` after `time` seconds (repeating every `period` when
+// `repeating`); an unknown method is an error and queues nothing.
+void QueueInvoke(MonoBehaviour& self, std::string_view methodName, float time, float period, bool repeating) {
+  if (self.destroyed()) return;
+  if (!self.FindMessageHandler(methodName)) {
+    Debug::LogError("Trying to Invoke method: " + self.typeName() + "." + std::string(methodName) +
+                    " couldn't be called.");
     return;
   }
   auto e = std::make_unique<detail::InvokeEntry>();
-  e->target = Ref<MonoBehaviour>(this);
+  e->target = Ref<MonoBehaviour>(&self);
   e->method = std::string(methodName);
   e->next = detail::GetTimeState().time + std::max(0.0f, time);
+  e->period = period;
+  e->repeating = repeating;
   detail::GetWorld().invokes.push_back(std::move(e));
 }
 
+}  // namespace
+
+void MonoBehaviour::Invoke(std::string_view methodName, float time) { QueueInvoke(*this, methodName, time, 0, false); }
+
 void MonoBehaviour::InvokeRepeating(std::string_view methodName, float time, float repeatRate) {
-  if (destroyed()) return;
-  if (!FindMessageHandler(methodName)) {
-    Debug::LogError("Trying to Invoke method: " + typeName() + "." + std::string(methodName) + " couldn't be called.");
-    return;
-  }
-  auto e = std::make_unique<detail::InvokeEntry>();
-  e->target = Ref<MonoBehaviour>(this);
-  e->method = std::string(methodName);
-  e->next = detail::GetTimeState().time + std::max(0.0f, time);
-  e->period = repeatRate;
-  e->repeating = true;
-  detail::GetWorld().invokes.push_back(std::move(e));
+  QueueInvoke(*this, methodName, time, repeatRate, true);
 }
 
 void MonoBehaviour::CancelInvoke() { detail::CancelInvokesOf(this); }

@@ -153,9 +153,14 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
   vh.Clear();
   if (!font_) return;
   disableFontTextureRebuiltCallback_ = true;
+  AddGlyphQuads(vh, text());
+  disableFontTextureRebuiltCallback_ = false;
+}
+
+TextGenerator& Text::AddGlyphQuads(VertexHelper& vh, const std::string& shown) {
   Vector2 extents = rectTransform() ? rectTransform()->rect().size() : Vector2();
   TextGenerationSettings s = GetGenerationSettings(extents);
-  generator_.PopulateWithErrors(text(), s);
+  generator_.PopulateWithErrors(shown, s);
   const auto& verts = generator_.verts();
   float unitsPerPixel = 1.0f / pixelsPerUnit();
   UIVertex quad[4];
@@ -166,7 +171,7 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
     }
     vh.AddUIVertexQuad(quad);
   }
-  disableFontTextureRebuiltCallback_ = false;
+  return generator_;
 }
 
 void Text::FontTextureChanged() {

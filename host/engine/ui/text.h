@@ -76,6 +76,9 @@ class Text : public MaskableGraphic, public ILayoutElement {
 
  protected:
   void OnPopulateMesh(VertexHelper& vh) override;
+  // Lays `shown` out in the rect (the generation settings of this text) and adds a quad per glyph
+  // in rect units; returns the generator holding the layout (lines, characters).
+  TextGenerator& AddGlyphQuads(VertexHelper& vh, const std::string& shown);
   // While set, font texture rebuilds do not dirty the text (set around mesh edits).
   bool disableFontTextureRebuiltCallback_ = false;
   std::string text_;

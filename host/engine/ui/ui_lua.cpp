@@ -50,19 +50,6 @@ namespace engine::lua {
 
 namespace {
 
-// Nested enums: a table of named values set on a class table (engine.Image.Type.Filled).
-template <class E>
-luakit::LuaTableRef EnumTable(lua_State* L, std::initializer_list<std::pair<const char*, E>> members) {
-  lua_createtable(L, 0, static_cast<int>(members.size()));
-  for (const auto& [k, v] : members) {
-    luakit::Stack<E>::Push(L, v);
-    lua_setfield(L, -2, k);
-  }
-  luakit::LuaTableRef t(luakit::LuaRef::FromStack(L, -1));
-  lua_pop(L, 1);
-  return t;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Adapters
 // ---------------------------------------------------------------------------------------------
@@ -249,12 +236,12 @@ void RegisterUi(lua_State* L) {
   // Rect transforms.
   m.Class<RectTransform, Transform>("RectTransform",
       "A Transform with a rectangle, placed in its parent's rectangle by anchors, a pivot, an anchored position and a size delta.")
-      .Constant("Edge", EnumTable<RectTransform::Edge>(L, {{"Left", RectTransform::Edge::Left},
+      .Constant("Edge", luakit::EnumTable<RectTransform::Edge>(L, {{"Left", RectTransform::Edge::Left},
                                                           {"Right", RectTransform::Edge::Right},
                                                           {"Top", RectTransform::Edge::Top},
                                                           {"Bottom", RectTransform::Edge::Bottom}}),
                 "The parent edges for SetInsetAndSizeFromParentEdge: Left, Right, Top, Bottom.")
-      .Constant("Axis", EnumTable<RectTransform::Axis>(L, {{"Horizontal", RectTransform::Axis::Horizontal},
+      .Constant("Axis", luakit::EnumTable<RectTransform::Axis>(L, {{"Horizontal", RectTransform::Axis::Horizontal},
                                                           {"Vertical", RectTransform::Axis::Vertical}}),
                 "The axes for SetSizeWithCurrentAnchors: Horizontal, Vertical.")
       .Property<&RectTransform::anchorMin, &RectTransform::setAnchorMin>("anchorMin",
@@ -342,12 +329,12 @@ void RegisterUi(lua_State* L) {
   m.Class<CanvasScaler, UIBehaviour>("CanvasScaler",
       "Sets the scale factor of the root canvas on its object from the screen size.")
       .Constant("ScaleMode",
-                EnumTable<CanvasScaler::ScaleMode>(L, {{"ConstantPixelSize", CanvasScaler::ScaleMode::ConstantPixelSize},
+                luakit::EnumTable<CanvasScaler::ScaleMode>(L, {{"ConstantPixelSize", CanvasScaler::ScaleMode::ConstantPixelSize},
                                                        {"ScaleWithScreenSize", CanvasScaler::ScaleMode::ScaleWithScreenSize},
                                                        {"ConstantPhysicalSize", CanvasScaler::ScaleMode::ConstantPhysicalSize}}),
                 "How the scale is chosen: ConstantPixelSize (the scaleFactor), ScaleWithScreenSize (from the reference resolution), ConstantPhysicalSize (from the screen's dpi).")
       .Constant("ScreenMatchMode",
-                EnumTable<CanvasScaler::ScreenMatchMode>(
+                luakit::EnumTable<CanvasScaler::ScreenMatchMode>(
                     L, {{"MatchWidthOrHeight", CanvasScaler::ScreenMatchMode::MatchWidthOrHeight},
                         {"Expand", CanvasScaler::ScreenMatchMode::Expand},
                         {"Shrink", CanvasScaler::ScreenMatchMode::Shrink}}),
@@ -465,12 +452,12 @@ void RegisterUi(lua_State* L) {
           "The height the text needs at the rectangle's current width, in local units (read-only).");
   m.Class<Image, MaskableGraphic>("Image",
       "A graphic that draws a sprite (or a plain quad in its color) as one quad, cut by fillAmount when Filled.")
-      .Constant("Type", EnumTable<Image::Type>(L, {{"Simple", Image::Type::Simple},
+      .Constant("Type", luakit::EnumTable<Image::Type>(L, {{"Simple", Image::Type::Simple},
                                                    {"Sliced", Image::Type::Sliced},
                                                    {"Tiled", Image::Type::Tiled},
                                                    {"Filled", Image::Type::Filled}}),
                 "The image types: Simple, Sliced, Tiled, Filled (Sliced and Tiled are drawn as Simple).")
-      .Constant("FillMethod", EnumTable<Image::FillMethod>(L, {{"Horizontal", Image::FillMethod::Horizontal},
+      .Constant("FillMethod", luakit::EnumTable<Image::FillMethod>(L, {{"Horizontal", Image::FillMethod::Horizontal},
                                                                {"Vertical", Image::FillMethod::Vertical},
                                                                {"Radial90", Image::FillMethod::Radial90},
                                                                {"Radial180", Image::FillMethod::Radial180},
@@ -513,7 +500,7 @@ void RegisterUi(lua_State* L) {
   // Selectables.
   m.Class<Selectable, UIBehaviour>("Selectable",
       "The base of the UI controls: an interactable flag and a color tint for the normal, highlighted, pressed, selected and disabled states.")
-      .Constant("Transition", EnumTable<Selectable::Transition>(L, {{"None", Selectable::Transition::None},
+      .Constant("Transition", luakit::EnumTable<Selectable::Transition>(L, {{"None", Selectable::Transition::None},
                                                                     {"ColorTint", Selectable::Transition::ColorTint},
                                                                     {"SpriteSwap", Selectable::Transition::SpriteSwap},
                                                                     {"Animation", Selectable::Transition::Animation}}),
@@ -533,7 +520,7 @@ void RegisterUi(lua_State* L) {
   m.Class<Button, Selectable>("Button", "A selectable that fires onClick when clicked with the left button or submitted while active and interactable.").Property<&Button::onClick>("onClick",
       "The UnityEvent invoked on each click; its listeners take no arguments.");
   m.Class<Toggle, Selectable>("Toggle", "A selectable that switches on and off when clicked, alone or as one of a ToggleGroup.")
-      .Constant("ToggleTransition", EnumTable<Toggle::ToggleTransition>(L, {{"None", Toggle::ToggleTransition::None},
+      .Constant("ToggleTransition", luakit::EnumTable<Toggle::ToggleTransition>(L, {{"None", Toggle::ToggleTransition::None},
                                                                             {"Fade", Toggle::ToggleTransition::Fade}}),
                 "How the check graphic changes: None (at once) or Fade.")
       .Property<&Toggle::isOn, &Toggle::setIsOn>("isOn",
@@ -558,7 +545,7 @@ void RegisterUi(lua_State* L) {
       .Method<&ToggleGroup::EnsureValidState>("EnsureValidState",
           "Switches the first toggle on when none is on and switch-off is not allowed, and leaves only the first on when several are.");
   m.Class<Slider, Selectable>("Slider", "A selectable whose value between minValue and maxValue is set by dragging its handle.")
-      .Constant("Direction", EnumTable<Slider::Direction>(L, {{"LeftToRight", Slider::Direction::LeftToRight},
+      .Constant("Direction", luakit::EnumTable<Slider::Direction>(L, {{"LeftToRight", Slider::Direction::LeftToRight},
                                                               {"RightToLeft", Slider::Direction::RightToLeft},
                                                               {"BottomToTop", Slider::Direction::BottomToTop},
                                                               {"TopToBottom", Slider::Direction::TopToBottom}}),
@@ -578,7 +565,7 @@ void RegisterUi(lua_State* L) {
       .Method<&Slider::SetValueWithoutNotify>("SetValueWithoutNotify", {"Sets the value without invoking onValueChanged.", {"value: the new value"}});
   m.Class<Scrollbar, Selectable>("Scrollbar",
       "A selectable bar whose handle is dragged to set a value from 0 to 1; the handle's size shows the visible part.")
-      .Constant("Direction", EnumTable<Scrollbar::Direction>(L, {{"LeftToRight", Scrollbar::Direction::LeftToRight},
+      .Constant("Direction", luakit::EnumTable<Scrollbar::Direction>(L, {{"LeftToRight", Scrollbar::Direction::LeftToRight},
                                                                  {"RightToLeft", Scrollbar::Direction::RightToLeft},
                                                                  {"BottomToTop", Scrollbar::Direction::BottomToTop},
                                                                  {"TopToBottom", Scrollbar::Direction::TopToBottom}}),
@@ -619,7 +606,7 @@ void RegisterUi(lua_State* L) {
       .Method<&Dropdown::Hide>("Hide", "Closes the list.");
   m.Class<InputField, Selectable>("InputField",
       "A selectable text box: once focused by a click or submit it takes typed characters, filtered by its content type and character limit.")
-      .Constant("ContentType", EnumTable<InputField::ContentType>(
+      .Constant("ContentType", luakit::EnumTable<InputField::ContentType>(
                                    L, {{"Standard", InputField::ContentType::Standard},
                                        {"Autocorrected", InputField::ContentType::Autocorrected},
                                        {"IntegerNumber", InputField::ContentType::IntegerNumber},
@@ -631,7 +618,7 @@ void RegisterUi(lua_State* L) {
                                        {"Pin", InputField::ContentType::Pin},
                                        {"Custom", InputField::ContentType::Custom}}),
                 "The characters accepted: Standard, Autocorrected, IntegerNumber, DecimalNumber, Alphanumeric, Name, EmailAddress, Password, Pin, Custom (Password and Pin show asterisks).")
-      .Constant("LineType", EnumTable<InputField::LineType>(L, {{"SingleLine", InputField::LineType::SingleLine},
+      .Constant("LineType", luakit::EnumTable<InputField::LineType>(L, {{"SingleLine", InputField::LineType::SingleLine},
                                                                 {"MultiLineSubmit", InputField::LineType::MultiLineSubmit},
                                                                 {"MultiLineNewline", InputField::LineType::MultiLineNewline}}),
                 "How Enter behaves: SingleLine and MultiLineSubmit end the edit, MultiLineNewline types a new line.")
@@ -667,7 +654,7 @@ void RegisterUi(lua_State* L) {
       .Method<&BaseEventData::Use>("Use", "Marks the event used, so later steps of the event system leave it alone.");
   m.Class<PointerEventData, BaseEventData>("PointerEventData",
       "The state of one pointer (a touch or a mouse button) given to pointer, drag and scroll handlers.")
-      .Constant("InputButton", EnumTable<PointerEventData::InputButton>(
+      .Constant("InputButton", luakit::EnumTable<PointerEventData::InputButton>(
                                    L, {{"Left", PointerEventData::InputButton::Left},
                                        {"Right", PointerEventData::InputButton::Right},
                                        {"Middle", PointerEventData::InputButton::Middle}}),
@@ -719,13 +706,13 @@ void RegisterUi(lua_State* L) {
   // Scrolling and layout.
   m.Class<ScrollRect, UIBehaviour>("ScrollRect",
       "Moves a content rect inside a view rect (the viewport, or its own rect) by dragging, the scroll wheel, code and scrollbars.")
-      .Constant("MovementType", EnumTable<ScrollRect::MovementType>(
+      .Constant("MovementType", luakit::EnumTable<ScrollRect::MovementType>(
                                     L, {{"Unrestricted", ScrollRect::MovementType::Unrestricted},
                                         {"Elastic", ScrollRect::MovementType::Elastic},
                                         {"Clamped", ScrollRect::MovementType::Clamped}}),
                 "How far the content may move: Unrestricted, Elastic (pulled past an edge, then springs back), Clamped (never past an edge).")
       .Constant("ScrollbarVisibility",
-                EnumTable<ScrollRect::ScrollbarVisibility>(
+                luakit::EnumTable<ScrollRect::ScrollbarVisibility>(
                     L, {{"Permanent", ScrollRect::ScrollbarVisibility::Permanent},
                         {"AutoHide", ScrollRect::ScrollbarVisibility::AutoHide},
                         {"AutoHideAndExpandViewport", ScrollRect::ScrollbarVisibility::AutoHideAndExpandViewport}}),
@@ -818,16 +805,16 @@ void RegisterUi(lua_State* L) {
   m.Class<VerticalLayoutGroup, HV>("VerticalLayoutGroup", "Lays out its children top to bottom.");
   m.Class<GridLayoutGroup, LayoutGroup>("GridLayoutGroup",
       "Lays out its children in cells of one size, row by row or column by column from the start corner.")
-      .Constant("Corner", EnumTable<GridLayoutGroup::Corner>(L, {{"UpperLeft", GridLayoutGroup::Corner::UpperLeft},
+      .Constant("Corner", luakit::EnumTable<GridLayoutGroup::Corner>(L, {{"UpperLeft", GridLayoutGroup::Corner::UpperLeft},
                                                                  {"UpperRight", GridLayoutGroup::Corner::UpperRight},
                                                                  {"LowerLeft", GridLayoutGroup::Corner::LowerLeft},
                                                                  {"LowerRight", GridLayoutGroup::Corner::LowerRight}}),
                 "The corner the first cell is in: UpperLeft, UpperRight, LowerLeft, LowerRight.")
-      .Constant("Axis", EnumTable<GridLayoutGroup::Axis>(L, {{"Horizontal", GridLayoutGroup::Axis::Horizontal},
+      .Constant("Axis", luakit::EnumTable<GridLayoutGroup::Axis>(L, {{"Horizontal", GridLayoutGroup::Axis::Horizontal},
                                                              {"Vertical", GridLayoutGroup::Axis::Vertical}}),
                 "The direction cells are filled in first: Horizontal (rows) or Vertical (columns).")
       .Constant("Constraint",
-                EnumTable<GridLayoutGroup::Constraint>(L, {{"Flexible", GridLayoutGroup::Constraint::Flexible},
+                luakit::EnumTable<GridLayoutGroup::Constraint>(L, {{"Flexible", GridLayoutGroup::Constraint::Flexible},
                                                            {"FixedColumnCount", GridLayoutGroup::Constraint::FixedColumnCount},
                                                            {"FixedRowCount", GridLayoutGroup::Constraint::FixedRowCount}}),
                 "What fixes the grid's shape: Flexible (as many cells as fit), FixedColumnCount, FixedRowCount.")
@@ -860,7 +847,7 @@ void RegisterUi(lua_State* L) {
           "The priority of these values over the object's other layout elements (1 by default; the highest wins).");
   m.Class<ContentSizeFitter, UIBehaviour>("ContentSizeFitter",
       "Sizes its own rect, with the current anchors, to the minimum or preferred size its object reports, per axis.")
-      .Constant("FitMode", EnumTable<ContentSizeFitter::FitMode>(
+      .Constant("FitMode", luakit::EnumTable<ContentSizeFitter::FitMode>(
                                L, {{"Unconstrained", ContentSizeFitter::FitMode::Unconstrained},
                                    {"MinSize", ContentSizeFitter::FitMode::MinSize},
                                    {"PreferredSize", ContentSizeFitter::FitMode::PreferredSize}}),

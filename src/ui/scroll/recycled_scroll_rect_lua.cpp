@@ -25,18 +25,6 @@ namespace {
 
 using List = RecycledScrollRect;
 
-template <class E>
-luakit::LuaTableRef EnumTable(lua_State* L, std::initializer_list<std::pair<const char*, E>> members) {
-  lua_createtable(L, 0, static_cast<int>(members.size()));
-  for (const auto& [k, v] : members) {
-    luakit::Stack<E>::Push(L, v);
-    lua_setfield(L, -2, k);
-  }
-  luakit::LuaTableRef t(luakit::LuaRef::FromStack(L, -1));
-  lua_pop(L, 1);
-  return t;
-}
-
 // The data source: an engine object (a component) that implements the interface.
 engine::Object* GetDataSource(const List& list) { return dynamic_cast<engine::Object*>(list.DataSource()); }
 void SetDataSource(List& list, engine::Object* source) {
@@ -94,25 +82,25 @@ void BindRecycledScrollRectLua(lua_State* L, const char* moduleName) {
 
   {
     auto c = m.Class<List, engine::MonoBehaviour>("RecycledScrollRect", "Turns the scroll rect on the same object into a one-axis list of cells of their own lengths, asking its data source for the count, lengths and cells and showing only the cells in the viewport.");
-    c.Constant("ScrollDirection", EnumTable<List::ScrollDirection>(L, {{"Vertical", List::ScrollDirection::Vertical},
+    c.Constant("ScrollDirection", luakit::EnumTable<List::ScrollDirection>(L, {{"Vertical", List::ScrollDirection::Vertical},
                                                                        {"Horizontal", List::ScrollDirection::Horizontal}}),
                   "The scroll axes: Vertical (0) and Horizontal (1).")
-        .Constant("ScrollbarMode", EnumTable<List::ScrollbarMode>(L, {{"WhenScrollable", List::ScrollbarMode::WhenScrollable},
+        .Constant("ScrollbarMode", luakit::EnumTable<List::ScrollbarMode>(L, {{"WhenScrollable", List::ScrollbarMode::WhenScrollable},
                                                                       {"Always", List::ScrollbarMode::Always},
                                                                       {"Never", List::ScrollbarMode::Never}}),
                   "When the scroll bar shows: WhenScrollable (0), Always (1) or Never (2).")
-        .Constant("CellEdge", EnumTable<List::CellEdge>(L, {{"Start", List::CellEdge::Start}, {"End", List::CellEdge::End}}),
+        .Constant("CellEdge", luakit::EnumTable<List::CellEdge>(L, {{"Start", List::CellEdge::Start}, {"End", List::CellEdge::End}}),
                   "A cell's edges along the axis: Start (0) and End (1).")
         .Constant("CellInsertPosition",
-                  EnumTable<List::CellInsertPosition>(L, {{"Front", List::CellInsertPosition::Front},
+                  luakit::EnumTable<List::CellInsertPosition>(L, {{"Front", List::CellInsertPosition::Front},
                                                           {"Back", List::CellInsertPosition::Back}}),
                   "Where a newly shown cell goes among the shown cells: Front (0) or Back (1).")
-        .Constant("LoopTargetRule", EnumTable<List::LoopTargetRule>(L, {{"Nearest", List::LoopTargetRule::Nearest},
+        .Constant("LoopTargetRule", luakit::EnumTable<List::LoopTargetRule>(L, {{"Nearest", List::LoopTargetRule::Nearest},
                                                                         {"Backward", List::LoopTargetRule::Backward},
                                                                         {"Forward", List::LoopTargetRule::Forward}}),
                   "Which copy of a looping list a scroll-to goes to: the Nearest (0), the one Backward (1) or the one Forward (2).")
         .Constant("EaseCurve",
-                  EnumTable<EaseCurve>(
+                  luakit::EnumTable<EaseCurve>(
                       L, {{"Immediate", EaseCurve::Immediate},         {"Linear", EaseCurve::Linear},
                           {"Spring", EaseCurve::Spring},               {"EaseInQuad", EaseCurve::EaseInQuad},
                           {"EaseOutQuad", EaseCurve::EaseOutQuad},     {"EaseInOutQuad", EaseCurve::EaseInOutQuad},

@@ -233,20 +233,7 @@ void InlineRichText::OnDestroy() {
 void InlineRichText::OnPopulateMesh(engine::VertexHelper& vh) {
   vh.Clear();
   if (!font()) return;
-  engine::Vector2 extents = rectTransform() ? rectTransform()->rect().size() : engine::Vector2();
-  engine::TextGenerationSettings settings = GetGenerationSettings(extents);
-  engine::TextGenerator& gen = cachedTextGenerator();
-  gen.PopulateWithErrors(text_, settings);
-  const auto& verts = gen.verts();
-  const float unitsPerPixel = 1.0f / pixelsPerUnit();
-  engine::UIVertex quad[4];
-  for (std::size_t i = 0; i + 3 < verts.size(); i += 4) {
-    for (int k = 0; k < 4; ++k) {
-      quad[k] = verts[i + static_cast<std::size_t>(k)];
-      quad[k].position = quad[k].position * unitsPerPixel;
-    }
-    vh.AddUIVertexQuad(quad);
-  }
+  AddGlyphQuads(vh, text_);
   disableFontTextureRebuiltCallback_ = true;
   PlaceSpriteQuads(vh);
   BuildLinkBoxes(vh);

@@ -15,7 +15,15 @@ namespace {
 using testing::UpdateFixture;
 namespace fs = std::filesystem;
 
-class ContentUpdateTest : public UpdateFixture {};
+class ContentUpdateTest : public UpdateFixture {
+ protected:
+  // A new server, the content's address, version 2's files and list.
+  void ServeVersion2() {
+    server = std::make_unique<testing::ContentServer>(kBase);
+    AppConfig::ContentServerUrl = server->origin();
+    server->ServeFolder(App2Folder(), boot::kFileListName);
+  }
+};
 
 TEST_F(ContentUpdateTest, BaseAddressFollowsTheSettings) {
   Pack();
@@ -213,9 +221,7 @@ TEST_F(ContentUpdateTest, FailuresReportAndLeaveTheOldContent) {
   AppConfig::DownloadRetryLimit = 2;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    server = std::make_unique<testing::ContentServer>(kBase);
-    AppConfig::ContentServerUrl = server->origin();
-    server->ServeFolder(App2Folder(), boot::kFileListName);
+    ServeVersion2();
     c.arrange();
     calls.clear();
     launch()->StartUpdate(Recorder());
@@ -236,9 +242,7 @@ TEST_F(ContentUpdateTest, FailuresReportAndLeaveTheOldContent) {
     fs::remove_all(root + boot::kDownloadFolderName);
   }
   // After the faults are gone the same content updates.
-  server = std::make_unique<testing::ContentServer>(kBase);
-  AppConfig::ContentServerUrl = server->origin();
-  server->ServeFolder(App2Folder(), boot::kFileListName);
+  ServeVersion2();
   calls.clear();
   launch()->StartUpdate(Recorder());
   ASSERT_TRUE(Run([&] { return UpdateEnded(); })) << logs;
@@ -345,9 +349,7 @@ TEST_F(ContentUpdateTest, PlainHttpIsRefusedAlsoThroughRedirects) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    server = std::make_unique<testing::ContentServer>(kBase);
-    AppConfig::ContentServerUrl = server->origin();
-    server->ServeFolder(App2Folder(), boot::kFileListName);
+    ServeVersion2();
     c.arrange();
     calls.clear();
     launch()->StartUpdate(Recorder());
@@ -393,9 +395,7 @@ TEST_F(ContentUpdateTest, StalledTransfersFailTheRun) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    server = std::make_unique<testing::ContentServer>(kBase);
-    AppConfig::ContentServerUrl = server->origin();
-    server->ServeFolder(App2Folder(), boot::kFileListName);
+    ServeVersion2();
     server->Put("data/big.bin", big);
     server->Put(boot::kFileListName, server->Get(boot::kFileListName) + "data/big.bin|" + AppUtil::TextMd5(big) + "|" +
                                          std::to_string(big.size()) + "\n");
