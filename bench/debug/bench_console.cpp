@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/paired.h"
 #include "bench/common/result_line.h"
 #include "host/engine/assets/player_prefs.h"
 #include "host/engine/core/engine.h"
@@ -47,10 +48,7 @@ std::map<std::string, Figure>& Figures() {
   return f;
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench::Median;
 
 // Bytes the heap holds in use (small blocks and mapped ones).
 double HeapBytes() {

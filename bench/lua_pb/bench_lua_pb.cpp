@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/paired.h"
 #include "bench/common/result_line.h"
 #include "bench_message.pb.h"
 #include "host/lua_pb/lua_pb.h"
@@ -229,12 +230,6 @@ double ThreadNs() {
   return ts.tv_sec * 1e9 + ts.tv_nsec;
 }
 
-double Median(std::vector<double>& v) {
-  if (v.empty()) return 0;
-  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-  return v[v.size() / 2];
-}
-
 // One iteration: a batch of each side, the order switching every iteration.
 void Paired(benchmark::State& st, Measure* m) {
   auto time = [](const std::function<void(int)>& f) {
@@ -244,27 +239,10 @@ void Paired(benchmark::State& st, Measure* m) {
   };
   m->ours(kBatch);  // warm both (traces, caches, buffers)
   m->theirs(kBatch);
-  std::vector<double> ours, theirs, ratio;
-  bool oursFirst = false;
-  for (auto _ : st) {
-    double o, r;
-    if ((oursFirst = !oursFirst)) {
-      o = time(m->ours);
-      r = time(m->theirs);
-    } else {
-      r = time(m->theirs);
-      o = time(m->ours);
-    }
-    ours.push_back(o);
-    theirs.push_back(r);
-    ratio.push_back(r > 0 ? o / r : 0);
-  }
-  m->oursNs = Median(ours);
-  m->theirsNs = Median(theirs);
-  m->ratio = Median(ratio);
-  st.counters["ours_ns"] = m->oursNs;
-  st.counters["ref_ns"] = m->theirsNs;
-  st.counters["ratio"] = m->ratio;
+  const bench::PairedFigures f = bench::PairedRounds(st, [&] { return time(m->ours); }, [&] { return time(m->theirs); });
+  m->oursNs = f.ours;
+  m->theirsNs = f.reference;
+  m->ratio = f.ratio;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/common/paired.h"
 #include "bench/common/result_line.h"
 #include "host/luakit/luakit.h"
 
@@ -332,12 +333,6 @@ std::vector<Measure>& Measures() {
   return m;
 }
 
-double Median(std::vector<double>& v) {
-  if (v.empty()) return 0;
-  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-  return v[v.size() / 2];
-}
-
 // One iteration: a batch of each side, the order switching every iteration.
 void Paired(benchmark::State& st, Measure* m) {
   using Clock = std::chrono::steady_clock;
@@ -348,27 +343,11 @@ void Paired(benchmark::State& st, Measure* m) {
   };
   m->ours();  // warm both (traces, caches)
   m->reference();
-  std::vector<double> ours, ref, ratio;
-  bool oursFirst = false;
-  for (auto _ : st) {
-    double o, r;
-    if ((oursFirst = !oursFirst)) {
-      o = time(m->ours);
-      r = time(m->reference);
-    } else {
-      r = time(m->reference);
-      o = time(m->ours);
-    }
-    ours.push_back(o);
-    ref.push_back(r);
-    ratio.push_back(r > 0 ? o / r : 0);
-  }
-  m->oursNs = Median(ours);
-  m->referenceNs = Median(ref);
-  m->ratio = Median(ratio);
-  st.counters["ours_ns"] = m->oursNs;
-  st.counters["ref_ns"] = m->referenceNs;
-  st.counters["ratio"] = m->ratio;
+  const bench::PairedFigures f =
+      bench::PairedRounds(st, [&] { return time(m->ours); }, [&] { return time(m->reference); });
+  m->oursNs = f.ours;
+  m->referenceNs = f.reference;
+  m->ratio = f.ratio;
 }
 
 }  // namespace

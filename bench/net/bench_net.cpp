@@ -42,6 +42,7 @@
 #include <asio/ip/tcp.hpp>
 #include <asio/read.hpp>
 
+#include "bench/common/paired.h"
 #include "bench/common/result_line.h"
 #include "host/engine/core/engine.h"
 #include "host/engine/core/game_object.h"
@@ -426,14 +427,9 @@ BENCHMARK(BM_TcpToLua)->Arg(64)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRe
 
 // --- paired measures ---------------------------------------------------------------------------
 
-double Median(std::vector<double> v) {
-  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-  return v[v.size() / 2];
-}
+using bench::Median;
 
-struct Pair {
-  double ours = 0, reference = 0, ratio = 0;
-};
+using Pair = bench::PairedFigures;
 
 // Alternates the two sides; each returns its time per item in ns (negative: failed).
 Pair Paired(int rounds, const std::function<double()>& ours, const std::function<double()>& reference) {

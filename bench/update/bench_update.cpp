@@ -28,6 +28,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "bench/common/paired.h"
 #include "bench/common/result_line.h"
 #include "host/engine/core/engine.h"
 #include "host/engine/core/file_util.h"
@@ -146,18 +147,7 @@ World& TheWorld() {
   return *w;
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// The median of the per-iteration ratios ours[i] / theirs[i].
-double PairedRatio(const std::vector<double>& ours, const std::vector<double>& theirs) {
-  std::vector<double> r;
-  for (std::size_t i = 0; i < ours.size() && i < theirs.size(); ++i)
-    if (theirs[i] > 0) r.push_back(ours[i] / theirs[i]);
-  return Median(r);
-}
+using bench::Median;
 
 template <class F>
 double Seconds(F&& f) {
@@ -236,9 +226,9 @@ void BM_UpdateBesideCurl(benchmark::State& state) {
   const std::string what = "content update, 500 x 64 KB over loopback HTTPS, MD5 checks and moves included";
   const std::string reference = " (reference: curl --parallel --parallel-max 50)";
   w.figures.push_back({what + ", wall time" + reference,
-                       {Median(oursWall) * 1000, Median(theirsWall) * 1000, PairedRatio(oursWall, theirsWall), "ms", 1.1}});
+                       {Median(oursWall) * 1000, Median(theirsWall) * 1000, bench::MedianRatio(oursWall, theirsWall), "ms", 1.1}});
   w.figures.push_back({what + ", CPU time" + reference,
-                       {Median(oursCpu) * 1000, Median(theirsCpu) * 1000, PairedRatio(oursCpu, theirsCpu), "ms", 1.2}});
+                       {Median(oursCpu) * 1000, Median(theirsCpu) * 1000, bench::MedianRatio(oursCpu, theirsCpu), "ms", 1.2}});
   state.counters["update_ms"] = Median(oursWall) * 1000;
   state.counters["curl_ms"] = Median(theirsWall) * 1000;
   state.counters["update_cpu_ms"] = Median(oursCpu) * 1000;
@@ -282,10 +272,10 @@ void BM_WebRequestsBesideCurl(benchmark::State& state) {
   }
   w.figures.push_back({"web requests alone, 500 GETs of 64 KB, 50 in flight, wall time (reference: curl --parallel "
                        "--parallel-max 50)",
-                       {Median(ours) * 1000, Median(theirs) * 1000, PairedRatio(ours, theirs), "ms", -1}});
+                       {Median(ours) * 1000, Median(theirs) * 1000, bench::MedianRatio(ours, theirs), "ms", -1}});
   state.counters["requests_ms"] = Median(ours) * 1000;
   state.counters["curl_ms"] = Median(theirs) * 1000;
-  state.counters["ratio"] = PairedRatio(ours, theirs);
+  state.counters["ratio"] = bench::MedianRatio(ours, theirs);
 }
 BENCHMARK(BM_WebRequestsBesideCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 
@@ -304,11 +294,11 @@ void BM_Md5BesideMd5sum(benchmark::State& state) {
     }));
   }
   w.figures.push_back({"MD5 of 500 files of 64 KB, wall time (reference: md5sum)",
-                       {Median(ours) * 1000, Median(theirs) * 1000, PairedRatio(ours, theirs), "ms", 1.0}});
+                       {Median(ours) * 1000, Median(theirs) * 1000, bench::MedianRatio(ours, theirs), "ms", 1.0}});
   const double mb = static_cast<double>(kFiles) * static_cast<double>(kFileSize) / 1048576.0;
   state.counters["ours_MB_s"] = mb / Median(ours);
   state.counters["md5sum_MB_s"] = mb / Median(theirs);
-  state.counters["ratio"] = PairedRatio(ours, theirs);
+  state.counters["ratio"] = bench::MedianRatio(ours, theirs);
 }
 BENCHMARK(BM_Md5BesideMd5sum)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 

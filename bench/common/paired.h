@@ -1,0 +1,62 @@
+#pragma once
+// Paired measurement: ours and the reference timed in the same run, alternating, so both see the
+// same machine load; what is reported is the median of each side and the median of the
+// per-round ratios (ours over the reference's).
+//
+//   bench::PairedFigures f = bench::PairedRounds(state, [&] { return OursNsPerItem(); },
+//                                                       [&] { return ReferenceNsPerItem(); });
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+namespace bench {
+
+// The median (the upper one of an even count); 0 for none.
+inline double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  const auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+  std::nth_element(v.begin(), mid, v.end());
+  return *mid;
+}
+
+// The median of the ratios ours[i] / theirs[i] over the rounds where the reference took time.
+inline double MedianRatio(const std::vector<double>& ours, const std::vector<double>& theirs) {
+  std::vector<double> r;
+  for (std::size_t i = 0; i < ours.size() && i < theirs.size(); ++i)
+    if (theirs[i] > 0) r.push_back(ours[i] / theirs[i]);
+  return Median(r);
+}
+
+struct PairedFigures {
+  double ours = 0, reference = 0, ratio = 0;
+};
+
+// One iteration of `state` times one batch of each side (each callable returns its cost, e.g. ns
+// per item), the order switching every iteration. Sets the ours_ns, ref_ns and ratio counters.
+template <class Ours, class Reference>
+PairedFigures PairedRounds(benchmark::State& state, Ours&& ours, Reference&& reference) {
+  std::vector<double> a, b;
+  bool oursFirst = false;
+  for (auto _ : state) {
+    double o, r;
+    if ((oursFirst = !oursFirst)) {
+      o = ours();
+      r = reference();
+    } else {
+      r = reference();
+      o = ours();
+    }
+    a.push_back(o);
+    b.push_back(r);
+  }
+  const PairedFigures f{Median(a), Median(b), MedianRatio(a, b)};
+  state.counters["ours_ns"] = f.ours;
+  state.counters["ref_ns"] = f.reference;
+  state.counters["ratio"] = f.ratio;
+  return f;
+}
+
+}  // namespace bench
