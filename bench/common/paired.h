@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -57,6 +59,25 @@ PairedFigures PairedRounds(benchmark::State& state, Ours&& ours, Reference&& ref
   state.counters["ref_ns"] = f.reference;
   state.counters["ratio"] = f.ratio;
   return f;
+}
+
+// Runs of `b` last at least a second each, or exactly N iterations when the environment variable
+// `fixedEnv` holds N > 0 (for instruction counting under callgrind, independent of the load).
+inline void SetRounds(benchmark::internal::Benchmark* b, const char* fixedEnv) {
+  long fixed = 0;
+  if (const char* n = std::getenv(fixedEnv)) fixed = std::atol(n);
+  if (fixed > 0)
+    b->Iterations(fixed);
+  else
+    b->MinTime(1.0);
+}
+
+// Google Benchmark's own run of every registered benchmark; the result lines follow it.
+inline void RunRegistered(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::printf("\n");
 }
 
 }  // namespace bench

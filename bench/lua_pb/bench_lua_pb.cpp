@@ -248,20 +248,9 @@ void Paired(benchmark::State& st, Measure* m) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  long fixed = 0;
-  if (const char* r = std::getenv("PB_BENCH_ROUNDS")) fixed = std::atol(r);
   std::printf("Role: %zu bytes, Samples: %zu bytes\n", Role().bytes.size(), Samples().bytes.size());
-  for (Measure& m : Measures()) {
-    auto* b = benchmark::RegisterBenchmark(m.id, &Paired, &m);
-    if (fixed > 0)
-      b->Iterations(fixed);
-    else
-      b->MinTime(1.0);
-  }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::printf("\n");
+  for (Measure& m : Measures()) bench::SetRounds(benchmark::RegisterBenchmark(m.id, &Paired, &m), "PB_BENCH_ROUNDS");
+  bench::RunRegistered(argc, argv);
   for (const Measure& m : Measures()) {
     if (m.theirsNs <= 0) continue;  // filtered out
     bench::ResultLine(m.name, m.oursNs, m.reference, m.theirsNs, "ns", m.goal, m.ratio);

@@ -355,19 +355,9 @@ void Paired(benchmark::State& st, Measure* m) {
 int main(int argc, char** argv) {
   // LUAKIT_BENCH_ITERATIONS=N fixes the iteration count (for instruction counting under
   // callgrind, which is independent of the machine's load).
-  long fixed = 0;
-  if (const char* it = std::getenv("LUAKIT_BENCH_ITERATIONS")) fixed = std::atol(it);
-  for (Measure& m : Measures()) {
-    auto* b = benchmark::RegisterBenchmark(m.name, &Paired, &m);
-    if (fixed > 0)
-      b->Iterations(fixed);
-    else
-      b->MinTime(1.0);
-  }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::printf("\n");
+  for (Measure& m : Measures())
+    bench::SetRounds(benchmark::RegisterBenchmark(m.name, &Paired, &m), "LUAKIT_BENCH_ITERATIONS");
+  bench::RunRegistered(argc, argv);
   for (const Measure& m : Measures()) {
     if (m.referenceNs <= 0) continue;  // filtered out
     bench::ResultLine(m.name, m.oursNs, m.against, m.referenceNs, "ns", m.goal, m.ratio);
