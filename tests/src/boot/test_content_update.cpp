@@ -23,6 +23,12 @@ class ContentUpdateTest : public UpdateFixture {
     AppConfig::ContentServerUrl = server->origin();
     server->ServeFolder(App2Folder(), boot::kFileListName);
   }
+  // Starts an update with a fresh record of its calls and steps it (frames of `dt`) until it ends.
+  bool RunUpdate(float dt = 1.0f / 60) {
+    calls.clear();
+    launch()->StartUpdate(Recorder());
+    return Run([&] { return UpdateEnded(); }, dt);
+  }
 };
 
 TEST_F(ContentUpdateTest, BaseAddressFollowsTheSettings) {
@@ -223,9 +229,7 @@ TEST_F(ContentUpdateTest, FailuresReportAndLeaveTheOldContent) {
     SCOPED_TRACE(c.what);
     ServeVersion2();
     c.arrange();
-    calls.clear();
-    launch()->StartUpdate(Recorder());
-    ASSERT_TRUE(Run([&] { return UpdateEnded(); }, 2.0f)) << logs;
+    ASSERT_TRUE(RunUpdate(2.0f)) << logs;
     ASSERT_FALSE(calls.empty());
     EXPECT_TRUE(calls.back().finished);
     EXPECT_EQ(calls.back().number, 0);
@@ -243,9 +247,7 @@ TEST_F(ContentUpdateTest, FailuresReportAndLeaveTheOldContent) {
   }
   // After the faults are gone the same content updates.
   ServeVersion2();
-  calls.clear();
-  launch()->StartUpdate(Recorder());
-  ASSERT_TRUE(Run([&] { return UpdateEnded(); })) << logs;
+  ASSERT_TRUE(RunUpdate()) << logs;
   EXPECT_TRUE(ContentMatches(server->Get(boot::kFileListName)));
 }
 
@@ -274,9 +276,7 @@ TEST_F(ContentUpdateTest, MalformedListsAreRefused) {
     SCOPED_TRACE(c.what);
     server->Put(boot::kFileListName, c.list);
     server->ResetCounts();
-    calls.clear();
-    launch()->StartUpdate(Recorder());
-    ASSERT_TRUE(Run([&] { return UpdateEnded(); })) << logs;
+    ASSERT_TRUE(RunUpdate()) << logs;
     ASSERT_FALSE(calls.empty());
     EXPECT_TRUE(calls.back().finished);
     EXPECT_EQ(calls.back().number, 0);
@@ -288,9 +288,7 @@ TEST_F(ContentUpdateTest, MalformedListsAreRefused) {
   }
   // A name repeated with the same MD5 is the same file: the list is taken.
   server->Put(boot::kFileListName, v2 + SplitLines(v2)[1] + "\n");
-  calls.clear();
-  launch()->StartUpdate(Recorder());
-  ASSERT_TRUE(Run([&] { return UpdateEnded(); })) << logs;
+  ASSERT_TRUE(RunUpdate()) << logs;
   EXPECT_FALSE(launch()->hasUpdateFailed());
   EXPECT_TRUE(ContentMatches(v2));
   EXPECT_EQ(LocalList(), v2 + SplitLines(v2)[1] + "\n");
@@ -351,9 +349,7 @@ TEST_F(ContentUpdateTest, PlainHttpIsRefusedAlsoThroughRedirects) {
     SCOPED_TRACE(c.what);
     ServeVersion2();
     c.arrange();
-    calls.clear();
-    launch()->StartUpdate(Recorder());
-    ASSERT_TRUE(Run([&] { return UpdateEnded(); }, 2.0f)) << logs;
+    ASSERT_TRUE(RunUpdate(2.0f)) << logs;
     ASSERT_FALSE(calls.empty());
     if (c.listFails) {
       EXPECT_FALSE(calls.back().finished);
@@ -400,9 +396,7 @@ TEST_F(ContentUpdateTest, StalledTransfersFailTheRun) {
     server->Put(boot::kFileListName, server->Get(boot::kFileListName) + "data/big.bin|" + AppUtil::TextMd5(big) + "|" +
                                          std::to_string(big.size()) + "\n");
     c.arrange();
-    calls.clear();
-    launch()->StartUpdate(Recorder());
-    ASSERT_TRUE(Run([&] { return UpdateEnded(); }, 2.0f)) << logs;
+    ASSERT_TRUE(RunUpdate(2.0f)) << logs;
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back().number, 0);
     if (c.listFails) {
@@ -523,9 +517,7 @@ TEST_F(ContentUpdateTest, ListNamingReservedFilesIsRefused) {
     server->Put(boot::kFileListName, v2 + name + "|" + AppUtil::TextMd5(evil) + "|" + std::to_string(evil.size()) + "\n");
     server->ResetCounts();
     const auto before = snapshot();
-    calls.clear();
-    launch()->StartUpdate(Recorder());
-    ASSERT_TRUE(Run([&] { return UpdateEnded(); })) << logs;
+    ASSERT_TRUE(RunUpdate()) << logs;
     // Steps on: a restart of the scripts would show as a second run or a changed tree.
     for (int i = 0; i < 30; ++i) engine::Engine::Step(1.0f / 60);
     ASSERT_EQ(calls.size(), 1u) << logs;
