@@ -33,9 +33,11 @@ struct StateCore : std::enable_shared_from_this<StateCore> {
   lua_State* L = nullptr;  // null once disposed
   // Calls through function references run on a thread of their own whose first stack slot holds
   // the message handler, so a call needs no handler pushed. callDepth counts the calls running on
-  // it: a nested call (from a function that such a call reached) pushes the handler as usual.
-  // It is also nonzero while the call thread is not there (before the kit is installed, and
-  // from Dispose on), so a call that finds it zero needs no other test.
+  // it: a call made while any call from C++ runs (cppCallDepth nonzero: from a function that such
+  // a call reached, or from inside a resume) pushes the handler as usual. callDepth is also
+  // nonzero while the call thread is not there (before the kit is installed, and from Dispose
+  // on), so a call that finds both counts zero needs no other test. callDepth and cppCallDepth
+  // stay side by side: the common call tests and sets them together.
   lua_State* callL = nullptr;
   int callDepth = 1;
   // Calls from C++ into Lua running now (nested ones included), and the number of outermost

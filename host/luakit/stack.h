@@ -251,7 +251,11 @@ template <class T>
 inline T ReadValue(lua_State* L, int idx, const char* what) {
   if constexpr (std::is_floating_point_v<T>) {  // one API call on the common path
     lua_Number n = lua_tonumber(L, idx);
-    if (n == 0 && lua_type(L, idx) != LUA_TNUMBER) [[unlikely]]
+    // lua_tonumber gives 0 for a value that is no number: only then (n is +0 or -0, told by its
+    // bits without a floating-point compare) is the type asked.
+    std::uint64_t bits;
+    std::memcpy(&bits, &n, sizeof bits);
+    if ((bits << 1) == 0 && lua_type(L, idx) != LUA_TNUMBER) [[unlikely]]
       ThrowReadError(L, idx, what, "number");
     return static_cast<T>(n);
   }
@@ -791,24 +795,37 @@ inline lua_State* LiveState(const LuaRef& r, const char* what) {
 
 }  // namespace detail
 
+namespace detail {
+// An argument handed on to the general call path: scalars by copy, so that a caller's variable
+// whose address only that cold path would take can stay in a register on the common one.
+template <class A>
+[[gnu::always_inline]] inline decltype(auto) PassOn(A&& a) {
+  if constexpr (std::is_scalar_v<std::remove_cvref_t<A>>)
+    return std::remove_cvref_t<A>(a);
+  else
+    return std::forward<A>(a);
+}
+}  // namespace detail
+
 template <class R, class... A>
 [[gnu::always_inline]] inline R LuaFunctionRef::Call(A&&... args) const {
   detail::StateCore* core = core_;
-  // The common case: an outermost call on the call thread, whose first slot holds the handler
-  // (errfunc 1). A dead reference, a dead state and a nested call take the general path.
-  if (!core || core->callDepth != 0) [[unlikely]]
-    return CallNested<R>(std::forward<A>(args)...);
+  // The common case: a call from C++ while no other one runs (an outermost call, on the call
+  // thread, whose first slot holds the handler: errfunc 1). A dead reference, a dead state and
+  // any call made while another runs take the general path.
+  if (!core || (core->callDepth | core->cppCallDepth) != 0) [[unlikely]]
+    return CallNested<R>(detail::PassOn<A>(std::forward<A>(args))...);
   lua_State* L = core->callL;
   lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
   (detail::PushOne(L, std::forward<A>(args)), ...);
   constexpr int kResults = detail::Results<R>::kCount;
-  int status;
-  {
-    detail::CppCallScope scope(core);
-    core->callDepth = 1;
-    status = lua_pcall(L, static_cast<int>(sizeof...(A)), kResults, 1);
-    core->callDepth = 0;
-  }
+  // What a CppCallScope and the call-thread count would do for an outermost call.
+  core->callDepth = 1;
+  core->cppCallDepth = 1;
+  ++core->cppCallSerial;
+  const int status = lua_pcall(L, static_cast<int>(sizeof...(A)), kResults, 1);
+  core->callDepth = 0;
+  core->cppCallDepth = 0;
   if (status != 0) [[unlikely]]
     detail::ThrowCallError(L, lua_gettop(L) - 1);
   if constexpr (kResults != 0) {

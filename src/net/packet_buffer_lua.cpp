@@ -87,9 +87,10 @@ void BindPacketBufferLua(lua_State* L, const char* moduleName) {
        "out:WriteShort(1001)           -- message id\n"
        "out:WriteString(\"hello\")\n"
        "out:WriteLong(42)\n"
-       "net:SendMessage(out)           -- NetService, one framed message\n"
+       "local bytes = out:ToBytes()\n"
+       "net:SendMessage(out)           -- NetService, one framed message; the send closes the buffer\n"
        "\n"
-       "local inp = shell.PacketBuffer.New(out:ToBytes())\n"
+       "local inp = shell.PacketBuffer.New(bytes)\n"
        "print(inp:ReadShort(), inp:ReadString(), inp:ReadLong())  -- 1001 hello 42",
        "Layout: byte 1 byte; short 2 bytes unsigned big-endian; int and uint 4 bytes big-endian; long 8 bytes "
        "little-endian; float and double IEEE 754 big-endian; string and bytes a 2-byte big-endian count, then the bytes "

@@ -68,8 +68,7 @@ void BindTimerSchedulerLua(lua_State* L, const char* moduleName) {
   luakit::Module module(L, moduleName);
   module.Class<TimerEntry>("TimerEntry", {"One entry of a TimerScheduler: a Lua function called on each tick, with data of the script's.", {},
                                           "local entry = shell.TimerEntry.New({name = \"regen\"}, function() hp = hp + 1 end)\n"
-                                          "scheduler:AddTimer(entry)       -- ticks once a scheduler interval\n"
-                                          "scheduler:StartTimer(1)\n"
+                                          "scheduler:AddTimer(entry)       -- called at each of the scheduler's ticks, once a second\n"
                                           "-- later: scheduler:RemoveTimer(entry)"})
       .Static<&NewEntry>("New", {"Makes an entry; raises when the function is nil.",
                                  {"data: any value, kept for the script (read back as `data`)",

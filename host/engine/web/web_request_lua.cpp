@@ -31,7 +31,7 @@ void RegisterWebRequests(lua_State* L) {
                                     "  local request = engine.WebRequest.Get(\"https://example.com/news.json\")\n"
                                     "  coroutine.waitFor(request:SendWebRequest())\n"
                                     "  if request.error ~= \"\" then engine.Debug.LogError(request.error) return end\n"
-                                    "  local news = cjson.decode(request.text)\n"
+                                    "  local news = require(\"cjson\").decode(request.text)\n"
                                     "  request:Dispose()\n"
                                     "end)"})
       .Constructor<luakit::Ctor<std::string, std::string>>({"Makes a request of a method.", {"url: the address", "method: \"GET\", \"POST\", ...", "-> the request"}})

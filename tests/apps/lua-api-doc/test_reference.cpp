@@ -13,6 +13,12 @@
 #include <sstream>
 #include <string>
 
+#include "host/engine/assets/scene_loader.h"
+#include "host/engine/core/engine.h"
+#include "host/engine/core/game_object.h"
+#include "host/engine/ui/rect_transform.h"
+#include "host/engine/ui/text.h"
+#include "host/engine/ui/ui_types.h"
 #include "tests/apps/run_program.h"
 
 namespace fs = std::filesystem;
@@ -85,6 +91,38 @@ TEST(LuaApiReference, CheckedInReferenceMatchesTheRegistrations) {
   EXPECT_TRUE(checkedIn == registered)
       << "docs/lua-api.md is out of date; regenerate it with: cmake --build --preset dev --target lua-api-reference\n"
       << FirstDifference(checkedIn, registered);
+}
+
+// The scene file the reference shows beside the component types, loaded as it is printed: the
+// title object carries its rect and its text with the values the file gives.
+TEST(LuaApiReference, TheExampleSceneLoads) {
+  const std::string reference = RunDoc("");
+  const std::size_t section = reference.find("## Scene and prefab components");
+  ASSERT_NE(section, std::string::npos);
+  const std::size_t open = reference.find("```json\n", section);
+  ASSERT_NE(open, std::string::npos);
+  const std::size_t start = open + 8, end = reference.find("```", start);
+  ASSERT_NE(end, std::string::npos);
+  const std::string scene = reference.substr(start, end - start);
+
+  engine::Engine::Reset();
+  engine::RegisterUiTypes();
+  const nlohmann::json doc = engine::SceneLoader::Parse(scene, "reference scene");
+  EXPECT_EQ(engine::SceneLoader::SceneName(doc), "Main");
+  const std::vector<engine::GameObject*> roots = engine::SceneLoader::InstantiateScene(doc, "reference scene");
+  ASSERT_EQ(roots.size(), 1u);
+  EXPECT_EQ(roots[0]->name(), "Title");
+  auto* rect = static_cast<engine::RectTransform*>(roots[0]->GetComponent("RectTransform"));
+  ASSERT_NE(rect, nullptr);
+  EXPECT_EQ(roots[0]->transform(), rect);
+  EXPECT_EQ(rect->anchoredPosition(), engine::Vector2(0, 120));
+  EXPECT_EQ(rect->sizeDelta(), engine::Vector2(400, 60));
+  auto* text = static_cast<engine::Text*>(roots[0]->GetComponent("Text"));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text(), "Hello");
+  EXPECT_EQ(text->fontSize(), 32);
+  EXPECT_EQ(text->color(), engine::Color(1, 0.8f, 0, 1));
+  engine::Engine::Reset();
 }
 
 }  // namespace

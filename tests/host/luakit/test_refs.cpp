@@ -196,4 +196,60 @@ TEST(Refs, CallErrorsKeepTheirTracebackAtEveryDepth) {
   EXPECT_EQ(lua_gettop(state.L()), 0);
 }
 
+// Calls through references made while another call from C++ runs (a chunk, a resume, a call
+// through a reference) give their results and errors and leave every stack as it was: were one
+// slot left behind per call, the loops would run out of stack long before their end.
+LuaFunctionRef g_repeat;
+std::string RepeatCalls(int times, bool fail) {
+  double sum = 0;
+  int errors = 0;
+  for (int i = 0; i < times; ++i) {
+    try {
+      sum += g_repeat.Call<double>(fail, i);
+    } catch (const LuaError& e) {
+      if (std::string(e.what()).find("odd") != std::string::npos && e.traceback().find("stack traceback:") != std::string::npos)
+        ++errors;
+    }
+  }
+  return std::to_string(static_cast<long long>(sum)) + " " + std::to_string(errors);
+}
+
+TEST(Refs, CallsMadeWhileAnotherRunsGiveResultsAndErrorsAndKeepTheStacks) {
+  LuaState state;
+  Module(state.L(), "t").Function<&RepeatCalls>("RepeatCalls");
+  state.DoString(R"(
+    function Step(fail, i)
+      if fail and i % 2 == 1 then error('odd ' .. i) end
+      return i
+    end
+    function Outer(n, fail) return t.RepeatCalls(n, fail) end
+  )");
+  g_repeat = state.GetFunction("Step");
+  constexpr int kMany = 70000;  // beyond the most slots a Lua stack can grow to
+  const std::string sum = std::to_string(static_cast<long long>(kMany) * (kMany - 1) / 2);
+  struct Case {
+    const char* how;
+    std::string out, expected;
+  };
+  const std::uint64_t serial = state.cppCallSerial();
+  Case cases[] = {
+      {"from a chunk", state.DoString("return t.RepeatCalls(" + std::to_string(kMany) + ", false)")[0].asString(),
+       sum + " 0"},
+      {"from a coroutine", state.DoString("return coroutine.wrap(function() return t.RepeatCalls(" +
+                                          std::to_string(kMany) + ", false) end)()")[0].asString(),
+       sum + " 0"},
+      {"from a call through a reference", state.GetFunction("Outer").Call<std::string>(kMany, false), sum + " 0"},
+      {"failing every other call, from a chunk", state.DoString("return t.RepeatCalls(2000, true)")[0].asString(),
+       std::to_string(1000LL * 999) + " 1000"},
+      {"failing every other call, from C++", RepeatCalls(2000, true), std::to_string(1000LL * 999) + " 1000"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.out, c.expected) << c.how;
+  // Four outermost calls from C++ (three chunks and one reference) and the 2000 direct ones.
+  EXPECT_EQ(state.cppCallSerial(), serial + 4 + 2000);
+  EXPECT_EQ(state.cppCallDepth(), 0);
+  EXPECT_EQ(lua_gettop(state.L()), 0);
+  EXPECT_EQ(RepeatCalls(kMany, false), sum + " 0");  // nothing was left on the call thread either
+  g_repeat = LuaFunctionRef();
+}
+
 }  // namespace

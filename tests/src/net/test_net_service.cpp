@@ -25,6 +25,7 @@
 #include "src/scripting/names.h"
 #include "src/scripting/script_host.h"
 #include "src/scripting/scripting_lua.h"
+#include "tests/host/luakit/reference_example.h"
 #include "tests/src/net/net_test_util.h"
 #include "tests/src/scripting/script_fixture.h"
 
@@ -430,6 +431,29 @@ TEST_F(NetServiceTest, EventsFromTwoThreadsKeepEachThreadsOrder) {
     return next[201] == 500 and next[202] == 500
   )");
   EXPECT_TRUE(r[0].asBool()) << Got().substr(0, 200);
+}
+
+// The reference's PacketBuffer example, run as written with `net` the service connected to a
+// loopback server: the server gets the one framed message, and the buffer over its bytes prints
+// what the example says.
+TEST_F(NetServiceTest, TheReferencePacketBufferExampleWorks) {
+  Listener server;
+  AppConfig::ServerHost = "127.0.0.1";
+  AppConfig::ServerPort = server.port();
+  Lua("svc:ConnectToServer()");
+  ASSERT_TRUE(StepUntil("Network.got[1] == '101:'")) << logs;
+  int s = server.Accept();
+  ASSERT_GE(s, 0);
+  Lua(luakit::testing::kRecordPrints);
+  Lua("net = svc");
+  Lua(luakit::testing::ReferenceExample("shell.PacketBuffer", &LuaBindings::BindAll));
+  EXPECT_EQ(Lua(luakit::testing::kTakePrinted)[0].asString(), "1001 hello 42");
+  PacketBuffer sent;
+  sent.WriteShort(1001);
+  sent.WriteString("hello");
+  sent.WriteLong(42);
+  const Bytes body = sent.ToBytes();
+  EXPECT_EQ(S(Listener::Read(s, 4 + body.size())), S(Frame(S(body))));
 }
 
 TEST_F(NetServiceTest, TcpRoundTripFromLua) {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <httplib.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "host/luakit/lua_looper.h"
 #include "src/framework/framework_lua.h"
@@ -13,6 +17,7 @@
 #include "src/scripting/lua_services.h"
 #include "src/scripting/names.h"
 #include "src/scripting/script_file_loader.h"
+#include "tests/host/luakit/reference_example.h"
 #include "tests/src/scripting/script_fixture.h"
 
 namespace shell {
@@ -258,6 +263,49 @@ TEST_F(ScriptHostTest, ServiceGettersNullBeforeAttachAndAfterShutdownStateErrors
   sh->Shutdown();
   EXPECT_EQ(sh->luaState(), nullptr);
   EXPECT_THROW(sh->CallGlobalFunction("M.f", {}), std::runtime_error);
+}
+
+// The reference's WebRequest example, run in the script host's state against a loopback server
+// this test starts (its address put in place of the example's): the coroutine fetches the JSON,
+// decodes it without an error and disposes of the request.
+TEST_F(ScriptHostTest, TheReferenceWebRequestExampleWorks) {
+  ScriptHost* sh = Attach();
+  ASSERT_NE(sh, nullptr);
+  std::string example = luakit::testing::ReferenceExample("engine.WebRequest", &LuaBindings::BindAll);
+  const std::string remote = "https://example.com/news.json";
+  const std::size_t at = example.find(remote);
+  ASSERT_NE(at, std::string::npos) << example;
+  httplib::Server server;
+  server.set_keep_alive_max_count(1);  // each response closes its connection: stop() need not wait
+  server.Get("/news.json", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"({"headline": "Servers are up"})", "application/json");
+  });
+  const int port = server.bind_to_any_port("127.0.0.1");
+  ASSERT_GT(port, 0);
+  struct Serving {  // stopped and joined however the test ends
+    httplib::Server& server;
+    std::thread thread;
+    ~Serving() {
+      server.stop();
+      thread.join();
+    }
+  } serving{server, std::thread([&server] { server.listen_after_bind(); })};
+  example.replace(at, remote.size(), "http://127.0.0.1:" + std::to_string(port) + "/news.json");
+  // What the example decodes, seen through a wrapper of the JSON module's decode.
+  sh->luaState()->DoString(R"(
+    local cjson = require("cjson")
+    local decode = cjson.decode
+    cjson.decode = function(text) decoded = decode(text) return decoded end
+  )");
+  logs.clear();
+  sh->luaState()->DoString(example);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline && sh->luaState()->DoString("return decoded == nil")[0].asBool()) {
+    Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(sh->luaState()->DoString("return decoded and decoded.headline")[0].asString(), "Servers are up");
+  EXPECT_EQ(logs, "");
 }
 
 }  // namespace

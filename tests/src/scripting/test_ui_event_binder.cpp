@@ -3,6 +3,11 @@
 // functions it holds, and the skeletal-animation callbacks.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "host/engine/assets/audio_clip.h"
 #include "host/engine/media/audio_source.h"
 #include "host/engine/ui/event_trigger.h"
@@ -24,7 +29,70 @@ class LinkSource : public engine::MonoBehaviour, public ILinkClickSource {
 
 namespace {
 
-class UiEventBinderTest : public UiEventsFixture {};
+class UiEventBinderTest : public UiEventsFixture {
+ protected:
+  // One bind kind of the binder on a component event: how to bind a function, raise the event,
+  // add a listener from outside the binder (counted in `outside`) and count the listeners.
+  struct ComponentKind {
+    const char* name;
+    std::function<void(luakit::LuaFunctionRef)> bind;
+    std::function<void()> raise;
+    const char* expected;  // what the second bound function receives ("": not checked)
+    std::function<void()> addOutside;
+    std::function<int()> listeners;
+    engine::Object* unbind;  // what Unbind is given to drop the binder's listener (null: left bound)
+  };
+  // A button, toggle, input field, slider, dropdown (options a, b, c), scroll rect and link source,
+  // with every component bind kind on them.
+  std::vector<ComponentKind> ComponentKinds() {
+    button = MakeButton();
+    auto* toggle = Place("Toggle", {0, 400}, {50, 50})->gameObject()->AddComponent<engine::Toggle>();
+    auto* field = Place("Field", {100, 400}, {50, 50})->gameObject()->AddComponent<engine::InputField>();
+    auto* slider = Place("Slider", {200, 400}, {50, 50})->gameObject()->AddComponent<engine::Slider>();
+    dropdown = Place("Dropdown", {300, 400}, {50, 50})->gameObject()->AddComponent<engine::Dropdown>();
+    UiEventBinder::AddDropdownOptions(dropdown, {"a", "b", "c"});
+    auto* scroll = Place("Scroll", {400, 400}, {50, 50})->gameObject()->AddComponent<engine::ScrollRect>();
+    auto* links = engine::GameObject::Create("Links")->AddComponent<LinkSource>();
+    auto* dd = dropdown;
+    auto* b = button;
+    return {
+        {"Button", [=, this](auto f) { binder->BindButton(b, f); }, [=] { b->onClick().Invoke(); }, "Button (Button)",
+         [=, this] { b->onClick().AddListener([this] { ++outside; }); }, [=] { return b->onClick().GetListenerCount(); },
+         b},
+        {"Toggle", [=, this](auto f) { binder->BindToggle(toggle, f); }, [=] { toggle->setIsOn(!toggle->isOn()); }, "",
+         [=, this] { toggle->onValueChanged().AddListener([this](bool) { ++outside; }); },
+         [=] { return toggle->onValueChanged().GetListenerCount(); }, toggle},
+        {"InputChange", [=, this](auto f) { binder->BindInputChange(field, f); },
+         [=] { field->setText(field->text() + "x"); }, "",
+         [=, this] { field->onValueChanged().AddListener([this](const std::string&) { ++outside; }); },
+         [=] { return field->onValueChanged().GetListenerCount(); }, field},
+        {"InputEndEdit", [=, this](auto f) { binder->BindInputEndEdit(field, f); },
+         [=] { field->onEndEdit().Invoke("done"); }, "Field (InputField) done",
+         [=, this] { field->onEndEdit().AddListener([this](const std::string&) { ++outside; }); },
+         [=] { return field->onEndEdit().GetListenerCount(); }, nullptr},
+        {"Slider", [=, this](auto f) { binder->BindSlider(slider, f); }, [=, this] { slider->setValue(value += 0.25f); },
+         "", [=, this] { slider->onValueChanged().AddListener([this](float) { ++outside; }); },
+         [=] { return slider->onValueChanged().GetListenerCount(); }, slider},
+        {"Dropdown", [=, this](auto f) { binder->BindDropdown(dd, f); }, [=, this] { dd->setValue(++index % 3); }, "",
+         [=, this] { dd->onValueChanged().AddListener([this](int) { ++outside; }); },
+         [=] { return dd->onValueChanged().GetListenerCount(); }, dd},
+        {"ScrollRect", [=, this](auto f) { binder->BindScrollRect(scroll, f); },
+         [=] { scroll->onValueChanged().Invoke({0, 1}); }, "Scroll (ScrollRect)",
+         [=, this] { scroll->onValueChanged().AddListener([this](engine::Vector2) { ++outside; }); },
+         [=] { return scroll->onValueChanged().GetListenerCount(); }, scroll},
+        {"RichTextLink", [=, this](auto f) { binder->BindRichTextLink(links, f); },
+         [=] { links->event.Invoke("rules", 3); }, "Links (LinkSource) rules 3",
+         [=, this] { links->event.AddListener([this](const std::string&, int) { ++outside; }); },
+         [=] { return links->event.GetListenerCount(); }, links},
+    };
+  }
+
+  engine::Button* button = nullptr;
+  engine::Dropdown* dropdown = nullptr;
+  float value = 0;  // the slider's next value less 0.25
+  int index = 0;    // the dropdown's last choice
+  int outside = 0;  // calls of the listeners added outside the binder
+};
 
 TEST_F(UiEventBinderTest, LongPressDelayAndIntervalTable) {
   engine::Button* button = MakeButton();
@@ -111,49 +179,32 @@ TEST_F(UiEventBinderTest, ClickPlaysItsSoundUnlessMuted) {
 }
 
 TEST_F(UiEventBinderTest, EveryBindKindReplacesItsListenerAndReleasesTheOldFunction) {
-  engine::Button* button = MakeButton();
-  auto* toggle = Place("Toggle", {0, 400}, {50, 50})->gameObject()->AddComponent<engine::Toggle>();
-  auto* field = Place("Field", {100, 400}, {50, 50})->gameObject()->AddComponent<engine::InputField>();
-  auto* slider = Place("Slider", {200, 400}, {50, 50})->gameObject()->AddComponent<engine::Slider>();
-  auto* dropdown = Place("Dropdown", {300, 400}, {50, 50})->gameObject()->AddComponent<engine::Dropdown>();
-  UiEventBinder::AddDropdownOptions(dropdown, {"a", "b", "c"});
-  auto* scroll = Place("Scroll", {400, 400}, {50, 50})->gameObject()->AddComponent<engine::ScrollRect>();
-  auto* links = engine::GameObject::Create("Links")->AddComponent<LinkSource>();
+  std::vector<ComponentKind> components = ComponentKinds();
   PointerEventRelay* relay = PointerEventRelay::GetOrAdd(button->gameObject());
   engine::PointerEventData data(engine::EventSystem::current());
   data.position = {1, 2};
-  float value = 0;
-  int index = 0;
 
   struct Kind {
     const char* name;
     std::function<void(luakit::LuaFunctionRef)> bind;
     std::function<void()> raise;
     const char* expected;  // what the second function receives
-  } kinds[] = {
-      {"Button", [&](auto f) { binder->BindButton(button, f); }, [&] { button->onClick().Invoke(); }, "Button (Button)"},
-      {"Toggle", [&](auto f) { binder->BindToggle(toggle, f); }, [&] { toggle->setIsOn(!toggle->isOn()); }, ""},
-      {"InputChange", [&](auto f) { binder->BindInputChange(field, f); },
-       [&] { field->setText(field->text() + "x"); }, ""},
-      {"InputEndEdit", [&](auto f) { binder->BindInputEndEdit(field, f); }, [&] { field->onEndEdit().Invoke("done"); },
-       "Field (InputField) done"},
-      {"Slider", [&](auto f) { binder->BindSlider(slider, f); }, [&] { slider->setValue(value += 0.25f); }, ""},
-      {"Dropdown", [&](auto f) { binder->BindDropdown(dropdown, f); }, [&] { dropdown->setValue(++index % 3); }, ""},
-      {"ScrollRect", [&](auto f) { binder->BindScrollRect(scroll, f); }, [&] { scroll->onValueChanged().Invoke({0, 1}); },
-       "Scroll (ScrollRect)"},
-      {"RichTextLink", [&](auto f) { binder->BindRichTextLink(links, f); }, [&] { links->event.Invoke("rules", 3); },
-       "Links (LinkSource) rules 3"},
-      {"PointerDown", [&](auto f) { binder->BindPointerDown(button->gameObject(), f); },
-       [&] { relay->OnPointerDown(data); }, "(1.00, 2.00)"},
-      {"PointerClick", [&](auto f) { binder->BindPointerClick(button->gameObject(), f); },
-       [&] { relay->OnPointerClick(data); }, "(1.00, 2.00)"},
-      {"PointerUp", [&](auto f) { binder->BindPointerUp(button->gameObject(), f); }, [&] { relay->OnPointerUp(data); },
-       "(1.00, 2.00)"},
-      {"PointerEnter", [&](auto f) { binder->BindPointerEnter(button->gameObject(), f); },
-       [&] { relay->OnPointerEnter(data); }, "(1.00, 2.00)"},
-      {"PointerExit", [&](auto f) { binder->BindPointerExit(button->gameObject(), f); },
-       [&] { relay->OnPointerExit(data); }, "(1.00, 2.00)"},
   };
+  std::vector<Kind> kinds;
+  for (const ComponentKind& c : components) kinds.push_back({c.name, c.bind, c.raise, c.expected});
+  engine::GameObject* go = button->gameObject();
+  const Kind relayKinds[] = {
+      {"PointerDown", [&](auto f) { binder->BindPointerDown(go, f); }, [&] { relay->OnPointerDown(data); },
+       "(1.00, 2.00)"},
+      {"PointerClick", [&](auto f) { binder->BindPointerClick(go, f); }, [&] { relay->OnPointerClick(data); },
+       "(1.00, 2.00)"},
+      {"PointerUp", [&](auto f) { binder->BindPointerUp(go, f); }, [&] { relay->OnPointerUp(data); }, "(1.00, 2.00)"},
+      {"PointerEnter", [&](auto f) { binder->BindPointerEnter(go, f); }, [&] { relay->OnPointerEnter(data); },
+       "(1.00, 2.00)"},
+      {"PointerExit", [&](auto f) { binder->BindPointerExit(go, f); }, [&] { relay->OnPointerExit(data); },
+       "(1.00, 2.00)"},
+  };
+  kinds.insert(kinds.end(), std::begin(relayKinds), std::end(relayKinds));
   for (const Kind& k : kinds) {
     const int before = RegistryFunctions();
     k.bind(Recorder("first"));
@@ -187,51 +238,7 @@ TEST_F(UiEventBinderTest, EveryBindKindReplacesItsListenerAndReleasesTheOldFunct
 // A bind replaces the listener the binder added, not the listeners other code added to the same
 // event; unbinding removes the binder's listener from the event.
 TEST_F(UiEventBinderTest, BindsKeepListenersAddedOutsideTheBinder) {
-  engine::Button* button = MakeButton();
-  auto* toggle = Place("Toggle", {0, 400}, {50, 50})->gameObject()->AddComponent<engine::Toggle>();
-  auto* field = Place("Field", {100, 400}, {50, 50})->gameObject()->AddComponent<engine::InputField>();
-  auto* slider = Place("Slider", {200, 400}, {50, 50})->gameObject()->AddComponent<engine::Slider>();
-  auto* dropdown = Place("Dropdown", {300, 400}, {50, 50})->gameObject()->AddComponent<engine::Dropdown>();
-  UiEventBinder::AddDropdownOptions(dropdown, {"a", "b", "c"});
-  auto* scroll = Place("Scroll", {400, 400}, {50, 50})->gameObject()->AddComponent<engine::ScrollRect>();
-  auto* links = engine::GameObject::Create("Links")->AddComponent<LinkSource>();
-  float value = 0;
-  int index = 0;
-  int outside = 0;
-  struct Kind {
-    const char* name;
-    std::function<void()> addOutside;
-    std::function<void(luakit::LuaFunctionRef)> bind;
-    std::function<void()> raise;
-    std::function<int()> listeners;
-    engine::Object* object;
-  } kinds[] = {
-      {"Button", [&] { button->onClick().AddListener([&] { ++outside; }); },
-       [&](auto f) { binder->BindButton(button, f); }, [&] { button->onClick().Invoke(); },
-       [&] { return button->onClick().GetListenerCount(); }, button},
-      {"Toggle", [&] { toggle->onValueChanged().AddListener([&](bool) { ++outside; }); },
-       [&](auto f) { binder->BindToggle(toggle, f); }, [&] { toggle->setIsOn(!toggle->isOn()); },
-       [&] { return toggle->onValueChanged().GetListenerCount(); }, toggle},
-      {"InputChange", [&] { field->onValueChanged().AddListener([&](const std::string&) { ++outside; }); },
-       [&](auto f) { binder->BindInputChange(field, f); }, [&] { field->setText(field->text() + "x"); },
-       [&] { return field->onValueChanged().GetListenerCount(); }, field},
-      {"InputEndEdit", [&] { field->onEndEdit().AddListener([&](const std::string&) { ++outside; }); },
-       [&](auto f) { binder->BindInputEndEdit(field, f); }, [&] { field->onEndEdit().Invoke("done"); },
-       [&] { return field->onEndEdit().GetListenerCount(); }, nullptr},
-      {"Slider", [&] { slider->onValueChanged().AddListener([&](float) { ++outside; }); },
-       [&](auto f) { binder->BindSlider(slider, f); }, [&] { slider->setValue(value += 0.25f); },
-       [&] { return slider->onValueChanged().GetListenerCount(); }, slider},
-      {"Dropdown", [&] { dropdown->onValueChanged().AddListener([&](int) { ++outside; }); },
-       [&](auto f) { binder->BindDropdown(dropdown, f); }, [&] { dropdown->setValue(++index % 3); },
-       [&] { return dropdown->onValueChanged().GetListenerCount(); }, dropdown},
-      {"ScrollRect", [&] { scroll->onValueChanged().AddListener([&](engine::Vector2) { ++outside; }); },
-       [&](auto f) { binder->BindScrollRect(scroll, f); }, [&] { scroll->onValueChanged().Invoke({0, 1}); },
-       [&] { return scroll->onValueChanged().GetListenerCount(); }, scroll},
-      {"RichTextLink", [&] { links->event.AddListener([&](const std::string&, int) { ++outside; }); },
-       [&](auto f) { binder->BindRichTextLink(links, f); }, [&] { links->event.Invoke("rules", 3); },
-       [&] { return links->event.GetListenerCount(); }, links},
-  };
-  for (const Kind& k : kinds) {
+  for (const ComponentKind& k : ComponentKinds()) {
     SCOPED_TRACE(k.name);
     outside = 0;
     const int before = k.listeners();
@@ -244,8 +251,8 @@ TEST_F(UiEventBinderTest, BindsKeepListenersAddedOutsideTheBinder) {
     const std::string calls = Calls();
     EXPECT_EQ(calls.rfind("second", 0), 0u) << calls;
     EXPECT_EQ(calls.find("first"), std::string::npos) << calls;
-    if (k.object) {
-      binder->Unbind(k.object);
+    if (k.unbind) {
+      binder->Unbind(k.unbind);
       EXPECT_EQ(k.listeners(), before + 1) << "unbinding removes the binder's listener only";
       k.raise();
       EXPECT_EQ(outside, 2);

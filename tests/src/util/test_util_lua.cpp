@@ -31,6 +31,7 @@
 #include "src/util/sound_player.h"
 #include "src/util/timer_scheduler.h"
 #include "src/util/util_lua.h"
+#include "tests/host/luakit/reference_example.h"
 #include "tests/src/scripting/script_fixture.h"
 
 namespace shell {
@@ -172,6 +173,18 @@ TEST_F(UtilLuaTest, CryptoFromLuaMatchesTheNativeResults) {
   EXPECT_EQ(LuaString("return shell.CryptoHelper.HashKey('')"), std::string("\x05\x15\x00\x00\xa7\xc6\x67\x4e", 8));
   EXPECT_EQ(LuaString("return shell.CryptoHelper.HashKey(x .. y)"), AsString(CryptoHelper::HashKey(AsBytes(x + y))));
   EXPECT_EQ(LuaString("return shell.CryptoHelper.BytesToText('ab\\200c')"), "ab?c");
+}
+
+// The reference's TimerEntry example, run as written on the player's running scheduler: the
+// entry is called at each tick, once a second (a second StartTimer would double that).
+TEST_F(UtilLuaTest, TheReferenceTimerEntryExampleWorks) {
+  Step();  // the scheduler starts ticking
+  logs.clear();
+  Lua("scheduler = engine.GameObject.Find('GameManager'):GetComponent('TimerScheduler') hp = 0");
+  Lua(luakit::testing::ReferenceExample("shell.TimerEntry", &LuaBindings::BindAll));
+  for (int i = 0; i < 35; ++i) engine::Engine::Step(0.1f);  // 3.5 s: three ticks
+  EXPECT_EQ(Lua("return hp")[0].asNumber(), 3);
+  EXPECT_EQ(logs, "");
 }
 
 TEST_F(UtilLuaTest, TimerEntriesWithLuaTargetsTickOnceASecond) {

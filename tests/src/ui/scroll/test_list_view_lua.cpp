@@ -18,6 +18,7 @@
 #include "host/engine/ui/event_system.h"
 #include "host/engine/ui/image.h"
 #include "host/engine/ui/scroll_rect.h"
+#include "host/engine/ui/text.h"
 #include "host/engine/ui/ui_lua.h"
 #include "src/framework/component_hub.h"
 #include "src/framework/framework_lua.h"
@@ -28,6 +29,7 @@
 #include "src/scripting/scripting_lua.h"
 #include "src/ui/scroll/recycled_list_view.h"
 #include "src/ui/scroll/scroll_lua.h"
+#include "tests/host/luakit/reference_example.h"
 #include "tests/src/ui/scroll/scroll_view_lua_fixture.h"
 
 namespace shell {
@@ -343,6 +345,48 @@ TEST_F(ListLuaTest, TheSameLuaErrorEveryFrameIsLoggedOnceThenCounted) {
   Step(3);
   EXPECT_EQ(CountOf(logs, "(it stopped)"), 1) << logs;
   EXPECT_NE(view->FindVisibleItem(3), nullptr);
+}
+
+// The reference's example, run as written on a panel holding the list "Goods" whose prefab
+// entry is the row "GoodsRow" with a Text "Name": after the first frame item 42 stands at the
+// viewport's top, each shown row named by its index.
+class ListReferenceExampleTest : public testing::ScrollViewLuaFixture<RecycledListView> {
+ protected:
+  void SetUp() override {
+    SetUpScriptHost();
+    if (HasFatalFailure()) return;
+    engine::RectTransform* rt = BuildScrollView("Goods", std::make_pair(engine::Vector2(0, 0.5f), engine::Vector2(1, 0.5f)));
+    engine::RectTransform* row = Rect("GoodsRow", rt);
+    row->setAnchorMin({0, 0.5f});
+    row->setAnchorMax({1, 0.5f});
+    row->setSizeDelta({0, 60});
+    Rect("Name", row)->gameObject()->AddComponent<engine::Text>();
+  }
+};
+
+TEST_F(ListReferenceExampleTest, TheReferenceExampleWorks) {
+  Lua(R"(
+    local goods = engine.GameObject.Find("Goods")
+    panel = goods.transform.parent.gameObject
+    local entry = shell.ListPrefabEntry.New()
+    entry.Prefab = engine.GameObject.Find("GoodsRow")
+    goods:GetComponent("RecycledListView").PrefabEntries = { entry }
+  )");
+  logs.clear();
+  Lua(luakit::testing::ReferenceExample("shell.RecycledListView", &LuaBindings::BindAll));
+  Step(2);
+  ASSERT_TRUE(view->initialized());
+  EXPECT_EQ(view->ItemCount(), 1000);
+  RecycledListItem* lead = view->FindVisibleItem(42);
+  ASSERT_NE(lead, nullptr);
+  EXPECT_NEAR(view->ItemCornerInViewport(lead, 1).y, 0, 1e-3);  // its top on the viewport's
+  for (const auto& item : view->VisibleItems()) {
+    engine::Transform* name = item->transform()->Find("Name");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(static_cast<engine::Text*>(name->gameObject()->GetComponent("Text"))->text(),
+              "Goods #" + std::to_string(item->ItemIndex + 1));
+  }
+  EXPECT_EQ(logs, "");
 }
 
 }  // namespace

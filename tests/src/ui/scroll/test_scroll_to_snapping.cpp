@@ -48,6 +48,26 @@ class ScrollToTest : public ScrollRectTest {
   RecycledScrollRect::Completion Note(const std::string& what) {
     return [this, what] { events.push_back(what); };
   }
+  // An immediate scroll-to of a looping list from a scroll position, by a rule.
+  struct LoopTarget {
+    float from;
+    int index;
+    Rule rule;
+    float expected;
+  };
+  // Each target in turn, the list put back at `rest` and a frame run after each.
+  void ExpectLoopTargets(const std::vector<LoopTarget>& targets, float rest) {
+    for (const LoopTarget& t : targets) {
+      SCOPED_TRACE(std::to_string(t.from) + " index " + std::to_string(t.index) + " rule " +
+                   std::to_string(static_cast<int>(t.rule)));
+      list->SetScrollPosition(t.from);
+      ASSERT_FLOAT_EQ(list->ScrollPosition(), t.from);
+      list->ScrollToIndex(t.index, 0, 0, false, EaseCurve::Immediate, 0, {}, t.rule);
+      EXPECT_FLOAT_EQ(list->ScrollPosition(), t.expected);
+      list->SetScrollPosition(rest);
+      Step();
+    }
+  }
   std::vector<std::string> events;
 };
 
@@ -204,28 +224,16 @@ class LoopScrollToTest : public ScrollToTest {
 TEST_F(LoopScrollToTest, TheCopyIsChosenByTheRuleWithTiesToTheLaterCopy) {
   ASSERT_FLOAT_EQ(list->LoopLowTrigger(), 350);
   ASSERT_FLOAT_EQ(list->LoopHighTrigger(), 1200);
-  struct {
-    float from;
-    int index;
-    Rule rule;
-    float expected;
-  } rows[] = {
-      {400, 1, Rule::Nearest, 700},    // 300 from the first and the second copy: the second
-      {1000, 1, Rule::Nearest, 1300},  // 300 from the second and the third: the third
-      {650, 1, Rule::Nearest, 700},
-      {400, 1, Rule::Backward, 100},
-      {400, 1, Rule::Forward, 1300},
-      {400, 1, static_cast<Rule>(7), 0},
-  };
-  for (const auto& r : rows) {
-    SCOPED_TRACE(std::to_string(r.from) + " rule " + std::to_string(static_cast<int>(r.rule)));
-    list->SetScrollPosition(r.from);
-    ASSERT_FLOAT_EQ(list->ScrollPosition(), r.from);
-    list->ScrollToIndex(r.index, 0, 0, false, EaseCurve::Immediate, 0, {}, r.rule);
-    EXPECT_FLOAT_EQ(list->ScrollPosition(), r.expected);
-    list->SetScrollPosition(700);
-    Step();
-  }
+  ExpectLoopTargets(
+      {
+          {400, 1, Rule::Nearest, 700},    // 300 from the first and the second copy: the second
+          {1000, 1, Rule::Nearest, 1300},  // 300 from the second and the third: the third
+          {650, 1, Rule::Nearest, 700},
+          {400, 1, Rule::Backward, 100},
+          {400, 1, Rule::Forward, 1300},
+          {400, 1, static_cast<Rule>(7), 0},
+      },
+      700);
 }
 
 TEST_F(LoopScrollToTest, ATweenPastTheHighTriggerContinuesInTheMiddleCopy) {
@@ -269,32 +277,20 @@ TEST_F(ShortLoopScrollToTest, TargetsAreInTheLaidOutCopiesAndTheNearestNeverSpin
   ASSERT_EQ(list->LoopCopyCellCount(), 9);
   ASSERT_FLOAT_EQ(list->LoopStartPosition(), 450);
   ASSERT_FLOAT_EQ(list->LoopHighTrigger(), 900);
-  struct {
-    float from;
-    int index;
-    Rule rule;
-    float expected;
-  } rows[] = {
-      // The cell at the scroll position is already in place: the list does not move.
-      {450, 0, Rule::Nearest, 450},
-      {500, 1, Rule::Nearest, 500},
-      {600, 0, Rule::Nearest, 600},
-      {650, 1, Rule::Nearest, 650},
-      {710, 2, Rule::Nearest, 700},
-      {500, 2, Rule::Backward, 100},
-      {500, 2, Rule::Forward, 1000},
-      {450, 0, Rule::Forward, 900},
-  };
-  for (const auto& r : rows) {
-    SCOPED_TRACE(std::to_string(r.from) + " index " + std::to_string(r.index) + " rule " +
-                 std::to_string(static_cast<int>(r.rule)));
-    list->SetScrollPosition(r.from);
-    ASSERT_FLOAT_EQ(list->ScrollPosition(), r.from);
-    list->ScrollToIndex(r.index, 0, 0, false, EaseCurve::Immediate, 0, {}, r.rule);
-    EXPECT_FLOAT_EQ(list->ScrollPosition(), r.expected);
-    list->SetScrollPosition(500);
-    Step();
-  }
+  ExpectLoopTargets(
+      {
+          // The cell at the scroll position is already in place: the list does not move.
+          {450, 0, Rule::Nearest, 450},
+          {500, 1, Rule::Nearest, 500},
+          {600, 0, Rule::Nearest, 600},
+          {650, 1, Rule::Nearest, 650},
+          {710, 2, Rule::Nearest, 700},
+          {500, 2, Rule::Backward, 100},
+          {500, 2, Rule::Forward, 1000},
+          {450, 0, Rule::Forward, 900},
+      },
+      500);
+  if (HasFatalFailure()) return;
   // A snap from inside the middle copy lands on the cell under the watch point, no further away.
   list->snapPickOffset = 0;
   list->snapViewportOffset = 0;

@@ -14,6 +14,7 @@
 #include "src/ui/scroll/recycled_scroll_rect_lua.h"
 #include "src/ui/widgets/lua_list_adapter.h"
 #include "src/ui/widgets/script_components_lua.h"
+#include "tests/host/luakit/reference_example.h"
 #include "tests/src/ui/scroll/scroll_rect_fixture.h"
 
 namespace shell::testing {
@@ -26,10 +27,7 @@ class LuaListAdapterTest : public ScrollRectTest {
     MakeList();  // 300 x 250, vertical
     other = MakePrefab("other");
     lua = std::make_unique<luakit::LuaState>();
-    engine::lua::RegisterAll(lua->L());
-    engine::lua::RegisterUi(lua->L());
-    BindRecycledScrollRectLua(lua->L(), "shell");
-    BindScriptComponentsLua(lua->L(), "shell");
+    Bind(lua->L());
     luakit::Stack<engine::GameObject*>::Push(lua->L(), prefab->gameObject());
     lua_setglobal(lua->L(), "rowPrefab");
     luakit::Stack<engine::GameObject*>::Push(lua->L(), other->gameObject());
@@ -48,6 +46,12 @@ class LuaListAdapterTest : public ScrollRectTest {
   void TearDown() override {
     lua.reset();
     ScrollRectTest::TearDown();
+  }
+  static void Bind(lua_State* L) {
+    engine::lua::RegisterAll(L);
+    engine::lua::RegisterUi(L);
+    BindRecycledScrollRectLua(L, "shell");
+    BindScriptComponentsLua(L, "shell");
   }
   // The adapter added from Lua to the list's object, its list set before its start.
   void AddAdapter() {
@@ -82,6 +86,18 @@ class LuaListAdapterTest : public ScrollRectTest {
   TestCell* other = nullptr;
   std::unique_ptr<luakit::LuaState> lua;
 };
+
+// The reference's example, run as written on the list's object: every item's row is shown, 80
+// pixels high, named by its fill function.
+TEST_F(LuaListAdapterTest, TheReferenceExampleWorks) {
+  Run("listObject = list.gameObject items = {{name = 'Apple'}, {name = 'Pear'}, {name = 'Plum'}}");
+  Run(luakit::testing::ReferenceExample("shell.LuaListAdapter", &Bind));
+  Step(2);
+  EXPECT_EQ(ShownNames(), (std::vector<std::string>{"Apple", "Pear", "Plum"}));
+  ASSERT_EQ(list->CellSizes().size, 3);
+  for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(list->CellSizes()[i], 80) << i;
+  EXPECT_TRUE(logs.empty());
+}
 
 TEST_F(LuaListAdapterTest, TheListsZeroBasedQuestionsReachLuaOneBased) {
   AddAdapter();

@@ -56,19 +56,7 @@ TEST_F(RichTextLuaTest, TheReferenceMarkupExampleWorks) {
 }
 
 TEST_F(RichTextLuaTest, ScriptsBuildATextWithASpriteAndALinkAndReceiveTheClick) {
-  auto* holder = engine::GameObject::Create("Sprites");
-  holder->SetActive(false);
-  auto* rt = holder->AddComponent<engine::RectTransform>();
-  rt->SetParent(canvas, false);
-  rt->setSizeDelta({800, 600});
-  auto* manager = holder->AddComponent<RichTextSpriteManager>();
-  auto* sheet = engine::ScriptableObject::CreateInstance<RichTextSpriteAsset>();
-  sheet->groups.push_back({"gem", {{}}, 1.0f, 24.0f});
-  auto* graphic = engine::GameObject::Create("Sheet0")->AddComponent<RichTextSpriteGraphic>();
-  graphic->transform()->SetParent(rt, false);
-  graphic->sheet = sheet;
-  manager->graphics.push_back(graphic);
-  holder->SetActive(true);
+  RichTextSpriteManager* manager = MakeSprites();
   SetGlobal("binder", binder);
 
   Lua(R"(

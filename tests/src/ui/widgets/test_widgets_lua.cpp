@@ -9,6 +9,7 @@
 #include "src/ui/widgets/flow_layout_builder.h"
 #include "src/ui/widgets/tree_menu_doc.h"
 #include "src/ui/widgets/widgets_lua.h"
+#include "tests/host/luakit/reference_example.h"
 #include "tests/src/scripting/ui_events_fixture.h"
 #include "tests/src/ui/widgets/tree_menu_fixture.h"
 
@@ -110,6 +111,28 @@ TEST_F(WidgetsLuaTest, ScriptsBuildAFlowLayoutAndATreeMenuAndReceiveClicks) {
   Click(Centre(*menu->FindMenuItem(2)->Background()));  // a top-level leaf
   EXPECT_EQ(Calls(), "leaf Potions 2  false");
   EXPECT_FALSE(menu->FindMenuItem(1)->expanded);  // closed by the other top-level item
+}
+
+// The reference's flow-layout example, run as written: the three items stand in one row under
+// the canvas, and a touch on the underlined run calls the script's function.
+TEST_F(WidgetsLuaTest, TheReferenceFlowLayoutExampleWorks) {
+  SetGlobal("canvas", canvas->gameObject());
+  auto* icon = engine::GameObject::Create("Icon")->AddComponent<engine::RectTransform>();
+  icon->setSizeDelta({24, 24});
+  SetGlobal("iconObject", icon->gameObject());
+  Lua("function openRules() calls[#calls + 1] = 'rules opened' end");
+  Lua(luakit::testing::ReferenceExample("shell.FlowLayoutBuilder", &LuaBindings::BindAll));
+  Frame();
+  auto* flow = static_cast<FlowLayoutBuilder*>(engine::GameObject::Find("FlowLayout")->GetComponent("FlowLayoutBuilder"));
+  ASSERT_NE(flow, nullptr);
+  EXPECT_EQ(flow->transform()->parent(), canvas);
+  ASSERT_EQ(flow->rows.size(), 1u);
+  ASSERT_EQ(flow->rows[0].size(), 3u);
+  EXPECT_EQ(flow->rows[0][2].get(), icon);
+  Click(Centre(*flow->rows[0][1]));
+  EXPECT_EQ(Calls(), "rules opened");
+  Click(Centre(*flow->rows[0][0]));  // plain text: not clickable
+  EXPECT_EQ(Calls(), "");
 }
 
 // The reference's tree-menu example, run as written: every node key lands where it says.
