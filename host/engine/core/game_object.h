@@ -97,6 +97,13 @@ class GameObject final : public Object {
 
   // All live components, the Transform first.
   std::vector<Component*> components() const;
+  // Calls f(Component*) on every live component, the Transform first, without a copy of the
+  // list: f must not add or remove components.
+  template <class F>
+  void ForEachComponent(F&& f) const {
+    for (const auto& c : components_)
+      if (!c->destroyed()) f(c.get());
+  }
 
   // Calls the named handler on every MonoBehaviour of this object that has one. Handler
   // exceptions are logged and delivery goes on. Without any receiver an error is logged unless

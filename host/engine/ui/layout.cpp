@@ -49,9 +49,10 @@ template <class I>
 ActiveList<I> Active(GameObject* go) {
   ActiveList<I> out;
   if (!go) return out;
-  for (Component* c : go->components())
+  go->ForEachComponent([&](Component* c) {
     if (I* i = InterfaceCast<I>(c))
       if (ActiveComponent(c)) out.Add(i);
+  });
   return out;
 }
 
@@ -84,12 +85,21 @@ std::map<RectTransform*, std::unique_ptr<RebuildElement>>& Pending() {
   return pending;
 }
 
-void ForEachElement(RectTransform* rt, const std::function<void(RectTransform*)>& fn, bool childrenFirst) {
+// Every rect of the subtree that is active in the hierarchy, parents before their children or
+// children before their parents. The children are walked by index as they are at each step (a
+// callback that re-parents or destroys rects changes what is walked next, never what is read).
+template <bool childrenFirst, class F>
+void ForEachElement(RectTransform* rt, F& fn) {
   if (!rt || !rt->gameObject() || !rt->gameObject()->activeInHierarchy()) return;
-  if (!childrenFirst) fn(rt);
-  std::vector<Ref<Transform>> kids(rt->children().begin(), rt->children().end());
-  for (auto& k : kids)
-    if (auto* c = InterfaceCast<RectTransform>(k.get())) ForEachElement(c, fn, childrenFirst);
+  const Ref<RectTransform> self(rt);
+  if (!childrenFirst) {
+    fn(rt);
+    if (!self) return;
+  }
+  for (int i = 0; i < rt->childCount(); ++i) {
+    if (auto* c = InterfaceCast<RectTransform>(rt->children()[static_cast<size_t>(i)])) ForEachElement<childrenFirst>(c, fn);
+    if (!self) return;
+  }
   if (childrenFirst) fn(rt);
 }
 
@@ -155,18 +165,18 @@ void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rect) {
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* root) {
   if (!root) return;
-  ForEachElement(root, [](RectTransform* rt) {
+  auto inputHorizontal = [](RectTransform* rt) {
     Active<ILayoutElement>(rt->gameObject()).ForEach([](ILayoutElement* e) { e->CalculateLayoutInputHorizontal(); });
-  }, true);
-  ForEachElement(root, [](RectTransform* rt) {
-    ForEachController(rt, &ILayoutController::SetLayoutHorizontal);
-  }, false);
-  ForEachElement(root, [](RectTransform* rt) {
+  };
+  auto layoutHorizontal = [](RectTransform* rt) { ForEachController(rt, &ILayoutController::SetLayoutHorizontal); };
+  auto inputVertical = [](RectTransform* rt) {
     Active<ILayoutElement>(rt->gameObject()).ForEach([](ILayoutElement* e) { e->CalculateLayoutInputVertical(); });
-  }, true);
-  ForEachElement(root, [](RectTransform* rt) {
-    ForEachController(rt, &ILayoutController::SetLayoutVertical);
-  }, false);
+  };
+  auto layoutVertical = [](RectTransform* rt) { ForEachController(rt, &ILayoutController::SetLayoutVertical); };
+  ForEachElement<true>(root, inputHorizontal);
+  ForEachElement<false>(root, layoutHorizontal);
+  ForEachElement<true>(root, inputVertical);
+  ForEachElement<false>(root, layoutVertical);
 }
 
 float LayoutUtility::GetMinWidth(RectTransform* r) { return Get(r, &ILayoutElement::minWidth, 0); }

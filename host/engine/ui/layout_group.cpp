@@ -32,42 +32,51 @@ struct LayoutGroupWatch {
     auto& l = List();
     l.erase(std::remove(l.begin(), l.end(), g), l.end());
   }
+  // Every frame, so without a copy: the children are compared with the recorded ones in place
+  // (marking a group dirty adds or removes no group).
   static void Check() {
-    std::vector<Ref<LayoutGroup>> groups(List().begin(), List().end());
-    for (auto& r : groups) {
-      LayoutGroup* g = r.get();
-      if (!g || !g->IsActive()) continue;
-      std::vector<int> ids;
-      for (RectTransform* c : g->CollectChildren()) ids.push_back(c->instanceID());
-      if (ids != g->childIds_) {
-        g->childIds_ = ids;
-        g->SetDirty();
-      }
+    auto& groups = List();
+    for (size_t k = 0; k < groups.size(); ++k) {
+      LayoutGroup* g = groups[k];
+      if (g->destroyed() || !g->IsActive()) continue;
+      size_t n = 0;
+      bool same = true;
+      g->VisitChildren([&](RectTransform* c) {
+        same = same && n < g->childIds_.size() && g->childIds_[n] == c->instanceID();
+        ++n;
+      });
+      if (same && n == g->childIds_.size()) continue;
+      g->childIds_.clear();
+      g->VisitChildren([&](RectTransform* c) { g->childIds_.push_back(c->instanceID()); });
+      g->SetDirty();
     }
   }
 };
 
 LayoutGroup::~LayoutGroup() { LayoutGroupWatch::Remove(this); }
 
-std::vector<RectTransform*> LayoutGroup::CollectChildren() const {
-  std::vector<RectTransform*> out;
+template <class F>
+void LayoutGroup::VisitChildren(F&& f) const {
   RectTransform* self = rectTransform();
-  if (!self) return out;
+  if (!self) return;
   for (Transform* t : self->children()) {
     auto* rt = InterfaceCast<RectTransform>(t);
     if (!rt || rt->destroyed() || !rt->gameObject() || !rt->gameObject()->activeInHierarchy()) continue;
     bool haveIgnorer = false, keep = false;
-    for (Component* c : rt->gameObject()->components()) {
+    rt->gameObject()->ForEachComponent([&](Component* c) {
+      if (keep) return;
       auto* ig = InterfaceCast<ILayoutIgnorer>(c);
-      if (!ig || c->destroyed()) continue;
+      if (!ig) return;
       haveIgnorer = true;
-      if (!ig->ignoreLayout()) {
-        keep = true;
-        break;
-      }
-    }
-    if (!haveIgnorer || keep) out.push_back(rt);
+      keep = !ig->ignoreLayout();
+    });
+    if (!haveIgnorer || keep) f(rt);
   }
+}
+
+std::vector<RectTransform*> LayoutGroup::CollectChildren() const {
+  std::vector<RectTransform*> out;
+  VisitChildren([&](RectTransform* rt) { out.push_back(rt); });
   return out;
 }
 
@@ -80,10 +89,12 @@ std::vector<RectTransform*> LayoutGroup::rectChildren() const {
 }
 
 void LayoutGroup::CalculateLayoutInputHorizontal() {
-  std::vector<RectTransform*> kids = CollectChildren();
-  rectChildren_.assign(kids.begin(), kids.end());
+  rectChildren_.clear();
   childIds_.clear();
-  for (RectTransform* c : kids) childIds_.push_back(c->instanceID());
+  VisitChildren([&](RectTransform* c) {
+    rectChildren_.emplace_back(c);
+    childIds_.push_back(c->instanceID());
+  });
 }
 
 float LayoutGroup::GetAlignmentOnAxis(int axis) const {
@@ -106,28 +117,40 @@ void LayoutGroup::SetLayoutInputForAxis(float totalMin, float totalPreferred, fl
   totalFlexible_[axis] = totalFlexible;
 }
 
+namespace {
+
+bool Same(Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; }
+
+// A placed child is anchored to the group's top-left corner. Values the child already has are
+// not written again (as the engine's rect transform does, a write of the same value changes
+// nothing and tells no one).
+void AnchorTopLeft(RectTransform* rect) {
+  if (!Same(rect->anchorMin(), {0, 1})) rect->setAnchorMin({0, 1});
+  if (!Same(rect->anchorMax(), {0, 1})) rect->setAnchorMax({0, 1});
+}
+
+}  // namespace
+
 void LayoutGroup::SetChildAlongAxisWithScale(RectTransform* rect, int axis, float pos, float scaleFactor) {
   if (!rect) return;
-  rect->setAnchorMin({0, 1});
-  rect->setAnchorMax({0, 1});
+  AnchorTopLeft(rect);
   Vector2 ap = rect->anchoredPosition();
   Vector2 sd = rect->sizeDelta();
   Vector2 pv = rect->pivot();
   ap[axis] = axis == 0 ? pos + sd[axis] * pv[axis] * scaleFactor : -pos - sd[axis] * (1.0f - pv[axis]) * scaleFactor;
-  rect->setAnchoredPosition(ap);
+  if (!Same(ap, rect->anchoredPosition())) rect->setAnchoredPosition(ap);
 }
 
 void LayoutGroup::SetChildAlongAxisWithScale(RectTransform* rect, int axis, float pos, float size, float scaleFactor) {
   if (!rect) return;
-  rect->setAnchorMin({0, 1});
-  rect->setAnchorMax({0, 1});
+  AnchorTopLeft(rect);
   Vector2 sd = rect->sizeDelta();
   sd[axis] = size;
-  rect->setSizeDelta(sd);
+  if (!Same(sd, rect->sizeDelta())) rect->setSizeDelta(sd);
   Vector2 ap = rect->anchoredPosition();
   Vector2 pv = rect->pivot();
   ap[axis] = axis == 0 ? pos + size * pv[axis] * scaleFactor : -pos - size * (1.0f - pv[axis]) * scaleFactor;
-  rect->setAnchoredPosition(ap);
+  if (!Same(ap, rect->anchoredPosition())) rect->setAnchoredPosition(ap);
 }
 
 bool LayoutGroup::isRootLayoutGroup() const {
@@ -187,8 +210,11 @@ void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool isVertical) {
   bool forceExpand = axis == 0 ? forceExpandWidth_ : forceExpandHeight_;
   float totalMin = combinedPadding, totalPreferred = combinedPadding, totalFlexible = 0;
   bool alongOtherAxis = isVertical ^ (axis == 1);
-  std::vector<RectTransform*> kids = rectChildren();
-  for (RectTransform* child : kids) {
+  bool any = false;
+  for (const Ref<RectTransform>& ref : rectChildRefs()) {
+    RectTransform* child = ref.get();
+    if (!child) continue;
+    any = true;
     float min, preferred, flexible;
     GetChildSizes(child, axis, controlSize, forceExpand, min, preferred, flexible);
     if (useScale) {
@@ -207,7 +233,7 @@ void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool isVertical) {
       totalFlexible += flexible;
     }
   }
-  if (!alongOtherAxis && !kids.empty()) {
+  if (!alongOtherAxis && any) {
     totalMin -= spacing_;
     totalPreferred -= spacing_;
   }
@@ -224,13 +250,20 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
   bool forceExpand = axis == 0 ? forceExpandWidth_ : forceExpandHeight_;
   float alignment = GetAlignmentOnAxis(axis);
   bool alongOtherAxis = isVertical ^ (axis == 1);
-  std::vector<RectTransform*> kids = rectChildren();
-  if (reverse_) std::reverse(kids.begin(), kids.end());
   float axisPadding = static_cast<float>(axis == 0 ? padding().horizontal() : padding().vertical());
+  // The children in placing order, read by index at each step: placing a child tells its
+  // components, and whatever they do to this group's list, no stale entry is read.
+  const std::vector<Ref<RectTransform>>& kids = rectChildRefs();
+  auto childAt = [&](size_t k) -> RectTransform* {
+    if (k >= kids.size()) return nullptr;
+    return kids[reverse_ ? kids.size() - 1 - k : k].get();
+  };
 
   if (alongOtherAxis) {
     float innerSize = size - axisPadding;
-    for (RectTransform* child : kids) {
+    for (size_t k = 0; k < kids.size(); ++k) {
+      RectTransform* child = childAt(k);
+      if (!child) continue;
       float min, preferred, flexible;
       GetChildSizes(child, axis, controlSize, forceExpand, min, preferred, flexible);
       float scale = useScale ? child->localScale()[axis] : 1.0f;
@@ -259,7 +292,9 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
   if (GetTotalMinSize(axis) != GetTotalPreferredSize(axis))
     minMaxLerp = std::clamp((size - GetTotalMinSize(axis)) / (GetTotalPreferredSize(axis) - GetTotalMinSize(axis)),
                             0.0f, 1.0f);
-  for (RectTransform* child : kids) {
+  for (size_t k = 0; k < kids.size(); ++k) {
+    RectTransform* child = childAt(k);
+    if (!child) continue;
     float min, preferred, flexible;
     GetChildSizes(child, axis, controlSize, forceExpand, min, preferred, flexible);
     float scale = useScale ? child->localScale()[axis] : 1.0f;

@@ -76,6 +76,10 @@ class LayoutGroup : public UIBehaviour, public ILayoutElement, public ILayoutGro
   }
   void SetChildAlongAxisWithScale(RectTransform* rect, int axis, float pos, float size, float scaleFactor);
 
+  // The children collected by the last horizontal input pass, as collected (a destroyed one
+  // reads as null).
+  const std::vector<Ref<RectTransform>>& rectChildRefs() const { return rectChildren_; }
+
   // Whether the parent has no layout group (then size changes of this rect re-lay it out).
   bool isRootLayoutGroup() const;
   void SetDirty();
@@ -88,6 +92,9 @@ class LayoutGroup : public UIBehaviour, public ILayoutElement, public ILayoutGro
 
  private:
   friend struct LayoutGroupWatch;
+  // Calls f(RectTransform*) on each child CollectChildren would collect, in order.
+  template <class F>
+  void VisitChildren(F&& f) const;
   RectOffset padding_;
   TextAnchor childAlignment_ = TextAnchor::UpperLeft;
   Vector2 totalMin_, totalPreferred_, totalFlexible_;
