@@ -128,6 +128,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
   ObjectAccess::SetOwner(c, this);
   c->Object::setName(name());
   components_.push_back(std::move(component));
+  detail::AdvanceComponentsEpoch();
   return c;
 }
 

@@ -9,18 +9,13 @@
 #include "host/engine/core/behaviour.h"
 #include "host/engine/core/game_object.h"
 #include "host/engine/ui/interface_cast.h"
+#include "host/engine/ui/layout_roles.h"
 
 namespace engine {
 
 namespace {
 
-bool ActiveComponent(Component* c) {
-  if (!c || c->destroyed()) return false;
-  if (auto* b = InterfaceCast<Behaviour>(c)) return b->isActiveAndEnabled();
-  return c->gameObject() && c->gameObject()->activeInHierarchy();
-}
-
-// The active components of one object that implement I, in component order (a layout pass asks
+// The active roles of one object, in component order, as they are when asked (a layout pass asks
 // for them several times per rect: most objects have a few, kept without an allocation).
 template <class I>
 class ActiveList {
@@ -45,18 +40,20 @@ class ActiveList {
   std::vector<I*> more_;
 };
 
-template <class I>
-ActiveList<I> Active(GameObject* go) {
-  ActiveList<I> out;
+ActiveList<ILayoutElement> ActiveElements(GameObject* go) {
+  ActiveList<ILayoutElement> out;
   if (!go) return out;
-  go->ForEachComponent([&](Component* c) {
-    if (I* i = InterfaceCast<I>(c))
-      if (ActiveComponent(c)) out.Add(i);
-  });
+  for (const auto& r : detail::LayoutRolesOf(go).elements)
+    if (r.Active()) out.Add(r.role);
   return out;
 }
 
-bool HasGroup(RectTransform* rt) { return rt && !Active<ILayoutGroup>(rt->gameObject()).empty(); }
+bool HasGroup(RectTransform* rt) {
+  if (!rt || !rt->gameObject()) return false;
+  for (const auto& r : detail::LayoutRolesOf(rt->gameObject()).groups)
+    if (r.Active()) return true;
+  return false;
+}
 
 class RebuildElement;
 std::map<RectTransform*, std::unique_ptr<RebuildElement>>& Pending();
@@ -106,13 +103,12 @@ void ForEachElement(RectTransform* rt, F& fn) {
 // The controllers of one rect: those that size their own rect first (a fitter), then those that
 // place the children (groups), so a group lays out in its rect's fitted size.
 void ForEachController(RectTransform* rt, void (ILayoutController::*fn)()) {
-  const ActiveList<ILayoutController> controllers = Active<ILayoutController>(rt->gameObject());
-  controllers.ForEach([&](ILayoutController* c) {
-    if (InterfaceCast<ILayoutSelfController>(c)) (c->*fn)();
-  });
-  controllers.ForEach([&](ILayoutController* c) {
-    if (!InterfaceCast<ILayoutSelfController>(c)) (c->*fn)();
-  });
+  ActiveList<ILayoutController> selfControllers, groups;
+  if (GameObject* go = rt->gameObject())
+    for (const auto& r : detail::LayoutRolesOf(go).controllers)
+      if (r.Active()) (r.self ? selfControllers : groups).Add(r.role);
+  selfControllers.ForEach([&](ILayoutController* c) { (c->*fn)(); });
+  groups.ForEach([&](ILayoutController* c) { (c->*fn)(); });
 }
 
 // The value of one property over a rect's layout elements: the highest priority's, the largest
@@ -136,10 +132,45 @@ float Pick(const ActiveList<ILayoutElement>& elements, float (ILayoutElement::*p
 
 float Get(RectTransform* rect, float (ILayoutElement::*prop)() const, float fallback) {
   if (!rect) return fallback;
-  return Pick(Active<ILayoutElement>(rect->gameObject()), prop, fallback);
+  return Pick(ActiveElements(rect->gameObject()), prop, fallback);
 }
 
 }  // namespace
+
+namespace detail {
+
+const LayoutRoles& LayoutRolesOf(GameObject* go) {
+  const std::uint64_t epoch = ComponentsEpoch();
+  auto* roles = static_cast<LayoutRoles*>(go->componentRecord());
+  if (roles && roles->epoch == epoch) return *roles;
+  if (!roles) {
+    auto made = std::make_unique<LayoutRoles>();
+    roles = made.get();
+    go->setComponentRecord(std::move(made));
+  }
+  roles->elements.clear();
+  roles->controllers.clear();
+  roles->ignorers.clear();
+  roles->groups.clear();
+  go->ForEachComponent([&](Component* c) {
+    Behaviour* b = InterfaceCast<Behaviour>(c);
+    if (auto* e = InterfaceCast<ILayoutElement>(c)) roles->elements.push_back({c, b, e});
+    if (auto* k = InterfaceCast<ILayoutController>(c)) {
+      LayoutRoles::Controller r;
+      r.component = c;
+      r.behaviour = b;
+      r.role = k;
+      r.self = InterfaceCast<ILayoutSelfController>(c) != nullptr;
+      roles->controllers.push_back(r);
+    }
+    if (auto* i = InterfaceCast<ILayoutIgnorer>(c)) roles->ignorers.push_back({c, b, i});
+    if (auto* g = InterfaceCast<ILayoutGroup>(c)) roles->groups.push_back({c, b, g});
+  });
+  roles->epoch = epoch;
+  return *roles;
+}
+
+}  // namespace detail
 
 void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rect) {
   if (!rect || rect->destroyed()) return;
@@ -166,11 +197,11 @@ void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rect) {
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* root) {
   if (!root) return;
   auto inputHorizontal = [](RectTransform* rt) {
-    Active<ILayoutElement>(rt->gameObject()).ForEach([](ILayoutElement* e) { e->CalculateLayoutInputHorizontal(); });
+    ActiveElements(rt->gameObject()).ForEach([](ILayoutElement* e) { e->CalculateLayoutInputHorizontal(); });
   };
   auto layoutHorizontal = [](RectTransform* rt) { ForEachController(rt, &ILayoutController::SetLayoutHorizontal); };
   auto inputVertical = [](RectTransform* rt) {
-    Active<ILayoutElement>(rt->gameObject()).ForEach([](ILayoutElement* e) { e->CalculateLayoutInputVertical(); });
+    ActiveElements(rt->gameObject()).ForEach([](ILayoutElement* e) { e->CalculateLayoutInputVertical(); });
   };
   auto layoutVertical = [](RectTransform* rt) { ForEachController(rt, &ILayoutController::SetLayoutVertical); };
   ForEachElement<true>(root, inputHorizontal);
@@ -193,7 +224,7 @@ float LayoutUtility::GetFlexibleHeight(RectTransform* r) { return Get(r, &ILayou
 void LayoutUtility::GetSizes(RectTransform* r, int axis, float& min, float& preferred, float& flexible) {
   min = preferred = flexible = 0;
   if (!r) return;
-  const ActiveList<ILayoutElement> elements = Active<ILayoutElement>(r->gameObject());
+  const ActiveList<ILayoutElement> elements = ActiveElements(r->gameObject());
   if (axis == 0) {
     min = Pick(elements, &ILayoutElement::minWidth, 0);
     preferred = std::max(min, Pick(elements, &ILayoutElement::preferredWidth, 0));

@@ -5,6 +5,7 @@
 #include "host/engine/core/game_object.h"
 #include "host/engine/ui/canvas_update_registry.h"
 #include "host/engine/ui/interface_cast.h"
+#include "host/engine/ui/layout_roles.h"
 #include "host/engine/ui/rect_transform.h"
 
 namespace engine {
@@ -62,14 +63,17 @@ void LayoutGroup::VisitChildren(F&& f) const {
   for (Transform* t : self->children()) {
     auto* rt = InterfaceCast<RectTransform>(t);
     if (!rt || rt->destroyed() || !rt->gameObject() || !rt->gameObject()->activeInHierarchy()) continue;
+    // Kept unless it has ignorers and every one of them ignores layout (an ignorer's answer is
+    // a plain reading: it changes no components).
     bool haveIgnorer = false, keep = false;
-    rt->gameObject()->ForEachComponent([&](Component* c) {
-      if (keep) return;
-      auto* ig = InterfaceCast<ILayoutIgnorer>(c);
-      if (!ig) return;
+    for (const auto& r : detail::LayoutRolesOf(rt->gameObject()).ignorers) {
+      if (r.component->destroyed()) continue;
       haveIgnorer = true;
-      keep = !ig->ignoreLayout();
-    });
+      if (!r.role->ignoreLayout()) {
+        keep = true;
+        break;
+      }
+    }
     if (!haveIgnorer || keep) f(rt);
   }
 }
@@ -103,10 +107,13 @@ float LayoutGroup::GetAlignmentOnAxis(int axis) const {
 }
 
 float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) const {
+  RectTransform* self = rectTransform();
+  return StartOffsetIn(axis, requiredSpaceWithoutPadding, self ? self->rect().size()[axis] : 0.0f);
+}
+
+float LayoutGroup::StartOffsetIn(int axis, float requiredSpaceWithoutPadding, float available) const {
   float requiredSpace =
       requiredSpaceWithoutPadding + static_cast<float>(axis == 0 ? padding_.horizontal() : padding_.vertical());
-  RectTransform* self = rectTransform();
-  float available = self ? self->rect().size()[axis] : 0.0f;
   float surplus = available - requiredSpace;
   return static_cast<float>(axis == 0 ? padding_.left : padding_.top) + surplus * GetAlignmentOnAxis(axis);
 }
@@ -124,40 +131,58 @@ bool Same(Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; }
 // A placed child is anchored to the group's top-left corner. Values the child already has are
 // not written again (as the engine's rect transform does, a write of the same value changes
 // nothing and tells no one).
-void AnchorTopLeft(RectTransform* rect) {
-  if (!Same(rect->anchorMin(), {0, 1})) rect->setAnchorMin({0, 1});
-  if (!Same(rect->anchorMax(), {0, 1})) rect->setAnchorMax({0, 1});
+// Whether anything was written.
+bool AnchorTopLeft(RectTransform* rect) {
+  bool wrote = false;
+  if (!Same(rect->anchorMin(), {0, 1})) {
+    rect->setAnchorMin({0, 1});
+    wrote = true;
+  }
+  if (!Same(rect->anchorMax(), {0, 1})) {
+    rect->setAnchorMax({0, 1});
+    wrote = true;
+  }
+  return wrote;
 }
 
 }  // namespace
 
 void LayoutGroup::SetChildAlongAxisWithScale(RectTransform* rect, int axis, float pos, float scaleFactor) {
   if (!rect) return;
-  AnchorTopLeft(rect);
+  if (AnchorTopLeft(rect)) ++childWrites_;
   Vector2 ap = rect->anchoredPosition();
   Vector2 sd = rect->sizeDelta();
   Vector2 pv = rect->pivot();
   ap[axis] = axis == 0 ? pos + sd[axis] * pv[axis] * scaleFactor : -pos - sd[axis] * (1.0f - pv[axis]) * scaleFactor;
-  if (!Same(ap, rect->anchoredPosition())) rect->setAnchoredPosition(ap);
+  if (!Same(ap, rect->anchoredPosition())) {
+    ++childWrites_;
+    rect->setAnchoredPosition(ap);
+  }
 }
 
 void LayoutGroup::SetChildAlongAxisWithScale(RectTransform* rect, int axis, float pos, float size, float scaleFactor) {
   if (!rect) return;
-  AnchorTopLeft(rect);
+  if (AnchorTopLeft(rect)) ++childWrites_;
   Vector2 sd = rect->sizeDelta();
   sd[axis] = size;
-  if (!Same(sd, rect->sizeDelta())) rect->setSizeDelta(sd);
+  if (!Same(sd, rect->sizeDelta())) {
+    ++childWrites_;
+    rect->setSizeDelta(sd);
+  }
   Vector2 ap = rect->anchoredPosition();
   Vector2 pv = rect->pivot();
   ap[axis] = axis == 0 ? pos + size * pv[axis] * scaleFactor : -pos - size * (1.0f - pv[axis]) * scaleFactor;
-  if (!Same(ap, rect->anchoredPosition())) rect->setAnchoredPosition(ap);
+  if (!Same(ap, rect->anchoredPosition())) {
+    ++childWrites_;
+    rect->setAnchoredPosition(ap);
+  }
 }
 
 bool LayoutGroup::isRootLayoutGroup() const {
   Transform* p = transform() ? transform()->parent() : nullptr;
   if (!p) return true;
-  for (Component* c : p->gameObject()->components())
-    if (InterfaceCast<ILayoutGroup>(c) && !c->destroyed()) return false;
+  for (const auto& g : detail::LayoutRolesOf(p->gameObject()).groups)
+    if (!g.component->destroyed()) return false;
   return true;
 }
 
@@ -259,6 +284,18 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     return kids[reverse_ ? kids.size() - 1 - k : k].get();
   };
 
+  // The group's own length for the start offsets, read again only after a child was written
+  // (placing a child tells its components, which may resize the group).
+  float available = size;
+  unsigned seenWrites = childWrites();
+  auto startOffset = [&](float required) {
+    if (childWrites() != seenWrites) {
+      available = self->rect().size()[axis];
+      seenWrites = childWrites();
+    }
+    return StartOffsetIn(axis, required, available);
+  };
+
   if (alongOtherAxis) {
     float innerSize = size - axisPadding;
     for (size_t k = 0; k < kids.size(); ++k) {
@@ -268,7 +305,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
       GetChildSizes(child, axis, controlSize, forceExpand, min, preferred, flexible);
       float scale = useScale ? child->localScale()[axis] : 1.0f;
       float required = std::clamp(innerSize, min, std::max(min, flexible > 0 ? size : preferred));
-      float start = GetStartOffset(axis, required * scale);
+      float start = startOffset(required * scale);
       if (controlSize) {
         SetChildAlongAxisWithScale(child, axis, start, required, scale);
       } else {
@@ -284,7 +321,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
   float surplus = size - GetTotalPreferredSize(axis);
   if (surplus > 0) {
     if (GetTotalFlexibleSize(axis) == 0)
-      pos = GetStartOffset(axis, GetTotalPreferredSize(axis) - axisPadding);
+      pos = startOffset(GetTotalPreferredSize(axis) - axisPadding);
     else if (GetTotalFlexibleSize(axis) > 0)
       flexibleMultiplier = surplus / GetTotalFlexibleSize(axis);
   }
