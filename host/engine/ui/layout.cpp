@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
-#include <map>
 #include <memory>
 
 #include "host/engine/core/behaviour.h"
@@ -56,30 +55,59 @@ bool HasGroup(RectTransform* rt) {
 }
 
 class RebuildElement;
-std::map<RectTransform*, std::unique_ptr<RebuildElement>>& Pending();
+void Finished(RebuildElement* e);
 
 // One queued rebuild of a layout root.
 class RebuildElement : public ICanvasElement {
  public:
-  explicit RebuildElement(RectTransform* root) : root_(root) {}
+  void Reset(RectTransform* root) {
+    root_ = root;
+    key_ = root;
+  }
   void Rebuild(CanvasUpdate executing) override {
     if (executing == CanvasUpdate::Layout && root_) LayoutRebuilder::ForceRebuildLayoutImmediate(root_.get());
   }
   Transform* elementTransform() const override { return root_.get(); }
-  void LayoutComplete() override {
-    // Destroys this element: nothing may touch it afterwards.
-    Pending().erase(key_);
-  }
+  void LayoutComplete() override { Finished(this); }
   bool IsElementDestroyed() const override { return !root_; }
-  RectTransform* key_ = nullptr;
+  RectTransform* key() const { return key_; }
 
  private:
   Ref<RectTransform> root_;
+  RectTransform* key_ = nullptr;
 };
 
-std::map<RectTransform*, std::unique_ptr<RebuildElement>>& Pending() {
-  static std::map<RectTransform*, std::unique_ptr<RebuildElement>> pending;
-  return pending;
+// The queued rebuilds (a few roots at a time), and finished elements kept for the next ones: a
+// pass queues roots frame after frame.
+struct RebuildQueue {
+  std::vector<std::unique_ptr<RebuildElement>> pending;
+  std::vector<std::unique_ptr<RebuildElement>> spare;
+
+  RebuildElement* Find(RectTransform* key) const {
+    for (const auto& e : pending)
+      if (e->key() == key) return e.get();
+    return nullptr;
+  }
+  // Moves the element from the queue to the spares (it is then queued no more).
+  void Park(size_t i) {
+    pending[i]->Reset(nullptr);
+    spare.push_back(std::move(pending[i]));
+    pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+};
+
+RebuildQueue& Queue() {
+  static RebuildQueue queue;
+  return queue;
+}
+
+void Finished(RebuildElement* e) {
+  RebuildQueue& q = Queue();
+  for (size_t i = 0; i < q.pending.size(); ++i)
+    if (q.pending[i].get() == e) {
+      q.Park(i);
+      return;
+    }
 }
 
 // Every rect of the subtree that is active in the hierarchy, parents before their children or
@@ -178,20 +206,32 @@ void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rect) {
   RectTransform* root = rect;
   for (RectTransform* p = rect->parentRect(); p && HasGroup(p); p = p->parentRect()) root = p;
   // Queued rebuilds of destroyed roots are dropped.
-  auto& pending = Pending();
-  for (auto it = pending.begin(); it != pending.end();) {
-    // (Not while a layout pass runs: the pass still holds its elements.)
-    if (!CanvasUpdateRegistry::IsRebuildingLayout() && it->second->IsElementDestroyed()) {
-      CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(it->second.get());
-      it = pending.erase(it);
-    } else {
-      ++it;
+  RebuildQueue& q = Queue();
+  // (Not while a layout pass runs: the pass still holds its elements.)
+  if (!CanvasUpdateRegistry::IsRebuildingLayout())
+    for (size_t i = 0; i < q.pending.size();) {
+      if (q.pending[i]->IsElementDestroyed()) {
+        CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(q.pending[i].get());
+        q.Park(i);
+      } else {
+        ++i;
+      }
     }
+  if (q.Find(root)) return;
+  std::unique_ptr<RebuildElement> e;
+  if (!q.spare.empty()) {
+    e = std::move(q.spare.back());
+    q.spare.pop_back();
+  } else {
+    e = std::make_unique<RebuildElement>();
   }
-  if (pending.count(root)) return;
-  auto e = std::make_unique<RebuildElement>(root);
-  e->key_ = root;
-  if (CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(e.get())) pending[root] = std::move(e);
+  e->Reset(root);
+  if (CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(e.get())) {
+    q.pending.push_back(std::move(e));
+  } else {
+    e->Reset(nullptr);
+    q.spare.push_back(std::move(e));
+  }
 }
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* root) {
@@ -223,17 +263,34 @@ float LayoutUtility::GetFlexibleHeight(RectTransform* r) { return Get(r, &ILayou
 
 void LayoutUtility::GetSizes(RectTransform* r, int axis, float& min, float& preferred, float& flexible) {
   min = preferred = flexible = 0;
-  if (!r) return;
-  const ActiveList<ILayoutElement> elements = ActiveElements(r->gameObject());
-  if (axis == 0) {
-    min = Pick(elements, &ILayoutElement::minWidth, 0);
-    preferred = std::max(min, Pick(elements, &ILayoutElement::preferredWidth, 0));
-    flexible = Pick(elements, &ILayoutElement::flexibleWidth, 0);
-  } else {
-    min = Pick(elements, &ILayoutElement::minHeight, 0);
-    preferred = std::max(min, Pick(elements, &ILayoutElement::preferredHeight, 0));
-    flexible = Pick(elements, &ILayoutElement::flexibleHeight, 0);
-  }
+  if (!r || !r->gameObject()) return;
+  // The three picks of Pick in one reading of each element (its priority read once).
+  struct Picked {
+    float result = 0;
+    int priority = std::numeric_limits<int>::min();
+    void Offer(float v, int p) {
+      if (v < 0) return;
+      if (p > priority) {
+        priority = p;
+        result = v;
+      } else if (p == priority && v > result) {
+        result = v;
+      }
+    }
+  } pickedMin, pickedPreferred, pickedFlexible;
+  ActiveElements(r->gameObject()).ForEach([&](ILayoutElement* e) {
+    const float m = axis == 0 ? e->minWidth() : e->minHeight();
+    const float p = axis == 0 ? e->preferredWidth() : e->preferredHeight();
+    const float f = axis == 0 ? e->flexibleWidth() : e->flexibleHeight();
+    if (m < 0 && p < 0 && f < 0) return;
+    const int priority = e->layoutPriority();
+    pickedMin.Offer(m, priority);
+    pickedPreferred.Offer(p, priority);
+    pickedFlexible.Offer(f, priority);
+  });
+  min = pickedMin.result;
+  preferred = std::max(min, pickedPreferred.result);
+  flexible = pickedFlexible.result;
 }
 
 }  // namespace engine

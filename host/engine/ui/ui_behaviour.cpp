@@ -1,5 +1,7 @@
 #include "host/engine/ui/ui_behaviour.h"
 
+#include <typeinfo>
+
 #include "host/engine/core/game_object.h"
 #include "host/engine/core/log.h"
 #include "host/engine/ui/interface_cast.h"
@@ -10,7 +12,12 @@ namespace engine {
 
 UIBehaviour::UIBehaviour() { RegisterUiTypes(); }
 
-RectTransform* UIBehaviour::rectTransform() const { return InterfaceCast<RectTransform>(transform()); }
+RectTransform* UIBehaviour::rectTransform() const {
+  Transform* t = transform();
+  // The common case, a transform that is exactly a RectTransform, is told by its type alone.
+  if (t && &typeid(*t) == &typeid(RectTransform)) return static_cast<RectTransform*>(t);
+  return InterfaceCast<RectTransform>(t);
+}
 
 namespace detail {
 void NotifyUi(GameObject* go, void (UIBehaviour::*fn)(), bool deep) {
