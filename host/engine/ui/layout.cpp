@@ -122,7 +122,7 @@ void ForEachElement(RectTransform* rt, F& fn) {
     if (!self) return;
   }
   for (int i = 0; i < rt->childCount(); ++i) {
-    if (auto* c = InterfaceCast<RectTransform>(rt->children()[static_cast<size_t>(i)])) ForEachElement<childrenFirst>(c, fn);
+    if (auto* c = detail::AsRect(rt->children()[static_cast<size_t>(i)])) ForEachElement<childrenFirst>(c, fn);
     if (!self) return;
   }
   if (childrenFirst) fn(rt);
