@@ -466,6 +466,41 @@ TEST_F(GroupEquivalence, LaidOutStepByStepAsWhenBuiltAfresh) {
   }
 }
 
+// Widens a rect the first time its own rect changes once armed.
+class WidenOnChange : public UIBehaviour {
+ public:
+  RectTransform* target = nullptr;
+  float width = 0;
+  void OnRectTransformDimensionsChange() override {
+    if (!target) return;
+    RectTransform* t = target;
+    target = nullptr;
+    t->setSizeDelta({width, t->sizeDelta().y});
+  }
+};
+
+// Placing a child tells its components, and one of them may resize the group: the children
+// placed after it are aligned in the group's new size.
+TEST_F(LayoutTest, ChildrenPlacedAfterTheGroupWasResizedAlignInItsNewSize) {
+  RectTransform* panel = Panel({200, 300});
+  auto* g = panel->gameObject()->AddComponent<VerticalLayoutGroup>();
+  g->setChildControlWidth(false);
+  g->setChildForceExpandWidth(false);
+  RectTransform* a = Rect("a", panel, {40, 20});
+  RectTransform* b = Rect("b", panel, {60, 20});
+  auto* widen = a->gameObject()->AddComponent<WidenOnChange>();
+  Engine::Step(0.016f);
+  EXPECT_NEAR(BoxIn(b).left, 0, 1e-3);
+
+  widen->target = panel;
+  widen->width = 300;
+  g->setChildAlignment(TextAnchor::UpperCenter);
+  Engine::Step(0.016f);
+  EXPECT_FLOAT_EQ(panel->rect().width, 300);
+  EXPECT_NEAR(BoxIn(a).left, (200 - 40) / 2.0f, 1e-3);  // placed before the group grew
+  EXPECT_NEAR(BoxIn(b).left, (300 - 60) / 2.0f, 1e-3);
+}
+
 TEST_F(LayoutTest, GridTable) {
   struct Case {
     const char* name;
