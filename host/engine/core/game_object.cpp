@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <mutex>
+#include <typeinfo>
 
 #include "host/engine/core/log.h"
 #include "host/engine/core/transform.h"
@@ -128,6 +129,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
   ObjectAccess::SetOwner(c, this);
   c->Object::setName(name());
   components_.push_back(std::move(component));
+  detail::AdvanceComponentsEpoch();
   return c;
 }
 
@@ -321,16 +323,47 @@ void LifecycleAccess::Deactivate(MonoBehaviour* m) {
 
 namespace detail {
 
+namespace {
+// What dynamic_cast<MonoBehaviour*> answers, kept per dynamic type as the offset of the
+// behaviour in the whole object (activation asks every component of every object it reaches).
+MonoBehaviour* AsMonoBehaviour(Component* c) {
+  if (!c) return nullptr;
+  struct Known {
+    const std::type_info* type;
+    std::ptrdiff_t offset;  // -1: not a behaviour
+  };
+  thread_local std::vector<Known> known;
+  const std::type_info* type = &typeid(*c);
+  char* whole = static_cast<char*>(dynamic_cast<void*>(c));
+  for (const Known& k : known)
+    if (k.type == type) return k.offset < 0 ? nullptr : reinterpret_cast<MonoBehaviour*>(whole + k.offset);
+  auto* m = dynamic_cast<MonoBehaviour*>(c);
+  known.push_back({type, m ? reinterpret_cast<char*>(m) - whole : -1});
+  return m;
+}
+}  // namespace
+
 void RefreshActive(GameObject* go) {
   if (go->destroyed()) return;
   GameObject* parent = ParentOf(go);
   bool now = !go->isTemplate() && go->activeSelf() && (!parent || parent->activeInHierarchy());
   if (now == go->activeInHierarchy()) return;
   ObjectAccess::SetActiveInHierarchy(go, now);
-  std::vector<Ref<Component>> comps;
-  for (auto& c : ObjectAccess::Components(go)) comps.emplace_back(c.get());
-  for (auto& ref : comps) {
-    auto* m = dynamic_cast<MonoBehaviour*>(ref.get());
+  // The behaviours as they are now (most objects have a few, kept without an allocation).
+  constexpr size_t kInline = 8;
+  Ref<MonoBehaviour> inlineTargets[kInline];
+  std::vector<Ref<MonoBehaviour>> moreTargets;
+  size_t count = 0;
+  for (auto& c : ObjectAccess::Components(go))
+    if (MonoBehaviour* m = AsMonoBehaviour(c.get())) {
+      if (count < kInline)
+        inlineTargets[count] = Ref<MonoBehaviour>(m);
+      else
+        moreTargets.emplace_back(m);
+      ++count;
+    }
+  for (size_t k = 0; k < count; ++k) {
+    MonoBehaviour* m = (k < kInline ? inlineTargets[k] : moreTargets[k - kInline]).get();
     if (!m) continue;
     if (now) {
       if (!go->activeInHierarchy()) break;  // deactivated again by a callback

@@ -97,6 +97,23 @@ class GameObject final : public Object {
 
   // All live components, the Transform first.
   std::vector<Component*> components() const;
+  // Calls f(Component*) on every live component, the Transform first, without a copy of the
+  // list: f must not add or remove components.
+  template <class F>
+  void ForEachComponent(F&& f) const {
+    for (const auto& c : components_)
+      if (!c->destroyed()) f(c.get());
+  }
+
+  // A record a higher layer works out from this object's components and keeps with it (the UI
+  // keeps the object's layout roles here, its only user). It holds while its epoch is
+  // detail::ComponentsEpoch(); its maker checks that and refills a stale one.
+  struct ComponentRecord {
+    virtual ~ComponentRecord() = default;
+    std::uint64_t epoch = 0;
+  };
+  ComponentRecord* componentRecord() const { return record_.get(); }
+  void setComponentRecord(std::unique_ptr<ComponentRecord> record) const { record_ = std::move(record); }
 
   // Calls the named handler on every MonoBehaviour of this object that has one. Handler
   // exceptions are logged and delivery goes on. Without any receiver an error is logged unless
@@ -134,6 +151,7 @@ class GameObject final : public Object {
   bool isAsset() const override { return template_; }
 
   std::vector<std::unique_ptr<Component>> components_;
+  mutable std::unique_ptr<ComponentRecord> record_;
   Transform* transform_ = nullptr;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;

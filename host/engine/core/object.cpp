@@ -61,6 +61,7 @@ Object::~Object() {
 void Object::MarkDestroyed() {
   if (destroyed_) return;
   destroyed_ = true;
+  detail::AdvanceComponentsEpoch();
   destroyPending_ = false;
   if (slot_) slot_->object = nullptr;
   auto& ids = Ids();

@@ -11,6 +11,7 @@
 // Objects are created and used on the main thread only (see Engine); the id table is locked so
 // that assets may be constructed on worker threads.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -41,6 +42,11 @@ struct ObjectSlot {
   Object* object = nullptr;
 };
 std::string DemangledName(const std::type_info& type);
+// Moves on whenever any object's set of components changes (a component is added, or any object
+// is destroyed): what a higher layer works out from an object's components holds while it stays.
+inline std::atomic<std::uint64_t> componentsEpoch{1};
+inline std::uint64_t ComponentsEpoch() { return componentsEpoch.load(std::memory_order_relaxed); }
+inline void AdvanceComponentsEpoch() { componentsEpoch.fetch_add(1, std::memory_order_relaxed); }
 }  // namespace detail
 
 class Object {

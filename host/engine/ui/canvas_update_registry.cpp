@@ -18,6 +18,9 @@ struct Registry {
   bool installed = false;
   std::vector<std::pair<int, std::function<void()>>> preHooks;
   int nextHook = 0;
+  // The lists of the pass under way, kept with their room from pass to pass.
+  std::vector<ICanvasElement*> layoutPass, graphicPass;
+  std::vector<std::pair<int, ICanvasElement*>> byDepth;
 };
 Registry& R() {
   static Registry r;
@@ -81,14 +84,25 @@ void CanvasUpdateRegistry::PerformUpdate() {
   }
 
   r.rebuildingLayout = true;
-  std::vector<ICanvasElement*> layout;
+  std::vector<ICanvasElement*>& layout = r.layoutPass;
+  layout.clear();
   layout.swap(r.layout);
   layout.erase(std::remove_if(layout.begin(), layout.end(),
                               [](ICanvasElement* e) { return !e || e->IsElementDestroyed(); }),
                layout.end());
-  std::stable_sort(layout.begin(), layout.end(), [](ICanvasElement* a, ICanvasElement* b) {
-    return Depth(a->elementTransform()) < Depth(b->elementTransform());
-  });
+  // Parents before children, in the order of registration among equals (a stable sort by depth,
+  // each depth found once).
+  auto& byDepth = r.byDepth;
+  byDepth.clear();
+  for (ICanvasElement* e : layout) byDepth.emplace_back(Depth(e->elementTransform()), e);
+  auto shallower = [](const auto& a, const auto& b) { return a.first < b.first; };
+  if (byDepth.size() <= 32) {
+    for (size_t i = 1; i < byDepth.size(); ++i)
+      for (size_t j = i; j > 0 && shallower(byDepth[j], byDepth[j - 1]); --j) std::swap(byDepth[j], byDepth[j - 1]);
+  } else {
+    std::stable_sort(byDepth.begin(), byDepth.end(), shallower);
+  }
+  for (size_t i = 0; i < byDepth.size(); ++i) layout[i] = byDepth[i].second;
   // Elements unregistered during the pass are skipped.
   auto alive = [&](ICanvasElement* e) {
     return e && !e->IsElementDestroyed();
@@ -101,7 +115,8 @@ void CanvasUpdateRegistry::PerformUpdate() {
   r.rebuildingLayout = false;
 
   r.rebuildingGraphics = true;
-  std::vector<ICanvasElement*> graphic;
+  std::vector<ICanvasElement*>& graphic = r.graphicPass;
+  graphic.clear();
   graphic.swap(r.graphic);
   for (int stage = static_cast<int>(CanvasUpdate::PreRender); stage < static_cast<int>(CanvasUpdate::MaxUpdateValue);
        ++stage)

@@ -3,24 +3,18 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
-#include <map>
 #include <memory>
 
 #include "host/engine/core/behaviour.h"
 #include "host/engine/core/game_object.h"
 #include "host/engine/ui/interface_cast.h"
+#include "host/engine/ui/layout_roles.h"
 
 namespace engine {
 
 namespace {
 
-bool ActiveComponent(Component* c) {
-  if (!c || c->destroyed()) return false;
-  if (auto* b = InterfaceCast<Behaviour>(c)) return b->isActiveAndEnabled();
-  return c->gameObject() && c->gameObject()->activeInHierarchy();
-}
-
-// The active components of one object that implement I, in component order (a layout pass asks
+// The active roles of one object, in component order, as they are when asked (a layout pass asks
 // for them several times per rect: most objects have a few, kept without an allocation).
 template <class I>
 class ActiveList {
@@ -45,64 +39,104 @@ class ActiveList {
   std::vector<I*> more_;
 };
 
-template <class I>
-ActiveList<I> Active(GameObject* go) {
-  ActiveList<I> out;
+ActiveList<ILayoutElement> ActiveElements(GameObject* go) {
+  ActiveList<ILayoutElement> out;
   if (!go) return out;
-  for (Component* c : go->components())
-    if (I* i = InterfaceCast<I>(c))
-      if (ActiveComponent(c)) out.Add(i);
+  for (const auto& r : detail::LayoutRolesOf(go).elements)
+    if (r.Active()) out.Add(r.role);
   return out;
 }
 
-bool HasGroup(RectTransform* rt) { return rt && !Active<ILayoutGroup>(rt->gameObject()).empty(); }
+bool HasGroup(RectTransform* rt) {
+  if (!rt || !rt->gameObject()) return false;
+  for (const auto& r : detail::LayoutRolesOf(rt->gameObject()).groups)
+    if (r.Active()) return true;
+  return false;
+}
 
 class RebuildElement;
-std::map<RectTransform*, std::unique_ptr<RebuildElement>>& Pending();
+void Finished(RebuildElement* e);
 
 // One queued rebuild of a layout root.
 class RebuildElement : public ICanvasElement {
  public:
-  explicit RebuildElement(RectTransform* root) : root_(root) {}
+  void Reset(RectTransform* root) {
+    root_ = root;
+    key_ = root;
+  }
   void Rebuild(CanvasUpdate executing) override {
     if (executing == CanvasUpdate::Layout && root_) LayoutRebuilder::ForceRebuildLayoutImmediate(root_.get());
   }
   Transform* elementTransform() const override { return root_.get(); }
-  void LayoutComplete() override {
-    // Destroys this element: nothing may touch it afterwards.
-    Pending().erase(key_);
-  }
+  void LayoutComplete() override { Finished(this); }
   bool IsElementDestroyed() const override { return !root_; }
-  RectTransform* key_ = nullptr;
+  RectTransform* key() const { return key_; }
 
  private:
   Ref<RectTransform> root_;
+  RectTransform* key_ = nullptr;
 };
 
-std::map<RectTransform*, std::unique_ptr<RebuildElement>>& Pending() {
-  static std::map<RectTransform*, std::unique_ptr<RebuildElement>> pending;
-  return pending;
+// The queued rebuilds (a few roots at a time), and finished elements kept for the next ones: a
+// pass queues roots frame after frame.
+struct RebuildQueue {
+  std::vector<std::unique_ptr<RebuildElement>> pending;
+  std::vector<std::unique_ptr<RebuildElement>> spare;
+
+  RebuildElement* Find(RectTransform* key) const {
+    for (const auto& e : pending)
+      if (e->key() == key) return e.get();
+    return nullptr;
+  }
+  // Moves the element from the queue to the spares (it is then queued no more).
+  void Park(size_t i) {
+    pending[i]->Reset(nullptr);
+    spare.push_back(std::move(pending[i]));
+    pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+};
+
+RebuildQueue& Queue() {
+  static RebuildQueue queue;
+  return queue;
 }
 
-void ForEachElement(RectTransform* rt, const std::function<void(RectTransform*)>& fn, bool childrenFirst) {
+void Finished(RebuildElement* e) {
+  RebuildQueue& q = Queue();
+  for (size_t i = 0; i < q.pending.size(); ++i)
+    if (q.pending[i].get() == e) {
+      q.Park(i);
+      return;
+    }
+}
+
+// Every rect of the subtree that is active in the hierarchy, parents before their children or
+// children before their parents. The children are walked by index as they are at each step (a
+// callback that re-parents or destroys rects changes what is walked next, never what is read).
+template <bool childrenFirst, class F>
+void ForEachElement(RectTransform* rt, F& fn) {
   if (!rt || !rt->gameObject() || !rt->gameObject()->activeInHierarchy()) return;
-  if (!childrenFirst) fn(rt);
-  std::vector<Ref<Transform>> kids(rt->children().begin(), rt->children().end());
-  for (auto& k : kids)
-    if (auto* c = InterfaceCast<RectTransform>(k.get())) ForEachElement(c, fn, childrenFirst);
+  const Ref<RectTransform> self(rt);
+  if (!childrenFirst) {
+    fn(rt);
+    if (!self) return;
+  }
+  for (int i = 0; i < rt->childCount(); ++i) {
+    if (auto* c = detail::AsRect(rt->children()[static_cast<size_t>(i)])) ForEachElement<childrenFirst>(c, fn);
+    if (!self) return;
+  }
   if (childrenFirst) fn(rt);
 }
 
 // The controllers of one rect: those that size their own rect first (a fitter), then those that
 // place the children (groups), so a group lays out in its rect's fitted size.
 void ForEachController(RectTransform* rt, void (ILayoutController::*fn)()) {
-  const ActiveList<ILayoutController> controllers = Active<ILayoutController>(rt->gameObject());
-  controllers.ForEach([&](ILayoutController* c) {
-    if (InterfaceCast<ILayoutSelfController>(c)) (c->*fn)();
-  });
-  controllers.ForEach([&](ILayoutController* c) {
-    if (!InterfaceCast<ILayoutSelfController>(c)) (c->*fn)();
-  });
+  ActiveList<ILayoutController> selfControllers, groups;
+  if (GameObject* go = rt->gameObject())
+    for (const auto& r : detail::LayoutRolesOf(go).controllers)
+      if (r.Active()) (r.self ? selfControllers : groups).Add(r.role);
+  selfControllers.ForEach([&](ILayoutController* c) { (c->*fn)(); });
+  groups.ForEach([&](ILayoutController* c) { (c->*fn)(); });
 }
 
 // The value of one property over a rect's layout elements: the highest priority's, the largest
@@ -126,10 +160,45 @@ float Pick(const ActiveList<ILayoutElement>& elements, float (ILayoutElement::*p
 
 float Get(RectTransform* rect, float (ILayoutElement::*prop)() const, float fallback) {
   if (!rect) return fallback;
-  return Pick(Active<ILayoutElement>(rect->gameObject()), prop, fallback);
+  return Pick(ActiveElements(rect->gameObject()), prop, fallback);
 }
 
 }  // namespace
+
+namespace detail {
+
+const LayoutRoles& LayoutRolesOf(GameObject* go) {
+  const std::uint64_t epoch = ComponentsEpoch();
+  auto* roles = static_cast<LayoutRoles*>(go->componentRecord());
+  if (roles && roles->epoch == epoch) return *roles;
+  if (!roles) {
+    auto made = std::make_unique<LayoutRoles>();
+    roles = made.get();
+    go->setComponentRecord(std::move(made));
+  }
+  roles->elements.clear();
+  roles->controllers.clear();
+  roles->ignorers.clear();
+  roles->groups.clear();
+  go->ForEachComponent([&](Component* c) {
+    Behaviour* b = InterfaceCast<Behaviour>(c);
+    if (auto* e = InterfaceCast<ILayoutElement>(c)) roles->elements.push_back({c, b, e});
+    if (auto* k = InterfaceCast<ILayoutController>(c)) {
+      LayoutRoles::Controller r;
+      r.component = c;
+      r.behaviour = b;
+      r.role = k;
+      r.self = InterfaceCast<ILayoutSelfController>(c) != nullptr;
+      roles->controllers.push_back(r);
+    }
+    if (auto* i = InterfaceCast<ILayoutIgnorer>(c)) roles->ignorers.push_back({c, b, i});
+    if (auto* g = InterfaceCast<ILayoutGroup>(c)) roles->groups.push_back({c, b, g});
+  });
+  roles->epoch = epoch;
+  return *roles;
+}
+
+}  // namespace detail
 
 void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rect) {
   if (!rect || rect->destroyed()) return;
@@ -137,36 +206,48 @@ void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rect) {
   RectTransform* root = rect;
   for (RectTransform* p = rect->parentRect(); p && HasGroup(p); p = p->parentRect()) root = p;
   // Queued rebuilds of destroyed roots are dropped.
-  auto& pending = Pending();
-  for (auto it = pending.begin(); it != pending.end();) {
-    // (Not while a layout pass runs: the pass still holds its elements.)
-    if (!CanvasUpdateRegistry::IsRebuildingLayout() && it->second->IsElementDestroyed()) {
-      CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(it->second.get());
-      it = pending.erase(it);
-    } else {
-      ++it;
+  RebuildQueue& q = Queue();
+  // (Not while a layout pass runs: the pass still holds its elements.)
+  if (!CanvasUpdateRegistry::IsRebuildingLayout())
+    for (size_t i = 0; i < q.pending.size();) {
+      if (q.pending[i]->IsElementDestroyed()) {
+        CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(q.pending[i].get());
+        q.Park(i);
+      } else {
+        ++i;
+      }
     }
+  if (q.Find(root)) return;
+  std::unique_ptr<RebuildElement> e;
+  if (!q.spare.empty()) {
+    e = std::move(q.spare.back());
+    q.spare.pop_back();
+  } else {
+    e = std::make_unique<RebuildElement>();
   }
-  if (pending.count(root)) return;
-  auto e = std::make_unique<RebuildElement>(root);
-  e->key_ = root;
-  if (CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(e.get())) pending[root] = std::move(e);
+  e->Reset(root);
+  if (CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(e.get())) {
+    q.pending.push_back(std::move(e));
+  } else {
+    e->Reset(nullptr);
+    q.spare.push_back(std::move(e));
+  }
 }
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* root) {
   if (!root) return;
-  ForEachElement(root, [](RectTransform* rt) {
-    Active<ILayoutElement>(rt->gameObject()).ForEach([](ILayoutElement* e) { e->CalculateLayoutInputHorizontal(); });
-  }, true);
-  ForEachElement(root, [](RectTransform* rt) {
-    ForEachController(rt, &ILayoutController::SetLayoutHorizontal);
-  }, false);
-  ForEachElement(root, [](RectTransform* rt) {
-    Active<ILayoutElement>(rt->gameObject()).ForEach([](ILayoutElement* e) { e->CalculateLayoutInputVertical(); });
-  }, true);
-  ForEachElement(root, [](RectTransform* rt) {
-    ForEachController(rt, &ILayoutController::SetLayoutVertical);
-  }, false);
+  auto inputHorizontal = [](RectTransform* rt) {
+    ActiveElements(rt->gameObject()).ForEach([](ILayoutElement* e) { e->CalculateLayoutInputHorizontal(); });
+  };
+  auto layoutHorizontal = [](RectTransform* rt) { ForEachController(rt, &ILayoutController::SetLayoutHorizontal); };
+  auto inputVertical = [](RectTransform* rt) {
+    ActiveElements(rt->gameObject()).ForEach([](ILayoutElement* e) { e->CalculateLayoutInputVertical(); });
+  };
+  auto layoutVertical = [](RectTransform* rt) { ForEachController(rt, &ILayoutController::SetLayoutVertical); };
+  ForEachElement<true>(root, inputHorizontal);
+  ForEachElement<false>(root, layoutHorizontal);
+  ForEachElement<true>(root, inputVertical);
+  ForEachElement<false>(root, layoutVertical);
 }
 
 float LayoutUtility::GetMinWidth(RectTransform* r) { return Get(r, &ILayoutElement::minWidth, 0); }
@@ -182,17 +263,34 @@ float LayoutUtility::GetFlexibleHeight(RectTransform* r) { return Get(r, &ILayou
 
 void LayoutUtility::GetSizes(RectTransform* r, int axis, float& min, float& preferred, float& flexible) {
   min = preferred = flexible = 0;
-  if (!r) return;
-  const ActiveList<ILayoutElement> elements = Active<ILayoutElement>(r->gameObject());
-  if (axis == 0) {
-    min = Pick(elements, &ILayoutElement::minWidth, 0);
-    preferred = std::max(min, Pick(elements, &ILayoutElement::preferredWidth, 0));
-    flexible = Pick(elements, &ILayoutElement::flexibleWidth, 0);
-  } else {
-    min = Pick(elements, &ILayoutElement::minHeight, 0);
-    preferred = std::max(min, Pick(elements, &ILayoutElement::preferredHeight, 0));
-    flexible = Pick(elements, &ILayoutElement::flexibleHeight, 0);
-  }
+  if (!r || !r->gameObject()) return;
+  // The three picks of Pick in one reading of each element (its priority read once).
+  struct Picked {
+    float result = 0;
+    int priority = std::numeric_limits<int>::min();
+    void Offer(float v, int p) {
+      if (v < 0) return;
+      if (p > priority) {
+        priority = p;
+        result = v;
+      } else if (p == priority && v > result) {
+        result = v;
+      }
+    }
+  } pickedMin, pickedPreferred, pickedFlexible;
+  ActiveElements(r->gameObject()).ForEach([&](ILayoutElement* e) {
+    const float m = axis == 0 ? e->minWidth() : e->minHeight();
+    const float p = axis == 0 ? e->preferredWidth() : e->preferredHeight();
+    const float f = axis == 0 ? e->flexibleWidth() : e->flexibleHeight();
+    if (m < 0 && p < 0 && f < 0) return;
+    const int priority = e->layoutPriority();
+    pickedMin.Offer(m, priority);
+    pickedPreferred.Offer(p, priority);
+    pickedFlexible.Offer(f, priority);
+  });
+  min = pickedMin.result;
+  preferred = std::max(min, pickedPreferred.result);
+  flexible = pickedFlexible.result;
 }
 
 }  // namespace engine

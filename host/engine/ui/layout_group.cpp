@@ -5,6 +5,7 @@
 #include "host/engine/core/game_object.h"
 #include "host/engine/ui/canvas_update_registry.h"
 #include "host/engine/ui/interface_cast.h"
+#include "host/engine/ui/layout_roles.h"
 #include "host/engine/ui/rect_transform.h"
 
 namespace engine {
@@ -32,42 +33,54 @@ struct LayoutGroupWatch {
     auto& l = List();
     l.erase(std::remove(l.begin(), l.end(), g), l.end());
   }
+  // Every frame, so without a copy: the children are compared with the recorded ones in place
+  // (marking a group dirty adds or removes no group).
   static void Check() {
-    std::vector<Ref<LayoutGroup>> groups(List().begin(), List().end());
-    for (auto& r : groups) {
-      LayoutGroup* g = r.get();
-      if (!g || !g->IsActive()) continue;
-      std::vector<int> ids;
-      for (RectTransform* c : g->CollectChildren()) ids.push_back(c->instanceID());
-      if (ids != g->childIds_) {
-        g->childIds_ = ids;
-        g->SetDirty();
-      }
+    auto& groups = List();
+    for (size_t k = 0; k < groups.size(); ++k) {
+      LayoutGroup* g = groups[k];
+      if (g->destroyed() || !g->IsActive()) continue;
+      size_t n = 0;
+      bool same = true;
+      g->VisitChildren([&](RectTransform* c) {
+        same = same && n < g->childIds_.size() && g->childIds_[n] == c->instanceID();
+        ++n;
+      });
+      if (same && n == g->childIds_.size()) continue;
+      g->childIds_.clear();
+      g->VisitChildren([&](RectTransform* c) { g->childIds_.push_back(c->instanceID()); });
+      g->SetDirty();
     }
   }
 };
 
 LayoutGroup::~LayoutGroup() { LayoutGroupWatch::Remove(this); }
 
-std::vector<RectTransform*> LayoutGroup::CollectChildren() const {
-  std::vector<RectTransform*> out;
+template <class F>
+void LayoutGroup::VisitChildren(F&& f) const {
   RectTransform* self = rectTransform();
-  if (!self) return out;
+  if (!self) return;
   for (Transform* t : self->children()) {
-    auto* rt = InterfaceCast<RectTransform>(t);
+    auto* rt = detail::AsRect(t);
     if (!rt || rt->destroyed() || !rt->gameObject() || !rt->gameObject()->activeInHierarchy()) continue;
+    // Kept unless it has ignorers and every one of them ignores layout (an ignorer's answer is
+    // a plain reading: it changes no components).
     bool haveIgnorer = false, keep = false;
-    for (Component* c : rt->gameObject()->components()) {
-      auto* ig = InterfaceCast<ILayoutIgnorer>(c);
-      if (!ig || c->destroyed()) continue;
+    for (const auto& r : detail::LayoutRolesOf(rt->gameObject()).ignorers) {
+      if (r.component->destroyed()) continue;
       haveIgnorer = true;
-      if (!ig->ignoreLayout()) {
+      if (!r.role->ignoreLayout()) {
         keep = true;
         break;
       }
     }
-    if (!haveIgnorer || keep) out.push_back(rt);
+    if (!haveIgnorer || keep) f(rt);
   }
+}
+
+std::vector<RectTransform*> LayoutGroup::CollectChildren() const {
+  std::vector<RectTransform*> out;
+  VisitChildren([&](RectTransform* rt) { out.push_back(rt); });
   return out;
 }
 
@@ -80,10 +93,12 @@ std::vector<RectTransform*> LayoutGroup::rectChildren() const {
 }
 
 void LayoutGroup::CalculateLayoutInputHorizontal() {
-  std::vector<RectTransform*> kids = CollectChildren();
-  rectChildren_.assign(kids.begin(), kids.end());
+  rectChildren_.clear();
   childIds_.clear();
-  for (RectTransform* c : kids) childIds_.push_back(c->instanceID());
+  VisitChildren([&](RectTransform* c) {
+    rectChildren_.emplace_back(c);
+    childIds_.push_back(c->instanceID());
+  });
 }
 
 float LayoutGroup::GetAlignmentOnAxis(int axis) const {
@@ -92,10 +107,13 @@ float LayoutGroup::GetAlignmentOnAxis(int axis) const {
 }
 
 float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) const {
+  RectTransform* self = rectTransform();
+  return StartOffsetIn(axis, requiredSpaceWithoutPadding, self ? self->rect().size()[axis] : 0.0f);
+}
+
+float LayoutGroup::StartOffsetIn(int axis, float requiredSpaceWithoutPadding, float available) const {
   float requiredSpace =
       requiredSpaceWithoutPadding + static_cast<float>(axis == 0 ? padding_.horizontal() : padding_.vertical());
-  RectTransform* self = rectTransform();
-  float available = self ? self->rect().size()[axis] : 0.0f;
   float surplus = available - requiredSpace;
   return static_cast<float>(axis == 0 ? padding_.left : padding_.top) + surplus * GetAlignmentOnAxis(axis);
 }
@@ -106,35 +124,65 @@ void LayoutGroup::SetLayoutInputForAxis(float totalMin, float totalPreferred, fl
   totalFlexible_[axis] = totalFlexible;
 }
 
+namespace {
+
+bool Same(Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; }
+
+// A placed child is anchored to the group's top-left corner. Values the child already has are
+// not written again (as the engine's rect transform does, a write of the same value changes
+// nothing and tells no one).
+// Whether anything was written.
+bool AnchorTopLeft(RectTransform* rect) {
+  bool wrote = false;
+  if (!Same(rect->anchorMin(), {0, 1})) {
+    rect->setAnchorMin({0, 1});
+    wrote = true;
+  }
+  if (!Same(rect->anchorMax(), {0, 1})) {
+    rect->setAnchorMax({0, 1});
+    wrote = true;
+  }
+  return wrote;
+}
+
+}  // namespace
+
 void LayoutGroup::SetChildAlongAxisWithScale(RectTransform* rect, int axis, float pos, float scaleFactor) {
   if (!rect) return;
-  rect->setAnchorMin({0, 1});
-  rect->setAnchorMax({0, 1});
+  if (AnchorTopLeft(rect)) ++childWrites_;
   Vector2 ap = rect->anchoredPosition();
   Vector2 sd = rect->sizeDelta();
   Vector2 pv = rect->pivot();
   ap[axis] = axis == 0 ? pos + sd[axis] * pv[axis] * scaleFactor : -pos - sd[axis] * (1.0f - pv[axis]) * scaleFactor;
-  rect->setAnchoredPosition(ap);
+  if (!Same(ap, rect->anchoredPosition())) {
+    ++childWrites_;
+    rect->setAnchoredPosition(ap);
+  }
 }
 
 void LayoutGroup::SetChildAlongAxisWithScale(RectTransform* rect, int axis, float pos, float size, float scaleFactor) {
   if (!rect) return;
-  rect->setAnchorMin({0, 1});
-  rect->setAnchorMax({0, 1});
+  if (AnchorTopLeft(rect)) ++childWrites_;
   Vector2 sd = rect->sizeDelta();
   sd[axis] = size;
-  rect->setSizeDelta(sd);
+  if (!Same(sd, rect->sizeDelta())) {
+    ++childWrites_;
+    rect->setSizeDelta(sd);
+  }
   Vector2 ap = rect->anchoredPosition();
   Vector2 pv = rect->pivot();
   ap[axis] = axis == 0 ? pos + size * pv[axis] * scaleFactor : -pos - size * (1.0f - pv[axis]) * scaleFactor;
-  rect->setAnchoredPosition(ap);
+  if (!Same(ap, rect->anchoredPosition())) {
+    ++childWrites_;
+    rect->setAnchoredPosition(ap);
+  }
 }
 
 bool LayoutGroup::isRootLayoutGroup() const {
   Transform* p = transform() ? transform()->parent() : nullptr;
   if (!p) return true;
-  for (Component* c : p->gameObject()->components())
-    if (InterfaceCast<ILayoutGroup>(c) && !c->destroyed()) return false;
+  for (const auto& g : detail::LayoutRolesOf(p->gameObject()).groups)
+    if (!g.component->destroyed()) return false;
   return true;
 }
 
@@ -187,8 +235,11 @@ void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool isVertical) {
   bool forceExpand = axis == 0 ? forceExpandWidth_ : forceExpandHeight_;
   float totalMin = combinedPadding, totalPreferred = combinedPadding, totalFlexible = 0;
   bool alongOtherAxis = isVertical ^ (axis == 1);
-  std::vector<RectTransform*> kids = rectChildren();
-  for (RectTransform* child : kids) {
+  bool any = false;
+  for (const Ref<RectTransform>& ref : rectChildRefs()) {
+    RectTransform* child = ref.get();
+    if (!child) continue;
+    any = true;
     float min, preferred, flexible;
     GetChildSizes(child, axis, controlSize, forceExpand, min, preferred, flexible);
     if (useScale) {
@@ -207,7 +258,7 @@ void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool isVertical) {
       totalFlexible += flexible;
     }
   }
-  if (!alongOtherAxis && !kids.empty()) {
+  if (!alongOtherAxis && any) {
     totalMin -= spacing_;
     totalPreferred -= spacing_;
   }
@@ -224,18 +275,37 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
   bool forceExpand = axis == 0 ? forceExpandWidth_ : forceExpandHeight_;
   float alignment = GetAlignmentOnAxis(axis);
   bool alongOtherAxis = isVertical ^ (axis == 1);
-  std::vector<RectTransform*> kids = rectChildren();
-  if (reverse_) std::reverse(kids.begin(), kids.end());
   float axisPadding = static_cast<float>(axis == 0 ? padding().horizontal() : padding().vertical());
+  // The children in placing order, read by index at each step: placing a child tells its
+  // components, and whatever they do to this group's list, no stale entry is read.
+  const std::vector<Ref<RectTransform>>& kids = rectChildRefs();
+  auto childAt = [&](size_t k) -> RectTransform* {
+    if (k >= kids.size()) return nullptr;
+    return kids[reverse_ ? kids.size() - 1 - k : k].get();
+  };
+
+  // The group's own length for the start offsets, read again only after a child was written
+  // (placing a child tells its components, which may resize the group).
+  float available = size;
+  unsigned seenWrites = childWrites();
+  auto startOffset = [&](float required) {
+    if (childWrites() != seenWrites) {
+      available = self->rect().size()[axis];
+      seenWrites = childWrites();
+    }
+    return StartOffsetIn(axis, required, available);
+  };
 
   if (alongOtherAxis) {
     float innerSize = size - axisPadding;
-    for (RectTransform* child : kids) {
+    for (size_t k = 0; k < kids.size(); ++k) {
+      RectTransform* child = childAt(k);
+      if (!child) continue;
       float min, preferred, flexible;
       GetChildSizes(child, axis, controlSize, forceExpand, min, preferred, flexible);
       float scale = useScale ? child->localScale()[axis] : 1.0f;
       float required = std::clamp(innerSize, min, std::max(min, flexible > 0 ? size : preferred));
-      float start = GetStartOffset(axis, required * scale);
+      float start = startOffset(required * scale);
       if (controlSize) {
         SetChildAlongAxisWithScale(child, axis, start, required, scale);
       } else {
@@ -251,7 +321,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
   float surplus = size - GetTotalPreferredSize(axis);
   if (surplus > 0) {
     if (GetTotalFlexibleSize(axis) == 0)
-      pos = GetStartOffset(axis, GetTotalPreferredSize(axis) - axisPadding);
+      pos = startOffset(GetTotalPreferredSize(axis) - axisPadding);
     else if (GetTotalFlexibleSize(axis) > 0)
       flexibleMultiplier = surplus / GetTotalFlexibleSize(axis);
   }
@@ -259,7 +329,9 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
   if (GetTotalMinSize(axis) != GetTotalPreferredSize(axis))
     minMaxLerp = std::clamp((size - GetTotalMinSize(axis)) / (GetTotalPreferredSize(axis) - GetTotalMinSize(axis)),
                             0.0f, 1.0f);
-  for (RectTransform* child : kids) {
+  for (size_t k = 0; k < kids.size(); ++k) {
+    RectTransform* child = childAt(k);
+    if (!child) continue;
     float min, preferred, flexible;
     GetChildSizes(child, axis, controlSize, forceExpand, min, preferred, flexible);
     float scale = useScale ? child->localScale()[axis] : 1.0f;

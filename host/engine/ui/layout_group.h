@@ -64,6 +64,11 @@ class LayoutGroup : public UIBehaviour, public ILayoutElement, public ILayoutGro
   float GetTotalFlexibleSize(int axis) const { return totalFlexible_[axis]; }
   // Start of a block of that size (padding excluded) in the group, by the child alignment.
   float GetStartOffset(int axis, float requiredSpaceWithoutPadding) const;
+  // The same in a group of that length along the axis.
+  float StartOffsetIn(int axis, float requiredSpaceWithoutPadding, float available) const;
+  // Counts the writes the SetChildAlongAxis calls made to children (values a child already had
+  // are not written).
+  unsigned childWrites() const { return childWrites_; }
   // 0, 0.5 or 1: the child alignment along the axis (y counts from the top).
   float GetAlignmentOnAxis(int axis) const;
   void SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int axis);
@@ -75,6 +80,10 @@ class LayoutGroup : public UIBehaviour, public ILayoutElement, public ILayoutGro
     SetChildAlongAxisWithScale(rect, axis, pos, size, 1.0f);
   }
   void SetChildAlongAxisWithScale(RectTransform* rect, int axis, float pos, float size, float scaleFactor);
+
+  // The children collected by the last horizontal input pass, as collected (a destroyed one
+  // reads as null).
+  const std::vector<Ref<RectTransform>>& rectChildRefs() const { return rectChildren_; }
 
   // Whether the parent has no layout group (then size changes of this rect re-lay it out).
   bool isRootLayoutGroup() const;
@@ -88,12 +97,16 @@ class LayoutGroup : public UIBehaviour, public ILayoutElement, public ILayoutGro
 
  private:
   friend struct LayoutGroupWatch;
+  // Calls f(RectTransform*) on each child CollectChildren would collect, in order.
+  template <class F>
+  void VisitChildren(F&& f) const;
   RectOffset padding_;
   TextAnchor childAlignment_ = TextAnchor::UpperLeft;
   Vector2 totalMin_, totalPreferred_, totalFlexible_;
   std::vector<Ref<RectTransform>> rectChildren_;
   std::vector<int> childIds_;
   Vector2 lastSize_{-1, -1};
+  unsigned childWrites_ = 0;  // writes to children so far
 };
 
 // Base of the horizontal and vertical groups: children one after another along the group's

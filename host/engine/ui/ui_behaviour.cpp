@@ -1,6 +1,10 @@
 #include "host/engine/ui/ui_behaviour.h"
 
+#include <typeinfo>
+
+#include "host/engine/core/game_object.h"
 #include "host/engine/core/log.h"
+#include "host/engine/ui/interface_cast.h"
 #include "host/engine/ui/rect_transform.h"
 #include "host/engine/ui/ui_types.h"
 
@@ -8,22 +12,43 @@ namespace engine {
 
 UIBehaviour::UIBehaviour() { RegisterUiTypes(); }
 
-RectTransform* UIBehaviour::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* UIBehaviour::rectTransform() const {
+  Transform* t = transform();
+  // The common case, a transform that is exactly a RectTransform, is told by its type alone.
+  if (t && &typeid(*t) == &typeid(RectTransform)) return static_cast<RectTransform*>(t);
+  return InterfaceCast<RectTransform>(t);
+}
 
 namespace detail {
 void NotifyUi(GameObject* go, void (UIBehaviour::*fn)(), bool deep) {
   if (!go || go->destroyed()) return;
-  std::vector<Ref<UIBehaviour>> targets;
-  for (UIBehaviour* b : go->GetComponents<UIBehaviour>()) targets.emplace_back(b);
-  for (auto& r : targets) {
+  // The receivers as they are now: one added by a handler is not told, one destroyed by an
+  // earlier handler is skipped. (Sent on every change of a rect: most objects have a few
+  // receivers, kept without an allocation.)
+  constexpr int kInline = 8;
+  Ref<UIBehaviour> inlineTargets[kInline];
+  std::vector<Ref<UIBehaviour>> moreTargets;
+  int count = 0;
+  go->ForEachComponent([&](Component* c) {
+    if (auto* b = InterfaceCast<UIBehaviour>(c)) {
+      if (count < kInline)
+        inlineTargets[count] = Ref<UIBehaviour>(b);
+      else
+        moreTargets.emplace_back(b);
+      ++count;
+    }
+  });
+  auto send = [&](const Ref<UIBehaviour>& r) {
     UIBehaviour* b = r.get();
-    if (!b) continue;
+    if (!b) return;
     try {
       (b->*fn)();
     } catch (const std::exception& e) {
       Debug::LogException(e.what());
     }
-  }
+  };
+  for (int i = 0; i < count && i < kInline; ++i) send(inlineTargets[i]);
+  for (const auto& r : moreTargets) send(r);
   if (!deep || !go->transform()) return;
   std::vector<Ref<Transform>> children(go->transform()->children().begin(), go->transform()->children().end());
   for (auto& c : children)

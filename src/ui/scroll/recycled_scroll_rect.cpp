@@ -13,6 +13,7 @@
 #include "host/engine/math/quaternion.h"
 #include "host/engine/math/vector3.h"
 #include "host/engine/ui/horizontal_layout_group.h"
+#include "host/engine/ui/interface_cast.h"
 #include "host/engine/ui/layout_element.h"
 #include "host/engine/ui/layout_types.h"
 #include "host/engine/ui/rect_transform.h"
@@ -516,7 +517,11 @@ void RecycledScrollRect::ShowCell(int cellIndex, CellInsertPosition where) {
   engine::RectTransform* content = content_.get();
   cell->transform()->SetParent(content, false);
   cell->transform()->setLocalScale(engine::Vector3(1, 1, 1));
-  engine::LayoutElement* element = cell->GetComponent<engine::LayoutElement>();
+  // (GetComponent, by the cached cast: a cell is shown on every change of the shown range)
+  engine::LayoutElement* element = nullptr;
+  cell->gameObject()->ForEachComponent([&](engine::Component* c) {
+    if (!element) element = engine::InterfaceCast<engine::LayoutElement>(c);
+  });
   if (!element) element = cell->gameObject()->AddComponent<engine::LayoutElement>();
   float length = cellSizes_[cellIndex] - (cellIndex >= 1 ? LayoutSpacing() : 0.0f);
   if (Horizontal())

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -220,6 +223,282 @@ TEST_F(LayoutTest, ListContentPlacesCellsAtTheirOffsets) {
   content->setSizeDelta({0, 700});
   Engine::Step(0.016f);
   ExpectBox(cells[0], {0, 20 + 110, content->rect().width, 100}, "cell 0");
+}
+
+// A horizontal or vertical group described as data, so that the same state can be reached step
+// by step on one live panel (frames of layout passes in between, each only over what was marked)
+// and built afresh on a new panel laid out once: both must place and size every child alike,
+// to the last bit.
+struct GroupSpec {
+  bool vertical = true;
+  RectOffset padding{3, 7, 5, 11};
+  float spacing = 4;
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  bool controlWidth = true, controlHeight = true;
+  bool expandWidth = false, expandHeight = false;
+  bool reverse = false;
+  struct Kid {
+    std::string name;
+    bool element = true;  // has a layout element
+    Vector2 min{-1, -1}, preferred{-1, -1}, flexible{-1, -1};
+    Vector2 size{20, 10};  // its own size (what an uncontrolled axis keeps)
+    bool active = true, ignored = false;
+  };
+  std::vector<Kid> kids;
+};
+
+class GroupEquivalence : public LayoutTest {
+ protected:
+  RectTransform* Build(const GroupSpec& spec, const std::string& name) {
+    RectTransform* panel = Rect(name, canvas->transform(), {240, 260});
+    HorizontalOrVerticalLayoutGroup* g = nullptr;
+    if (spec.vertical)
+      g = panel->gameObject()->AddComponent<VerticalLayoutGroup>();
+    else
+      g = panel->gameObject()->AddComponent<HorizontalLayoutGroup>();
+    Configure(g, spec);
+    for (const GroupSpec::Kid& k : spec.kids) AddKid(panel, k);
+    return panel;
+  }
+  static void Configure(HorizontalOrVerticalLayoutGroup* g, const GroupSpec& spec) {
+    g->setPadding(spec.padding);
+    g->setSpacing(spec.spacing);
+    g->setChildAlignment(spec.alignment);
+    g->setChildControlWidth(spec.controlWidth);
+    g->setChildControlHeight(spec.controlHeight);
+    g->setChildForceExpandWidth(spec.expandWidth);
+    g->setChildForceExpandHeight(spec.expandHeight);
+    g->setReverseArrangement(spec.reverse);
+  }
+  static void SetElement(LayoutElement* le, const GroupSpec::Kid& k) {
+    le->setMinWidth(k.min.x);
+    le->setMinHeight(k.min.y);
+    le->setPreferredWidth(k.preferred.x);
+    le->setPreferredHeight(k.preferred.y);
+    le->setFlexibleWidth(k.flexible.x);
+    le->setFlexibleHeight(k.flexible.y);
+    le->setIgnoreLayout(k.ignored);
+  }
+  static RectTransform* AddKid(RectTransform* panel, const GroupSpec::Kid& k) {
+    RectTransform* rt = Rect(k.name, panel, k.size);
+    if (k.element) SetElement(rt->gameObject()->AddComponent<LayoutElement>(), k);
+    rt->gameObject()->SetActive(k.active);
+    return rt;
+  }
+  static RectTransform* Kid(RectTransform* panel, const std::string& name) {
+    for (int i = 0; i < panel->childCount(); ++i)
+      if (panel->GetChild(i)->gameObject()->name() == name) return dynamic_cast<RectTransform*>(panel->GetChild(i));
+    return nullptr;
+  }
+  // Equal to the bit (the vectors' own comparison allows a tolerance).
+  static void Same(Vector2 a, Vector2 b, const std::string& what) {
+    EXPECT_EQ(a.x, b.x) << what;
+    EXPECT_EQ(a.y, b.y) << what;
+  }
+  // Every laid-out child of the live panel has exactly the anchors, position, size and rect of
+  // its namesake on a panel built afresh from the spec; the group reports the same totals.
+  void ExpectSameAsFresh(RectTransform* live, const GroupSpec& spec, const std::string& step) {
+    SCOPED_TRACE(step);
+    RectTransform* fresh = Build(spec, "Fresh");
+    LayoutRebuilder::ForceRebuildLayoutImmediate(fresh);
+    auto* lg = live->GetComponent<HorizontalOrVerticalLayoutGroup>();
+    auto* fg = fresh->GetComponent<HorizontalOrVerticalLayoutGroup>();
+    EXPECT_EQ(lg->minWidth(), fg->minWidth());
+    EXPECT_EQ(lg->preferredWidth(), fg->preferredWidth());
+    EXPECT_EQ(lg->flexibleWidth(), fg->flexibleWidth());
+    EXPECT_EQ(lg->minHeight(), fg->minHeight());
+    EXPECT_EQ(lg->preferredHeight(), fg->preferredHeight());
+    EXPECT_EQ(lg->flexibleHeight(), fg->flexibleHeight());
+    std::vector<RectTransform*> laidOut = lg->rectChildren();
+    ASSERT_EQ(laidOut.size(), fg->rectChildren().size());
+    for (size_t i = 0; i < laidOut.size(); ++i) {
+      RectTransform* a = laidOut[i];
+      RectTransform* b = fg->rectChildren()[i];
+      const std::string& name = a->gameObject()->name();
+      ASSERT_EQ(name, b->gameObject()->name());
+      Same(a->anchorMin(), b->anchorMin(), name + " anchorMin");
+      Same(a->anchorMax(), b->anchorMax(), name + " anchorMax");
+      Same(a->anchoredPosition(), b->anchoredPosition(), name + " anchoredPosition");
+      Same(a->sizeDelta(), b->sizeDelta(), name + " sizeDelta");
+      EXPECT_EQ(a->rect(), b->rect()) << name;
+      Vector3 pa = a->localPosition(), pb = b->localPosition();
+      Same({pa.x, pa.y}, {pb.x, pb.y}, name + " localPosition");
+    }
+    GameObject::DestroyImmediate(fresh->gameObject());
+  }
+};
+
+TEST_F(GroupEquivalence, LaidOutStepByStepAsWhenBuiltAfresh) {
+  for (bool vertical : {true, false}) {
+    SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+    GroupSpec spec;
+    spec.vertical = vertical;
+    for (int i = 0; i < 5; ++i) {
+      GroupSpec::Kid k;
+      k.name = "k" + std::to_string(i);
+      k.min = {10.0f + i, 8.0f + 3 * i};
+      k.preferred = {30.0f + 7 * i, 25.5f + 5 * i};
+      spec.kids.push_back(k);
+    }
+    RectTransform* live = Build(spec, "Live");
+    auto* g = live->GetComponent<HorizontalOrVerticalLayoutGroup>();
+    Engine::Step(0.016f);
+    ExpectSameAsFresh(live, spec, "built");
+
+    auto kid = [&](const std::string& name) -> GroupSpec::Kid& {
+      for (auto& k : spec.kids)
+        if (k.name == name) return k;
+      throw std::runtime_error("no kid " + name);
+    };
+    auto element = [&](const std::string& name) { return Kid(live, name)->GetComponent<LayoutElement>(); };
+    struct Step {
+      const char* what;
+      std::function<void()> change;
+      int frames = 1;  // until the layout shows the change
+    };
+    std::vector<Step> steps = {
+        {"a child added",
+         [&] {
+           GroupSpec::Kid k;
+           k.name = "k5";
+           k.min = {12, 14};
+           k.preferred = {44, 33};
+           spec.kids.push_back(k);
+           AddKid(live, k);
+         }},
+        {"a child resized",
+         [&] {
+           kid("k1").preferred = {61, 47.25f};
+           element("k1")->setPreferredWidth(61);
+           element("k1")->setPreferredHeight(47.25f);
+         }},
+        {"a child deactivated",
+         [&] {
+           kid("k2").active = false;
+           Kid(live, "k2")->gameObject()->SetActive(false);
+         }},
+        {"children reordered",
+         [&] {
+           std::swap(spec.kids[0], spec.kids[4]);
+           Kid(live, "k4")->SetSiblingIndex(0);
+           Kid(live, "k0")->SetSiblingIndex(4);
+         }},
+        {"a child ignored",
+         [&] {
+           kid("k3").ignored = true;
+           element("k3")->setIgnoreLayout(true);
+         }},
+        {"a child's element destroyed at once (its own size counts)",
+         [&] {
+           kid("k5").element = false;
+           GameObject::DestroyImmediate(element("k5"));
+         }},
+        {"an element added to a child without one",
+         [&] {
+           GroupSpec::Kid& k = kid("k5");
+           k.element = true;
+           k.min = {5, 6};
+           k.preferred = {70, 20};
+           k.flexible = {1, 2};
+           SetElement(Kid(live, "k5")->gameObject()->AddComponent<LayoutElement>(), k);
+         }},
+        {"a child destroyed at the end of the frame",
+         [&] {
+           std::string name = "k1";
+           spec.kids.erase(std::find_if(spec.kids.begin(), spec.kids.end(), [&](auto& k) { return k.name == name; }));
+           GameObject::Destroy(Kid(live, name)->gameObject());
+         },
+         2},  // gone after the frame's layout pass: the next frame's pass lays out the rest
+        {"a child's element disabled",
+         [&] {
+           kid("k0").element = false;
+           element("k0")->setEnabled(false);
+         }},
+        {"padding and spacing",
+         [&] {
+           spec.padding = RectOffset(9, 2, 13, 1);
+           spec.spacing = 6.5f;
+           Configure(g, spec);
+         }},
+        {"alignment and force-expand",
+         [&] {
+           spec.alignment = TextAnchor::LowerRight;
+           spec.expandWidth = spec.expandHeight = true;
+           Configure(g, spec);
+         }},
+        {"sizes not controlled",
+         [&] {
+           spec.controlWidth = false;
+           spec.alignment = TextAnchor::MiddleCenter;
+           Configure(g, spec);
+           // An uncontrolled width is the child's own: give the live children theirs back.
+           for (const auto& k : spec.kids) Kid(live, k.name)->setSizeDelta(k.size);
+         }},
+        {"an uncontrolled child's own size",
+         [&] {
+           kid("k4").size = {35, 12};
+           Kid(live, "k4")->setSizeDelta({35, 12});
+           // (a rect's own size marks no layout: whoever changes it marks it)
+           LayoutRebuilder::MarkLayoutForRebuild(Kid(live, "k4"));
+         }},
+        {"reversed, both sizes controlled again",
+         [&] {
+           spec.reverse = true;
+           spec.controlWidth = true;
+           spec.expandWidth = false;
+           Configure(g, spec);
+         }},
+        {"the deactivated child back",
+         [&] {
+           kid("k2").active = true;
+           Kid(live, "k2")->gameObject()->SetActive(true);
+         }},
+    };
+    for (const Step& st : steps) {
+      st.change();
+      for (int f = 0; f < st.frames; ++f) Engine::Step(0.016f);
+      ExpectSameAsFresh(live, spec, st.what);
+      // A frame without changes leaves every child where it is.
+      Engine::Step(0.016f);
+      ExpectSameAsFresh(live, spec, std::string(st.what) + ", a frame later");
+    }
+    GameObject::DestroyImmediate(live->gameObject());
+  }
+}
+
+// Widens a rect the first time its own rect changes once armed.
+class WidenOnChange : public UIBehaviour {
+ public:
+  RectTransform* target = nullptr;
+  float width = 0;
+  void OnRectTransformDimensionsChange() override {
+    if (!target) return;
+    RectTransform* t = target;
+    target = nullptr;
+    t->setSizeDelta({width, t->sizeDelta().y});
+  }
+};
+
+// Placing a child tells its components, and one of them may resize the group: the children
+// placed after it are aligned in the group's new size.
+TEST_F(LayoutTest, ChildrenPlacedAfterTheGroupWasResizedAlignInItsNewSize) {
+  RectTransform* panel = Panel({200, 300});
+  auto* g = panel->gameObject()->AddComponent<VerticalLayoutGroup>();
+  g->setChildControlWidth(false);
+  g->setChildForceExpandWidth(false);
+  RectTransform* a = Rect("a", panel, {40, 20});
+  RectTransform* b = Rect("b", panel, {60, 20});
+  auto* widen = a->gameObject()->AddComponent<WidenOnChange>();
+  Engine::Step(0.016f);
+  EXPECT_NEAR(BoxIn(b).left, 0, 1e-3);
+
+  widen->target = panel;
+  widen->width = 300;
+  g->setChildAlignment(TextAnchor::UpperCenter);
+  Engine::Step(0.016f);
+  EXPECT_FLOAT_EQ(panel->rect().width, 300);
+  EXPECT_NEAR(BoxIn(a).left, (200 - 40) / 2.0f, 1e-3);  // placed before the group grew
+  EXPECT_NEAR(BoxIn(b).left, (300 - 60) / 2.0f, 1e-3);
 }
 
 TEST_F(LayoutTest, GridTable) {

@@ -1,0 +1,53 @@
+#pragma once
+// The layout roles of one game object: its components that are layout elements, controllers
+// (self controllers told apart), ignorers and groups, in component order. A layout pass asks
+// every rect for them several times and every group asks each child, so they are worked out
+// once from the components and kept with the object until its components change (any component
+// added anywhere, or any object destroyed). Whether a role is in force (its component active
+// and enabled) and what it answers are read live at each use.
+
+#include <typeinfo>
+#include <vector>
+
+#include "host/engine/core/behaviour.h"
+#include "host/engine/core/game_object.h"
+#include "host/engine/ui/interface_cast.h"
+#include "host/engine/ui/layout.h"
+#include "host/engine/ui/rect_transform.h"
+
+namespace engine::detail {
+
+struct LayoutRoles : GameObject::ComponentRecord {
+  template <class I>
+  struct Role {
+    Component* component = nullptr;
+    Behaviour* behaviour = nullptr;  // null for components that are not behaviours
+    I* role = nullptr;
+    // Not destroyed, and active and enabled (a behaviour) or on an object active in the hierarchy.
+    bool Active() const {
+      if (component->destroyed()) return false;
+      if (behaviour) return behaviour->isActiveAndEnabled();
+      return component->gameObject() && component->gameObject()->activeInHierarchy();
+    }
+  };
+  struct Controller : Role<ILayoutController> {
+    bool self = false;  // an ILayoutSelfController
+  };
+  std::vector<Role<ILayoutElement>> elements;
+  std::vector<Controller> controllers;
+  std::vector<Role<ILayoutIgnorer>> ignorers;
+  std::vector<Role<ILayoutGroup>> groups;
+};
+
+// The transform as a RectTransform, or null; the common case (exactly a RectTransform) is told
+// by its type alone.
+inline RectTransform* AsRect(Transform* t) {
+  if (t && &typeid(*t) == &typeid(RectTransform)) return static_cast<RectTransform*>(t);
+  return InterfaceCast<RectTransform>(t);
+}
+
+// The roles of the object as its components are now (the reference holds until a component is
+// added or an object destroyed: take what is needed before calling into any role).
+const LayoutRoles& LayoutRolesOf(GameObject* go);
+
+}  // namespace engine::detail
