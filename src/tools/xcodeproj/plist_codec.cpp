@@ -227,15 +227,25 @@ DictPtr XcodeProjectCodec::Decode(std::string&& text) {
   buffer_ = whole.buffer();
   s_ = whole.data();
   n_ = whole.size();
+  // Every view made takes one byte of the text at least: the references of all of them are
+  // counted at once, and those left unused given back at the end.
+  prepaid_ = n_ < (size_t{1} << 30) ? static_cast<uint32_t>(n_) : 0;
+  buffer_->refs.fetch_add(prepaid_, std::memory_order_relaxed);
+  auto settle = [&] {
+    if (prepaid_) buffer_->refs.fetch_sub(prepaid_, std::memory_order_acq_rel);
+    prepaid_ = 0;
+  };
   DictPtr root;
   try {
     root = DecodeBuffer();
   } catch (...) {
     entryStack_.clear();
     itemStack_.clear();
+    settle();
     buffer_ = nullptr;
     throw;
   }
+  settle();
   buffer_ = nullptr;
   s_ = nullptr;
   n_ = 0;
@@ -449,7 +459,7 @@ Text XcodeProjectCodec::ParseString(size_t start) {
     if (!hit) Fail("the string is not closed", start);
     pos_ = static_cast<size_t>(hit - s_);
     if (*hit == '"') {
-      Text t = Text::View(buffer_, from, pos_ - from);
+      Text t = ViewOf(from, pos_ - from);
       ++pos_;
       return t;
     }
@@ -483,7 +493,7 @@ DataValue XcodeProjectCodec::ParseData(size_t start) {
   }
   if (digits % 2) Fail("the data value has an odd number of hex digits", start);
   const size_t to = pos_++;
-  if (written && (to == from || s_[to - 1] != ' ')) return DataValue{Text::View(buffer_, from, to - from)};
+  if (written && (to == from || s_[to - 1] != ' ')) return DataValue{ViewOf(from, to - from)};
   std::string out;
   out.reserve(digits + digits / 8);
   size_t n = 0;
@@ -508,7 +518,7 @@ Value XcodeProjectCodec::ParseToken(bool asKey) {
   std::string_view token(s_ + start, pos_ - start);
   if (!asKey && token.size() != 24)
     if (auto i = ParseIntegerToken(token)) return *i;
-  return Text::View(buffer_, start, token.size());
+  return ViewOf(start, token.size());
 }
 
 // ---------------- encoder ----------------

@@ -65,6 +65,14 @@ class XcodeProjectCodec {
   DataValue ParseData(size_t start);
   Value ParseToken(bool asKey);
   void SkipWhitespace();
+  // A view of the text being read, its reference counted in advance while any are left.
+  Text ViewOf(size_t offset, size_t size) {
+    if (prepaid_) {
+      --prepaid_;
+      return Text::Counted(buffer_, offset, size);
+    }
+    return Text::View(buffer_, offset, size);
+  }
   bool SkipTrailing();
   [[noreturn]] void Fail(const std::string& what, size_t at) const;
   [[noreturn]] void FailAtEnd() const;
@@ -92,6 +100,7 @@ class XcodeProjectCodec {
   static constexpr size_t kPieceSize = 64 * 1024;
 
   TextBuffer* buffer_ = nullptr;
+  uint32_t prepaid_ = 0;
   const char* s_ = nullptr;
   size_t n_ = 0;
   size_t pos_ = 0;

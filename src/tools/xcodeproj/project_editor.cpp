@@ -463,8 +463,55 @@ void XcodeProjectEditor::ApplyMod(const ProjectModSpec& spec) {
   RebuildObjects();
 }
 
+bool XcodeProjectEditor::ObjectsAlreadyInOrder() {
+  if (!objects_ || !projectRecord_ || buildFiles_ || otherPhasesB_ || fileReferences_ || linkPhases_ || groups_ ||
+      otherRecordsA_ || resourcePhases_ || otherPhasesA_ || compilePhases_ || buildConfigurations_ || otherRecordsB_ ||
+      otherObjects_)
+    return false;
+  // The order the rebuild makes: by kind name (the project's own run before other objects of its
+  // kind), then by identifier. Anything a rebuild would change or refuse is left to it.
+  std::string_view lastKind, lastId;
+  bool lastRoot = false;
+  long rootAt = -1;
+  const auto& entries = objects_->entries();
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const auto& [id, value] = entries[i];
+    const DictPtr* dict = std::get_if<DictPtr>(&value);
+    if (!dict || !*dict || !IsObjectIdentifier(id.view())) return false;
+    const Value* kindValue = (*dict)->Count() && (*dict)->entries().front().first == names::kKindKey
+                                 ? &(*dict)->entries().front().second
+                                 : (*dict)->Find(names::kKindKey);
+    const Text* kindText = kindValue ? AsText(*kindValue) : nullptr;
+    if (!kindText) return false;
+    const bool root = id == rootObjectId_;
+    if (root) {
+      if (*kindText != names::kProjectKind) return false;
+      rootAt = static_cast<long>(i);
+    }
+    const std::string_view kind = root ? std::string_view(names::kPlainDictionarySection) : kindText->view();
+    if (i) {
+      if (kind < lastKind) return false;
+      if (kind == lastKind) {
+        if (root || (!lastRoot && !(lastId < id.view()))) return false;
+      }
+    }
+    lastKind = kind;
+    lastId = id.view();
+    lastRoot = root;
+  }
+  if (rootAt < 0) return false;
+  // The project is written from its record, as a rebuild does.
+  Value* project = objects_->Find(rootObjectId_.view());
+  if (!project) return false;
+  if (AsDict(*project) != projectRecord_->DataPtr()) *project = projectRecord_->DataPtr();
+  return true;
+}
+
 void XcodeProjectEditor::RebuildObjects() {
   if (!IsOpened()) throw XcodeProjectError("Xcode project: no project is open");
+  // A file as Xcode wrote it, with no view taken (nothing edited through one), stays as it is:
+  // its objects are already in the order below, and making a record of each would change nothing.
+  if (ObjectsAlreadyInOrder()) return;
   // Every view and the unmodelled objects are taken from the current objects first.
   TakeViewsInOneWalk();
   BuildFiles(); OtherPhasesB(); FileReferences(); LinkPhases(); Groups(); OtherRecordsA();

@@ -83,6 +83,9 @@ bool XcodeKeyLess(std::string_view a, std::string_view b) {
 
 namespace {
 constexpr size_t kIndexFrom = 12;
+// A large dictionary walks its entries for its first few look-ups (opening a project looks up two
+// objects and never more) and builds its index for the one after.
+constexpr uint32_t kWalksBeforeIndex = 4;
 
 }  // namespace
 
@@ -116,7 +119,8 @@ void RecordDictionary::Indexed(size_t position) const {
 }
 
 long RecordDictionary::Locate(std::string_view key) const {
-  if (entries_.size() < kIndexFrom) {
+  if (entries_.size() < kIndexFrom || (!index_ && walks_ < kWalksBeforeIndex)) {
+    if (entries_.size() >= kIndexFrom) ++walks_;
     for (size_t i = 0; i < entries_.size(); ++i) {
       const Text& k = entries_[i].first;
       if (k.size() == key.size() && (key.empty() || (k[0] == key[0] && k.view() == key))) return static_cast<long>(i);

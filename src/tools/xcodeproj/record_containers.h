@@ -77,6 +77,15 @@ class Text {
     t.Retain();
     return t;
   }
+  // The same view for a caller that has already counted it in the buffer's references (a
+  // decoder counts all its views at once instead of one by one).
+  static Text Counted(TextBuffer* buffer, size_t offset, size_t size) {
+    Text t;
+    t.buffer_ = buffer;
+    t.offset_ = static_cast<uint32_t>(offset);
+    t.size_ = static_cast<uint32_t>(size);
+    return t;
+  }
 
   const char* data() const { return buffer_ ? buffer_->bytes.data() + offset_ : ""; }
   // The buffer the text refers to (null for the empty text).
@@ -234,6 +243,8 @@ class RecordDictionary {
 
   std::vector<Entry> entries_;
   mutable std::unique_ptr<Index> index_;
+  // Look-ups a large dictionary has served by a plain walk: a few are cheaper than the index.
+  mutable uint32_t walks_ = 0;
 };
 
 // An ordered list of values.
