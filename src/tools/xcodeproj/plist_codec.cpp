@@ -32,7 +32,9 @@ struct CharClasses {
   bool space[256] = {};
   bool tokenEnd[256] = {};
   uint8_t bare[256] = {};  // 0: needs quotes; else 1, with kSlashOrUnderscore for / and _
+  bool escaped[256] = {};  // what a quoted text cannot hold as it stands
   constexpr CharClasses() {
+    for (unsigned char c : {'\\', '"', '\n', '\r', '\t'}) escaped[c] = true;
     for (unsigned char c : {' ', '\t', '\n', '\r', '\v', '\f'}) space[c] = tokenEnd[c] = true;
     for (unsigned char c : {';', ',', '=', '(', ')', '{', '}', '"', static_cast<char>(kEndMarker)}) tokenEnd[c] = true;
     // Xcode writes a text bare when it holds only letters, digits and _ $ . /
@@ -285,15 +287,13 @@ void XcodeProjectCodec::SkipWhitespace() {
     if (pos_ + 1 < n_ && s_[pos_] == '/') {
       if (s_[pos_ + 1] == '*') {
         // The closing marker may share the opening marker's star: "/*/" is a whole comment.
+        // Comments are short (the names after identifiers): a plain walk beats a search call.
         const char* end = nullptr;
-        for (size_t i = pos_ + 1; i + 1 < n_; ++i) {
-          const char* star = static_cast<const char*>(std::memchr(s_ + i, '*', n_ - i - 1));
-          if (!star) break;
-          if (star[1] == '/') {
-            end = star;
+        for (const char* q = s_ + pos_ + 1; q + 1 < s_ + n_; ++q) {
+          if (*q == '*' && q[1] == '/') {
+            end = q;
             break;
           }
-          i = static_cast<size_t>(star - s_);
         }
         if (!end) Fail("the comment is not closed", pos_);
         pos_ = static_cast<size_t>(end - s_) + 2;
@@ -714,7 +714,13 @@ void XcodeProjectCodec::WriteQuoted(std::string_view text) {
   // Texts keep the file's escapes; only what would break the quoted form is escaped: a lone
   // double quote, a trailing backslash, raw line breaks and tabs.
   out_ += '"';
-  if (text.find_first_of("\\\"\n\r\t") == std::string_view::npos) {
+  bool plain = true;
+  for (char c : text)
+    if (kClasses.escaped[static_cast<unsigned char>(c)]) {
+      plain = false;
+      break;
+    }
+  if (plain) {
     out_ += text;
   } else {
     for (size_t i = 0; i < text.size(); ++i) {

@@ -159,6 +159,12 @@ TEST(XcodeProjectCodec, QuotesTextsWhereXcodeDoesAndReadsThemBack) {
       {"say \"hi\"", "\"say \\\"hi\\\"\"", "say \\\"hi\\\""},
       {"ends\\", "\"ends\\\\\"", "ends\\\\"},
       {"two\nlines\r\tx", "\"two\\nlines\\r\\tx\"", "two\\nlines\\r\\tx"},
+      // Each of them alone in a text that needs quotes for nothing else.
+      {"a\tb", "\"a\\tb\"", "a\\tb"},
+      {"a\rb", "\"a\\rb\"", "a\\rb"},
+      {"a\nb", "\"a\\nb\"", "a\\nb"},
+      {"a\"b", "\"a\\\"b\"", "a\\\"b"},
+      {"a\\b", "\"a\\b\"", ""},
   };
   for (const auto& c : cases) {
     auto objects = std::make_shared<RecordDictionary>();
