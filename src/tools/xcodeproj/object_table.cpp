@@ -330,7 +330,7 @@ std::optional<std::string_view> XcodeObjectTable::CommentOf(std::string_view id,
 
 std::optional<std::string_view> XcodeObjectTable::CommentAt(size_t position, int depth) {
   Cached& cached = comments_[position];
-  if (cached.state) return cached.state == 2 ? std::optional<std::string_view>(cached.text) : std::nullopt;
+  if (cached.state) return cached.state == 2 ? std::optional<std::string_view>(cached.text()) : std::nullopt;
   const auto& [idText, valueRef] = objects_->entries()[position];
   const std::string_view id = idText.view();
   const Value* value = &valueRef;
@@ -425,7 +425,13 @@ std::optional<std::string_view> XcodeObjectTable::CommentAt(size_t position, int
   }();
   if (depth == 0 || result) {
     cached.state = result ? 2 : 1;
-    if (result) cached.text = *result;
+    // A comment longer than a size field holds is made again each time.
+    if (result && result->size() > UINT32_MAX) {
+      cached.state = 0;
+    } else if (result) {
+      cached.data = result->data();
+      cached.size = static_cast<uint32_t>(result->size());
+    }
   }
   return result;
 }

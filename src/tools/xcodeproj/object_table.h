@@ -100,8 +100,10 @@ class XcodeObjectTable {
   std::deque<std::string> composed_;
   // Comments by position in the objects, made once each (0 unknown, 1 none, 2 known).
   struct Cached {
-    std::string_view text;
+    const char* data = nullptr;
+    uint32_t size = 0;
     uint8_t state = 0;
+    std::string_view text() const { return {data, size}; }
   };
   std::vector<Cached> comments_;
 };

@@ -9,6 +9,7 @@
 #include "src/tools/xcodeproj/names.h"
 #include "src/tools/xcodeproj/object_table.h"
 #include "src/tools/xcodeproj/project_records.h"
+#include "src/tools/xcodeproj/text_files.h"
 #include "src/tools/xcodeproj/text_hash.h"
 
 namespace shell::xcodeproj {
@@ -262,12 +263,10 @@ DictPtr XcodeProjectCodec::DecodeBuffer() {
   open_.clear();
   entryStack_.clear();
   itemStack_.clear();
-  // Room for the entries and items being read, enough for the files Xcode writes, so that the
-  // stacks do not grow by copies; pages that stay unused are never touched. Beyond some millions
-  // the stacks grow as they need.
-  constexpr size_t kMostReserved = size_t{1} << 22;
-  entryStack_.reserve(std::min(n_ / 32, kMostReserved));
-  itemStack_.reserve(std::min(n_ / 64, kMostReserved));
+  // The stacks hold small dictionaries and lists being read; a large one moves to storage of its
+  // own (see ParseDictionary), so these stay small.
+  entryStack_.reserve(4096);
+  itemStack_.reserve(4096);
   Value root = ParseValue();
   if (std::holds_alternative<std::monostate>(root)) return nullptr;
   DictPtr dict = AsDict(root);
@@ -360,18 +359,39 @@ Value XcodeProjectCodec::ParseValue() {
   return ParseToken(false);
 }
 
+namespace {
+// A dictionary or list of this many entries leaves the shared stack for storage of its own,
+// which becomes its final storage: the objects dictionary is neither copied nor held twice.
+constexpr size_t kOwnStorageFrom = 512;
+}  // namespace
+
 DictPtr XcodeProjectCodec::ParseDictionary(size_t start) {
-  const size_t base = entryStack_.size();
+  std::vector<RecordDictionary::Entry>* stack = &entryStack_;
+  std::vector<RecordDictionary::Entry> own;
+  size_t base = entryStack_.size();
   KeySet keys;
   Text key;
   // Whether the current key has gone into the entry just added: a second value for it is then a
   // duplicate (the first one wins), and the key need not be copied.
   bool keyAdded = false;
   auto finish = [&] {
+    if (stack == &own) return std::make_shared<RecordDictionary>(std::move(own));
     std::vector<RecordDictionary::Entry> entries(std::make_move_iterator(entryStack_.begin() + base),
                                                  std::make_move_iterator(entryStack_.end()));
     entryStack_.resize(base);
     return std::make_shared<RecordDictionary>(std::move(entries));
+  };
+  // Room for the rest: an entry takes some tens of characters of the text at least (an object
+  // takes a line or more); pages that stay unused are never touched, and beyond the estimate
+  // the storage grows as it needs.
+  auto takeOwnStorage = [&] {
+    own.reserve(kOwnStorageFrom + (n_ - pos_) / 32);
+    AdviseLargePages(own.data(), own.capacity() * sizeof(RecordDictionary::Entry));
+    own.assign(std::make_move_iterator(entryStack_.begin() + base), std::make_move_iterator(entryStack_.end()));
+    entryStack_.resize(base);
+    stack = &own;
+    base = 0;
+    keys = KeySet();
   };
   (void)start;
   while (true) {
@@ -382,10 +402,11 @@ DictPtr XcodeProjectCodec::ParseDictionary(size_t start) {
     if (c == '=') {
       ++pos_;
       Value v = ParseValue();
-      if (!keyAdded && !keys.Contains(entryStack_, base, key.view())) {
-        entryStack_.emplace_back(std::move(key), std::move(v));
-        keys.Added(entryStack_, base);
+      if (!keyAdded && !keys.Contains(*stack, base, key.view())) {
+        stack->emplace_back(std::move(key), std::move(v));
+        keys.Added(*stack, base);
         keyAdded = true;
+        if (stack != &own && stack->size() - base >= kOwnStorageFrom) takeOwnStorage();
       }
     } else if (c == '}') {
       ++pos_;
@@ -414,8 +435,11 @@ DictPtr XcodeProjectCodec::ParseDictionary(size_t start) {
 }
 
 ListPtr XcodeProjectCodec::ParseArray(size_t start) {
+  std::vector<Value>* stack = &itemStack_;
+  std::vector<Value> own;
   const size_t base = itemStack_.size();
   auto finish = [&] {
+    if (stack == &own) return std::make_shared<RecordList>(std::move(own));
     std::vector<Value> items(std::make_move_iterator(itemStack_.begin() + base),
                              std::make_move_iterator(itemStack_.end()));
     itemStack_.resize(base);
@@ -441,7 +465,13 @@ ListPtr XcodeProjectCodec::ParseArray(size_t start) {
       Debug::Log("Xcode project: end marker inside a list " + partial->DebugText());
       return partial;
     }
-    itemStack_.push_back(ParseValue());
+    stack->push_back(ParseValue());
+    if (stack != &own && itemStack_.size() - base >= kOwnStorageFrom) {
+      own.reserve(kOwnStorageFrom * 8);
+      own.assign(std::make_move_iterator(itemStack_.begin() + base), std::make_move_iterator(itemStack_.end()));
+      itemStack_.resize(base);
+      stack = &own;
+    }
   }
 }
 
@@ -763,12 +793,17 @@ void XcodeProjectCodec::WriteBreak(bool readable) {
 
 namespace {
 // A text inside a comment: "*/" (which would close the comment early) is written "* /".
+// Comment texts are short (names): a plain walk beats a search call.
 void AppendCommentText(std::string& out, std::string_view s) {
-  for (size_t p; (p = s.find("*/")) != std::string_view::npos; s.remove_prefix(p + 2)) {
-    out += s.substr(0, p);
-    out += "* /";
+  size_t from = 0;
+  for (size_t i = 0; i + 1 < s.size(); ++i) {
+    if (s[i] == '*' && s[i + 1] == '/') {
+      out.append(s.data() + from, i - from);
+      out += std::string_view("* /");
+      from = ++i + 1;
+    }
   }
-  out += s;
+  out.append(s.data() + from, s.size() - from);
 }
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "src/tools/xcodeproj/record_containers.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "src/tools/xcodeproj/names.h"
 #include "src/tools/xcodeproj/project_records.h"
@@ -121,9 +122,18 @@ void RecordDictionary::Indexed(size_t position) const {
 long RecordDictionary::Locate(std::string_view key) const {
   if (entries_.size() < kIndexFrom || (!index_ && walks_ < kWalksBeforeIndex)) {
     if (entries_.size() >= kIndexFrom) ++walks_;
+    // Keys of one dictionary mostly share their first characters (object identifiers) and
+    // differ in their last: that one is tried before the whole key.
+    const size_t n = key.size();
+    if (n == 0) {
+      for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].first.empty()) return static_cast<long>(i);
+      return -1;
+    }
+    const char last = key[n - 1];
     for (size_t i = 0; i < entries_.size(); ++i) {
       const Text& k = entries_[i].first;
-      if (k.size() == key.size() && (key.empty() || (k[0] == key[0] && k.view() == key))) return static_cast<long>(i);
+      if (k.size() == n && k[n - 1] == last && std::memcmp(k.data(), key.data(), n) == 0) return static_cast<long>(i);
     }
     return -1;
   }

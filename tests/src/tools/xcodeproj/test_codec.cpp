@@ -357,8 +357,10 @@ TEST(XcodeProjectCodec, KeyGivenTwiceKeepsTheFirstValue) {
     int keys;
     int runs;  // 0: shuffled
   };
-  const Case cases[] = {{"small", 6, 1}, {"rising", 300, 1}, {"three runs", 300, 3},
-                        {"falling", 40, 40}, {"shuffled", 500, 0}};
+  // The large ones outgrow the reader's shared stack while their keys are read.
+  const Case cases[] = {{"small", 6, 1},          {"rising", 300, 1},         {"three runs", 300, 3},
+                        {"falling", 40, 40},      {"shuffled", 500, 0},       {"large, rising", 3000, 1},
+                        {"large, 20 runs", 3000, 20}, {"large, shuffled", 2500, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<int> order(static_cast<size_t>(c.keys));
@@ -393,6 +395,32 @@ TEST(XcodeProjectCodec, KeyGivenTwiceKeepsTheFirstValue) {
       EXPECT_EQ(TextOf(d, expected[n]), "first" + std::to_string(order[n]));
     }
   }
+}
+
+// Long lists keep every item in order, within a dictionary and a list that are being read on
+// both sides of them, and with a long list inside a long list.
+TEST(XcodeProjectCodec, LongListsKeepTheirItemsInOrder) {
+  std::string inner = "(";
+  for (int i = 0; i < 1500; ++i) inner += "i" + std::to_string(i) + ", ";
+  inner += ")";
+  std::string outer = "(first, ";
+  for (int i = 0; i < 700; ++i) outer += "o" + std::to_string(i) + ", ";
+  outer += inner + ", last, )";
+  DictPtr d = DecodeBody("{a = 1; list = " + outer + "; b = (x, y); z = 2; }");
+  ASSERT_TRUE(d);
+  EXPECT_EQ(TextOf(d, "a"), "int:1");
+  EXPECT_EQ(TextOf(d, "z"), "int:2");
+  ASSERT_EQ(AsList(d->Get("b"))->Count(), 2u);
+  ListPtr list = AsList(d->Get("list"));
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->Count(), 703u);
+  EXPECT_EQ(AsText(list->At(0))->str(), "first");
+  for (int i = 0; i < 700; ++i) EXPECT_EQ(AsText(list->At(static_cast<size_t>(i) + 1))->str(), "o" + std::to_string(i));
+  ListPtr nested = AsList(list->At(701));
+  ASSERT_TRUE(nested);
+  ASSERT_EQ(nested->Count(), 1500u);
+  for (int i = 0; i < 1500; ++i) EXPECT_EQ(AsText(nested->At(static_cast<size_t>(i)))->str(), "i" + std::to_string(i));
+  EXPECT_EQ(AsText(list->At(702))->str(), "last");
 }
 
 // Comments do not depend on the order of the objects: shuffled objects, an identifier given
