@@ -95,7 +95,7 @@ inline bool KeyLess(uint64_t high, uint32_t low, uint64_t h2, uint32_t l2) {
 
 }  // namespace
 
-void XcodeObjectTable::PackedIndex::Build(const std::vector<RecordDictionary::Entry>& entries) {
+void XcodeObjectTable::PackedIndex::Build(const RecordDictionary::Entries& entries) {
   keys.clear();
   keys.reserve(entries.size());
   for (size_t i = 0; i < entries.size(); ++i) {

@@ -71,7 +71,7 @@ class XcodeObjectTable {
     mutable size_t nextFinger = 0;
     // Whether two objects share an identifier (the first one counts, as in the dictionary).
     bool duplicates = false;
-    void Build(const std::vector<RecordDictionary::Entry>& entries);
+    void Build(const RecordDictionary::Entries& entries);
     // The position, -1 when no object has the identifier, -2 for a text of another shape.
     long Find(std::string_view id) const;
   };

@@ -61,7 +61,7 @@ inline bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 // characters only when that matches and growing the set reads no key at all.
 class KeySet {
  public:
-  bool Contains(const std::vector<RecordDictionary::Entry>& stack, size_t base, std::string_view key) {
+  bool Contains(const RecordDictionary::Entries& stack, size_t base, std::string_view key) {
     size_t count = stack.size() - base;
     if (count < 16) {
       for (size_t i = base; i < stack.size(); ++i)
@@ -90,7 +90,7 @@ class KeySet {
     return false;
   }
   // Records the entry just pushed (when the set is in use), after Contains said it is new.
-  void Added(const std::vector<RecordDictionary::Entry>& stack, size_t base) {
+  void Added(const RecordDictionary::Entries& stack, size_t base) {
     if (!started_) return;
     if (slots_.empty()) {
       if (newRun_) runs_.push_back(stack.size() - 1);
@@ -104,7 +104,7 @@ class KeySet {
 
  private:
   static constexpr size_t kMaxRuns = 8;
-  void Start(const std::vector<RecordDictionary::Entry>& stack, size_t base) {
+  void Start(const RecordDictionary::Entries& stack, size_t base) {
     started_ = true;
     runs_.assign(1, base);
     highest_ = base;
@@ -119,7 +119,7 @@ class KeySet {
     uint32_t hash = 0;
   };
   static uint32_t Hash(std::string_view s) { return static_cast<uint32_t>(HashText(s)); }
-  void Build(const std::vector<RecordDictionary::Entry>& stack, size_t base) {
+  void Build(const RecordDictionary::Entries& stack, size_t base) {
     size_t size = 64;
     while (size < (stack.size() - base + 1) * 2) size *= 2;
     slots_.assign(size, Slot{});
@@ -238,6 +238,14 @@ DictPtr XcodeProjectCodec::Decode(std::string&& text) {
     if (prepaid_) buffer_->refs.fetch_sub(prepaid_, std::memory_order_acq_rel);
     prepaid_ = 0;
   };
+  // The containers go into an arena of their own; about as large as the text for a file as
+  // Xcode writes it (address space only until used).
+  arena_ = new NodeArena(n_ + n_ / 2);
+  auto done = [&] {
+    arena_->Seal();
+    NodeArena::Release(arena_);
+    arena_ = nullptr;
+  };
   DictPtr root;
   try {
     root = DecodeBuffer();
@@ -245,10 +253,12 @@ DictPtr XcodeProjectCodec::Decode(std::string&& text) {
     entryStack_.clear();
     itemStack_.clear();
     settle();
+    done();
     buffer_ = nullptr;
     throw;
   }
   settle();
+  done();
   buffer_ = nullptr;
   s_ = nullptr;
   n_ = 0;
@@ -366,8 +376,8 @@ constexpr size_t kOwnStorageFrom = 512;
 }  // namespace
 
 DictPtr XcodeProjectCodec::ParseDictionary(size_t start) {
-  std::vector<RecordDictionary::Entry>* stack = &entryStack_;
-  std::vector<RecordDictionary::Entry> own;
+  RecordDictionary::Entries* stack = &entryStack_;
+  RecordDictionary::Entries own;
   size_t base = entryStack_.size();
   KeySet keys;
   Text key;
@@ -375,11 +385,12 @@ DictPtr XcodeProjectCodec::ParseDictionary(size_t start) {
   // duplicate (the first one wins), and the key need not be copied.
   bool keyAdded = false;
   auto finish = [&] {
-    if (stack == &own) return std::make_shared<RecordDictionary>(std::move(own));
-    std::vector<RecordDictionary::Entry> entries(std::make_move_iterator(entryStack_.begin() + base),
-                                                 std::make_move_iterator(entryStack_.end()));
+    const NodeAllocator<RecordDictionary> node(arena_);
+    if (stack == &own) return std::allocate_shared<RecordDictionary>(node, std::move(own));
+    RecordDictionary::Entries entries(std::make_move_iterator(entryStack_.begin() + base),
+                                      std::make_move_iterator(entryStack_.end()), NodeAllocator<RecordDictionary::Entry>(arena_));
     entryStack_.resize(base);
-    return std::make_shared<RecordDictionary>(std::move(entries));
+    return std::allocate_shared<RecordDictionary>(node, std::move(entries));
   };
   // Room for the rest: an entry takes some tens of characters of the text at least (an object
   // takes a line or more); pages that stay unused are never touched, and beyond the estimate
@@ -435,15 +446,16 @@ DictPtr XcodeProjectCodec::ParseDictionary(size_t start) {
 }
 
 ListPtr XcodeProjectCodec::ParseArray(size_t start) {
-  std::vector<Value>* stack = &itemStack_;
-  std::vector<Value> own;
+  RecordList::Items* stack = &itemStack_;
+  RecordList::Items own;
   const size_t base = itemStack_.size();
   auto finish = [&] {
-    if (stack == &own) return std::make_shared<RecordList>(std::move(own));
-    std::vector<Value> items(std::make_move_iterator(itemStack_.begin() + base),
-                             std::make_move_iterator(itemStack_.end()));
+    const NodeAllocator<RecordList> node(arena_);
+    if (stack == &own) return std::allocate_shared<RecordList>(node, std::move(own));
+    RecordList::Items items(std::make_move_iterator(itemStack_.begin() + base),
+                            std::make_move_iterator(itemStack_.end()), NodeAllocator<Value>(arena_));
     itemStack_.resize(base);
-    return std::make_shared<RecordList>(std::move(items));
+    return std::allocate_shared<RecordList>(node, std::move(items));
   };
   (void)start;
   while (true) {

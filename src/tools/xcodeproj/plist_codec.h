@@ -108,8 +108,10 @@ class XcodeProjectCodec {
   bool endMarkerSeen_ = false;
   // Start offsets of the dictionaries and lists being read (for errors at the end of the text).
   std::vector<size_t> open_;
-  std::vector<RecordDictionary::Entry> entryStack_;
-  std::vector<Value> itemStack_;
+  RecordDictionary::Entries entryStack_;
+  RecordList::Items itemStack_;
+  // Where the containers being read are made.
+  NodeArena* arena_ = nullptr;
 
   std::unique_ptr<XcodeObjectTable> table_;
   std::string section_;

@@ -525,12 +525,12 @@ void XcodeProjectEditor::RebuildObjects() {
   // order first and their entries then made in place, once each.
   struct Run {
     std::string_view kind;
-    std::function<void(std::vector<RecordDictionary::Entry>&)> fill;
+    std::function<void(RecordDictionary::Entries&)> fill;
     size_t size;
   };
   std::vector<Run> runs;
   auto take = [&](const char* kind, const auto& view) {
-    runs.push_back(Run{kind, [&view](std::vector<RecordDictionary::Entry>& out) {
+    runs.push_back(Run{kind, [&view](RecordDictionary::Entries& out) {
                          for (const auto& [id, record] : view) out.emplace_back(id, RecordPtr(record));
                        },
                        view.size()});
@@ -546,7 +546,7 @@ void XcodeProjectEditor::RebuildObjects() {
   take(CompilePhaseRecord::kKindName, *compilePhases_);
   take(BuildConfigurationRecord::kKindName, *buildConfigurations_);
   take(OtherRecordB::kKindName, *otherRecordsB_);
-  runs.push_back(Run{names::kPlainDictionarySection, [&](std::vector<RecordDictionary::Entry>& out) {
+  runs.push_back(Run{names::kPlainDictionarySection, [&](RecordDictionary::Entries& out) {
                        out.emplace_back(rootObjectId_, projectRecord_->DataPtr());  // the project as its own dictionary
                      },
                      1});
@@ -562,7 +562,7 @@ void XcodeProjectEditor::RebuildObjects() {
   for (const auto& [kind, at] : otherRuns) otherKinds[at] = kind;
   for (size_t r = 0; r < otherMembers.size(); ++r) {
     const std::vector<size_t>& members = otherMembers[r];
-    runs.push_back(Run{otherKinds[r], [&others, &members](std::vector<RecordDictionary::Entry>& out) {
+    runs.push_back(Run{otherKinds[r], [&others, &members](RecordDictionary::Entries& out) {
                          for (size_t i : members) out.emplace_back(others[i].first, others[i].second);
                        },
                        members.size()});
@@ -571,7 +571,7 @@ void XcodeProjectEditor::RebuildObjects() {
   auto byId = [](const RecordDictionary::Entry& a, const RecordDictionary::Entry& b) { return a.first < b.first; };
   size_t total = 0;
   for (const auto& run : runs) total += run.size;
-  std::vector<RecordDictionary::Entry> entries;
+  RecordDictionary::Entries entries;
   entries.reserve(total);
   for (const auto& run : runs) {
     const size_t from = entries.size();

@@ -1,10 +1,14 @@
 #include "src/tools/xcodeproj/record_containers.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "src/tools/xcodeproj/names.h"
 #include "src/tools/xcodeproj/project_records.h"
+#include "src/tools/xcodeproj/text_files.h"
 #include "src/tools/xcodeproj/text_hash.h"
 
 namespace shell::xcodeproj {
@@ -21,6 +25,40 @@ Text::Text(std::string&& s) {
   size_ = static_cast<uint32_t>(s.size());
   buffer_ = new TextBuffer(std::move(s));
   buffer_->refs.store(1, std::memory_order_relaxed);
+}
+
+// ---- NodeArena ----
+
+namespace {
+constexpr size_t kSmallestRegion = size_t{64} << 10;
+constexpr size_t kLargestRegion = size_t{1} << 34;
+}  // namespace
+
+NodeArena::NodeArena(size_t expected) : nextRegion_(std::clamp(expected, kSmallestRegion, kLargestRegion)) {}
+
+NodeArena::~NodeArena() {
+  for (const Region& r : regions_) munmap(r.base, r.size);
+}
+
+void NodeArena::AddRegion(size_t atLeast) {
+  const size_t page = 4096;
+  size_t size = std::max(nextRegion_, (atLeast + page - 1) & ~(page - 1));
+  void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  // The end of the last region is left unused: only what is cut from it is ever touched.
+  regions_.push_back(Region{static_cast<char*>(p), size});
+  AdviseLargePages(p, size);
+  next_ = static_cast<char*>(p);
+  end_ = next_ + size;
+  // Beyond the estimate the tree grows by a quarter of it at a time.
+  if (regions_.size() == 1) nextRegion_ = std::max(kSmallestRegion * 16, size / 4);
+}
+
+bool NodeArena::Owns(const void* p) const {
+  const char* c = static_cast<const char*>(p);
+  for (const Region& r : regions_)
+    if (c >= r.base && c < r.base + r.size) return true;
+  return false;
 }
 
 bool ValuesEqual(const Value& a, const Value& b) {

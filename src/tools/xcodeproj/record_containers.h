@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -130,6 +131,94 @@ class Text {
   uint32_t size_ = 0;
 };
 
+// Storage for the containers of one decoded tree: their blocks are cut in turn from a few large
+// regions instead of one heap allocation each, and given back all at once when the last
+// container made in it is gone. Only its maker allocates in it, until it seals it; after that
+// the containers it holds allocate on the heap when they grow.
+class NodeArena {
+ public:
+  // Room for about `expected` bytes at first (address space only: pages nothing uses are never
+  // touched). The maker holds the first reference.
+  explicit NodeArena(size_t expected);
+  NodeArena(const NodeArena&) = delete;
+  NodeArena& operator=(const NodeArena&) = delete;
+
+  static void Retain(NodeArena* arena) {
+    if (arena) arena->refs_.fetch_add(1, std::memory_order_relaxed);
+  }
+  static void Release(NodeArena* arena) {
+    if (arena && arena->refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete arena;
+  }
+  // A block of `bytes` (8-byte aligned); null once sealed.
+  void* Allocate(size_t bytes) {
+    bytes = (bytes + 7) & ~size_t{7};
+    if (sealed_) return nullptr;
+    if (static_cast<size_t>(end_ - next_) < bytes) AddRegion(bytes);
+    void* p = next_;
+    next_ += bytes;
+    return p;
+  }
+  bool Owns(const void* p) const;
+  void Seal() { sealed_ = true; }
+
+ private:
+  ~NodeArena();
+  void AddRegion(size_t atLeast);
+  struct Region {
+    char* base;
+    size_t size;
+  };
+  std::atomic<uint32_t> refs_{1};
+  bool sealed_ = false;
+  char* next_ = nullptr;
+  char* end_ = nullptr;
+  size_t nextRegion_;
+  std::vector<Region> regions_;
+};
+
+// The allocator of the containers' storage: from an arena while it is being filled, else the
+// heap. Copies of a container allocate on the heap.
+template <class T>
+class NodeAllocator {
+ public:
+  using value_type = T;
+  using propagate_on_container_copy_assignment = std::false_type;
+  using propagate_on_container_move_assignment = std::true_type;
+  using propagate_on_container_swap = std::true_type;
+  static_assert(alignof(T) <= 8, "arena blocks are 8-byte aligned");
+
+  NodeAllocator() noexcept = default;
+  explicit NodeAllocator(NodeArena* arena) noexcept : arena_(arena) { NodeArena::Retain(arena_); }
+  NodeAllocator(const NodeAllocator& o) noexcept : arena_(o.arena_) { NodeArena::Retain(arena_); }
+  template <class U>
+  NodeAllocator(const NodeAllocator<U>& o) noexcept : arena_(o.arena()) {  // NOLINT: rebinding
+    NodeArena::Retain(arena_);
+  }
+  NodeAllocator& operator=(const NodeAllocator& o) noexcept {
+    NodeArena::Retain(o.arena_);
+    NodeArena::Release(arena_);
+    arena_ = o.arena_;
+    return *this;
+  }
+  ~NodeAllocator() { NodeArena::Release(arena_); }
+
+  T* allocate(size_t n) {
+    if (arena_)
+      if (void* p = arena_->Allocate(n * sizeof(T))) return static_cast<T*>(p);
+    return static_cast<T*>(::operator new(n * sizeof(T)));
+  }
+  void deallocate(T* p, size_t) noexcept {
+    if (arena_ && arena_->Owns(p)) return;  // given back with the arena
+    ::operator delete(p);
+  }
+  NodeAllocator select_on_container_copy_construction() const { return NodeAllocator(); }
+  NodeArena* arena() const { return arena_; }
+  friend bool operator==(const NodeAllocator& a, const NodeAllocator& b) { return a.arena_ == b.arena_; }
+
+ private:
+  NodeArena* arena_ = nullptr;
+};
+
 class RecordDictionary;
 class RecordList;
 class XcodeProjectObject;
@@ -186,6 +275,7 @@ bool XcodeKeyLess(std::string_view a, std::string_view b);
 class RecordDictionary {
  public:
   using Entry = std::pair<Text, Value>;
+  using Entries = std::vector<Entry, NodeAllocator<Entry>>;
 
   RecordDictionary() = default;
   RecordDictionary(const RecordDictionary& o) : entries_(o.entries_) {}
@@ -194,7 +284,7 @@ class RecordDictionary {
     index_.reset();
     return *this;
   }
-  explicit RecordDictionary(std::vector<Entry> entries) : entries_(std::move(entries)) {}
+  explicit RecordDictionary(Entries entries) : entries_(std::move(entries)) {}
   ~RecordDictionary();
 
   // Adds an entry; an error when the key is present.
@@ -221,10 +311,10 @@ class RecordDictionary {
   void SortKeys();
   std::string DebugText() const;
 
-  std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
-  std::vector<Entry>::const_iterator end() const { return entries_.end(); }
-  const std::vector<Entry>& entries() const { return entries_; }
-  std::vector<Entry>& mutable_entries() {
+  Entries::const_iterator begin() const { return entries_.begin(); }
+  Entries::const_iterator end() const { return entries_.end(); }
+  const Entries& entries() const { return entries_; }
+  Entries& mutable_entries() {
     index_.reset();
     return entries_;
   }
@@ -241,7 +331,7 @@ class RecordDictionary {
   long Locate(std::string_view key) const;
   void Indexed(size_t position) const;
 
-  std::vector<Entry> entries_;
+  Entries entries_;
   mutable std::unique_ptr<Index> index_;
   // Look-ups a large dictionary has served by a plain walk: a few are cheaper than the index.
   mutable uint32_t walks_ = 0;
@@ -250,9 +340,11 @@ class RecordDictionary {
 // An ordered list of values.
 class RecordList {
  public:
+  using Items = std::vector<Value, NodeAllocator<Value>>;
+
   RecordList() = default;
   explicit RecordList(Value first) { items_.push_back(std::move(first)); }
-  explicit RecordList(std::vector<Value> items) : items_(std::move(items)) {}
+  explicit RecordList(Items items) : items_(std::move(items)) {}
 
   void Append(Value v) { items_.push_back(std::move(v)); }
   // Removes the first equal element; true when one was removed.
@@ -263,11 +355,11 @@ class RecordList {
   Value& At(size_t i) { return items_.at(i); }
   std::string DebugText() const;
 
-  std::vector<Value>::const_iterator begin() const { return items_.begin(); }
-  std::vector<Value>::const_iterator end() const { return items_.end(); }
+  Items::const_iterator begin() const { return items_.begin(); }
+  Items::const_iterator end() const { return items_.end(); }
 
  private:
-  std::vector<Value> items_;
+  Items items_;
 };
 
 // The same map enumerated in ascending key order.

@@ -433,7 +433,7 @@ TEST(XcodeProjectCodec, CommentsWhateverTheOrderOfTheObjects) {
     return std::string(buf);
   };
   const int files = 60;
-  std::vector<RecordDictionary::Entry> entries;
+  RecordDictionary::Entries entries;
   auto sources = std::make_shared<RecordList>();
   auto frameworks = std::make_shared<RecordList>();
   for (int i = 0; i < files; ++i) {
