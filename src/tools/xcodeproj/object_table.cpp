@@ -26,7 +26,7 @@ std::optional<std::string_view> TextAt(const RecordDictionary& d, const char* ke
 
 std::string_view KindOf(const RecordDictionary& d) {
   // The kind key is the first entry of every object the project file holds.
-  if (d.Count() && d.entries().front().first == names::kKindKey)
+  if (d.Count() && d.entries().front().first.view() == std::string_view(names::kKindKey))
     if (const Text* t = AsText(d.entries().front().second)) return t->view();
   auto t = TextAt(d, names::kKindKey);
   return t ? *t : std::string_view();

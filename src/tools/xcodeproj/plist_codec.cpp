@@ -589,7 +589,7 @@ std::optional<std::string> XcodeProjectCodec::Encode(const RecordDictionary& roo
   out_.clear();
   out_.reserve(std::max<size_t>(20000, sizeHint_ + sizeHint_ / 8));
   if (!EncodeRoot(root, readable)) return std::nullopt;
-  return std::move(out_);
+  return out_.Take();
 }
 
 bool XcodeProjectCodec::EncodeTo(const RecordDictionary& root, bool readable,
@@ -607,13 +607,12 @@ bool XcodeProjectCodec::EncodeTo(const RecordDictionary& root, bool readable,
     throw;
   }
   sink_ = nullptr;
-  out_.clear();
-  out_.shrink_to_fit();
+  out_.Release();
   return ok;
 }
 
 void XcodeProjectCodec::Flush() {
-  if (!out_.empty()) (*sink_)(out_);
+  if (!out_.empty()) (*sink_)(out_.view());
   out_.clear();
 }
 
@@ -669,7 +668,7 @@ std::string_view ObjectKind(const Value& v) {
   const RecordDictionary* d = nullptr;
   if (auto p = std::get_if<DictPtr>(&v)) d = p->get();
   if (!d) return {};
-  if (d->Count() && d->entries().front().first == names::kKindKey)
+  if (d->Count() && d->entries().front().first.view() == std::string_view(names::kKindKey))
     if (const Text* t = AsText(d->entries().front().second)) return t->view();
   if (const Value* k = d->Find(names::kKindKey))
     if (const Text* t = AsText(*k)) return t->view();
@@ -806,7 +805,7 @@ void XcodeProjectCodec::WriteBreak(bool readable) {
 namespace {
 // A text inside a comment: "*/" (which would close the comment early) is written "* /".
 // Comment texts are short (names): a plain walk beats a search call.
-void AppendCommentText(std::string& out, std::string_view s) {
+void AppendCommentText(OutputText& out, std::string_view s) {
   size_t from = 0;
   for (size_t i = 0; i + 1 < s.size(); ++i) {
     if (s[i] == '*' && s[i + 1] == '/') {

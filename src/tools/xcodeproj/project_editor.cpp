@@ -478,7 +478,7 @@ bool XcodeProjectEditor::ObjectsAlreadyInOrder() {
     const auto& [id, value] = entries[i];
     const DictPtr* dict = std::get_if<DictPtr>(&value);
     if (!dict || !*dict || !IsObjectIdentifier(id.view())) return false;
-    const Value* kindValue = (*dict)->Count() && (*dict)->entries().front().first == names::kKindKey
+    const Value* kindValue = (*dict)->Count() && (*dict)->entries().front().first.view() == std::string_view(names::kKindKey)
                                  ? &(*dict)->entries().front().second
                                  : (*dict)->Find(names::kKindKey);
     const Text* kindText = kindValue ? AsText(*kindValue) : nullptr;
@@ -490,8 +490,9 @@ bool XcodeProjectEditor::ObjectsAlreadyInOrder() {
     }
     const std::string_view kind = root ? std::string_view(names::kPlainDictionarySection) : kindText->view();
     if (i) {
-      if (kind < lastKind) return false;
-      if (kind == lastKind) {
+      const int order = kind.compare(lastKind);
+      if (order < 0) return false;
+      if (order == 0) {
         if (root || (!lastRoot && !(lastId < id.view()))) return false;
       }
     }

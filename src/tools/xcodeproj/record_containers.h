@@ -122,8 +122,10 @@ class Text {
   }
   void RetainOther() const { Retain(); }
   void Release() {
-    if (buffer_ && buffer_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete buffer_;
-    buffer_ = nullptr;
+    if (buffer_) {
+      if (buffer_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete buffer_;
+      buffer_ = nullptr;
+    }
   }
 
   TextBuffer* buffer_ = nullptr;
@@ -378,11 +380,18 @@ class SortedRecordDictionary {
 };
 
 // The object-identifier test: exactly 24 characters of 0-9 and A-F.
+struct IdentifierDigits {
+  uint8_t other[256] = {};  // 1 for what is no digit of an identifier
+  constexpr IdentifierDigits() {
+    for (int c = 0; c < 256; ++c) other[c] = !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'));
+  }
+};
+inline constexpr IdentifierDigits kIdentifierDigits;
 inline bool IsObjectIdentifier(std::string_view text) {
   if (text.size() != 24) return false;
-  for (char c : text)
-    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
-  return true;
+  uint8_t other = 0;
+  for (char c : text) other |= kIdentifierDigits.other[static_cast<unsigned char>(c)];
+  return !other;
 }
 
 }  // namespace shell::xcodeproj
