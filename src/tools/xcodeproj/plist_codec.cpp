@@ -5,6 +5,10 @@
 #include <cstring>
 #include <typeinfo>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "host/engine/core/log.h"
 #include "src/tools/xcodeproj/names.h"
 #include "src/tools/xcodeproj/object_table.h"
@@ -48,6 +52,57 @@ struct CharClasses {
   }
 };
 constexpr CharClasses kClasses;
+
+// Sixteen characters at a time where the machine has the instructions for it: the reader's
+// longest walks are over tokens and comments.
+#if defined(__SSE2__)
+// Bit i set when p[i] is one of the characters Xcode writes bare ([0-9A-Za-z_$./]).
+inline unsigned BareMask16(const char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i lower = _mm_or_si128(v, _mm_set1_epi8(0x20));
+  const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)),
+                                       _mm_cmplt_epi8(lower, _mm_set1_epi8('z' + 1)));
+  const __m128i digit =
+      _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1)));
+  const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('_')), _mm_cmpeq_epi8(v, _mm_set1_epi8('$'))),
+                                     _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')), _mm_cmpeq_epi8(v, _mm_set1_epi8('/'))));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), marks)));
+}
+// Bit i set when p[i] is c.
+inline unsigned CharMask16(const char* p, char c) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(c))));
+}
+#endif
+
+// The first character from p on (before end) that Xcode would not write bare.
+inline const char* SkipBare(const char* p, const char* end) {
+#if defined(__SSE2__)
+  while (end - p >= 16) {
+    const unsigned other = ~BareMask16(p) & 0xFFFFu;
+    if (other) return p + __builtin_ctz(other);
+    p += 16;
+  }
+#endif
+  while (p < end && kClasses.bare[static_cast<unsigned char>(*p)]) ++p;
+  return p;
+}
+
+// The first "*/" from p on (before end), null when none.
+inline const char* FindCommentClose(const char* p, const char* end) {
+#if defined(__SSE2__)
+  while (end - p >= 17) {  // the character after the sixteenth is read too
+    for (unsigned stars = CharMask16(p, '*'); stars; stars &= stars - 1) {
+      const char* star = p + __builtin_ctz(stars);
+      if (star[1] == '/') return star;
+    }
+    p += 16;
+  }
+#endif
+  for (; p + 1 < end; ++p)
+    if (*p == '*' && p[1] == '/') return p;
+  return nullptr;
+}
 
 inline bool IsSpace(char c) { return kClasses.space[static_cast<unsigned char>(c)]; }
 inline bool IsTokenEnd(char c) { return kClasses.tokenEnd[static_cast<unsigned char>(c)]; }
@@ -178,6 +233,11 @@ std::optional<int32_t> XcodeProjectCodec::ParseIntegerToken(std::string_view tok
 
 bool XcodeProjectCodec::IsBareSafe(std::string_view text) {
   if (text.empty()) return false;
+  if (text.size() >= 16) {
+    // A long text: its characters are checked sixteen at a time, the sequences after.
+    if (SkipBare(text.data(), text.data() + text.size()) != text.data() + text.size()) return false;
+    return text.find("//") == std::string_view::npos && text.find("___") == std::string_view::npos;
+  }
   uint8_t seen = 0;
   for (char c : text) {
     const uint8_t k = kClasses.bare[static_cast<unsigned char>(c)];
@@ -296,16 +356,9 @@ void XcodeProjectCodec::SkipWhitespace() {
     if (pos_ + 1 < n_ && s_[pos_] == '/') {
       if (s_[pos_ + 1] == '*') {
         // The closing marker may share the opening marker's star: "/*/" is a whole comment.
-        // Comments are short (the names after identifiers): a plain walk beats a search call.
-        const char* end = nullptr;
-        for (const char* q = s_ + pos_ + 1; q + 1 < s_ + n_; ++q) {
-          if (*q == '*' && q[1] == '/') {
-            end = q;
-            break;
-          }
-        }
-        if (!end) Fail("the comment is not closed", pos_);
-        pos_ = static_cast<size_t>(end - s_) + 2;
+        const char* close = FindCommentClose(s_ + pos_ + 1, end);
+        if (!close) Fail("the comment is not closed", pos_);
+        pos_ = static_cast<size_t>(close - s_) + 2;
         continue;
       }
       if (s_[pos_ + 1] == '/') {
@@ -553,6 +606,7 @@ Value XcodeProjectCodec::ParseToken(bool asKey) {
   const size_t start = pos_;
   const char* p = s_ + pos_;
   const char* const end = s_ + n_;
+  p = SkipBare(p, end);  // no bare character ends a token
   while (p < end && !IsTokenEnd(*p)) ++p;
   pos_ = static_cast<size_t>(p - s_);
   if (pos_ >= n_) Fail("the text ends inside a token", start);

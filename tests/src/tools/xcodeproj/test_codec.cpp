@@ -44,7 +44,8 @@ TEST(XcodeProjectCodec, DecodesEntriesListsAndTokens) {
   // commas are optional separators.
   DictPtr d = DecodeBody(
       "{ a = 1; a = 2; b = x c = y; list = (x, y, , z,); n = 0920; big = 12345678901; neg = -7; plus = +5;"
-      " id = 000000000000000000000123; q = \"a\\\"b\"; e = \"\"; }");
+      " id = 000000000000000000000123; q = \"a\\\"b\"; e = \"\";"
+      " long = Libraries/Plugins/iOS/some-file+x@2.m; longkey_abcdefghijklmnop = 1; }");
   ASSERT_TRUE(d);
   EXPECT_EQ(TextOf(d, "a"), "int:1");
   EXPECT_EQ(TextOf(d, "b"), "x");
@@ -62,6 +63,9 @@ TEST(XcodeProjectCodec, DecodesEntriesListsAndTokens) {
   // Escapes stay in the text.
   EXPECT_EQ(TextOf(d, "q"), "a\\\"b");
   EXPECT_EQ(TextOf(d, "e"), "");
+  // Long tokens end where a token ends, whatever they hold before that.
+  EXPECT_EQ(TextOf(d, "long"), "Libraries/Plugins/iOS/some-file+x@2.m");
+  EXPECT_EQ(TextOf(d, "longkey_abcdefghijklmnop"), "int:1");
 
   // The key stays the current one up to the semicolon: a second value for it is dropped; a value
   // with no key before it goes under the empty key.
@@ -154,6 +158,16 @@ TEST(XcodeProjectCodec, QuotesTextsWhereXcodeDoesAndReadsThemBack) {
       {"/*x*/", "\"/*x*/\"", ""},
       {"/*", "\"/*\"", ""},
       {"//not a comment", "\"//not a comment\"", ""},
+      // Long texts, with the character that needs quotes far in, or none.
+      {"Libraries/Plugins/iOS/Native.mm", "Libraries/Plugins/iOS/Native.mm", ""},
+      {"com.example.long_name.v2$X", "com.example.long_name.v2$X", ""},
+      {"Libraries/Plugins//iOS", "\"Libraries/Plugins//iOS\"", ""},
+      {"long_text_with___blanks", "\"long_text_with___blanks\"", ""},
+      {"abcdefghijklmnopqrstuvwxyz@", "\"abcdefghijklmnopqrstuvwxyz@\"", ""},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ[", "\"ABCDEFGHIJKLMNOPQRSTUVWXYZ[\"", ""},
+      {"abcdefghijklmnopqrstuvwxyz`", "\"abcdefghijklmnopqrstuvwxyz`\"", ""},
+      {"0123456789012345678:", "\"0123456789012345678:\"", ""},
+      {"Resources/images/\xC3\xA9t\xC3\xA9.png", "\"Resources/images/\xC3\xA9t\xC3\xA9.png\"", ""},
       // Escapes already in the text stay as they are; what would break the quotes is escaped.
       {"a\\\"b", "\"a\\\"b\"", ""},
       {"say \"hi\"", "\"say \\\"hi\\\"\"", "say \\\"hi\\\""},
