@@ -36,6 +36,8 @@ constexpr size_t kLargestRegion = size_t{1} << 34;
 
 NodeArena::NodeArena(size_t expected) : nextRegion_(std::clamp(expected, kSmallestRegion, kLargestRegion)) {}
 
+void NodeArena::Destroy(NodeArena* arena) { delete arena; }
+
 NodeArena::~NodeArena() {
   for (const Region& r : regions_) munmap(r.base, r.size);
 }

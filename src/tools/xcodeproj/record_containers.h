@@ -149,7 +149,7 @@ class NodeArena {
     if (arena) arena->refs_.fetch_add(1, std::memory_order_relaxed);
   }
   static void Release(NodeArena* arena) {
-    if (arena && arena->refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete arena;
+    if (arena && arena->refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) Destroy(arena);
   }
   // A block of `bytes` (8-byte aligned); null once sealed.
   void* Allocate(size_t bytes) {
@@ -165,6 +165,7 @@ class NodeArena {
 
  private:
   ~NodeArena();
+  static void Destroy(NodeArena* arena);
   void AddRegion(size_t atLeast);
   struct Region {
     char* base;

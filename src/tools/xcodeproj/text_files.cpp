@@ -50,6 +50,9 @@ std::string StripByteOrderMark(std::string text) {
 
 void AdviseLargePages(const void* data, size_t bytes) {
 #ifdef MADV_HUGEPAGE
+  // Below some megabytes the pages a large one rounds up to would weigh more than the faults
+  // it saves.
+  if (bytes < (size_t{16} << 20)) return;
   constexpr uintptr_t kLarge = uintptr_t{2} << 20;
   const uintptr_t from = (reinterpret_cast<uintptr_t>(data) + kLarge - 1) & ~(kLarge - 1);
   const uintptr_t to = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kLarge - 1);

@@ -20,7 +20,7 @@ void WriteTextFile(const std::string& path, const std::string& text);
 using TextPieceWriter = std::function<void(std::string_view)>;
 void WriteTextFileBy(const std::string& path, const std::function<void(const TextPieceWriter&)>& produce);
 // Asks the system to back a large buffer that is not yet touched with large pages where it
-// can (fewer page faults for the megabytes of a big project); a no-op for small ones.
+// can (fewer page faults for the megabytes of a big project); a no-op below 16 MB.
 void AdviseLargePages(const void* data, size_t bytes);
 // Strips a leading UTF-8 byte-order mark.
 std::string StripByteOrderMark(std::string text);
