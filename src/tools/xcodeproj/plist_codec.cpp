@@ -419,7 +419,7 @@ Value XcodeProjectCodec::ParseValue() {
     --depth_;
     return v;
   }
-  return ParseToken(false);
+  return ParseToken();
 }
 
 namespace {
@@ -491,8 +491,7 @@ DictPtr XcodeProjectCodec::ParseDictionary(size_t start) {
     } else if (c == '(' || c == '{' || c == '<') {
       Fail("a dictionary key that is not a text", at);
     } else {
-      Value k = ParseToken(true);
-      key = std::move(std::get<Text>(k));
+      key = ParseKeyToken();
       keyAdded = false;
     }
   }
@@ -602,7 +601,7 @@ DataValue XcodeProjectCodec::ParseData(size_t start) {
   return DataValue{Text(std::move(out))};
 }
 
-Value XcodeProjectCodec::ParseToken(bool asKey) {
+size_t XcodeProjectCodec::ScanToken() {
   const size_t start = pos_;
   const char* p = s_ + pos_;
   const char* const end = s_ + n_;
@@ -611,10 +610,20 @@ Value XcodeProjectCodec::ParseToken(bool asKey) {
   pos_ = static_cast<size_t>(p - s_);
   if (pos_ >= n_) Fail("the text ends inside a token", start);
   if (pos_ == start) Fail(std::string("unexpected '") + s_[start] + "'", start);
+  return start;
+}
+
+Value XcodeProjectCodec::ParseToken() {
+  const size_t start = ScanToken();
   std::string_view token(s_ + start, pos_ - start);
-  if (!asKey && token.size() != 24)
+  if (token.size() != 24)
     if (auto i = ParseIntegerToken(token)) return *i;
   return ViewOf(start, token.size());
+}
+
+Text XcodeProjectCodec::ParseKeyToken() {
+  const size_t start = ScanToken();
+  return ViewOf(start, pos_ - start);
 }
 
 // ---------------- encoder ----------------

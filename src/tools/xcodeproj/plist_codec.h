@@ -121,7 +121,10 @@ class XcodeProjectCodec {
   ListPtr ParseArray(size_t start);
   Text ParseString(size_t start);
   DataValue ParseData(size_t start);
-  Value ParseToken(bool asKey);
+  // A bare token: its start (the reading position is past it).
+  size_t ScanToken();
+  Value ParseToken();
+  Text ParseKeyToken();  // keys stay texts, numbers or not
   void SkipWhitespace();
   // A view of the text being read, its reference counted in advance while any are left.
   Text ViewOf(size_t offset, size_t size) {

@@ -2,6 +2,11 @@
 
 #include <sys/mman.h>
 
+#if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/lsan_interface.h>)
+#include <sanitizer/lsan_interface.h>
+#define SHELL_XCODEPROJ_LEAK_CHECKED 1
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -39,7 +44,12 @@ NodeArena::NodeArena(size_t expected) : nextRegion_(std::clamp(expected, kSmalle
 void NodeArena::Destroy(NodeArena* arena) { delete arena; }
 
 NodeArena::~NodeArena() {
-  for (const Region& r : regions_) munmap(r.base, r.size);
+  for (const Region& r : regions_) {
+#ifdef SHELL_XCODEPROJ_LEAK_CHECKED
+    __lsan_unregister_root_region(r.base, r.size);
+#endif
+    munmap(r.base, r.size);
+  }
 }
 
 void NodeArena::AddRegion(size_t atLeast) {
@@ -49,6 +59,11 @@ void NodeArena::AddRegion(size_t atLeast) {
   if (p == MAP_FAILED) throw std::bad_alloc();
   // The end of the last region is left unused: only what is cut from it is ever touched.
   regions_.push_back(Region{static_cast<char*>(p), size});
+#ifdef SHELL_XCODEPROJ_LEAK_CHECKED
+  // The containers in a region hold the only pointers to some heap blocks: the leak checker
+  // must look through it as it looks through the heap.
+  __lsan_register_root_region(p, size);
+#endif
   AdviseLargePages(p, size);
   next_ = static_cast<char*>(p);
   end_ = next_ + size;
