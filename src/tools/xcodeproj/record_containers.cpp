@@ -67,8 +67,17 @@ void NodeArena::AddRegion(size_t atLeast) {
   AdviseLargePages(p, size);
   next_ = static_cast<char*>(p);
   end_ = next_ + size;
+  prepared_ = next_;
   // Beyond the estimate the tree grows by a quarter of it at a time.
   if (regions_.size() == 1) nextRegion_ = std::max(kSmallestRegion * 16, size / 4);
+}
+
+void NodeArena::PrepareMore() {
+  constexpr size_t kStretch = size_t{256} << 10;
+  char* from = prepared_;
+  while (prepared_ < next_) prepared_ += kStretch;
+  if (prepared_ > end_) prepared_ = end_;
+  PreparePagesForWriting(from, static_cast<size_t>(prepared_ - from));
 }
 
 bool NodeArena::Owns(const void* p) const {

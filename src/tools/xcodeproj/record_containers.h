@@ -158,6 +158,7 @@ class NodeArena {
     if (static_cast<size_t>(end_ - next_) < bytes) AddRegion(bytes);
     void* p = next_;
     next_ += bytes;
+    if (next_ > prepared_) PrepareMore();
     return p;
   }
   bool Owns(const void* p) const;
@@ -167,6 +168,8 @@ class NodeArena {
   ~NodeArena();
   static void Destroy(NodeArena* arena);
   void AddRegion(size_t atLeast);
+  // Makes the pages after those in use ready a stretch at a time (fewer page faults).
+  void PrepareMore();
   struct Region {
     char* base;
     size_t size;
@@ -175,6 +178,7 @@ class NodeArena {
   bool sealed_ = false;
   char* next_ = nullptr;
   char* end_ = nullptr;
+  char* prepared_ = nullptr;
   size_t nextRegion_;
   std::vector<Region> regions_;
 };

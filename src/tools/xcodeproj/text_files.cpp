@@ -63,6 +63,18 @@ void AdviseLargePages(const void* data, size_t bytes) {
 #endif
 }
 
+void PreparePagesForWriting(void* data, size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+  constexpr uintptr_t kPage = 4096;
+  const uintptr_t from = (reinterpret_cast<uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
+  const uintptr_t to = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kPage - 1);
+  if (to > from + 16 * kPage) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+  (void)data;
+  (void)bytes;
+#endif
+}
+
 std::string ReadTextFile(const std::string& path) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw XcodeProjectError("cannot open " + path + ": " + Errno());
@@ -74,6 +86,7 @@ std::string ReadTextFile(const std::string& path) {
   // (the text grows only once the expected size is read and more follows).
   out.reserve(expected + 1);
   AdviseLargePages(out.data(), out.capacity());
+  PreparePagesForWriting(out.data(), expected);
   out.resize(expected);
   size_t got = 0;
   char probe[4096];
