@@ -449,8 +449,8 @@ DictPtr XcodeProjectCodec::ParseDictionary(size_t start) {
   // takes a line or more); pages that stay unused are never touched, and beyond the estimate
   // the storage grows as it needs.
   auto takeOwnStorage = [&] {
+    // (No large pages: a dictionary of some thousands would hold a whole one for a few pages.)
     own.reserve(kOwnStorageFrom + (n_ - pos_) / 32);
-    AdviseLargePages(own.data(), own.capacity() * sizeof(RecordDictionary::Entry));
     own.assign(std::make_move_iterator(entryStack_.begin() + base), std::make_move_iterator(entryStack_.end()));
     entryStack_.resize(base);
     stack = &own;
