@@ -145,11 +145,25 @@ class NodeArena {
   NodeArena(const NodeArena&) = delete;
   NodeArena& operator=(const NodeArena&) = delete;
 
+  // While it is being filled, the arena and all it holds are its maker's alone: the count needs
+  // no atomic update then (a decode makes some of them for every container).
   static void Retain(NodeArena* arena) {
-    if (arena) arena->refs_.fetch_add(1, std::memory_order_relaxed);
+    if (!arena) return;
+    if (arena->sealed_)
+      arena->refs_.fetch_add(1, std::memory_order_relaxed);
+    else
+      arena->refs_.store(arena->refs_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
   }
   static void Release(NodeArena* arena) {
-    if (arena && arena->refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) Destroy(arena);
+    if (!arena) return;
+    uint32_t left;
+    if (arena->sealed_) {
+      left = arena->refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    } else {
+      left = arena->refs_.load(std::memory_order_relaxed) - 1;
+      arena->refs_.store(left, std::memory_order_relaxed);
+    }
+    if (left == 0) Destroy(arena);
   }
   // A block of `bytes` (8-byte aligned); null once sealed.
   void* Allocate(size_t bytes) {
@@ -162,6 +176,7 @@ class NodeArena {
     return p;
   }
   bool Owns(const void* p) const;
+  // Ends the filling; the maker does so before anything it made reaches another thread.
   void Seal() { sealed_ = true; }
 
  private:

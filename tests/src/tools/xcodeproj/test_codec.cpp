@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <thread>
 
 #include "fixture.h"
 #include "host/engine/core/log.h"
@@ -409,6 +410,39 @@ TEST(XcodeProjectCodec, KeyGivenTwiceKeepsTheFirstValue) {
       EXPECT_EQ(TextOf(d, expected[n]), "first" + std::to_string(order[n]));
     }
   }
+}
+
+// The containers of a decoded tree live on when the tree is let go (on another thread here), and
+// grow and shrink as any other: each holds what it was made from.
+TEST(XcodeProjectCodec, ContainersOutliveTheTreeTheyCameFrom) {
+  DictPtr root = XcodeProjectCodec().Decode(xcodeproj_test::FixtureProjectText());
+  ASSERT_TRUE(root);
+  DictPtr objects = AsDict(root->Get("objects"));
+  ASSERT_TRUE(objects);
+  const std::string before = objects->DebugText();
+  ListPtr list;
+  for (const auto& [id, value] : *objects)
+    if (DictPtr d = AsDict(value))
+      for (const auto& [k, v] : *d)
+        if (!list) list = AsList(v);
+  ASSERT_TRUE(list);
+  const size_t items = list->Count();
+  std::thread([tree = std::move(root)]() mutable { tree.reset(); }).join();
+  EXPECT_EQ(objects->DebugText(), before);
+  const size_t count = objects->Count();
+  auto added = [](int i) { return "added" + std::to_string(i); };
+  for (int i = 0; i < 100; ++i) {
+    objects->Add(added(i), std::make_shared<RecordDictionary>());
+    list->Append(Text("item" + std::to_string(i)));
+  }
+  EXPECT_EQ(list->Count(), items + 100);
+  auto copy = std::make_shared<RecordDictionary>(*objects);
+  objects.reset();
+  EXPECT_EQ(copy->Count(), count + 100);
+  EXPECT_TRUE(copy->Remove(added(0)));
+  EXPECT_TRUE(copy->ContainsKey(added(99)));
+  list.reset();
+  copy.reset();
 }
 
 // Long lists keep every item in order, within a dictionary and a list that are being read on
