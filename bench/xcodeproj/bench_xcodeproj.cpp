@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/result_line.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -299,50 +301,42 @@ void BM_FormatGrowth(benchmark::State& state) {
 BENCHMARK(BM_FormatGrowth)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 BENCHMARK(BM_FormatGrowth)->Arg(300000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-// One result line per measure, in the format every benchmark of bench/ prints: the measure, ours,
-// the reference's, the ratio and the goal (with whether it is met), or "goal none (attribution)".
-struct Goal {
-  const char* text = nullptr;  // e.g. ">= 10"; none for a line for attribution only
-  bool met = false;
-};
-
-void Line(const std::string& measure, double ours, double theirs, const char* unit, const std::string& reference,
-          double ratio, Goal goal) {
+// The result lines (bench/common/result_line.h): ours over the reference's, lower is better.
+// Speed-ups beside the npm packages are our time over theirs (a tenth of theirs: ten times as
+// fast); the throughput goal is our time over the time the file takes at 150 MB/s.
+void Line(const std::string& measure, double ours, const std::string& reference, double theirs, const char* unit,
+          double goal) {
   if (!(ours > 0) || !(theirs > 0)) {
-    std::printf("%s | not measured (the run failed)\n", measure.c_str());
+    bench::NotMeasured(measure, "the run failed", goal);
     return;
   }
-  std::printf("%s | ours %.3g %s | %s %.3g %s | ratio %.2f | ", measure.c_str(), ours, unit, reference.c_str(), theirs, unit,
-              ratio);
-  if (!goal.text)
-    std::printf("goal none (attribution)\n");
-  else
-    std::printf("goal %s | %s\n", goal.text, goal.met ? "met" : "MISSED");
+  bench::ResultLine(measure, ours, reference, theirs, unit, goal);
 }
+
+constexpr double kThroughputGoalMBps = 150;
 
 void Summary(World& w) {
   auto& f = w.figures;
   if (w.xcode.command.empty()) {
-    std::printf("format 10k files beside npm xcode and pbxproj-dom | skipped: %s | goal >= 10 (beside npm xcode)\n",
-                w.peersMissing.c_str());
+    bench::NotMeasured("format 10k files beside npm xcode (parseSync + writeSync), wall time, ours / theirs",
+                       "npm peers skipped: " + w.peersMissing, 0.1);
   } else {
     for (int files : {1000, 10000}) {
       const std::string k = std::to_string(files);
       if (!f.count("ours" + k)) continue;
       const std::string size = "format " + std::to_string(files / 1000) + "k files";
-      const double speedup = f["xcode" + k] / f["ours" + k];
-      Line(size + " beside npm xcode (parseSync + writeSync), wall time, speed-up", f["ours" + k], f["xcode" + k], "s",
-           "npm xcode", speedup, files == 10000 ? Goal{">= 10", speedup >= 10} : Goal{});
-      Line(size + " beside npm xcode, CPU time, speed-up", f["ourscpu" + k], f["xcodecpu" + k], "s", "npm xcode",
-           f["xcodecpu" + k] / f["ourscpu" + k], {});
-      Line(size + " beside npm pbxproj-dom (open + toString), wall time, speed-up", f["ours" + k], f["dom" + k], "s",
-           "pbxproj-dom", f["dom" + k] / f["ours" + k], {});
-      Line(size + " beside npm pbxproj-dom, CPU time, speed-up", f["ourscpu" + k], f["domcpu" + k], "s", "pbxproj-dom",
-           f["domcpu" + k] / f["ourscpu" + k], {});
-      Line(size + " beside npm xcode, peak memory, theirs / ours", f["ourspeak" + k] / 1048576.0,
-           f["xcodepeak" + k] / 1048576.0, "MB", "npm xcode", f["xcodepeak" + k] / f["ourspeak" + k], {});
-      Line(size + " beside npm pbxproj-dom, peak memory, theirs / ours", f["ourspeak" + k] / 1048576.0,
-           f["dompeak" + k] / 1048576.0, "MB", "pbxproj-dom", f["dompeak" + k] / f["ourspeak" + k], {});
+      Line(size + " beside npm xcode (parseSync + writeSync), wall time, ours / theirs", f["ours" + k] * 1000, "npm xcode",
+           f["xcode" + k] * 1000, "ms", files == 10000 ? 0.1 : bench::kNoGoal);
+      Line(size + " beside npm xcode, CPU time, ours / theirs", f["ourscpu" + k] * 1000, "npm xcode",
+           f["xcodecpu" + k] * 1000, "ms", bench::kNoGoal);
+      Line(size + " beside npm pbxproj-dom (open + toString), wall time, ours / theirs", f["ours" + k] * 1000,
+           "pbxproj-dom", f["dom" + k] * 1000, "ms", bench::kNoGoal);
+      Line(size + " beside npm pbxproj-dom, CPU time, ours / theirs", f["ourscpu" + k] * 1000, "pbxproj-dom",
+           f["domcpu" + k] * 1000, "ms", bench::kNoGoal);
+      Line(size + " beside npm xcode, peak memory, ours / theirs", f["ourspeak" + k] / 1048576.0, "npm xcode",
+           f["xcodepeak" + k] / 1048576.0, "MB", bench::kNoGoal);
+      Line(size + " beside npm pbxproj-dom, peak memory, ours / theirs", f["ourspeak" + k] / 1048576.0, "pbxproj-dom",
+           f["dompeak" + k] / 1048576.0, "MB", bench::kNoGoal);
     }
   }
   for (int files : {10000, 100000, 300000}) {
@@ -350,11 +344,17 @@ void Summary(World& w) {
     if (!f.count("alone" + k)) continue;
     const std::string size = "format " + std::to_string(files / 1000) + "k files";
     const double mb = static_cast<double>(w.sizes[files]) / 1e6;
-    const double ours = mb / f["alone" + k], floor = mb / f["floor" + k];
-    Line(size + ", throughput (wall time), ours / floor", ours, floor, "MB/s", "floor (read + write the same bytes)",
-         ours / floor, files == 300000 ? Goal{} : Goal{"ours >= 150 MB/s", ours >= 150});
-    Line(size + ", throughput (CPU time), ours / floor", mb / f["alonecpu" + k], mb / f["floorcpu" + k], "MB/s",
-         "floor", f["floorcpu" + k] / f["alonecpu" + k], {});
+    char budget[96];
+    std::snprintf(budget, sizeof budget, "%.1f MB at %.0f MB/s", mb, kThroughputGoalMBps);
+    // At least 150 MB/s: the wall time within the time the file takes at that rate.
+    Line(size + ", wall time beside the throughput budget (ours " + bench::Figure(mb / f["alone" + k]) + " MB/s)",
+         f["alone" + k] * 1000, budget, mb / kThroughputGoalMBps * 1000, "ms",
+         files == 300000 ? bench::kNoGoal : 1.0);
+    Line(size + ", wall time beside the floor (read + write the same bytes, " + bench::Figure(mb / f["floor" + k]) +
+             " MB/s)",
+         f["alone" + k] * 1000, "floor", f["floor" + k] * 1000, "ms", bench::kNoGoal);
+    Line(size + ", CPU time beside the floor (ours " + bench::Figure(mb / f["alonecpu" + k]) + " MB/s)",
+         f["alonecpu" + k] * 1000, "floor", f["floorcpu" + k] * 1000, "ms", bench::kNoGoal);
   }
   for (int files : {10000, 100000, 300000}) {
     const std::string k = std::to_string(files);
@@ -364,15 +364,15 @@ void Summary(World& w) {
     char measure[160];
     std::snprintf(measure, sizeof measure, "format %dk files, peak memory above the tool's start-up (%.1f MB) / file size",
                   files / 1000, static_cast<double>(w.startupKb) / 1024.0);
-    Line(measure, above / 1048576.0, file / 1048576.0, "MB", "the file", above / file, Goal{"<= 2", above / file <= 2});
+    Line(measure, above / 1048576.0, "the file", file / 1048576.0, "MB", 2.0);
   }
   for (int files : {100000, 300000}) {
     const std::string k = std::to_string(files);
     if (!f.count("alonecpu10000") || !f.count("alonecpu" + k)) continue;
     const double mid = f["alonecpu10000"] / 10000, large = f["alonecpu" + k] / files;
     // Linear within the noise of a shared machine and the caches a larger tree outgrows.
-    Line("format CPU time per file, " + std::to_string(files / 1000) + "k vs 10k files", large * 1e6, mid * 1e6, "us",
-         "10k files", large / mid, Goal{"<= 1.10 (linear)", large / mid <= 1.10});
+    Line("format CPU time per file, " + std::to_string(files / 1000) + "k vs 10k files (linear)", large * 1e6, "10k files",
+         mid * 1e6, "us", 1.10);
   }
 }
 

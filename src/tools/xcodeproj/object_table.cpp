@@ -1,6 +1,8 @@
 #include "src/tools/xcodeproj/object_table.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "host/engine/core/log.h"
 #include "src/tools/xcodeproj/names.h"
@@ -26,7 +28,7 @@ std::optional<std::string_view> TextAt(const RecordDictionary& d, const char* ke
 
 std::string_view KindOf(const RecordDictionary& d) {
   // The kind key is the first entry of every object the project file holds.
-  if (d.Count() && d.entries().front().first == names::kKindKey)
+  if (d.Count() && d.entries().front().first.view() == std::string_view(names::kKindKey))
     if (const Text* t = AsText(d.entries().front().second)) return t->view();
   auto t = TextAt(d, names::kKindKey);
   return t ? *t : std::string_view();
@@ -57,35 +59,44 @@ inline uint64_t HashId(std::string_view s) {
 
 namespace {
 
-struct HexDigits {
-  uint8_t value[256] = {};
-  constexpr HexDigits() {
-    for (int c = 0; c < 256; ++c) value[c] = 0xFF;
-    for (int c = '0'; c <= '9'; ++c) value[c] = static_cast<uint8_t>(c - '0');
-    for (int c = 'A'; c <= 'F'; ++c) value[c] = static_cast<uint8_t>(c - 'A' + 10);
+// Eight identifier digits (0-9, A-F) as 32 bits, the first digit highest; false when another
+// character is among them. All eight are checked and converted at once, a byte of a word each.
+inline bool PackEight(const char* p, uint32_t* out) {
+  if constexpr (std::endian::native != std::endian::little) {
+    uint32_t v = 0;
+    for (int i = 0; i < 8; ++i) {
+      const char c = p[i];
+      if (c >= '0' && c <= '9') v = (v << 4) | static_cast<uint32_t>(c - '0');
+      else if (c >= 'A' && c <= 'F') v = (v << 4) | static_cast<uint32_t>(c - 'A' + 10);
+      else return false;
+    }
+    *out = v;
+    return true;
   }
-};
-constexpr HexDigits kHex;
+  uint64_t x;
+  std::memcpy(&x, p, 8);
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = kOnes * 0x80;
+  if (x & kHigh) return false;
+  // With every byte below 0x80, adding 0x80 - c to one sets its high bit exactly when it is c or
+  // above, and never carries into the next byte.
+  const uint64_t digit = (x + kOnes * (0x80 - '0')) & ~(x + kOnes * (0x80 - '9' - 1));
+  const uint64_t letter = (x + kOnes * (0x80 - 'A')) & ~(x + kOnes * (0x80 - 'F' - 1));
+  if (((digit | letter) & kHigh) != kHigh) return false;
+  uint64_t v = (x & (kOnes * 0x0F)) + ((x >> 6) & kOnes) * 9;  // each byte's digit value
+  v = ((v & 0x000F000F000F000Full) << 4) | ((v & 0x0F000F000F000F00ull) >> 8);
+  v = ((v & 0x000000FF000000FFull) << 8) | ((v & 0x00FF000000FF0000ull) >> 16);
+  v = ((v & 0x000000000000FFFFull) << 16) | ((v & 0x0000FFFF00000000ull) >> 32);
+  *out = static_cast<uint32_t>(v);
+  return true;
+}
 
 // An identifier's 24 digits as 64 + 32 bits; false for a text of another shape.
 inline bool PackId(std::string_view id, uint64_t* high, uint32_t* low) {
   if (id.size() != 24) return false;
-  uint64_t h = 0;
-  uint32_t l = 0;
-  uint8_t bad = 0;
-  for (size_t i = 0; i < 16; ++i) {
-    uint8_t d = kHex.value[static_cast<unsigned char>(id[i])];
-    bad |= d;
-    h = (h << 4) | (d & 0xF);
-  }
-  for (size_t i = 16; i < 24; ++i) {
-    uint8_t d = kHex.value[static_cast<unsigned char>(id[i])];
-    bad |= d;
-    l = (l << 4) | (d & 0xF);
-  }
-  if (bad & 0xF0) return false;
-  *high = h;
-  *low = l;
+  uint32_t a, b, c;
+  if (!PackEight(id.data(), &a) || !PackEight(id.data() + 8, &b) || !PackEight(id.data() + 16, &c)) return false;
+  *high = (uint64_t{a} << 32) | b;
+  *low = c;
   return true;
 }
 
@@ -95,7 +106,7 @@ inline bool KeyLess(uint64_t high, uint32_t low, uint64_t h2, uint32_t l2) {
 
 }  // namespace
 
-void XcodeObjectTable::PackedIndex::Build(const std::vector<RecordDictionary::Entry>& entries) {
+void XcodeObjectTable::PackedIndex::Build(const RecordDictionary::Entries& entries) {
   keys.clear();
   keys.reserve(entries.size());
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -330,7 +341,7 @@ std::optional<std::string_view> XcodeObjectTable::CommentOf(std::string_view id,
 
 std::optional<std::string_view> XcodeObjectTable::CommentAt(size_t position, int depth) {
   Cached& cached = comments_[position];
-  if (cached.state) return cached.state == 2 ? std::optional<std::string_view>(cached.text) : std::nullopt;
+  if (cached.state) return cached.state == 2 ? std::optional<std::string_view>(cached.text()) : std::nullopt;
   const auto& [idText, valueRef] = objects_->entries()[position];
   const std::string_view id = idText.view();
   const Value* value = &valueRef;
@@ -425,7 +436,13 @@ std::optional<std::string_view> XcodeObjectTable::CommentAt(size_t position, int
   }();
   if (depth == 0 || result) {
     cached.state = result ? 2 : 1;
-    if (result) cached.text = *result;
+    // A comment longer than a size field holds is made again each time.
+    if (result && result->size() > UINT32_MAX) {
+      cached.state = 0;
+    } else if (result) {
+      cached.data = result->data();
+      cached.size = static_cast<uint32_t>(result->size());
+    }
   }
   return result;
 }

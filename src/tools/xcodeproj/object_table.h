@@ -71,7 +71,7 @@ class XcodeObjectTable {
     mutable size_t nextFinger = 0;
     // Whether two objects share an identifier (the first one counts, as in the dictionary).
     bool duplicates = false;
-    void Build(const std::vector<RecordDictionary::Entry>& entries);
+    void Build(const RecordDictionary::Entries& entries);
     // The position, -1 when no object has the identifier, -2 for a text of another shape.
     long Find(std::string_view id) const;
   };
@@ -100,8 +100,10 @@ class XcodeObjectTable {
   std::deque<std::string> composed_;
   // Comments by position in the objects, made once each (0 unknown, 1 none, 2 known).
   struct Cached {
-    std::string_view text;
+    const char* data = nullptr;
+    uint32_t size = 0;
     uint8_t state = 0;
+    std::string_view text() const { return {data, size}; }
   };
   std::vector<Cached> comments_;
 };

@@ -5,10 +5,15 @@
 #include <cstring>
 #include <typeinfo>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "host/engine/core/log.h"
 #include "src/tools/xcodeproj/names.h"
 #include "src/tools/xcodeproj/object_table.h"
 #include "src/tools/xcodeproj/project_records.h"
+#include "src/tools/xcodeproj/text_files.h"
 #include "src/tools/xcodeproj/text_hash.h"
 
 namespace shell::xcodeproj {
@@ -32,7 +37,9 @@ struct CharClasses {
   bool space[256] = {};
   bool tokenEnd[256] = {};
   uint8_t bare[256] = {};  // 0: needs quotes; else 1, with kSlashOrUnderscore for / and _
+  bool escaped[256] = {};  // what a quoted text cannot hold as it stands
   constexpr CharClasses() {
+    for (unsigned char c : {'\\', '"', '\n', '\r', '\t'}) escaped[c] = true;
     for (unsigned char c : {' ', '\t', '\n', '\r', '\v', '\f'}) space[c] = tokenEnd[c] = true;
     for (unsigned char c : {';', ',', '=', '(', ')', '{', '}', '"', static_cast<char>(kEndMarker)}) tokenEnd[c] = true;
     // Xcode writes a text bare when it holds only letters, digits and _ $ . /
@@ -46,6 +53,57 @@ struct CharClasses {
 };
 constexpr CharClasses kClasses;
 
+// Sixteen characters at a time where the machine has the instructions for it: the reader's
+// longest walks are over tokens and comments.
+#if defined(__SSE2__)
+// Bit i set when p[i] is one of the characters Xcode writes bare ([0-9A-Za-z_$./]).
+inline unsigned BareMask16(const char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i lower = _mm_or_si128(v, _mm_set1_epi8(0x20));
+  const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)),
+                                       _mm_cmplt_epi8(lower, _mm_set1_epi8('z' + 1)));
+  const __m128i digit =
+      _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1)));
+  const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('_')), _mm_cmpeq_epi8(v, _mm_set1_epi8('$'))),
+                                     _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')), _mm_cmpeq_epi8(v, _mm_set1_epi8('/'))));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), marks)));
+}
+// Bit i set when p[i] is c.
+inline unsigned CharMask16(const char* p, char c) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(c))));
+}
+#endif
+
+// The first character from p on (before end) that Xcode would not write bare.
+inline const char* SkipBare(const char* p, const char* end) {
+#if defined(__SSE2__)
+  while (end - p >= 16) {
+    const unsigned other = ~BareMask16(p) & 0xFFFFu;
+    if (other) return p + __builtin_ctz(other);
+    p += 16;
+  }
+#endif
+  while (p < end && kClasses.bare[static_cast<unsigned char>(*p)]) ++p;
+  return p;
+}
+
+// The first "*/" from p on (before end), null when none.
+inline const char* FindCommentClose(const char* p, const char* end) {
+#if defined(__SSE2__)
+  while (end - p >= 17) {  // the character after the sixteenth is read too
+    for (unsigned stars = CharMask16(p, '*'); stars; stars &= stars - 1) {
+      const char* star = p + __builtin_ctz(stars);
+      if (star[1] == '/') return star;
+    }
+    p += 16;
+  }
+#endif
+  for (; p + 1 < end; ++p)
+    if (*p == '*' && p[1] == '/') return p;
+  return nullptr;
+}
+
 inline bool IsSpace(char c) { return kClasses.space[static_cast<unsigned char>(c)]; }
 inline bool IsTokenEnd(char c) { return kClasses.tokenEnd[static_cast<unsigned char>(c)]; }
 inline bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
@@ -58,7 +116,7 @@ inline bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 // characters only when that matches and growing the set reads no key at all.
 class KeySet {
  public:
-  bool Contains(const std::vector<RecordDictionary::Entry>& stack, size_t base, std::string_view key) {
+  bool Contains(const RecordDictionary::Entries& stack, size_t base, std::string_view key) {
     size_t count = stack.size() - base;
     if (count < 16) {
       for (size_t i = base; i < stack.size(); ++i)
@@ -87,7 +145,7 @@ class KeySet {
     return false;
   }
   // Records the entry just pushed (when the set is in use), after Contains said it is new.
-  void Added(const std::vector<RecordDictionary::Entry>& stack, size_t base) {
+  void Added(const RecordDictionary::Entries& stack, size_t base) {
     if (!started_) return;
     if (slots_.empty()) {
       if (newRun_) runs_.push_back(stack.size() - 1);
@@ -101,7 +159,7 @@ class KeySet {
 
  private:
   static constexpr size_t kMaxRuns = 8;
-  void Start(const std::vector<RecordDictionary::Entry>& stack, size_t base) {
+  void Start(const RecordDictionary::Entries& stack, size_t base) {
     started_ = true;
     runs_.assign(1, base);
     highest_ = base;
@@ -116,7 +174,7 @@ class KeySet {
     uint32_t hash = 0;
   };
   static uint32_t Hash(std::string_view s) { return static_cast<uint32_t>(HashText(s)); }
-  void Build(const std::vector<RecordDictionary::Entry>& stack, size_t base) {
+  void Build(const RecordDictionary::Entries& stack, size_t base) {
     size_t size = 64;
     while (size < (stack.size() - base + 1) * 2) size *= 2;
     slots_.assign(size, Slot{});
@@ -175,6 +233,11 @@ std::optional<int32_t> XcodeProjectCodec::ParseIntegerToken(std::string_view tok
 
 bool XcodeProjectCodec::IsBareSafe(std::string_view text) {
   if (text.empty()) return false;
+  if (text.size() >= 16) {
+    // A long text: its characters are checked sixteen at a time, the sequences after.
+    if (SkipBare(text.data(), text.data() + text.size()) != text.data() + text.size()) return false;
+    return text.find("//") == std::string_view::npos && text.find("___") == std::string_view::npos;
+  }
   uint8_t seen = 0;
   for (char c : text) {
     const uint8_t k = kClasses.bare[static_cast<unsigned char>(c)];
@@ -227,15 +290,35 @@ DictPtr XcodeProjectCodec::Decode(std::string&& text) {
   buffer_ = whole.buffer();
   s_ = whole.data();
   n_ = whole.size();
+  // Every view made takes one byte of the text at least: the references of all of them are
+  // counted at once, and those left unused given back at the end.
+  prepaid_ = n_ < (size_t{1} << 30) ? static_cast<uint32_t>(n_) : 0;
+  buffer_->refs.fetch_add(prepaid_, std::memory_order_relaxed);
+  auto settle = [&] {
+    if (prepaid_) buffer_->refs.fetch_sub(prepaid_, std::memory_order_acq_rel);
+    prepaid_ = 0;
+  };
+  // The containers go into an arena of their own; about as large as the text for a file as
+  // Xcode writes it (address space only until used).
+  arena_ = new NodeArena(n_ + n_ / 2);
+  auto done = [&] {
+    arena_->Seal();
+    NodeArena::Release(arena_);
+    arena_ = nullptr;
+  };
   DictPtr root;
   try {
     root = DecodeBuffer();
   } catch (...) {
     entryStack_.clear();
     itemStack_.clear();
+    settle();
+    done();
     buffer_ = nullptr;
     throw;
   }
+  settle();
+  done();
   buffer_ = nullptr;
   s_ = nullptr;
   n_ = 0;
@@ -250,12 +333,10 @@ DictPtr XcodeProjectCodec::DecodeBuffer() {
   open_.clear();
   entryStack_.clear();
   itemStack_.clear();
-  // Room for the entries and items being read, enough for the files Xcode writes, so that the
-  // stacks do not grow by copies; pages that stay unused are never touched. Beyond some millions
-  // the stacks grow as they need.
-  constexpr size_t kMostReserved = size_t{1} << 22;
-  entryStack_.reserve(std::min(n_ / 32, kMostReserved));
-  itemStack_.reserve(std::min(n_ / 64, kMostReserved));
+  // The stacks hold small dictionaries and lists being read; a large one moves to storage of its
+  // own (see ParseDictionary), so these stay small.
+  entryStack_.reserve(4096);
+  itemStack_.reserve(4096);
   Value root = ParseValue();
   if (std::holds_alternative<std::monostate>(root)) return nullptr;
   DictPtr dict = AsDict(root);
@@ -275,18 +356,9 @@ void XcodeProjectCodec::SkipWhitespace() {
     if (pos_ + 1 < n_ && s_[pos_] == '/') {
       if (s_[pos_ + 1] == '*') {
         // The closing marker may share the opening marker's star: "/*/" is a whole comment.
-        const char* end = nullptr;
-        for (size_t i = pos_ + 1; i + 1 < n_; ++i) {
-          const char* star = static_cast<const char*>(std::memchr(s_ + i, '*', n_ - i - 1));
-          if (!star) break;
-          if (star[1] == '/') {
-            end = star;
-            break;
-          }
-          i = static_cast<size_t>(star - s_);
-        }
-        if (!end) Fail("the comment is not closed", pos_);
-        pos_ = static_cast<size_t>(end - s_) + 2;
+        const char* close = FindCommentClose(s_ + pos_ + 1, end);
+        if (!close) Fail("the comment is not closed", pos_);
+        pos_ = static_cast<size_t>(close - s_) + 2;
         continue;
       }
       if (s_[pos_ + 1] == '/') {
@@ -347,21 +419,43 @@ Value XcodeProjectCodec::ParseValue() {
     --depth_;
     return v;
   }
-  return ParseToken(false);
+  return ParseToken();
 }
 
+namespace {
+// A dictionary or list of this many entries leaves the shared stack for storage of its own,
+// which becomes its final storage: the objects dictionary is neither copied nor held twice.
+constexpr size_t kOwnStorageFrom = 512;
+}  // namespace
+
 DictPtr XcodeProjectCodec::ParseDictionary(size_t start) {
-  const size_t base = entryStack_.size();
+  RecordDictionary::Entries* stack = &entryStack_;
+  RecordDictionary::Entries own;
+  size_t base = entryStack_.size();
   KeySet keys;
   Text key;
   // Whether the current key has gone into the entry just added: a second value for it is then a
   // duplicate (the first one wins), and the key need not be copied.
   bool keyAdded = false;
   auto finish = [&] {
-    std::vector<RecordDictionary::Entry> entries(std::make_move_iterator(entryStack_.begin() + base),
-                                                 std::make_move_iterator(entryStack_.end()));
+    const NodeAllocator<RecordDictionary> node(arena_);
+    if (stack == &own) return std::allocate_shared<RecordDictionary>(node, std::move(own));
+    RecordDictionary::Entries entries(std::make_move_iterator(entryStack_.begin() + base),
+                                      std::make_move_iterator(entryStack_.end()), NodeAllocator<RecordDictionary::Entry>(arena_));
     entryStack_.resize(base);
-    return std::make_shared<RecordDictionary>(std::move(entries));
+    return std::allocate_shared<RecordDictionary>(node, std::move(entries));
+  };
+  // Room for the rest: an entry takes some tens of characters of the text at least (an object
+  // takes a line or more); pages that stay unused are never touched, and beyond the estimate
+  // the storage grows as it needs.
+  auto takeOwnStorage = [&] {
+    // (No large pages: a dictionary of some thousands would hold a whole one for a few pages.)
+    own.reserve(kOwnStorageFrom + (n_ - pos_) / 32);
+    own.assign(std::make_move_iterator(entryStack_.begin() + base), std::make_move_iterator(entryStack_.end()));
+    entryStack_.resize(base);
+    stack = &own;
+    base = 0;
+    keys = KeySet();
   };
   (void)start;
   while (true) {
@@ -372,10 +466,11 @@ DictPtr XcodeProjectCodec::ParseDictionary(size_t start) {
     if (c == '=') {
       ++pos_;
       Value v = ParseValue();
-      if (!keyAdded && !keys.Contains(entryStack_, base, key.view())) {
-        entryStack_.emplace_back(std::move(key), std::move(v));
-        keys.Added(entryStack_, base);
+      if (!keyAdded && !keys.Contains(*stack, base, key.view())) {
+        stack->emplace_back(std::move(key), std::move(v));
+        keys.Added(*stack, base);
         keyAdded = true;
+        if (stack != &own && stack->size() - base >= kOwnStorageFrom) takeOwnStorage();
       }
     } else if (c == '}') {
       ++pos_;
@@ -396,20 +491,23 @@ DictPtr XcodeProjectCodec::ParseDictionary(size_t start) {
     } else if (c == '(' || c == '{' || c == '<') {
       Fail("a dictionary key that is not a text", at);
     } else {
-      Value k = ParseToken(true);
-      key = std::move(std::get<Text>(k));
+      key = ParseKeyToken();
       keyAdded = false;
     }
   }
 }
 
 ListPtr XcodeProjectCodec::ParseArray(size_t start) {
+  RecordList::Items* stack = &itemStack_;
+  RecordList::Items own;
   const size_t base = itemStack_.size();
   auto finish = [&] {
-    std::vector<Value> items(std::make_move_iterator(itemStack_.begin() + base),
-                             std::make_move_iterator(itemStack_.end()));
+    const NodeAllocator<RecordList> node(arena_);
+    if (stack == &own) return std::allocate_shared<RecordList>(node, std::move(own));
+    RecordList::Items items(std::make_move_iterator(itemStack_.begin() + base),
+                            std::make_move_iterator(itemStack_.end()), NodeAllocator<Value>(arena_));
     itemStack_.resize(base);
-    return std::make_shared<RecordList>(std::move(items));
+    return std::allocate_shared<RecordList>(node, std::move(items));
   };
   (void)start;
   while (true) {
@@ -431,7 +529,13 @@ ListPtr XcodeProjectCodec::ParseArray(size_t start) {
       Debug::Log("Xcode project: end marker inside a list " + partial->DebugText());
       return partial;
     }
-    itemStack_.push_back(ParseValue());
+    stack->push_back(ParseValue());
+    if (stack != &own && itemStack_.size() - base >= kOwnStorageFrom) {
+      own.reserve(kOwnStorageFrom * 8);
+      own.assign(std::make_move_iterator(itemStack_.begin() + base), std::make_move_iterator(itemStack_.end()));
+      itemStack_.resize(base);
+      stack = &own;
+    }
   }
 }
 
@@ -449,7 +553,7 @@ Text XcodeProjectCodec::ParseString(size_t start) {
     if (!hit) Fail("the string is not closed", start);
     pos_ = static_cast<size_t>(hit - s_);
     if (*hit == '"') {
-      Text t = Text::View(buffer_, from, pos_ - from);
+      Text t = ViewOf(from, pos_ - from);
       ++pos_;
       return t;
     }
@@ -483,7 +587,7 @@ DataValue XcodeProjectCodec::ParseData(size_t start) {
   }
   if (digits % 2) Fail("the data value has an odd number of hex digits", start);
   const size_t to = pos_++;
-  if (written && (to == from || s_[to - 1] != ' ')) return DataValue{Text::View(buffer_, from, to - from)};
+  if (written && (to == from || s_[to - 1] != ' ')) return DataValue{ViewOf(from, to - from)};
   std::string out;
   out.reserve(digits + digits / 8);
   size_t n = 0;
@@ -497,18 +601,29 @@ DataValue XcodeProjectCodec::ParseData(size_t start) {
   return DataValue{Text(std::move(out))};
 }
 
-Value XcodeProjectCodec::ParseToken(bool asKey) {
+size_t XcodeProjectCodec::ScanToken() {
   const size_t start = pos_;
   const char* p = s_ + pos_;
   const char* const end = s_ + n_;
+  p = SkipBare(p, end);  // no bare character ends a token
   while (p < end && !IsTokenEnd(*p)) ++p;
   pos_ = static_cast<size_t>(p - s_);
   if (pos_ >= n_) Fail("the text ends inside a token", start);
   if (pos_ == start) Fail(std::string("unexpected '") + s_[start] + "'", start);
+  return start;
+}
+
+Value XcodeProjectCodec::ParseToken() {
+  const size_t start = ScanToken();
   std::string_view token(s_ + start, pos_ - start);
-  if (!asKey && token.size() != 24)
+  if (token.size() != 24)
     if (auto i = ParseIntegerToken(token)) return *i;
-  return Text::View(buffer_, start, token.size());
+  return ViewOf(start, token.size());
+}
+
+Text XcodeProjectCodec::ParseKeyToken() {
+  const size_t start = ScanToken();
+  return ViewOf(start, pos_ - start);
 }
 
 // ---------------- encoder ----------------
@@ -537,7 +652,7 @@ std::optional<std::string> XcodeProjectCodec::Encode(const RecordDictionary& roo
   out_.clear();
   out_.reserve(std::max<size_t>(20000, sizeHint_ + sizeHint_ / 8));
   if (!EncodeRoot(root, readable)) return std::nullopt;
-  return std::move(out_);
+  return out_.Take();
 }
 
 bool XcodeProjectCodec::EncodeTo(const RecordDictionary& root, bool readable,
@@ -555,13 +670,12 @@ bool XcodeProjectCodec::EncodeTo(const RecordDictionary& root, bool readable,
     throw;
   }
   sink_ = nullptr;
-  out_.clear();
-  out_.shrink_to_fit();
+  out_.Release();
   return ok;
 }
 
 void XcodeProjectCodec::Flush() {
-  if (!out_.empty()) (*sink_)(out_);
+  if (!out_.empty()) (*sink_)(out_.view());
   out_.clear();
 }
 
@@ -617,7 +731,7 @@ std::string_view ObjectKind(const Value& v) {
   const RecordDictionary* d = nullptr;
   if (auto p = std::get_if<DictPtr>(&v)) d = p->get();
   if (!d) return {};
-  if (d->Count() && d->entries().front().first == names::kKindKey)
+  if (d->Count() && d->entries().front().first.view() == std::string_view(names::kKindKey))
     if (const Text* t = AsText(d->entries().front().second)) return t->view();
   if (const Value* k = d->Find(names::kKindKey))
     if (const Text* t = AsText(*k)) return t->view();
@@ -704,7 +818,13 @@ void XcodeProjectCodec::WriteQuoted(std::string_view text) {
   // Texts keep the file's escapes; only what would break the quoted form is escaped: a lone
   // double quote, a trailing backslash, raw line breaks and tabs.
   out_ += '"';
-  if (text.find_first_of("\\\"\n\r\t") == std::string_view::npos) {
+  bool plain = true;
+  for (char c : text)
+    if (kClasses.escaped[static_cast<unsigned char>(c)]) {
+      plain = false;
+      break;
+    }
+  if (plain) {
     out_ += text;
   } else {
     for (size_t i = 0; i < text.size(); ++i) {
@@ -747,12 +867,17 @@ void XcodeProjectCodec::WriteBreak(bool readable) {
 
 namespace {
 // A text inside a comment: "*/" (which would close the comment early) is written "* /".
-void AppendCommentText(std::string& out, std::string_view s) {
-  for (size_t p; (p = s.find("*/")) != std::string_view::npos; s.remove_prefix(p + 2)) {
-    out += s.substr(0, p);
-    out += "* /";
+// Comment texts are short (names): a plain walk beats a search call.
+void AppendCommentText(OutputText& out, std::string_view s) {
+  size_t from = 0;
+  for (size_t i = 0; i + 1 < s.size(); ++i) {
+    if (s[i] == '*' && s[i + 1] == '/') {
+      out.append(s.data() + from, i - from);
+      out += std::string_view("* /");
+      from = ++i + 1;
+    }
   }
-  out += s;
+  out.append(s.data() + from, s.size() - from);
 }
 }  // namespace
 

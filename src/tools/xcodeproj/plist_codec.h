@@ -4,7 +4,9 @@
 // in the project file's own layout, with a comment after every object identifier, quoting texts
 // exactly where Xcode quotes them.
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +19,62 @@
 namespace shell::xcodeproj {
 
 class XcodeObjectTable;
+
+// The encoder's output: characters put straight into storage made ready in advance, with a
+// check for room per piece and no call (a project writes millions of small pieces).
+class OutputText {
+ public:
+  OutputText() = default;
+  OutputText(const OutputText&) = delete;
+  OutputText& operator=(const OutputText&) = delete;
+  void operator+=(char c) {
+    if (next_ == end_) Grow(1);
+    *next_++ = c;
+  }
+  void operator+=(std::string_view s) {
+    if (static_cast<size_t>(end_ - next_) < s.size()) Grow(s.size());
+    if (!s.empty()) std::memcpy(next_, s.data(), s.size());
+    next_ += s.size();
+  }
+  void append(const char* from, const char* to) { *this += std::string_view(from, static_cast<size_t>(to - from)); }
+  void append(const char* from, size_t n) { *this += std::string_view(from, n); }
+  void append(size_t n, char c) {
+    if (static_cast<size_t>(end_ - next_) < n) Grow(n);
+    std::memset(next_, c, n);
+    next_ += n;
+  }
+  size_t size() const { return static_cast<size_t>(next_ - storage_.data()); }
+  bool empty() const { return size() == 0; }
+  std::string_view view() const { return {storage_.data(), size()}; }
+  void clear() { next_ = storage_.data(); }
+  void reserve(size_t n) {
+    if (n > storage_.size()) Resize(n);
+  }
+  // The text made, leaving the output empty.
+  std::string Take() {
+    storage_.resize(size());
+    std::string out = std::move(storage_);
+    storage_ = std::string();
+    next_ = end_ = storage_.data();
+    return out;
+  }
+  void Release() {
+    storage_ = std::string();
+    next_ = end_ = storage_.data();
+  }
+
+ private:
+  void Grow(size_t n) { Resize(std::max(storage_.size() * 2, size() + n + 4096)); }
+  void Resize(size_t n) {
+    const size_t used = size();
+    storage_.resize(n);
+    next_ = storage_.data() + used;
+    end_ = storage_.data() + storage_.size();
+  }
+  std::string storage_;
+  char* next_ = storage_.data();
+  char* end_ = storage_.data();
+};
 
 class XcodeProjectCodec {
  public:
@@ -63,8 +121,19 @@ class XcodeProjectCodec {
   ListPtr ParseArray(size_t start);
   Text ParseString(size_t start);
   DataValue ParseData(size_t start);
-  Value ParseToken(bool asKey);
+  // A bare token: its start (the reading position is past it).
+  size_t ScanToken();
+  Value ParseToken();
+  Text ParseKeyToken();  // keys stay texts, numbers or not
   void SkipWhitespace();
+  // A view of the text being read, its reference counted in advance while any are left.
+  Text ViewOf(size_t offset, size_t size) {
+    if (prepaid_) {
+      --prepaid_;
+      return Text::Counted(buffer_, offset, size);
+    }
+    return Text::View(buffer_, offset, size);
+  }
   bool SkipTrailing();
   [[noreturn]] void Fail(const std::string& what, size_t at) const;
   [[noreturn]] void FailAtEnd() const;
@@ -92,6 +161,7 @@ class XcodeProjectCodec {
   static constexpr size_t kPieceSize = 64 * 1024;
 
   TextBuffer* buffer_ = nullptr;
+  uint32_t prepaid_ = 0;
   const char* s_ = nullptr;
   size_t n_ = 0;
   size_t pos_ = 0;
@@ -99,15 +169,17 @@ class XcodeProjectCodec {
   bool endMarkerSeen_ = false;
   // Start offsets of the dictionaries and lists being read (for errors at the end of the text).
   std::vector<size_t> open_;
-  std::vector<RecordDictionary::Entry> entryStack_;
-  std::vector<Value> itemStack_;
+  RecordDictionary::Entries entryStack_;
+  RecordList::Items itemStack_;
+  // Where the containers being read are made.
+  NodeArena* arena_ = nullptr;
 
   std::unique_ptr<XcodeObjectTable> table_;
   std::string section_;
   bool inSection_ = false;
   std::string projectName_;
   size_t sizeHint_ = 0;
-  std::string out_;
+  OutputText out_;
   const std::function<void(std::string_view)>* sink_ = nullptr;
   bool failed_ = false;
 };

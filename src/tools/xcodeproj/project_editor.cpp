@@ -463,8 +463,56 @@ void XcodeProjectEditor::ApplyMod(const ProjectModSpec& spec) {
   RebuildObjects();
 }
 
+bool XcodeProjectEditor::ObjectsAlreadyInOrder() {
+  if (!objects_ || !projectRecord_ || buildFiles_ || otherPhasesB_ || fileReferences_ || linkPhases_ || groups_ ||
+      otherRecordsA_ || resourcePhases_ || otherPhasesA_ || compilePhases_ || buildConfigurations_ || otherRecordsB_ ||
+      otherObjects_)
+    return false;
+  // The order the rebuild makes: by kind name (the project's own run before other objects of its
+  // kind), then by identifier. Anything a rebuild would change or refuse is left to it.
+  std::string_view lastKind, lastId;
+  bool lastRoot = false;
+  long rootAt = -1;
+  const auto& entries = objects_->entries();
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const auto& [id, value] = entries[i];
+    const DictPtr* dict = std::get_if<DictPtr>(&value);
+    if (!dict || !*dict || !IsObjectIdentifier(id.view())) return false;
+    const Value* kindValue = (*dict)->Count() && (*dict)->entries().front().first.view() == std::string_view(names::kKindKey)
+                                 ? &(*dict)->entries().front().second
+                                 : (*dict)->Find(names::kKindKey);
+    const Text* kindText = kindValue ? AsText(*kindValue) : nullptr;
+    if (!kindText) return false;
+    const bool root = id == rootObjectId_;
+    if (root) {
+      if (*kindText != names::kProjectKind) return false;
+      rootAt = static_cast<long>(i);
+    }
+    const std::string_view kind = root ? std::string_view(names::kPlainDictionarySection) : kindText->view();
+    if (i) {
+      const int order = kind.compare(lastKind);
+      if (order < 0) return false;
+      if (order == 0) {
+        if (root || (!lastRoot && !(lastId < id.view()))) return false;
+      }
+    }
+    lastKind = kind;
+    lastId = id.view();
+    lastRoot = root;
+  }
+  if (rootAt < 0) return false;
+  // The project is written from its record, as a rebuild does.
+  Value* project = objects_->Find(rootObjectId_.view());
+  if (!project) return false;
+  if (AsDict(*project) != projectRecord_->DataPtr()) *project = projectRecord_->DataPtr();
+  return true;
+}
+
 void XcodeProjectEditor::RebuildObjects() {
   if (!IsOpened()) throw XcodeProjectError("Xcode project: no project is open");
+  // A file as Xcode wrote it, with no view taken (nothing edited through one), stays as it is:
+  // its objects are already in the order below, and making a record of each would change nothing.
+  if (ObjectsAlreadyInOrder()) return;
   // Every view and the unmodelled objects are taken from the current objects first.
   TakeViewsInOneWalk();
   BuildFiles(); OtherPhasesB(); FileReferences(); LinkPhases(); Groups(); OtherRecordsA();
@@ -478,12 +526,12 @@ void XcodeProjectEditor::RebuildObjects() {
   // order first and their entries then made in place, once each.
   struct Run {
     std::string_view kind;
-    std::function<void(std::vector<RecordDictionary::Entry>&)> fill;
+    std::function<void(RecordDictionary::Entries&)> fill;
     size_t size;
   };
   std::vector<Run> runs;
   auto take = [&](const char* kind, const auto& view) {
-    runs.push_back(Run{kind, [&view](std::vector<RecordDictionary::Entry>& out) {
+    runs.push_back(Run{kind, [&view](RecordDictionary::Entries& out) {
                          for (const auto& [id, record] : view) out.emplace_back(id, RecordPtr(record));
                        },
                        view.size()});
@@ -499,7 +547,7 @@ void XcodeProjectEditor::RebuildObjects() {
   take(CompilePhaseRecord::kKindName, *compilePhases_);
   take(BuildConfigurationRecord::kKindName, *buildConfigurations_);
   take(OtherRecordB::kKindName, *otherRecordsB_);
-  runs.push_back(Run{names::kPlainDictionarySection, [&](std::vector<RecordDictionary::Entry>& out) {
+  runs.push_back(Run{names::kPlainDictionarySection, [&](RecordDictionary::Entries& out) {
                        out.emplace_back(rootObjectId_, projectRecord_->DataPtr());  // the project as its own dictionary
                      },
                      1});
@@ -515,7 +563,7 @@ void XcodeProjectEditor::RebuildObjects() {
   for (const auto& [kind, at] : otherRuns) otherKinds[at] = kind;
   for (size_t r = 0; r < otherMembers.size(); ++r) {
     const std::vector<size_t>& members = otherMembers[r];
-    runs.push_back(Run{otherKinds[r], [&others, &members](std::vector<RecordDictionary::Entry>& out) {
+    runs.push_back(Run{otherKinds[r], [&others, &members](RecordDictionary::Entries& out) {
                          for (size_t i : members) out.emplace_back(others[i].first, others[i].second);
                        },
                        members.size()});
@@ -524,7 +572,7 @@ void XcodeProjectEditor::RebuildObjects() {
   auto byId = [](const RecordDictionary::Entry& a, const RecordDictionary::Entry& b) { return a.first < b.first; };
   size_t total = 0;
   for (const auto& run : runs) total += run.size;
-  std::vector<RecordDictionary::Entry> entries;
+  RecordDictionary::Entries entries;
   entries.reserve(total);
   for (const auto& run : runs) {
     const size_t from = entries.size();

@@ -197,6 +197,9 @@ class XcodeProjectEditor {
   void ApplyMod(const ProjectModSpec& spec);
 
   void RebuildObjects();
+  // Whether the objects are a file just read, with no view taken, whose objects already stand in
+  // the order a rebuild makes (then the rebuild keeps them as they are).
+  bool ObjectsAlreadyInOrder();
   // Makes every view and the unmodelled objects in one walk over objects that are all plain
   // dictionaries (a file just read) when none is made yet; false when it leaves them to the
   // views one by one.

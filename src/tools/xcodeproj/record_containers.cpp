@@ -1,9 +1,19 @@
 #include "src/tools/xcodeproj/record_containers.h"
 
+#include <sys/mman.h>
+
+#if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/lsan_interface.h>)
+#include <sanitizer/lsan_interface.h>
+#define SHELL_XCODEPROJ_LEAK_CHECKED 1
+#endif
+
 #include <algorithm>
+#include <cstring>
+#include <new>
 
 #include "src/tools/xcodeproj/names.h"
 #include "src/tools/xcodeproj/project_records.h"
+#include "src/tools/xcodeproj/text_files.h"
 #include "src/tools/xcodeproj/text_hash.h"
 
 namespace shell::xcodeproj {
@@ -20,6 +30,61 @@ Text::Text(std::string&& s) {
   size_ = static_cast<uint32_t>(s.size());
   buffer_ = new TextBuffer(std::move(s));
   buffer_->refs.store(1, std::memory_order_relaxed);
+}
+
+// ---- NodeArena ----
+
+namespace {
+constexpr size_t kSmallestRegion = size_t{64} << 10;
+constexpr size_t kLargestRegion = size_t{1} << 34;
+}  // namespace
+
+NodeArena::NodeArena(size_t expected) : nextRegion_(std::clamp(expected, kSmallestRegion, kLargestRegion)) {}
+
+void NodeArena::Destroy(NodeArena* arena) { delete arena; }
+
+NodeArena::~NodeArena() {
+  for (const Region& r : regions_) {
+#ifdef SHELL_XCODEPROJ_LEAK_CHECKED
+    __lsan_unregister_root_region(r.base, r.size);
+#endif
+    munmap(r.base, r.size);
+  }
+}
+
+void NodeArena::AddRegion(size_t atLeast) {
+  const size_t page = 4096;
+  size_t size = std::max(nextRegion_, (atLeast + page - 1) & ~(page - 1));
+  void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  // The end of the last region is left unused: only what is cut from it is ever touched.
+  regions_.push_back(Region{static_cast<char*>(p), size});
+#ifdef SHELL_XCODEPROJ_LEAK_CHECKED
+  // The containers in a region hold the only pointers to some heap blocks: the leak checker
+  // must look through it as it looks through the heap.
+  __lsan_register_root_region(p, size);
+#endif
+  AdviseLargePages(p, size);
+  next_ = static_cast<char*>(p);
+  end_ = next_ + size;
+  prepared_ = next_;
+  // Beyond the estimate the tree grows by a quarter of it at a time.
+  if (regions_.size() == 1) nextRegion_ = std::max(kSmallestRegion * 16, size / 4);
+}
+
+void NodeArena::PrepareMore() {
+  constexpr size_t kStretch = size_t{256} << 10;
+  char* from = prepared_;
+  while (prepared_ < next_) prepared_ += kStretch;
+  if (prepared_ > end_) prepared_ = end_;
+  PreparePagesForWriting(from, static_cast<size_t>(prepared_ - from));
+}
+
+bool NodeArena::Owns(const void* p) const {
+  const char* c = static_cast<const char*>(p);
+  for (const Region& r : regions_)
+    if (c >= r.base && c < r.base + r.size) return true;
+  return false;
 }
 
 bool ValuesEqual(const Value& a, const Value& b) {
@@ -83,6 +148,9 @@ bool XcodeKeyLess(std::string_view a, std::string_view b) {
 
 namespace {
 constexpr size_t kIndexFrom = 12;
+// A large dictionary walks its entries for its first few look-ups (opening a project looks up two
+// objects and never more) and builds its index for the one after.
+constexpr uint32_t kWalksBeforeIndex = 4;
 
 }  // namespace
 
@@ -116,10 +184,20 @@ void RecordDictionary::Indexed(size_t position) const {
 }
 
 long RecordDictionary::Locate(std::string_view key) const {
-  if (entries_.size() < kIndexFrom) {
+  if (entries_.size() < kIndexFrom || (!index_ && walks_ < kWalksBeforeIndex)) {
+    if (entries_.size() >= kIndexFrom) ++walks_;
+    // Keys of one dictionary mostly share their first characters (object identifiers) and
+    // differ in their last: that one is tried before the whole key.
+    const size_t n = key.size();
+    if (n == 0) {
+      for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].first.empty()) return static_cast<long>(i);
+      return -1;
+    }
+    const char last = key[n - 1];
     for (size_t i = 0; i < entries_.size(); ++i) {
       const Text& k = entries_[i].first;
-      if (k.size() == key.size() && (key.empty() || (k[0] == key[0] && k.view() == key))) return static_cast<long>(i);
+      if (k.size() == n && k[n - 1] == last && std::memcmp(k.data(), key.data(), n) == 0) return static_cast<long>(i);
     }
     return -1;
   }

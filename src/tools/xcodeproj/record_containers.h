@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -77,6 +78,15 @@ class Text {
     t.Retain();
     return t;
   }
+  // The same view for a caller that has already counted it in the buffer's references (a
+  // decoder counts all its views at once instead of one by one).
+  static Text Counted(TextBuffer* buffer, size_t offset, size_t size) {
+    Text t;
+    t.buffer_ = buffer;
+    t.offset_ = static_cast<uint32_t>(offset);
+    t.size_ = static_cast<uint32_t>(size);
+    return t;
+  }
 
   const char* data() const { return buffer_ ? buffer_->bytes.data() + offset_ : ""; }
   // The buffer the text refers to (null for the empty text).
@@ -112,13 +122,123 @@ class Text {
   }
   void RetainOther() const { Retain(); }
   void Release() {
-    if (buffer_ && buffer_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete buffer_;
-    buffer_ = nullptr;
+    if (buffer_) {
+      if (buffer_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete buffer_;
+      buffer_ = nullptr;
+    }
   }
 
   TextBuffer* buffer_ = nullptr;
   uint32_t offset_ = 0;
   uint32_t size_ = 0;
+};
+
+// Storage for the containers of one decoded tree: their blocks are cut in turn from a few large
+// regions instead of one heap allocation each, and given back all at once when the last
+// container made in it is gone. Only its maker allocates in it, until it seals it; after that
+// the containers it holds allocate on the heap when they grow.
+class NodeArena {
+ public:
+  // Room for about `expected` bytes at first (address space only: pages nothing uses are never
+  // touched). The maker holds the first reference.
+  explicit NodeArena(size_t expected);
+  NodeArena(const NodeArena&) = delete;
+  NodeArena& operator=(const NodeArena&) = delete;
+
+  // While it is being filled, the arena and all it holds are its maker's alone: the count needs
+  // no atomic update then (a decode makes some of them for every container).
+  static void Retain(NodeArena* arena) {
+    if (!arena) return;
+    if (arena->sealed_)
+      arena->refs_.fetch_add(1, std::memory_order_relaxed);
+    else
+      arena->refs_.store(arena->refs_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  }
+  static void Release(NodeArena* arena) {
+    if (!arena) return;
+    uint32_t left;
+    if (arena->sealed_) {
+      left = arena->refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    } else {
+      left = arena->refs_.load(std::memory_order_relaxed) - 1;
+      arena->refs_.store(left, std::memory_order_relaxed);
+    }
+    if (left == 0) Destroy(arena);
+  }
+  // A block of `bytes` (8-byte aligned); null once sealed.
+  void* Allocate(size_t bytes) {
+    bytes = (bytes + 7) & ~size_t{7};
+    if (sealed_) return nullptr;
+    if (static_cast<size_t>(end_ - next_) < bytes) AddRegion(bytes);
+    void* p = next_;
+    next_ += bytes;
+    if (next_ > prepared_) PrepareMore();
+    return p;
+  }
+  bool Owns(const void* p) const;
+  // Ends the filling; the maker does so before anything it made reaches another thread.
+  void Seal() { sealed_ = true; }
+
+ private:
+  ~NodeArena();
+  static void Destroy(NodeArena* arena);
+  void AddRegion(size_t atLeast);
+  // Makes the pages after those in use ready a stretch at a time (fewer page faults).
+  void PrepareMore();
+  struct Region {
+    char* base;
+    size_t size;
+  };
+  std::atomic<uint32_t> refs_{1};
+  bool sealed_ = false;
+  char* next_ = nullptr;
+  char* end_ = nullptr;
+  char* prepared_ = nullptr;
+  size_t nextRegion_;
+  std::vector<Region> regions_;
+};
+
+// The allocator of the containers' storage: from an arena while it is being filled, else the
+// heap. Copies of a container allocate on the heap.
+template <class T>
+class NodeAllocator {
+ public:
+  using value_type = T;
+  using propagate_on_container_copy_assignment = std::false_type;
+  using propagate_on_container_move_assignment = std::true_type;
+  using propagate_on_container_swap = std::true_type;
+  static_assert(alignof(T) <= 8, "arena blocks are 8-byte aligned");
+
+  NodeAllocator() noexcept = default;
+  explicit NodeAllocator(NodeArena* arena) noexcept : arena_(arena) { NodeArena::Retain(arena_); }
+  NodeAllocator(const NodeAllocator& o) noexcept : arena_(o.arena_) { NodeArena::Retain(arena_); }
+  template <class U>
+  NodeAllocator(const NodeAllocator<U>& o) noexcept : arena_(o.arena()) {  // NOLINT: rebinding
+    NodeArena::Retain(arena_);
+  }
+  NodeAllocator& operator=(const NodeAllocator& o) noexcept {
+    NodeArena::Retain(o.arena_);
+    NodeArena::Release(arena_);
+    arena_ = o.arena_;
+    return *this;
+  }
+  ~NodeAllocator() { NodeArena::Release(arena_); }
+
+  T* allocate(size_t n) {
+    if (arena_)
+      if (void* p = arena_->Allocate(n * sizeof(T))) return static_cast<T*>(p);
+    return static_cast<T*>(::operator new(n * sizeof(T)));
+  }
+  void deallocate(T* p, size_t) noexcept {
+    if (arena_ && arena_->Owns(p)) return;  // given back with the arena
+    ::operator delete(p);
+  }
+  NodeAllocator select_on_container_copy_construction() const { return NodeAllocator(); }
+  NodeArena* arena() const { return arena_; }
+  friend bool operator==(const NodeAllocator& a, const NodeAllocator& b) { return a.arena_ == b.arena_; }
+
+ private:
+  NodeArena* arena_ = nullptr;
 };
 
 class RecordDictionary;
@@ -177,6 +297,7 @@ bool XcodeKeyLess(std::string_view a, std::string_view b);
 class RecordDictionary {
  public:
   using Entry = std::pair<Text, Value>;
+  using Entries = std::vector<Entry, NodeAllocator<Entry>>;
 
   RecordDictionary() = default;
   RecordDictionary(const RecordDictionary& o) : entries_(o.entries_) {}
@@ -185,7 +306,7 @@ class RecordDictionary {
     index_.reset();
     return *this;
   }
-  explicit RecordDictionary(std::vector<Entry> entries) : entries_(std::move(entries)) {}
+  explicit RecordDictionary(Entries entries) : entries_(std::move(entries)) {}
   ~RecordDictionary();
 
   // Adds an entry; an error when the key is present.
@@ -212,10 +333,10 @@ class RecordDictionary {
   void SortKeys();
   std::string DebugText() const;
 
-  std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
-  std::vector<Entry>::const_iterator end() const { return entries_.end(); }
-  const std::vector<Entry>& entries() const { return entries_; }
-  std::vector<Entry>& mutable_entries() {
+  Entries::const_iterator begin() const { return entries_.begin(); }
+  Entries::const_iterator end() const { return entries_.end(); }
+  const Entries& entries() const { return entries_; }
+  Entries& mutable_entries() {
     index_.reset();
     return entries_;
   }
@@ -232,16 +353,20 @@ class RecordDictionary {
   long Locate(std::string_view key) const;
   void Indexed(size_t position) const;
 
-  std::vector<Entry> entries_;
+  Entries entries_;
   mutable std::unique_ptr<Index> index_;
+  // Look-ups a large dictionary has served by a plain walk: a few are cheaper than the index.
+  mutable uint32_t walks_ = 0;
 };
 
 // An ordered list of values.
 class RecordList {
  public:
+  using Items = std::vector<Value, NodeAllocator<Value>>;
+
   RecordList() = default;
   explicit RecordList(Value first) { items_.push_back(std::move(first)); }
-  explicit RecordList(std::vector<Value> items) : items_(std::move(items)) {}
+  explicit RecordList(Items items) : items_(std::move(items)) {}
 
   void Append(Value v) { items_.push_back(std::move(v)); }
   // Removes the first equal element; true when one was removed.
@@ -252,11 +377,11 @@ class RecordList {
   Value& At(size_t i) { return items_.at(i); }
   std::string DebugText() const;
 
-  std::vector<Value>::const_iterator begin() const { return items_.begin(); }
-  std::vector<Value>::const_iterator end() const { return items_.end(); }
+  Items::const_iterator begin() const { return items_.begin(); }
+  Items::const_iterator end() const { return items_.end(); }
 
  private:
-  std::vector<Value> items_;
+  Items items_;
 };
 
 // The same map enumerated in ascending key order.
@@ -275,11 +400,18 @@ class SortedRecordDictionary {
 };
 
 // The object-identifier test: exactly 24 characters of 0-9 and A-F.
+struct IdentifierDigits {
+  uint8_t other[256] = {};  // 1 for what is no digit of an identifier
+  constexpr IdentifierDigits() {
+    for (int c = 0; c < 256; ++c) other[c] = !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'));
+  }
+};
+inline constexpr IdentifierDigits kIdentifierDigits;
 inline bool IsObjectIdentifier(std::string_view text) {
   if (text.size() != 24) return false;
-  for (char c : text)
-    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
-  return true;
+  uint8_t other = 0;
+  for (char c : text) other |= kIdentifierDigits.other[static_cast<unsigned char>(c)];
+  return !other;
 }
 
 }  // namespace shell::xcodeproj

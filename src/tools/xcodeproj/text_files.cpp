@@ -1,11 +1,14 @@
 #include "src/tools/xcodeproj/text_files.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -45,15 +48,51 @@ std::string StripByteOrderMark(std::string text) {
   return text;
 }
 
+void AdviseLargePages(const void* data, size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  // Below some megabytes the pages a large one rounds up to would weigh more than the faults
+  // it saves.
+  if (bytes < (size_t{16} << 20)) return;
+  constexpr uintptr_t kLarge = uintptr_t{2} << 20;
+  const uintptr_t from = (reinterpret_cast<uintptr_t>(data) + kLarge - 1) & ~(kLarge - 1);
+  const uintptr_t to = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kLarge - 1);
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);  // only advice
+#else
+  (void)data;
+  (void)bytes;
+#endif
+}
+
+void PreparePagesForWriting(void* data, size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+  constexpr uintptr_t kPage = 4096;
+  const uintptr_t from = (reinterpret_cast<uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
+  const uintptr_t to = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kPage - 1);
+  if (to > from + 16 * kPage) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+  (void)data;
+  (void)bytes;
+#endif
+}
+
 std::string ReadTextFile(const std::string& path) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw XcodeProjectError("cannot open " + path + ": " + Errno());
   std::string out;
   struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) out.reserve(static_cast<size_t>(st.st_size));
-  char chunk[1 << 16];
+  size_t expected = 0;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) expected = static_cast<size_t>(st.st_size);
+  // Read straight into the text; a file that grows meanwhile is read to its end all the same
+  // (the text grows only once the expected size is read and more follows).
+  out.reserve(expected + 1);
+  AdviseLargePages(out.data(), out.capacity());
+  PreparePagesForWriting(out.data(), expected);
+  out.resize(expected);
+  size_t got = 0;
+  char probe[4096];
   while (true) {
-    ssize_t n = read(fd, chunk, sizeof chunk);
+    const bool full = got == out.size();
+    ssize_t n = full ? read(fd, probe, sizeof probe) : read(fd, out.data() + got, out.size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;
       std::string why = Errno();
@@ -61,9 +100,14 @@ std::string ReadTextFile(const std::string& path) {
       throw XcodeProjectError("cannot read " + path + ": " + why);
     }
     if (n == 0) break;
-    out.append(chunk, static_cast<size_t>(n));
+    if (full) {
+      out.append(probe, static_cast<size_t>(n));
+      out.resize(std::max(out.size(), got + (got >> 1)));
+    }
+    got += static_cast<size_t>(n);
   }
   close(fd);
+  out.resize(got);
   return StripByteOrderMark(std::move(out));
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <thread>
 
 #include "fixture.h"
 #include "host/engine/core/log.h"
@@ -44,7 +45,8 @@ TEST(XcodeProjectCodec, DecodesEntriesListsAndTokens) {
   // commas are optional separators.
   DictPtr d = DecodeBody(
       "{ a = 1; a = 2; b = x c = y; list = (x, y, , z,); n = 0920; big = 12345678901; neg = -7; plus = +5;"
-      " id = 000000000000000000000123; q = \"a\\\"b\"; e = \"\"; }");
+      " id = 000000000000000000000123; q = \"a\\\"b\"; e = \"\";"
+      " long = Libraries/Plugins/iOS/some-file+x@2.m; longkey_abcdefghijklmnop = 1; }");
   ASSERT_TRUE(d);
   EXPECT_EQ(TextOf(d, "a"), "int:1");
   EXPECT_EQ(TextOf(d, "b"), "x");
@@ -62,6 +64,9 @@ TEST(XcodeProjectCodec, DecodesEntriesListsAndTokens) {
   // Escapes stay in the text.
   EXPECT_EQ(TextOf(d, "q"), "a\\\"b");
   EXPECT_EQ(TextOf(d, "e"), "");
+  // Long tokens end where a token ends, whatever they hold before that.
+  EXPECT_EQ(TextOf(d, "long"), "Libraries/Plugins/iOS/some-file+x@2.m");
+  EXPECT_EQ(TextOf(d, "longkey_abcdefghijklmnop"), "int:1");
 
   // The key stays the current one up to the semicolon: a second value for it is dropped; a value
   // with no key before it goes under the empty key.
@@ -154,11 +159,27 @@ TEST(XcodeProjectCodec, QuotesTextsWhereXcodeDoesAndReadsThemBack) {
       {"/*x*/", "\"/*x*/\"", ""},
       {"/*", "\"/*\"", ""},
       {"//not a comment", "\"//not a comment\"", ""},
+      // Long texts, with the character that needs quotes far in, or none.
+      {"Libraries/Plugins/iOS/Native.mm", "Libraries/Plugins/iOS/Native.mm", ""},
+      {"com.example.long_name.v2$X", "com.example.long_name.v2$X", ""},
+      {"Libraries/Plugins//iOS", "\"Libraries/Plugins//iOS\"", ""},
+      {"long_text_with___blanks", "\"long_text_with___blanks\"", ""},
+      {"abcdefghijklmnopqrstuvwxyz@", "\"abcdefghijklmnopqrstuvwxyz@\"", ""},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ[", "\"ABCDEFGHIJKLMNOPQRSTUVWXYZ[\"", ""},
+      {"abcdefghijklmnopqrstuvwxyz`", "\"abcdefghijklmnopqrstuvwxyz`\"", ""},
+      {"0123456789012345678:", "\"0123456789012345678:\"", ""},
+      {"Resources/images/\xC3\xA9t\xC3\xA9.png", "\"Resources/images/\xC3\xA9t\xC3\xA9.png\"", ""},
       // Escapes already in the text stay as they are; what would break the quotes is escaped.
       {"a\\\"b", "\"a\\\"b\"", ""},
       {"say \"hi\"", "\"say \\\"hi\\\"\"", "say \\\"hi\\\""},
       {"ends\\", "\"ends\\\\\"", "ends\\\\"},
       {"two\nlines\r\tx", "\"two\\nlines\\r\\tx\"", "two\\nlines\\r\\tx"},
+      // Each of them alone in a text that needs quotes for nothing else.
+      {"a\tb", "\"a\\tb\"", "a\\tb"},
+      {"a\rb", "\"a\\rb\"", "a\\rb"},
+      {"a\nb", "\"a\\nb\"", "a\\nb"},
+      {"a\"b", "\"a\\\"b\"", "a\\\"b"},
+      {"a\\b", "\"a\\b\"", ""},
   };
   for (const auto& c : cases) {
     auto objects = std::make_shared<RecordDictionary>();
@@ -351,8 +372,10 @@ TEST(XcodeProjectCodec, KeyGivenTwiceKeepsTheFirstValue) {
     int keys;
     int runs;  // 0: shuffled
   };
-  const Case cases[] = {{"small", 6, 1}, {"rising", 300, 1}, {"three runs", 300, 3},
-                        {"falling", 40, 40}, {"shuffled", 500, 0}};
+  // The large ones outgrow the reader's shared stack while their keys are read.
+  const Case cases[] = {{"small", 6, 1},          {"rising", 300, 1},         {"three runs", 300, 3},
+                        {"falling", 40, 40},      {"shuffled", 500, 0},       {"large, rising", 3000, 1},
+                        {"large, 20 runs", 3000, 20}, {"large, shuffled", 2500, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<int> order(static_cast<size_t>(c.keys));
@@ -389,6 +412,65 @@ TEST(XcodeProjectCodec, KeyGivenTwiceKeepsTheFirstValue) {
   }
 }
 
+// The containers of a decoded tree live on when the tree is let go (on another thread here), and
+// grow and shrink as any other: each holds what it was made from.
+TEST(XcodeProjectCodec, ContainersOutliveTheTreeTheyCameFrom) {
+  DictPtr root = XcodeProjectCodec().Decode(xcodeproj_test::FixtureProjectText());
+  ASSERT_TRUE(root);
+  DictPtr objects = AsDict(root->Get("objects"));
+  ASSERT_TRUE(objects);
+  const std::string before = objects->DebugText();
+  ListPtr list;
+  for (const auto& [id, value] : *objects)
+    if (DictPtr d = AsDict(value))
+      for (const auto& [k, v] : *d)
+        if (!list) list = AsList(v);
+  ASSERT_TRUE(list);
+  const size_t items = list->Count();
+  std::thread([tree = std::move(root)]() mutable { tree.reset(); }).join();
+  EXPECT_EQ(objects->DebugText(), before);
+  const size_t count = objects->Count();
+  auto added = [](int i) { return "added" + std::to_string(i); };
+  for (int i = 0; i < 100; ++i) {
+    objects->Add(added(i), std::make_shared<RecordDictionary>());
+    list->Append(Text("item" + std::to_string(i)));
+  }
+  EXPECT_EQ(list->Count(), items + 100);
+  auto copy = std::make_shared<RecordDictionary>(*objects);
+  objects.reset();
+  EXPECT_EQ(copy->Count(), count + 100);
+  EXPECT_TRUE(copy->Remove(added(0)));
+  EXPECT_TRUE(copy->ContainsKey(added(99)));
+  list.reset();
+  copy.reset();
+}
+
+// Long lists keep every item in order, within a dictionary and a list that are being read on
+// both sides of them, and with a long list inside a long list.
+TEST(XcodeProjectCodec, LongListsKeepTheirItemsInOrder) {
+  std::string inner = "(";
+  for (int i = 0; i < 1500; ++i) inner += "i" + std::to_string(i) + ", ";
+  inner += ")";
+  std::string outer = "(first, ";
+  for (int i = 0; i < 700; ++i) outer += "o" + std::to_string(i) + ", ";
+  outer += inner + ", last, )";
+  DictPtr d = DecodeBody("{a = 1; list = " + outer + "; b = (x, y); z = 2; }");
+  ASSERT_TRUE(d);
+  EXPECT_EQ(TextOf(d, "a"), "int:1");
+  EXPECT_EQ(TextOf(d, "z"), "int:2");
+  ASSERT_EQ(AsList(d->Get("b"))->Count(), 2u);
+  ListPtr list = AsList(d->Get("list"));
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->Count(), 703u);
+  EXPECT_EQ(AsText(list->At(0))->str(), "first");
+  for (int i = 0; i < 700; ++i) EXPECT_EQ(AsText(list->At(static_cast<size_t>(i) + 1))->str(), "o" + std::to_string(i));
+  ListPtr nested = AsList(list->At(701));
+  ASSERT_TRUE(nested);
+  ASSERT_EQ(nested->Count(), 1500u);
+  for (int i = 0; i < 1500; ++i) EXPECT_EQ(AsText(nested->At(static_cast<size_t>(i)))->str(), "i" + std::to_string(i));
+  EXPECT_EQ(AsText(list->At(702))->str(), "last");
+}
+
 // Comments do not depend on the order of the objects: shuffled objects, an identifier given
 // twice (the first object's comment stands for both), keys that are not identifiers, and a
 // build file listed by two phases (the later object names it).
@@ -399,7 +481,7 @@ TEST(XcodeProjectCodec, CommentsWhateverTheOrderOfTheObjects) {
     return std::string(buf);
   };
   const int files = 60;
-  std::vector<RecordDictionary::Entry> entries;
+  RecordDictionary::Entries entries;
   auto sources = std::make_shared<RecordList>();
   auto frameworks = std::make_shared<RecordList>();
   for (int i = 0; i < files; ++i) {

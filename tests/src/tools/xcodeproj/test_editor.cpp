@@ -324,3 +324,65 @@ TEST(XcodeProjectEditor, NewObjectsInXcodeKeyOrderAndBuildFilesOnlyWhenAsked) {
                        " /* libbar.a */; settings = {ATTRIBUTES = (Weak, ); }; };"),
             std::string::npos);
 }
+
+// A project saved with no view taken keeps its objects where a rebuild would put them; each file
+// here must come out exactly as it does from an editor that took a view first (and so rebuilt the
+// objects from records), whether its objects are in Xcode's order or not.
+TEST(XcodeProjectEditor, SavingWithoutAViewWritesWhatARebuildWrites) {
+  const std::string project =
+      "\t\t0A0000000000000000000001 /* Project object */ = {\n\t\t\tisa = PBXProject;\n"
+      "\t\t\tbuildConfigurationList = 0C0000000000000000000001;\n\t\t\tmainGroup = 0B0000000000000000000001;\n"
+      "\t\t\ttargets = (\n\t\t\t);\n\t\t};\n";
+  const std::string group = "\t\t0B0000000000000000000001 = {isa = PBXGroup; children = (0D0000000000000000000002, "
+                            "0D0000000000000000000001); sourceTree = \"<group>\"; };\n";
+  const std::string list = "\t\t0C0000000000000000000001 = {isa = XCConfigurationList; buildConfigurations = (); };\n";
+  const std::string fileA = "\t\t0D0000000000000000000001 = {isa = PBXFileReference; path = a.m; sourceTree = \"<group>\"; };\n";
+  const std::string fileB = "\t\t0D0000000000000000000002 = {isa = PBXFileReference; path = b.m; sourceTree = \"<group>\"; };\n";
+  const std::string buildFile = "\t\t0E0000000000000000000001 = {isa = PBXBuildFile; fileRef = 0D0000000000000000000001; };\n";
+  auto file = [](const std::string& objects) {
+    return "// !$*UTF8*$!\n{\n\tarchiveVersion = 1;\n\tclasses = {\n\t};\n\tobjectVersion = 46;\n\tobjects = {\n" + objects +
+           "\t};\n\trootObject = 0A0000000000000000000001;\n}\n";
+  };
+  struct Case {
+    const char* what;
+    std::string objects;
+  };
+  const Case cases[] = {
+      {"Xcode's order", buildFile + fileA + fileB + group + project + list},
+      {"kinds out of order", project + list + group + fileA + fileB + buildFile},
+      {"identifiers out of order within a kind", buildFile + fileB + fileA + group + project + list},
+      {"the project's kind key not first",
+       buildFile + fileA + fileB + group +
+           "\t\t0A0000000000000000000001 = {mainGroup = 0B0000000000000000000001; isa = PBXProject; "
+           "buildConfigurationList = 0C0000000000000000000001; targets = (); };\n" +
+           list},
+      {"a second project object", buildFile + fileA + fileB + group + project +
+                                      "\t\t0A0000000000000000000000 = {isa = PBXProject; targets = (); };\n" + list},
+      {"an object key that is no identifier",
+       buildFile + fileA + fileB + group + project + "\t\tcustom = {isa = PBXGroup; children = (); };\n" + list},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string written[2];
+    for (int viewFirst = 0; viewFirst < 2; ++viewFirst) {
+      TempDir dir;
+      const fs::path path = dir.path / "App.xcodeproj" / "project.pbxproj";
+      WriteFile(path, file(c.objects));
+      XcodeProjectEditor e(dir.path.string());
+      ASSERT_TRUE(e.IsOpened());
+      if (viewFirst) e.FileReferences();
+      e.Save();
+      written[viewFirst] = ReadFile(path);
+    }
+    EXPECT_EQ(written[0], written[1]);
+    EXPECT_LT(written[0].find("isa = PBXBuildFile"), written[0].find("isa = PBXFileReference"));
+  }
+  // Objects a rebuild refuses are refused the same way without a view.
+  for (const std::string& bad : {std::string("\t\t0F0000000000000000000001 = {name = x; };\n"),
+                                 std::string("\t\t0F0000000000000000000001 = (a, b);\n")}) {
+    TempDir dir;
+    WriteFile(dir.path / "App.xcodeproj" / "project.pbxproj", file(buildFile + fileA + fileB + group + project + list + bad));
+    XcodeProjectEditor e(dir.path.string());
+    EXPECT_THROW(e.Save(), XcodeProjectError) << bad;
+  }
+}

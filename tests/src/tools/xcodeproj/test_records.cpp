@@ -224,3 +224,32 @@ TEST(XcodeObjectTable, CommentsAndContainers) {
   bad.Add("rootObject", S("y"));
   EXPECT_THROW(XcodeObjectTable{bad}, XcodeProjectError);
 }
+
+// Keys that are nearly identifiers (a character just outside 0-9 and A-F, in each third of the
+// key) are objects of their own, never taken for the identifier they resemble.
+TEST(XcodeObjectTable, NearIdentifiersAreTheirOwnObjects) {
+  const std::string plain = "0123456789ABCDEF01234567";
+  auto objects = std::make_shared<RecordDictionary>();
+  objects->Add(plain, Dict({{"isa", S("PBXGroup")}, {"name", S("plain")}}));
+  std::vector<std::string> near;
+  for (size_t at : {0u, 7u, 8u, 15u, 16u, 23u})
+    for (char c : {'/', ':', '@', 'G', 'a', '`', '\x80'}) {
+      std::string id = plain;
+      id[at] = c;
+      near.push_back(id);
+      objects->Add(id, Dict({{"isa", S("PBXGroup")}, {"name", Text("near " + id)}}));
+    }
+  objects->Add("AAAAAAAAAAAAAAAAAAAAAAA0", Dict({{"isa", S("PBXProject")}}));
+  RecordDictionary root;
+  root.Add("objects", objects);
+  root.Add("rootObject", S("AAAAAAAAAAAAAAAAAAAAAAA0"));
+  XcodeObjectTable table(root);
+  EXPECT_EQ(*table.GetComment(plain), "plain");
+  for (const std::string& id : near) {
+    ASSERT_TRUE(table.Holds(id)) << id;
+    EXPECT_EQ(*table.GetComment(id), "near " + id);
+  }
+  std::string missing = plain;
+  missing[23] = '8';
+  EXPECT_FALSE(table.Holds(missing));
+}
