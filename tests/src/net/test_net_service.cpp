@@ -88,6 +88,16 @@ class NetServiceTest : public testing::ScriptFixture {
     return false;
   }
 
+  // Connects the service to `server` from Lua and accepts the connection: its socket, or -1 when
+  // the connect event did not arrive or nothing was accepted.
+  int ConnectFromLua(Listener& server) {
+    AppConfig::ServerHost = "127.0.0.1";
+    AppConfig::ServerPort = server.port();
+    Lua("svc:ConnectToServer()");
+    if (!StepUntil("Network.got[1] == '101:'")) return -1;
+    return server.Accept();
+  }
+
   ScriptHost* sh = nullptr;
   NetService* svc = nullptr;
 };
@@ -438,12 +448,8 @@ TEST_F(NetServiceTest, EventsFromTwoThreadsKeepEachThreadsOrder) {
 // what the example says.
 TEST_F(NetServiceTest, TheReferencePacketBufferExampleWorks) {
   Listener server;
-  AppConfig::ServerHost = "127.0.0.1";
-  AppConfig::ServerPort = server.port();
-  Lua("svc:ConnectToServer()");
-  ASSERT_TRUE(StepUntil("Network.got[1] == '101:'")) << logs;
-  int s = server.Accept();
-  ASSERT_GE(s, 0);
+  int s = ConnectFromLua(server);
+  ASSERT_GE(s, 0) << logs;
   Lua(luakit::testing::kRecordPrints);
   Lua("net = svc");
   Lua(luakit::testing::ReferenceExample("shell.PacketBuffer", &LuaBindings::BindAll));
@@ -458,14 +464,8 @@ TEST_F(NetServiceTest, TheReferencePacketBufferExampleWorks) {
 
 TEST_F(NetServiceTest, TcpRoundTripFromLua) {
   Listener server;
-  AppConfig::ServerHost = "127.0.0.1";
-  AppConfig::ServerPort = server.port();
-  Lua(R"(
-    svc:ConnectToServer()
-  )");
-  ASSERT_TRUE(StepUntil("Network.got[1] == '101:'")) << logs;
-  int s = server.Accept();
-  ASSERT_GE(s, 0);
+  int s = ConnectFromLua(server);
+  ASSERT_GE(s, 0) << logs;
   Lua(R"(
     assert(svc:IsConnected())
     local b = shell.PacketBuffer.New(); b:WriteString("hey")
@@ -504,12 +504,8 @@ TEST_F(NetServiceTest, SmallFramesKeepTheirBytesWhileArraysGoRound) {
   // Rounds of frames whose sizes rise and fall across the small-payload size, so that later
   // frames are cut into the arrays of frames delivered before them, longer and shorter ones.
   Listener server;
-  AppConfig::ServerHost = "127.0.0.1";
-  AppConfig::ServerPort = server.port();
-  Lua("svc:ConnectToServer()");
-  ASSERT_TRUE(StepUntil("Network.got[1] == '101:'")) << logs;
-  const int s = server.Accept();
-  ASSERT_GE(s, 0);
+  const int s = ConnectFromLua(server);
+  ASSERT_GE(s, 0) << logs;
   Lua("Network.got = {}");
   const std::size_t top = NetEventQueue::kSpareCapacity + 40;
   for (int round = 0; round < 4; ++round) {
