@@ -127,8 +127,10 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
   Apply();
 }
 
-void RectTransform::GetLocalCorners(Vector3 corners[4]) const {
-  Rect r = rect();
+void RectTransform::GetLocalCorners(Vector3 corners[4]) const { GetLocalCornersInParentOfSize(ParentSize(), corners); }
+
+void RectTransform::GetLocalCornersInParentOfSize(Vector2 parentSize, Vector3 corners[4]) const {
+  Rect r = RectFor(parentSize);
   corners[0] = Vector3(r.xMin(), r.yMin(), 0);
   corners[1] = Vector3(r.xMin(), r.yMax(), 0);
   corners[2] = Vector3(r.xMax(), r.yMax(), 0);
@@ -155,9 +157,11 @@ std::vector<Vector3> RectTransform::GetWorldCorners() const {
 
 void RectTransform::UpdatePlacement() { Apply(); }
 
-void RectTransform::Apply(bool notifyChildren) {
+void RectTransform::Apply(bool notifyChildren) { ApplyIn(ParentRect(), notifyChildren); }
+
+void RectTransform::ApplyIn(const Rect& parent, bool notifyChildren) {
   // The parent's rect once: nothing below changes it.
-  const Rect parent = ParentRect();
+  const unsigned stamp = ++applyCount_;
   Vector2 parentSize = parent.size();
   Vector2 parentMin = parent.min();
   Vector2 ref = parentMin + parentSize * (anchorMin_ + (anchorMax_ - anchorMin_) * pivot_);
@@ -175,8 +179,17 @@ void RectTransform::Apply(bool notifyChildren) {
   lastRect_ = now;
   if (resized && notifyChildren) {
     std::vector<Ref<Transform>> children(this->children().begin(), this->children().end());
-    for (auto& c : children)
-      if (auto* rt = InterfaceCast<RectTransform>(c.get())) rt->Apply();
+    for (auto& c : children) {
+      auto* rt = InterfaceCast<RectTransform>(c.get());
+      if (!rt) continue;
+      // Each child's parent rect is `now` while this rect was not re-applied since (by a
+      // listener of an earlier child changing it or what is above it) and the child is still
+      // here; else the child reads its parent's rect afresh.
+      if (applyCount_ == stamp && rt->parent() == this)
+        rt->ApplyIn(now);
+      else
+        rt->Apply();
+    }
   }
   if (resized || moved) DimensionsChanged();
 }
@@ -207,7 +220,9 @@ void RectTransform::OnLocalPlacementChanged() {
 void RectTransform::OnTransformParentChanged() {
   // Re-parenting that kept the local values keeps the anchored layout (anchors, anchored
   // position, size delta) under the new parent; re-parenting that kept the world placement
-  // moved the local position, and the anchored position follows it.
+  // moved the local position, and the anchored position follows it. Either way the rect may
+  // differ now: a parent placing its children reads it afresh (see ApplyIn).
+  ++applyCount_;
   Vector3 lp = localPosition();
   if (lp.x == lastLocal_.x && lp.y == lastLocal_.y && lp.z == lastLocal_.z) Apply(false);
   else OnLocalPlacementChanged();

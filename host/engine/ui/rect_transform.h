@@ -55,6 +55,9 @@ class RectTransform : public Transform {
 
   // Corners in the order bottom-left, top-left, top-right, bottom-right.
   void GetLocalCorners(Vector3 corners[4]) const;
+  // GetLocalCorners for a parent rect of that size (what GetLocalCorners computes from the
+  // parent's rect), for callers that read many children of one parent.
+  void GetLocalCornersInParentOfSize(Vector2 parentSize, Vector3 corners[4]) const;
   void GetWorldCorners(Vector3 corners[4]) const;
   std::vector<Vector3> GetLocalCorners() const;
   std::vector<Vector3> GetWorldCorners() const;
@@ -77,6 +80,8 @@ class RectTransform : public Transform {
  private:
   bool Finite(Vector2 v, const char* what) const;
   void Apply(bool notifyChildren = true);
+  // Apply for a parent rect already read (what ParentRect() gives now).
+  void ApplyIn(const Rect& parent, bool notifyChildren = true);
   void DimensionsChanged();
   Vector2 ParentSize() const;
   // rect() for a parent of that size (what rect() computes from ParentSize()).
@@ -90,6 +95,9 @@ class RectTransform : public Transform {
   Vector2 anchoredPosition_{0, 0};
   Vector2 sizeDelta_{100, 100};
   bool applying_ = false;
+  // Counts the placements of this rect (Apply) and its changes of parent, so that one can tell
+  // whether a listener re-applied or moved it meanwhile.
+  unsigned applyCount_ = 0;
   Rect lastRect_;
   Vector3 lastLocal_{0, 0, 0};
   std::vector<std::pair<int, std::function<void(RectTransform*)>>> listeners_;

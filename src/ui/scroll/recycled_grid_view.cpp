@@ -486,9 +486,7 @@ RecycledGridItem* RecycledGridView::NewItemFromPool(const std::string& prefabNam
   if (!item) return nullptr;
   if (engine::RectTransform* rt = item->RectTransform()) {
     rt->SetParent(content_.get(), true);
-    rt->setLocalScale(engine::Vector3(1, 1, 1));
-    rt->setAnchoredPosition3D(engine::Vector3(0, 0, 0));
-    rt->setLocalEulerAngles(engine::Vector3(0, 0, 0));
+    ResetItemPlacement(rt);
   }
   item->OwnerView = this;
   return item;
@@ -583,15 +581,16 @@ void RecycledGridView::RecycleAllGroups() {
 void RecycledGridView::Update() {
   if (!initialized_) return;
   requestingIndex_ = RepeatedErrorLog::kNoItem;
-  const std::string type = scroll_names::kRecycledGridViewType;
   try {
     Tick();
   } catch (const std::exception& e) {
+    const std::string type = scroll_names::kRecycledGridViewType;
     errorLog_.Caught(e, requestingIndex_, type + " (" + name() + ")", "at " + type + ".Update (" + name() + ")");
     requestingIndex_ = RepeatedErrorLog::kNoItem;
     return;
   }
-  errorLog_.FrameWithoutError(type + " (" + name() + ")");
+  if (errorLog_.Following())
+    errorLog_.FrameWithoutError(std::string(scroll_names::kRecycledGridViewType) + " (" + name() + ")");
 }
 
 void RecycledGridView::Tick() {

@@ -264,6 +264,10 @@ class RecycledListView : public engine::MonoBehaviour,
   void Place(RecycledListItem* item, float coord);
   // The item's leading and trailing edges as list positions in the viewport's space.
   void ItemEdges(RecycledListItem* item, float& lead, float& trail) const;
+  // The same with the corners read through a batch of the content's children (while it is valid).
+  void ItemEdges(const engine::CornerMapper::Children& edges, RecycledListItem* item, float& lead,
+                 float& trail) const;
+  void EdgesOf(const engine::Vector3 corners[4], float& lead, float& trail) const;
   void ViewEdges(float& lead, float& trail) const;
   // How far the content is scrolled from its start (negative past the start).
   float ScrollOffset() const;

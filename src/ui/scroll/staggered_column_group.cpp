@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "host/engine/core/log.h"
 #include "src/ui/scroll/names.h"
@@ -51,12 +52,16 @@ void StaggeredColumnGroup::PlaceAt(StaggeredGridItem* item, float distance) {
                                         : engine::Vector3(coord, item->CrossOffset, 0));
 }
 
-void StaggeredColumnGroup::ItemEdges(StaggeredGridItem* item, float& front, float& back) {
+void StaggeredColumnGroup::ItemEdges(StaggeredGridItem* item, float& front, float& back,
+                                     const engine::CornerMapper::Children* edges) {
   front = back = 0;
   engine::RectTransform* rt = item->RectTransform();
   engine::RectTransform* view = viewport_.get();
   if (!rt || !view) return;
-  cornerMapper_.Corners(rt, view, itemCorners_);
+  if (edges)
+    edges->Corners(rt, itemCorners_);
+  else
+    cornerMapper_.Corners(rt, view, itemCorners_);
   const float top = itemCorners_[1].y, bottom = itemCorners_[0].y;
   const float left = itemCorners_[1].x, right = itemCorners_[2].x;
   switch (arrangement_) {
@@ -250,54 +255,62 @@ bool StaggeredColumnGroup::Step(float rf, float rb, float cf, float cb) {
     return false;
   }
   if (shown_.empty()) return ShowAtScrolledDistance() == Found::Shown;
-  float front = 0, back = 0;
+  // The edges of the first and last shown items, each measured once while nothing can have moved
+  // them (no callback ran, nothing was placed), through one batch of the content's children.
+  std::optional<engine::CornerMapper::Children> edges;
+  if (engine::RectTransform* content = content_.get(); content && viewport_.get())
+    edges.emplace(cornerMapper_, content, viewport_.get());
+  const engine::CornerMapper::Children* batch = edges ? &*edges : nullptr;
+  StaggeredGridItem* first = shown_.front().get();
+  float firstFront = 0, firstBack = 0, lastFront = 0, lastBack = 0;
+  bool lastKnown = false;
+  ItemEdges(first, firstFront, firstBack, batch);
   if (!view_->IsDragging()) {
-    StaggeredGridItem* first = shown_.front().get();
-    ItemEdges(first, front, back);
-    if (first->CreatedStamp != passStamp_ && DFront(back) > rf) {
+    if (first->CreatedStamp != passStamp_ && DFront(firstBack) > rf) {
       Recycle(TakeAt(0));
       return true;
     }
     StaggeredGridItem* last = shown_.back().get();
-    ItemEdges(last, front, back);
-    if (last->CreatedStamp != passStamp_ && DBack(front) > rb) {
+    ItemEdges(last, lastFront, lastBack, batch);
+    lastKnown = true;
+    if (last->CreatedStamp != passStamp_ && DBack(lastFront) > rb) {
       Recycle(TakeAt(shown_.size() - 1));
       return true;
     }
   }
-  {
-    StaggeredGridItem* first = shown_.front().get();
-    ItemEdges(first, front, back);
-    if (DFront(front) < cf) {
-      const int f = first->IndexInGroup;
-      if (f < readyMin_) {
-        readyMin_ = f;
-        checkBeforeFirst_ = true;
+  if (DFront(firstFront) < cf) {
+    const int f = first->IndexInGroup;
+    if (f < readyMin_) {
+      readyMin_ = f;
+      checkBeforeFirst_ = true;
+    }
+    const int k = f - 1;
+    if (k >= readyMin_ || checkBeforeFirst_) {
+      const float firstStart = StartOf(first);
+      StaggeredGridItem* item = RequestItem(k);
+      lastKnown = false;  // the callback ran
+      if (item) {
+        RecordItemSize(k, item);
+        Prepend(item);
+        PlaceAt(item, firstStart - item->ItemSize() - item->Padding);
+        CheckItemPositions();
+        readyMin_ = std::min(readyMin_, k);
+        return true;
       }
-      const int k = f - 1;
-      if (k >= readyMin_ || checkBeforeFirst_) {
-        const float firstStart = StartOf(first);
-        StaggeredGridItem* item = RequestItem(k);
-        if (item) {
-          RecordItemSize(k, item);
-          Prepend(item);
-          PlaceAt(item, firstStart - item->ItemSize() - item->Padding);
-          CheckItemPositions();
-          readyMin_ = std::min(readyMin_, k);
-          return true;
-        }
-        readyMin_ = f;
-        checkBeforeFirst_ = false;
-      }
+      readyMin_ = f;
+      checkBeforeFirst_ = false;
     }
   }
-  return AddAfterLast(cb, false);
+  return AddAfterLast(cb, false, lastKnown ? &lastBack : nullptr);
 }
 
-bool StaggeredColumnGroup::AddAfterLast(float cb, bool assignNew) {
+bool StaggeredColumnGroup::AddAfterLast(float cb, bool assignNew, const float* lastBack) {
   StaggeredGridItem* last = shown_.back().get();
   float front = 0, back = 0;
-  ItemEdges(last, front, back);
+  if (lastBack)
+    back = *lastBack;
+  else
+    ItemEdges(last, front, back);
   if (!(DBack(back) < cb)) return false;
   const int l = last->IndexInGroup;
   if (readyMax_ < l) {

@@ -108,7 +108,8 @@ class StaggeredColumnGroup {
   Found ShowAtScrolledDistance();
   // Requests the next item at the back of the run within the create distance (no AssignedCount
   // limit when `assignNew`).
-  bool AddAfterLast(float createBack, bool assignNew);
+  // lastBack: the last item's back edge when it is known (measured since anything could move it).
+  bool AddAfterLast(float createBack, bool assignNew, const float* lastBack = nullptr);
   StaggeredGridItem* RequestItem(int indexInGroup);
   void RecordItemSize(int indexInGroup, StaggeredGridItem* item);
   void EnsureIndexRoom(int indexInGroup);
@@ -127,7 +128,9 @@ class StaggeredColumnGroup {
   float EndOf(StaggeredGridItem* item);
   void PlaceAt(StaggeredGridItem* item, float distance);
   // The item's front and back edges in the viewport's space.
-  void ItemEdges(StaggeredGridItem* item, float& front, float& back);
+  // Through `edges`, a batch of the content's children, while it is valid.
+  void ItemEdges(StaggeredGridItem* item, float& front, float& back,
+                 const engine::CornerMapper::Children* edges = nullptr);
   float DFront(float v) const;
   float DBack(float v) const;
   float ScrolledDistance() const;

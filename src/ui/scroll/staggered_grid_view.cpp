@@ -310,9 +310,7 @@ StaggeredGridItem* StaggeredGridView::NewItemByPrefab(const std::string& prefabN
   if (!item) return nullptr;
   if (engine::RectTransform* rt = item->RectTransform()) {
     if (rt->parent() != content_.get()) rt->SetParent(content_.get(), false);
-    rt->setLocalScale(engine::Vector3(1, 1, 1));
-    rt->setAnchoredPosition3D(engine::Vector3(0, 0, 0));
-    rt->setLocalEulerAngles(engine::Vector3(0, 0, 0));
+    ResetItemPlacement(rt);
   }
   item->OwnerView = this;
   return item;
