@@ -11,9 +11,11 @@
 //
 // Where every transform involved is only translated (no rotation, a scale of one, as UI
 // hierarchies mostly are), each matrix product reduces to one addition per coordinate, all the
-// other terms being exact zeros and ones; the corners are then mapped by those additions alone,
-// which gives the same bits as the full products.
+// other terms being exact zeros and ones; the world matrices and the corners are then computed by
+// those additions alone, which gives the same values as the full products (a zero may come out
+// with the other sign, as the full products' zero terms can give either).
 
+#include <cstring>
 #include <vector>
 
 #include "host/engine/core/transform.h"
@@ -61,6 +63,12 @@ class CornerMapper {
       item->GetLocalCornersInParentOfSize(parentSize_, out);
       Map(item, &parentWorld_, parentPlain_, inverse_, inversePlain_, out);
     }
+    // The parent's rect size (as read when the batch was made).
+    Vector2 ParentSize() const { return parentSize_; }
+    // item->rect(), the parent's size read once for the batch's children.
+    Rect RectOf(const RectTransform* item) const {
+      return item->parent() == parent_ ? item->RectInParentOfSize(parentSize_) : item->rect();
+    }
 
    private:
     CornerMapper& mapper_;
@@ -94,8 +102,6 @@ class CornerMapper {
     for (int i = 0; i < 4; ++i) out[i] = inverse.MultiplyPoint3x4(world.MultiplyPoint(out[i]));
   }
 
-  static bool Same(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-  static bool Same(Quaternion a, Quaternion b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
   // No rotation and a scale of one, exactly: TRS gives the identity with a translation.
   static bool Plain(Quaternion r, Vector3 s) {
     return r.x == 0 && r.y == 0 && r.z == 0 && r.w == 1 && s.x == 1 && s.y == 1 && s.z == 1;
@@ -129,11 +135,20 @@ class CornerMapper {
     bool InversePlain() const { return inversePlain_; }
 
    private:
-    struct Link {
-      const Transform* transform;
+    // A transform's local placement, compared bit for bit: a world matrix is reused only when it
+    // was computed from exactly these values.
+    struct Placement {
       Vector3 position;
       Quaternion rotation;
       Vector3 scale;
+    };
+    static_assert(sizeof(Placement) == 10 * sizeof(float));
+    static Placement PlacementOf(const Transform* t) { return {t->localPosition(), t->localRotation(), t->localScale()}; }
+    static bool SameBits(const Placement& a, const Placement& b) { return std::memcmp(&a, &b, sizeof(Placement)) == 0; }
+
+    struct Link {
+      const Transform* transform;
+      Placement placement;
       Matrix4x4 world;
       // This link and every one above it are plain.
       bool plainAbove;
@@ -151,10 +166,7 @@ class CornerMapper {
           sameHierarchy = false;
           break;
         }
-        const Link& l = links_[i];
-        if (!Same(l.position, a->localPosition()) || !Same(l.rotation, a->localRotation()) ||
-            !Same(l.scale, a->localScale()))
-          from = i;
+        if (!SameBits(links_[i].placement, PlacementOf(a))) from = i;
       }
       if (sameHierarchy && i == links_.size() && i > 0) {
         if (from == kNone) return false;
@@ -163,7 +175,7 @@ class CornerMapper {
       }
       links_.clear();
       for (const Transform* a = t; a; a = a->parent())
-        links_.push_back({a, a->localPosition(), a->localRotation(), a->localScale(), Matrix4x4(), true});
+        links_.push_back({a, PlacementOf(a), Matrix4x4(), true});
       for (size_t k = links_.size(); k-- > 0;) Recompute(k);
       return true;
     }
@@ -171,13 +183,25 @@ class CornerMapper {
     // Transform::localToWorldMatrix for link k, from the world matrix of link k + 1.
     void Recompute(size_t k) {
       Link& l = links_[k];
-      l.position = l.transform->localPosition();
-      l.rotation = l.transform->localRotation();
-      l.scale = l.transform->localScale();
-      const Matrix4x4 local = Matrix4x4::TRS(l.position, l.rotation, l.scale);
+      l.placement = PlacementOf(l.transform);
+      const Placement& p = l.placement;
       const bool last = k + 1 == links_.size();
+      l.plainAbove = CornerMapper::Plain(p.rotation, p.scale) && (last || links_[k + 1].plainAbove);
+      if (l.plainAbove) {
+        // The identity with a translation: the local one, plus the parent's.
+        l.world = Matrix4x4::identity();
+        Vector3 t = p.position;
+        if (!last) {
+          const Matrix4x4& up = links_[k + 1].world;
+          t = Vector3(t.x + up.m03, t.y + up.m13, t.z + up.m23);
+        }
+        l.world.m03 = t.x;
+        l.world.m13 = t.y;
+        l.world.m23 = t.z;
+        return;
+      }
+      const Matrix4x4 local = Matrix4x4::TRS(p.position, p.rotation, p.scale);
       l.world = last ? local : links_[k + 1].world * local;
-      l.plainAbove = CornerMapper::Plain(l.rotation, l.scale) && (last || links_[k + 1].plainAbove);
     }
 
     static constexpr size_t kNone = static_cast<size_t>(-1);

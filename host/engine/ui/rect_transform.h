@@ -40,6 +40,9 @@ class RectTransform : public Transform {
   Vector2 offsetMin() const;
   Vector2 offsetMax() const;
   Rect rect() const;
+  // rect() for a parent rect of that size (what rect() computes from the parent's rect), for
+  // callers that read many children of one parent.
+  Rect RectInParentOfSize(Vector2 parentSize) const { return RectFor(parentSize); }
 
   void setAnchorMin(Vector2 v);
   void setAnchorMax(Vector2 v);
