@@ -290,8 +290,11 @@ void RecycledGridView::ContentLimits(float& maxX, float& maxY) const {
   maxX = maxY = 0;
   engine::RectTransform* c = content_.get();
   if (!c) return;
-  maxX = std::max(c->rect().width - ViewWidth(), 0.0f);
-  maxY = std::max(c->rect().height - ViewHeight(), 0.0f);
+  // Each rect read once: nothing between the reads changes them.
+  const engine::Rect content = c->rect();
+  const engine::Vector2 view = ViewSize();
+  maxX = std::max(content.width - view.x, 0.0f);
+  maxY = std::max(content.height - view.y, 0.0f);
 }
 
 engine::Vector2 RecycledGridView::ClampPosition(engine::Vector2 p) const {
@@ -328,6 +331,11 @@ bool RecycledGridView::CanContentMove() const {
   if (sr->horizontal() && c->rect().width > ViewWidth()) return true;
   if (sr->vertical()) return c->rect().height > ViewHeight();
   return false;
+}
+
+engine::Vector2 RecycledGridView::ViewSize() const {
+  engine::RectTransform* v = viewport_.get();
+  return v ? v->rect().size() : engine::Vector2();
 }
 
 float RecycledGridView::ViewWidth() const {
@@ -605,8 +613,8 @@ bool RecycledGridView::UpdateVisibleRange() {
   if (RangeCheckFrames > 0) --RangeCheckFrames;
   const GridCellIndex lo =
       CellAtDistance(std::max(d.x - RecycleDistance.x, 0.0f), std::max(d.y - RecycleDistance.y, 0.0f));
-  const GridCellIndex hi =
-      CellAtDistance(d.x + RecycleDistance.x + ViewWidth(), d.y + RecycleDistance.y + ViewHeight());
+  const engine::Vector2 view = ViewSize();
+  const GridCellIndex hi = CellAtDistance(d.x + RecycleDistance.x + view.x, d.y + RecycleDistance.y + view.y);
   range_.MinRow = lo.Row;
   range_.MinColumn = lo.Column;
   range_.MaxRow = hi.Row;

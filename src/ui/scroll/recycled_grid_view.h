@@ -233,6 +233,8 @@ class RecycledGridView : public engine::MonoBehaviour,
   void HandleScrollbarUp(engine::GameObject* go);
   engine::Vector2 StartCorner() const;
   void ContentLimits(float& maxX, float& maxY) const;
+  // The viewport's rect size (none without a viewport).
+  engine::Vector2 ViewSize() const;
 
   std::map<std::string, RecycledGridItemPool*, std::less<>> pools_;
   std::vector<std::unique_ptr<RecycledGridItemPool>> poolList_;

@@ -207,8 +207,10 @@ void StaggeredColumnGroup::RecordItemSize(int k, StaggeredGridItem* item) {
   if (k >= 0 && k < itemCount_) EnsureIndexRoom(k + 1);
   if (k < 0 || k >= positionIndex_.ItemCount()) return;
   const float padding = item->Padding;
-  positionIndex_.SetItemSize(k, item->ItemSize() + padding);
-  view_->NoteMeasuredLength(item->ItemSize() + padding);
+  // Measured once: nothing between the two uses can change it.
+  const float length = item->ItemSize() + padding;
+  positionIndex_.SetItemSize(k, length);
+  view_->NoteMeasuredLength(length);
   if (k >= lastSizedIndex_) {
     lastSizedIndex_ = k;
     lastSizedPadding_ = padding;
@@ -365,20 +367,22 @@ bool StaggeredColumnGroup::ExtendAtEnd(float, float, float, float cb) {
 // ---------------------------------------------------------------------------------------------
 // Lengths and positions.
 
-float StaggeredColumnGroup::ShownEndDistance() {
+float StaggeredColumnGroup::ShownEndDistance(const StaggeredGridItem::KnownParent* known) {
   if (shown_.empty()) return 0;
   StaggeredGridItem* last = shown_.back().get();
   if (!last) return 0;
   switch (arrangement_) {
-    case ListArrangement::TopToBottom: return std::fabs(last->BottomY());
-    case ListArrangement::BottomToTop: return std::fabs(last->TopY());
-    case ListArrangement::LeftToRight: return std::fabs(last->RightX());
-    case ListArrangement::RightToLeft: return std::fabs(last->LeftX());
+    case ListArrangement::TopToBottom: return std::fabs(last->BottomY(known));
+    case ListArrangement::BottomToTop: return std::fabs(last->TopY(known));
+    case ListArrangement::LeftToRight: return std::fabs(last->RightX(known));
+    case ListArrangement::RightToLeft: return std::fabs(last->LeftX(known));
   }
   return 0;
 }
 
-float StaggeredColumnGroup::FillLength() { return shown_.empty() ? GetContentLength() : ShownEndDistance(); }
+float StaggeredColumnGroup::FillLength(const StaggeredGridItem::KnownParent* known) {
+  return shown_.empty() ? GetContentLength() : ShownEndDistance(known);
+}
 
 float StaggeredColumnGroup::GetContentLength() const {
   if (!(positionIndex_.TotalSize > 0)) return 0;

@@ -51,9 +51,10 @@ class StaggeredColumnGroup {
   void SetItemCount(int count);
 
   // Distance of the last shown item's back edge from the content's front edge; 0 when none.
-  float ShownEndDistance();
+  // `known`: the content's size read once (see StaggeredGridItem::KnownParent).
+  float ShownEndDistance(const StaggeredGridItem::KnownParent* known = nullptr);
   // What the view's fill compares: ShownEndDistance, or the lane's length when nothing is shown.
-  float FillLength();
+  float FillLength(const StaggeredGridItem::KnownParent* known = nullptr);
   // Length of the recorded items without the padding after the last one.
   float GetContentLength() const;
   float GetItemStart(int indexInGroup);

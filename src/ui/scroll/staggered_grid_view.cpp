@@ -244,8 +244,12 @@ void StaggeredGridView::AssignSkippedItems(float recycleFront) {
 int StaggeredGridView::FindShortestGroup() {
   int best = 0;
   float shortest = std::numeric_limits<float>::max();
+  // The lanes' last items are the content's children: its size is read once for all of them.
+  StaggeredGridItem::KnownParent content;
+  if (engine::RectTransform* c = content_.get()) content = {c, c->rect().size()};
+  const StaggeredGridItem::KnownParent* known = content.parent ? &content : nullptr;
   for (size_t i = 0; i < groups_.size(); ++i) {
-    const float length = groups_[i]->FillLength();
+    const float length = groups_[i]->FillLength(known);
     if (length < shortest) {
       shortest = length;
       best = static_cast<int>(i);
