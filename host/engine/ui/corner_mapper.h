@@ -15,6 +15,7 @@
 // those additions alone, which gives the same values as the full products (a zero may come out
 // with the other sign, as the full products' zero terms can give either).
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -43,8 +44,9 @@ class CornerMapper {
   }
 
   // Corners of several children of one parent, the chains and the parent's rect read once: valid
-  // while nothing moves, resizes or re-parents any of them, the parent, the view or what is above
-  // them. A child of another parent is mapped as Corners maps it.
+  // while nothing moves, resizes or re-parents the parent, the view or what is above them (the
+  // children themselves are read at each call), which Current tells. A child of another parent is
+  // mapped as Corners maps it.
   class Children {
    public:
     Children(CornerMapper& mapper, const RectTransform* parent, const Transform* view)
@@ -54,6 +56,12 @@ class CornerMapper {
       parentWorld_ = mapper.parentChain_.WorldOf(parent);
       parentPlain_ = mapper.parentChain_.Plain();
       parentSize_ = parent->rect().size();
+      epoch_ = Transform::PlacementEpoch();
+    }
+    // Whether this batch is for that parent and view and still valid: no transform was moved,
+    // resized or re-parented since it was made.
+    bool Current(const RectTransform* parent, const Transform* view) const {
+      return parent == parent_ && view == view_ && epoch_ == Transform::PlacementEpoch();
     }
     void Corners(const RectTransform* item, Vector3 out[4]) const {
       if (item->parent() != parent_) {
@@ -79,6 +87,7 @@ class CornerMapper {
     bool inversePlain_ = false;
     bool parentPlain_ = false;
     Vector2 parentSize_;
+    std::uint64_t epoch_ = 0;
   };
 
  private:

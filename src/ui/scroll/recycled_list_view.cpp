@@ -100,6 +100,13 @@ void RecycledListView::ItemEdges(const engine::CornerMapper::Children& edges, Re
   EdgesOf(corners, lead, trail);
 }
 
+const engine::CornerMapper::Children& RecycledListView::ContentBatch() {
+  engine::RectTransform* content = content_.get();
+  engine::RectTransform* view = viewport_.get();
+  if (!batch_ || !batch_->Current(content, view)) batch_.emplace(cornerMapper_, content, view);
+  return *batch_;
+}
+
 void RecycledListView::EdgesOf(const engine::Vector3 corners[4], float& lead, float& trail) const {
   const int a = Axis();
   const float dir = Direction();
@@ -352,7 +359,7 @@ bool RecycledListView::RefillStep(float recycleFront, float recycleBack, float c
   float viewLead, viewTrail;
   ViewEdges(viewLead, viewTrail);
   // The shown items' corners while no callback ran and nothing was placed.
-  const engine::CornerMapper::Children edges(cornerMapper_, content_.get(), viewport_.get());
+  const engine::CornerMapper::Children& edges = ContentBatch();
   // The edges of the first and last shown items, each measured once while nothing can have moved
   // them (no callback ran, nothing was placed).
   float firstLead = 0, firstTrail = 0, lastLead = 0, lastTrail = 0;
@@ -417,7 +424,12 @@ bool RecycledListView::RefillStep(float recycleFront, float recycleBack, float c
   // Create at the front.
   {
     RecycledListItem* first = visible_.front().get();
-    if (!firstKnown) ItemEdges(first, firstLead, firstTrail);
+    if (!firstKnown) {
+      if (content_ && viewport_)
+        ItemEdges(ContentBatch(), first, firstLead, firstTrail);
+      else
+        ItemEdges(first, firstLead, firstTrail);
+    }
     if (viewLead - firstLead < createFront) {
       const int g = first->ItemIndex;
       if (g < readyMin_) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include "host/engine/core/log.h"
 #include "src/ui/scroll/names.h"
@@ -258,11 +257,8 @@ bool StaggeredColumnGroup::Step(float rf, float rb, float cf, float cb) {
   }
   if (shown_.empty()) return ShowAtScrolledDistance() == Found::Shown;
   // The edges of the first and last shown items, each measured once while nothing can have moved
-  // them (no callback ran, nothing was placed), through one batch of the content's children.
-  std::optional<engine::CornerMapper::Children> edges;
-  if (engine::RectTransform* content = content_.get(); content && viewport_.get())
-    edges.emplace(cornerMapper_, content, viewport_.get());
-  const engine::CornerMapper::Children* batch = edges ? &*edges : nullptr;
+  // them (no callback ran, nothing was placed), through the view's batch of the content's children.
+  const engine::CornerMapper::Children* batch = view_->ContentBatch(content_.get(), viewport_.get());
   StaggeredGridItem* first = shown_.front().get();
   float firstFront = 0, firstBack = 0, lastFront = 0, lastBack = 0;
   bool lastKnown = false;
@@ -312,7 +308,7 @@ bool StaggeredColumnGroup::AddAfterLast(float cb, bool assignNew, const float* l
   if (lastBack)
     back = *lastBack;
   else
-    ItemEdges(last, front, back);
+    ItemEdges(last, front, back, view_->ContentBatch(content_.get(), viewport_.get()));
   if (!(DBack(back) < cb)) return false;
   const int l = last->IndexInGroup;
   if (readyMax_ < l) {

@@ -241,12 +241,22 @@ void StaggeredGridView::AssignSkippedItems(float recycleFront) {
   }
 }
 
+const engine::CornerMapper::Children* StaggeredGridView::ContentBatch(const engine::RectTransform* content,
+                                                                      const engine::Transform* viewport) {
+  if (!content || !viewport) return nullptr;
+  if (!batch_ || !batch_->Current(content, viewport)) batch_.emplace(batchMapper_, content, viewport);
+  return &*batch_;
+}
+
 int StaggeredGridView::FindShortestGroup() {
   int best = 0;
   float shortest = std::numeric_limits<float>::max();
   // The lanes' last items are the content's children: its size is read once for all of them.
   StaggeredGridItem::KnownParent content;
-  if (engine::RectTransform* c = content_.get()) content = {c, c->rect().size()};
+  if (engine::RectTransform* c = content_.get()) {
+    const engine::CornerMapper::Children* batch = viewport_.get() ? ContentBatch(c, viewport_.get()) : nullptr;
+    content = {c, batch ? batch->ParentSize() : c->rect().size()};
+  }
   const StaggeredGridItem::KnownParent* known = content.parent ? &content : nullptr;
   for (size_t i = 0; i < groups_.size(); ++i) {
     const float length = groups_[i]->FillLength(known);

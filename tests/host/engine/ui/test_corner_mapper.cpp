@@ -141,7 +141,15 @@ TEST_F(CornerMapperTest, MatchesTheEngineBitForBitAsTheHierarchyChanges) {
   };
   CornerMapper mapper;
   for (const Case& c : cases) {
+    // A batch made before a change is no longer current after it; one made after is, until
+    // something moves again.
+    const CornerMapper::Children before(mapper, content, viewport);
+    EXPECT_TRUE(before.Current(content, viewport)) << c.name;
     c.change(*this);
+    if (std::string(c.name) != "as built") EXPECT_FALSE(before.Current(content, viewport)) << c.name;
+    const CornerMapper::Children after(mapper, content, viewport);
+    EXPECT_TRUE(after.Current(content, viewport)) << c.name;
+    EXPECT_FALSE(after.Current(content, other)) << c.name;
     Check(mapper, c.name);
     Check(mapper, std::string(c.name) + ", read twice");
   }
