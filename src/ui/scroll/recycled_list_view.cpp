@@ -417,6 +417,8 @@ bool RecycledListView::RefillStep(float recycleFront, float recycleBack, float c
         readyMax_ = f;
         checkAfterLast_ = false;
         CheckItemPositions();
+        // The callback destroyed the first or the last shown item: the next step drops it.
+        if (!visible_.front().get() || !visible_.back().get()) return true;
       }
     }
   }
@@ -618,6 +620,8 @@ void RecycledListView::CheckItemPositions() {
   const float dir = Direction();
   RecycledListItem* first = visible_.front().get();
   RecycledListItem* last = visible_.back().get();
+  // A callback destroyed one of them: the refill drops it (and what follows) at its next step.
+  if (!first || !last) return;
   const float firstStart = dir * Coord(first);
   const float lastEnd = dir * Coord(last) + last->ItemSize();
   const float length = GetContentLength();
