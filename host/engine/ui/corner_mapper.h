@@ -49,14 +49,21 @@ class CornerMapper {
   // mapped as Corners maps it.
   class Children {
    public:
-    Children(CornerMapper& mapper, const RectTransform* parent, const Transform* view)
+    // `previous`: an earlier batch whose parent's size is taken over while no rect's layout
+    // changed since it was read (moves alone leave every rect as it was).
+    Children(CornerMapper& mapper, const RectTransform* parent, const Transform* view,
+             const Children* previous = nullptr)
         : mapper_(mapper), parent_(parent), view_(view) {
       inverse_ = mapper.viewChain_.InverseWorldOf(view);
       inversePlain_ = mapper.viewChain_.InversePlain();
       parentWorld_ = mapper.parentChain_.WorldOf(parent);
       parentPlain_ = mapper.parentChain_.Plain();
-      parentSize_ = parent->rect().size();
+      if (previous && previous->parent_ == parent && previous->layoutEpoch_ == RectTransform::LayoutEpoch())
+        parentSize_ = previous->parentSize_;
+      else
+        parentSize_ = parent->rect().size();
       epoch_ = Transform::PlacementEpoch();
+      layoutEpoch_ = RectTransform::LayoutEpoch();
     }
     // Whether this batch is for that parent and view and still valid: no transform was moved,
     // resized or re-parented since it was made.
@@ -88,6 +95,7 @@ class CornerMapper {
     bool parentPlain_ = false;
     Vector2 parentSize_;
     std::uint64_t epoch_ = 0;
+    std::uint64_t layoutEpoch_ = 0;
   };
 
  private:

@@ -55,16 +55,19 @@ bool RectTransform::Finite(Vector2 v, const char* what) const {
 void RectTransform::setAnchorMin(Vector2 v) {
   if (!Finite(v, "anchorMin")) return;
   anchorMin_ = v;
+  ++layoutEpoch_;
   Apply();
 }
 void RectTransform::setAnchorMax(Vector2 v) {
   if (!Finite(v, "anchorMax")) return;
   anchorMax_ = v;
+  ++layoutEpoch_;
   Apply();
 }
 void RectTransform::setPivot(Vector2 v) {
   if (!Finite(v, "pivot")) return;
   pivot_ = v;
+  ++layoutEpoch_;
   Apply();
 }
 void RectTransform::setAnchoredPosition(Vector2 v) {
@@ -84,6 +87,7 @@ void RectTransform::setAnchoredPosition3D(Vector3 v) {
 void RectTransform::setSizeDelta(Vector2 v) {
   if (!Finite(v, "sizeDelta")) return;
   sizeDelta_ = v;
+  ++layoutEpoch_;
   Apply();
 }
 void RectTransform::setOffsetMin(Vector2 v) {
@@ -91,6 +95,7 @@ void RectTransform::setOffsetMin(Vector2 v) {
   Vector2 offset = v - offsetMin();
   sizeDelta_ -= offset;
   anchoredPosition_ += offset * (Vector2(1, 1) - pivot_);
+  ++layoutEpoch_;
   Apply();
 }
 void RectTransform::setOffsetMax(Vector2 v) {
@@ -98,6 +103,7 @@ void RectTransform::setOffsetMax(Vector2 v) {
   Vector2 offset = v - offsetMax();
   sizeDelta_ += offset;
   anchoredPosition_ += offset * pivot_;
+  ++layoutEpoch_;
   Apply();
 }
 
@@ -109,6 +115,7 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
   int i = static_cast<int>(axis) == 1 ? 1 : 0;
   Vector2 parent = ParentSize();
   sizeDelta_[i] = size - parent[i] * (anchorMax_[i] - anchorMin_[i]);
+  ++layoutEpoch_;
   Apply();
 }
 
@@ -124,6 +131,7 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
   anchorMax_[axis] = anchor;
   sizeDelta_[axis] = size;
   anchoredPosition_[axis] = end ? -inset - size * (1 - pivot_[axis]) : inset + size * pivot_[axis];
+  ++layoutEpoch_;
   Apply();
 }
 
@@ -224,6 +232,7 @@ void RectTransform::OnTransformParentChanged() {
   // moved the local position, and the anchored position follows it. Either way the rect may
   // differ now: a parent placing its children reads it afresh (see ApplyIn).
   ++applyCount_;
+  ++layoutEpoch_;
   Vector3 lp = localPosition();
   if (lp.x == lastLocal_.x && lp.y == lastLocal_.y && lp.z == lastLocal_.z) Apply(false);
   else OnLocalPlacementChanged();
@@ -240,6 +249,7 @@ void RectTransform::OnTransformParentChanged() {
 
 void RectTransform::CopyPlacementFrom(const Transform& other) {
   Transform::CopyPlacementFrom(other);
+  ++layoutEpoch_;
   if (auto* o = dynamic_cast<const RectTransform*>(&other)) {
     anchorMin_ = o->anchorMin_;
     anchorMax_ = o->anchorMax_;

@@ -14,6 +14,7 @@
 // the world position (the anchored position follows). NaN or infinite values are refused with
 // an error log.
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -70,6 +71,10 @@ class RectTransform : public Transform {
   // Re-applies the placement (after the parent's rect changed). Called automatically.
   void UpdatePlacement();
 
+  // Counts the changes of any rect's layout (anchors, pivot, size delta, parent): while it reads
+  // the same, every rect() gives what it gave (a rect's size depends on its parent's).
+  static std::uint64_t LayoutEpoch() { return layoutEpoch_; }
+
   // Registered listeners hear about changes of this rect's size or position in its parent
   // (after the change). Returns an id for RemoveRectChangedListener.
   int AddRectChangedListener(std::function<void(RectTransform*)> listener);
@@ -105,6 +110,7 @@ class RectTransform : public Transform {
   Vector3 lastLocal_{0, 0, 0};
   std::vector<std::pair<int, std::function<void(RectTransform*)>>> listeners_;
   int nextListener_ = 0;
+  static inline std::uint64_t layoutEpoch_ = 0;
 };
 
 class Camera;

@@ -103,33 +103,31 @@ void RecycledListView::ItemEdges(const engine::CornerMapper::Children& edges, Re
 const engine::CornerMapper::Children& RecycledListView::ContentBatch() {
   engine::RectTransform* content = content_.get();
   engine::RectTransform* view = viewport_.get();
-  if (!batch_ || !batch_->Current(content, view)) batch_.emplace(cornerMapper_, content, view);
+  if (!batch_) {
+    batch_.emplace(cornerMapper_, content, view);
+  } else if (!batch_->Current(content, view)) {
+    const engine::CornerMapper::Children next(cornerMapper_, content, view, &*batch_);
+    batch_.emplace(next);
+  }
   return *batch_;
 }
 
 void RecycledListView::EdgesOf(const engine::Vector3 corners[4], float& lead, float& trail) const {
   const int a = Axis();
   const float dir = Direction();
-  lead = std::numeric_limits<float>::max();
-  trail = -std::numeric_limits<float>::max();
+  // Kept in locals, written once.
+  float low = std::numeric_limits<float>::max();
+  float high = -std::numeric_limits<float>::max();
   for (int i = 0; i < 4; ++i) {
     float u = dir * corners[i][a];
-    lead = std::min(lead, u);
-    trail = std::max(trail, u);
+    low = std::min(low, u);
+    high = std::max(high, u);
   }
+  lead = low;
+  trail = high;
 }
 
-void RecycledListView::ViewEdges(float& lead, float& trail) const {
-  const int a = Axis();
-  const float dir = Direction();
-  lead = std::numeric_limits<float>::max();
-  trail = -std::numeric_limits<float>::max();
-  for (const auto& c : viewCorners_) {
-    float u = dir * c[a];
-    lead = std::min(lead, u);
-    trail = std::max(trail, u);
-  }
-}
+void RecycledListView::ViewEdges(float& lead, float& trail) const { EdgesOf(viewCorners_, lead, trail); }
 
 float RecycledListView::ScrollOffset() const {
   engine::RectTransform* c = content_.get();

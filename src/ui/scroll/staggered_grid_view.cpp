@@ -244,7 +244,12 @@ void StaggeredGridView::AssignSkippedItems(float recycleFront) {
 const engine::CornerMapper::Children* StaggeredGridView::ContentBatch(const engine::RectTransform* content,
                                                                       const engine::Transform* viewport) {
   if (!content || !viewport) return nullptr;
-  if (!batch_ || !batch_->Current(content, viewport)) batch_.emplace(batchMapper_, content, viewport);
+  if (!batch_) {
+    batch_.emplace(batchMapper_, content, viewport);
+  } else if (!batch_->Current(content, viewport)) {
+    const engine::CornerMapper::Children next(batchMapper_, content, viewport, &*batch_);
+    batch_.emplace(next);
+  }
   return &*batch_;
 }
 
