@@ -54,16 +54,17 @@ class CornerMapper {
     Children(CornerMapper& mapper, const RectTransform* parent, const Transform* view,
              const Children* previous = nullptr)
         : mapper_(mapper), parent_(parent), view_(view) {
-      inverse_ = mapper.viewChain_.InverseWorldOf(view);
-      inversePlain_ = mapper.viewChain_.InversePlain();
-      parentWorld_ = mapper.parentChain_.WorldOf(parent);
-      parentPlain_ = mapper.parentChain_.Plain();
-      if (previous && previous->parent_ == parent && previous->layoutEpoch_ == RectTransform::LayoutEpoch())
-        parentSize_ = previous->parentSize_;
-      else
-        parentSize_ = parent->rect().size();
-      epoch_ = Transform::PlacementEpoch();
-      layoutEpoch_ = RectTransform::LayoutEpoch();
+      Read(previous && previous->parent_ == parent && previous->layoutEpoch_ == RectTransform::LayoutEpoch()
+               ? &previous->parentSize_
+               : nullptr);
+    }
+    // Makes this batch again for that parent and view (as a new one with this as `previous`).
+    void Remake(const RectTransform* parent, const Transform* view) {
+      const bool sameLayout = parent == parent_ && layoutEpoch_ == RectTransform::LayoutEpoch();
+      parent_ = parent;
+      view_ = view;
+      const Vector2 size = parentSize_;
+      Read(sameLayout ? &size : nullptr);
     }
     // Whether this batch is for that parent and view and still valid: no transform was moved,
     // resized or re-parented since it was made.
@@ -86,8 +87,18 @@ class CornerMapper {
     }
 
    private:
+    void Read(const Vector2* knownParentSize) {
+      inverse_ = mapper_.viewChain_.InverseWorldOf(view_);
+      inversePlain_ = mapper_.viewChain_.InversePlain();
+      parentWorld_ = mapper_.parentChain_.WorldOf(parent_);
+      parentPlain_ = mapper_.parentChain_.Plain();
+      parentSize_ = knownParentSize ? *knownParentSize : parent_->rect().size();
+      epoch_ = Transform::PlacementEpoch();
+      layoutEpoch_ = RectTransform::LayoutEpoch();
+    }
+
     CornerMapper& mapper_;
-    const Transform* parent_;
+    const RectTransform* parent_;
     const Transform* view_;
     Matrix4x4 inverse_;
     Matrix4x4 parentWorld_;

@@ -103,12 +103,10 @@ void RecycledListView::ItemEdges(const engine::CornerMapper::Children& edges, Re
 const engine::CornerMapper::Children& RecycledListView::ContentBatch() {
   engine::RectTransform* content = content_.get();
   engine::RectTransform* view = viewport_.get();
-  if (!batch_) {
+  if (!batch_)
     batch_.emplace(cornerMapper_, content, view);
-  } else if (!batch_->Current(content, view)) {
-    const engine::CornerMapper::Children next(cornerMapper_, content, view, &*batch_);
-    batch_.emplace(next);
-  }
+  else if (!batch_->Current(content, view))
+    batch_->Remake(content, view);
   return *batch_;
 }
 

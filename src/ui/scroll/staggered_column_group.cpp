@@ -57,12 +57,13 @@ void StaggeredColumnGroup::ItemEdges(StaggeredGridItem* item, float& front, floa
   engine::RectTransform* rt = item->RectTransform();
   engine::RectTransform* view = viewport_.get();
   if (!rt || !view) return;
+  engine::Vector3 corners[4];
   if (edges)
-    edges->Corners(rt, itemCorners_);
+    edges->Corners(rt, corners);
   else
-    cornerMapper_.Corners(rt, view, itemCorners_);
-  const float top = itemCorners_[1].y, bottom = itemCorners_[0].y;
-  const float left = itemCorners_[1].x, right = itemCorners_[2].x;
+    cornerMapper_.Corners(rt, view, corners);
+  const float top = corners[1].y, bottom = corners[0].y;
+  const float left = corners[1].x, right = corners[2].x;
   switch (arrangement_) {
     case ListArrangement::TopToBottom: front = top; back = bottom; break;
     case ListArrangement::BottomToTop: front = bottom; back = top; break;

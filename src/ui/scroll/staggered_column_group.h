@@ -146,7 +146,6 @@ class StaggeredColumnGroup {
   engine::Ref<engine::RectTransform> viewport_;
   int itemCount_ = 0;
   bool isVertical_ = true;
-  engine::Vector3 itemCorners_[4];
   // Item edges without recomputing the matrices that did not change.
   engine::CornerMapper cornerMapper_;
   engine::Vector3 viewportCorners_[4];

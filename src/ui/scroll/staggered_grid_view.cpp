@@ -244,12 +244,10 @@ void StaggeredGridView::AssignSkippedItems(float recycleFront) {
 const engine::CornerMapper::Children* StaggeredGridView::ContentBatch(const engine::RectTransform* content,
                                                                       const engine::Transform* viewport) {
   if (!content || !viewport) return nullptr;
-  if (!batch_) {
+  if (!batch_)
     batch_.emplace(batchMapper_, content, viewport);
-  } else if (!batch_->Current(content, viewport)) {
-    const engine::CornerMapper::Children next(batchMapper_, content, viewport, &*batch_);
-    batch_.emplace(next);
-  }
+  else if (!batch_->Current(content, viewport))
+    batch_->Remake(content, viewport);
   return &*batch_;
 }
 
