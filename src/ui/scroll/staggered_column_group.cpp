@@ -305,6 +305,8 @@ bool StaggeredColumnGroup::Step(float rf, float rb, float cf, float cb) {
 
 bool StaggeredColumnGroup::AddAfterLast(float cb, bool assignNew, const float* lastBack) {
   StaggeredGridItem* last = shown_.back().get();
+  // A callback destroyed it: the next step drops it (and what follows), as it drops any.
+  if (!last) return true;
   float front = 0, back = 0;
   if (lastBack)
     back = *lastBack;

@@ -141,8 +141,8 @@ TEST_F(CornerMapperTest, MatchesTheEngineBitForBitAsTheHierarchyChanges) {
       {"depth offset", [](CornerMapperTest& t) { t.b->setAnchoredPosition3D({41.1f, -300.3f, 2.5f}); }},
   };
   CornerMapper mapper;
-  // A batch made again after each change from the one before (taking over the content's size
-  // while no rect's layout changed).
+  // A batch made again in place after each change (taking over the content's size while no
+  // rect's layout changed).
   std::optional<CornerMapper::Children> kept;
   for (const Case& c : cases) {
     // A batch made before a change is no longer current after it; one made after is, until
@@ -156,12 +156,10 @@ TEST_F(CornerMapperTest, MatchesTheEngineBitForBitAsTheHierarchyChanges) {
     EXPECT_FALSE(after.Current(content, other)) << c.name;
     Check(mapper, c.name);
     Check(mapper, std::string(c.name) + ", read twice");
-    if (kept) {
-      const CornerMapper::Children next(mapper, content, viewport, &*kept);
-      kept.emplace(next);
-    } else {
+    if (kept)
+      kept->Remake(content, viewport);
+    else
       kept.emplace(mapper, content, viewport);
-    }
     for (RectTransform* item : {a, b, other}) {
       Vector3 want[4], got[4];
       Expected(item, viewport, want);
