@@ -14,6 +14,7 @@ namespace engine {
 
 RectTransform::RectTransform() {
   RegisterUiTypes();  // clones and prefabs find the UI types by name
+  ++layoutEpoch_;
   lastRect_ = rect();
 }
 
