@@ -52,11 +52,7 @@ class GridView : public BenchView {
     for (const RecycledGridItemGroup* g : view_->ShownGroups()) n += g->Count();
     return n;
   }
-  int Created() override {
-    int n = 0;
-    for (const auto& pool : view_->Pools()) n += pool->CreatedCount();
-    return n;
-  }
+  int Created() override { return PoolsCreated(*view_); }
 
  private:
   RecycledGridView* view_ = nullptr;

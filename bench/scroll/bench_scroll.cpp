@@ -81,11 +81,7 @@ class ListView : public BenchView {
   float Position() override { return content_->anchoredPosition().y; }
   void SetPosition(float p) override { content_->setAnchoredPosition({content_->anchoredPosition().x, p}); }
   int Shown() override { return view_->VisibleItemCount(); }
-  int Created() override {
-    int n = 0;
-    for (const auto& pool : view_->Pools()) n += pool->CreatedCount();
-    return n;
-  }
+  int Created() override { return PoolsCreated(*view_); }
 
  private:
   RecycledListView* view_ = nullptr;

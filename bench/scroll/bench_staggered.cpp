@@ -69,11 +69,7 @@ class Staggered : public BenchView {
     for (const auto& lane : view_->ColumnGroups()) n += static_cast<int>(lane->ShownItems().size());
     return n;
   }
-  int Created() override {
-    int n = 0;
-    for (const auto& pool : view_->Pools()) n += pool->CreatedCount();
-    return n;
-  }
+  int Created() override { return PoolsCreated(*view_); }
 
  private:
   StaggeredGridView* view_ = nullptr;

@@ -127,6 +127,14 @@ class BenchView {
   int pass = 0;
 };
 
+// Objects made so far by every pool of a recycled view (each pool counts its own).
+template <class View>
+int PoolsCreated(const View& view) {
+  int n = 0;
+  for (const auto& pool : view.Pools()) n += pool->CreatedCount();
+  return n;
+}
+
 using MakeView = std::function<std::unique_ptr<BenchView>(engine::RectTransform* canvas, int count)>;
 
 // A view scrolling back and forth over [low, low + kStretch].

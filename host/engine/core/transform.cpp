@@ -13,6 +13,7 @@ Transform::Transform() = default;
 Transform::~Transform() = default;
 
 void Transform::MarkChanged() {
+  ++placementEpoch_;
   hasChanged_ = true;
   for (Transform* c : children_) c->MarkChanged();
 }

@@ -3,6 +3,7 @@
 // children). Every game object has exactly one (its first component). RectTransform (UI)
 // derives from it and hears about hierarchy changes through the virtual hooks below.
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -88,6 +89,10 @@ class Transform : public Component {
   bool hasChanged() const { return hasChanged_; }
   void setHasChanged(bool v) { hasChanged_ = v; }
 
+  // Counts the changes of any transform's placement or parent (and of any rect's layout, see
+  // RectTransform): while it reads the same, nothing was moved, resized or re-parented.
+  static std::uint64_t PlacementEpoch() { return placementEpoch_; }
+
  protected:
   // Hooks for derived transforms, called after the change is made.
   virtual void OnTransformParentChanged() {}
@@ -97,6 +102,8 @@ class Transform : public Component {
   // Copies placement from another transform when this one replaces it on a game object or a
   // clone is made. Derived transforms extend it (call the base).
   virtual void CopyPlacementFrom(const Transform& other);
+  // A derived transform's own layout changed (see PlacementEpoch).
+  static void NotePlacementChange() { ++placementEpoch_; }
 
  private:
   friend class GameObject;
@@ -110,6 +117,7 @@ class Transform : public Component {
   Quaternion localRotation_ = Quaternion::identity();
   Vector3 localScale_{1, 1, 1};
   bool hasChanged_ = true;
+  static inline std::uint64_t placementEpoch_ = 0;
 };
 
 }  // namespace engine

@@ -2,11 +2,21 @@
 // CornerMapper: an item's world corners in a viewport's local space, as
 // `view->InverseTransformPoint(corner)` over `item->GetWorldCorners()` gives them, with the same
 // arithmetic in the same order (so the same bits), but without recomputing what did not change:
-// the item's parent's world matrix and the viewport's inverse world matrix are kept with the
-// local placement of every transform above them, and recomputed only when one of those differs
-// (or the hierarchy above them changed). Scroll rects and recycled views ask for the corners of a
-// content or of its items several times a frame; mostly only the content moves between frames.
+// the world matrix of every transform above the item and the viewport's inverse world matrix are
+// kept with the local placement of each of those transforms, and only the part of a chain below
+// a transform whose placement differs (or the whole chain, when the hierarchy above changed) is
+// recomputed. Scroll rects and recycled views ask for the corners of a content or of its items
+// several times a frame; mostly only the content moves between frames, so one matrix product is
+// redone.
+//
+// Where every transform involved is only translated (no rotation, a scale of one, as UI
+// hierarchies mostly are), each matrix product reduces to one addition per coordinate, all the
+// other terms being exact zeros and ones; the world matrices and the corners are then computed by
+// those additions alone, which gives the same values as the full products (a zero may come out
+// with the other sign, as the full products' zero terms can give either).
 
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "host/engine/core/transform.h"
@@ -23,72 +33,210 @@ class CornerMapper {
   // the view's local space.
   void Corners(const RectTransform* item, const Transform* view, Vector3 out[4]) {
     item->GetLocalCorners(out);
-    const Matrix4x4 local =
-        Matrix4x4::TRS(item->localPosition(), item->localRotation(), item->localScale());
-    const Transform* parent = item->parent();
-    // Transform::localToWorldMatrix: the parent's world matrix times the local one.
-    const Matrix4x4 world = parent ? parentChain_.WorldOf(parent) * local : local;
     const Matrix4x4& inverse = viewChain_.InverseWorldOf(view);
+    const Transform* parent = item->parent();
+    if (!parent) {
+      Map(item, nullptr, false, inverse, viewChain_.InversePlain(), out);
+      return;
+    }
+    const Matrix4x4& world = parentChain_.WorldOf(parent);
+    Map(item, &world, parentChain_.Plain(), inverse, viewChain_.InversePlain(), out);
+  }
+
+  // Corners of several children of one parent, the chains and the parent's rect read once: valid
+  // while nothing moves, resizes or re-parents the parent, the view or what is above them (the
+  // children themselves are read at each call), which Current tells. A child of another parent is
+  // mapped as Corners maps it.
+  class Children {
+   public:
+    // `previous`: an earlier batch whose parent's size is taken over while no rect's layout
+    // changed since it was read (moves alone leave every rect as it was).
+    Children(CornerMapper& mapper, const RectTransform* parent, const Transform* view,
+             const Children* previous = nullptr)
+        : mapper_(mapper), parent_(parent), view_(view) {
+      Read(previous && previous->parent_ == parent && previous->layoutEpoch_ == RectTransform::LayoutEpoch()
+               ? &previous->parentSize_
+               : nullptr);
+    }
+    // Makes this batch again for that parent and view (as a new one with this as `previous`).
+    void Remake(const RectTransform* parent, const Transform* view) {
+      const bool sameLayout = parent == parent_ && layoutEpoch_ == RectTransform::LayoutEpoch();
+      parent_ = parent;
+      view_ = view;
+      const Vector2 size = parentSize_;
+      Read(sameLayout ? &size : nullptr);
+    }
+    // Whether this batch is for that parent and view and still valid: no transform was moved,
+    // resized or re-parented since it was made.
+    bool Current(const RectTransform* parent, const Transform* view) const {
+      return parent == parent_ && view == view_ && epoch_ == Transform::PlacementEpoch();
+    }
+    void Corners(const RectTransform* item, Vector3 out[4]) const {
+      if (item->parent() != parent_) {
+        mapper_.Corners(item, view_, out);
+        return;
+      }
+      item->GetLocalCornersInParentOfSize(parentSize_, out);
+      Map(item, &parentWorld_, parentPlain_, inverse_, inversePlain_, out);
+    }
+    // The parent's rect size (as read when the batch was made).
+    Vector2 ParentSize() const { return parentSize_; }
+    // item->rect(), the parent's size read once for the batch's children.
+    Rect RectOf(const RectTransform* item) const {
+      return item->parent() == parent_ ? item->RectInParentOfSize(parentSize_) : item->rect();
+    }
+
+   private:
+    void Read(const Vector2* knownParentSize) {
+      inverse_ = mapper_.viewChain_.InverseWorldOf(view_);
+      inversePlain_ = mapper_.viewChain_.InversePlain();
+      parentWorld_ = mapper_.parentChain_.WorldOf(parent_);
+      parentPlain_ = mapper_.parentChain_.Plain();
+      parentSize_ = knownParentSize ? *knownParentSize : parent_->rect().size();
+      epoch_ = Transform::PlacementEpoch();
+      layoutEpoch_ = RectTransform::LayoutEpoch();
+    }
+
+    CornerMapper& mapper_;
+    const RectTransform* parent_;
+    const Transform* view_;
+    Matrix4x4 inverse_;
+    Matrix4x4 parentWorld_;
+    bool inversePlain_ = false;
+    bool parentPlain_ = false;
+    Vector2 parentSize_;
+    std::uint64_t epoch_ = 0;
+    std::uint64_t layoutEpoch_ = 0;
+  };
+
+ private:
+  // The item's local corners `out` to the view's space, given its parent's world matrix (none
+  // without a parent) and the view's inverse world matrix, each with whether it is plain.
+  static void Map(const RectTransform* item, const Matrix4x4* parentWorld, bool parentPlain,
+                  const Matrix4x4& inverse, bool inversePlain, Vector3 out[4]) {
+    if (inversePlain && (!parentWorld || parentPlain) && Plain(item->localRotation(), item->localScale())) {
+      // world = parentWorld * local with both plain: its translation is the local one plus the
+      // parent's, and every other term of the products is an exact zero or one.
+      const Vector3 lp = item->localPosition();
+      const Vector3 t =
+          parentWorld ? Vector3(lp.x + parentWorld->m03, lp.y + parentWorld->m13, lp.z + parentWorld->m23) : lp;
+      for (int i = 0; i < 4; ++i)
+        out[i] = Vector3((out[i].x + t.x) + inverse.m03, (out[i].y + t.y) + inverse.m13, (out[i].z + t.z) + inverse.m23);
+      return;
+    }
+    const Matrix4x4 local = Matrix4x4::TRS(item->localPosition(), item->localRotation(), item->localScale());
+    // Transform::localToWorldMatrix: the parent's world matrix times the local one.
+    const Matrix4x4 world = parentWorld ? *parentWorld * local : local;
     for (int i = 0; i < 4; ++i) out[i] = inverse.MultiplyPoint3x4(world.MultiplyPoint(out[i]));
   }
 
- private:
+  // No rotation and a scale of one, exactly: TRS gives the identity with a translation.
+  static bool Plain(Quaternion r, Vector3 s) {
+    return r.x == 0 && r.y == 0 && r.z == 0 && r.w == 1 && s.x == 1 && s.y == 1 && s.z == 1;
+  }
+  // The identity with a translation, exactly.
+  static bool PlainMatrix(const Matrix4x4& m) {
+    return m.m00 == 1 && m.m01 == 0 && m.m02 == 0 && m.m10 == 0 && m.m11 == 1 && m.m12 == 0 && m.m20 == 0 &&
+           m.m21 == 0 && m.m22 == 1 && m.m30 == 0 && m.m31 == 0 && m.m32 == 0 && m.m33 == 1;
+  }
+
   // The world matrix of one transform (and its inverse, on demand), kept with the placement of
-  // the transform and of each ancestor it was computed from.
+  // the transform and of each ancestor it was computed from, and each ancestor's world matrix.
   class Chain {
    public:
     const Matrix4x4& WorldOf(const Transform* t) {
-      if (!Current(t)) {
-        Refill(t);
-        world_ = t->localToWorldMatrix();
-        inverseValid_ = false;
-      }
-      return world_;
+      if (Update(t)) inverseValid_ = false;
+      return links_.front().world;
     }
     const Matrix4x4& InverseWorldOf(const Transform* t) {
       // Transform::worldToLocalMatrix: the inverse of the world matrix, computed afresh.
-      if (!Current(t)) {
-        Refill(t);
-        inverseValid_ = false;
-      }
+      if (Update(t)) inverseValid_ = false;
       if (!inverseValid_) {
-        inverse_ = t->worldToLocalMatrix();
+        inverse_ = links_.front().world.inverse();
+        inversePlain_ = PlainMatrix(inverse_);
         inverseValid_ = true;
       }
       return inverse_;
     }
+    // Whether every transform of the chain is plain (after WorldOf or InverseWorldOf).
+    bool Plain() const { return links_.front().plainAbove; }
+    bool InversePlain() const { return inversePlain_; }
 
    private:
-    struct Link {
-      const Transform* transform;
+    // A transform's local placement, compared bit for bit: a world matrix is reused only when it
+    // was computed from exactly these values.
+    struct Placement {
       Vector3 position;
       Quaternion rotation;
       Vector3 scale;
     };
-    static bool Same(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-    static bool Same(Quaternion a, Quaternion b) {
-      return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
-    }
-    bool Current(const Transform* t) const {
+    static_assert(sizeof(Placement) == 10 * sizeof(float));
+    static Placement PlacementOf(const Transform* t) { return {t->localPosition(), t->localRotation(), t->localScale()}; }
+    static bool SameBits(const Placement& a, const Placement& b) { return std::memcmp(&a, &b, sizeof(Placement)) == 0; }
+
+    struct Link {
+      const Transform* transform;
+      Placement placement;
+      Matrix4x4 world;
+      // This link and every one above it are plain.
+      bool plainAbove;
+    };
+
+    // Brings the chain of t up to date; true when any world matrix was recomputed.
+    bool Update(const Transform* t) {
+      // links_[0] is t, the last link the root. `from`: the link nearest the root whose
+      // placement differs (its world matrix and those below it are recomputed).
       size_t i = 0;
-      for (; t; t = t->parent(), ++i) {
-        if (i >= links_.size()) return false;
-        const Link& l = links_[i];
-        if (l.transform != t || !Same(l.position, t->localPosition()) || !Same(l.rotation, t->localRotation()) ||
-            !Same(l.scale, t->localScale()))
-          return false;
+      size_t from = kNone;
+      bool sameHierarchy = true;
+      for (const Transform* a = t; a; a = a->parent(), ++i) {
+        if (i >= links_.size() || links_[i].transform != a) {
+          sameHierarchy = false;
+          break;
+        }
+        if (!SameBits(links_[i].placement, PlacementOf(a))) from = i;
       }
-      return i == links_.size() && i > 0;
-    }
-    void Refill(const Transform* t) {
+      if (sameHierarchy && i == links_.size() && i > 0) {
+        if (from == kNone) return false;
+        for (size_t k = from + 1; k-- > 0;) Recompute(k);
+        return true;
+      }
       links_.clear();
-      for (; t; t = t->parent()) links_.push_back({t, t->localPosition(), t->localRotation(), t->localScale()});
+      for (const Transform* a = t; a; a = a->parent())
+        links_.push_back({a, PlacementOf(a), Matrix4x4(), true});
+      for (size_t k = links_.size(); k-- > 0;) Recompute(k);
+      return true;
     }
 
+    // Transform::localToWorldMatrix for link k, from the world matrix of link k + 1.
+    void Recompute(size_t k) {
+      Link& l = links_[k];
+      l.placement = PlacementOf(l.transform);
+      const Placement& p = l.placement;
+      const bool last = k + 1 == links_.size();
+      l.plainAbove = CornerMapper::Plain(p.rotation, p.scale) && (last || links_[k + 1].plainAbove);
+      if (l.plainAbove) {
+        // The identity with a translation: the local one, plus the parent's.
+        l.world = Matrix4x4::identity();
+        Vector3 t = p.position;
+        if (!last) {
+          const Matrix4x4& up = links_[k + 1].world;
+          t = Vector3(t.x + up.m03, t.y + up.m13, t.z + up.m23);
+        }
+        l.world.m03 = t.x;
+        l.world.m13 = t.y;
+        l.world.m23 = t.z;
+        return;
+      }
+      const Matrix4x4 local = Matrix4x4::TRS(p.position, p.rotation, p.scale);
+      l.world = last ? local : links_[k + 1].world * local;
+    }
+
+    static constexpr size_t kNone = static_cast<size_t>(-1);
     std::vector<Link> links_;
-    Matrix4x4 world_;
     Matrix4x4 inverse_;
     bool inverseValid_ = false;
+    bool inversePlain_ = false;
   };
 
   Chain parentChain_;

@@ -14,6 +14,7 @@ namespace engine {
 
 RectTransform::RectTransform() {
   RegisterUiTypes();  // clones and prefabs find the UI types by name
+  ++layoutEpoch_;
   lastRect_ = rect();
 }
 
@@ -55,16 +56,19 @@ bool RectTransform::Finite(Vector2 v, const char* what) const {
 void RectTransform::setAnchorMin(Vector2 v) {
   if (!Finite(v, "anchorMin")) return;
   anchorMin_ = v;
+  ++layoutEpoch_;
   Apply();
 }
 void RectTransform::setAnchorMax(Vector2 v) {
   if (!Finite(v, "anchorMax")) return;
   anchorMax_ = v;
+  ++layoutEpoch_;
   Apply();
 }
 void RectTransform::setPivot(Vector2 v) {
   if (!Finite(v, "pivot")) return;
   pivot_ = v;
+  ++layoutEpoch_;
   Apply();
 }
 void RectTransform::setAnchoredPosition(Vector2 v) {
@@ -84,6 +88,7 @@ void RectTransform::setAnchoredPosition3D(Vector3 v) {
 void RectTransform::setSizeDelta(Vector2 v) {
   if (!Finite(v, "sizeDelta")) return;
   sizeDelta_ = v;
+  ++layoutEpoch_;
   Apply();
 }
 void RectTransform::setOffsetMin(Vector2 v) {
@@ -91,6 +96,7 @@ void RectTransform::setOffsetMin(Vector2 v) {
   Vector2 offset = v - offsetMin();
   sizeDelta_ -= offset;
   anchoredPosition_ += offset * (Vector2(1, 1) - pivot_);
+  ++layoutEpoch_;
   Apply();
 }
 void RectTransform::setOffsetMax(Vector2 v) {
@@ -98,6 +104,7 @@ void RectTransform::setOffsetMax(Vector2 v) {
   Vector2 offset = v - offsetMax();
   sizeDelta_ += offset;
   anchoredPosition_ += offset * pivot_;
+  ++layoutEpoch_;
   Apply();
 }
 
@@ -109,6 +116,7 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
   int i = static_cast<int>(axis) == 1 ? 1 : 0;
   Vector2 parent = ParentSize();
   sizeDelta_[i] = size - parent[i] * (anchorMax_[i] - anchorMin_[i]);
+  ++layoutEpoch_;
   Apply();
 }
 
@@ -124,11 +132,14 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
   anchorMax_[axis] = anchor;
   sizeDelta_[axis] = size;
   anchoredPosition_[axis] = end ? -inset - size * (1 - pivot_[axis]) : inset + size * pivot_[axis];
+  ++layoutEpoch_;
   Apply();
 }
 
-void RectTransform::GetLocalCorners(Vector3 corners[4]) const {
-  Rect r = rect();
+void RectTransform::GetLocalCorners(Vector3 corners[4]) const { GetLocalCornersInParentOfSize(ParentSize(), corners); }
+
+void RectTransform::GetLocalCornersInParentOfSize(Vector2 parentSize, Vector3 corners[4]) const {
+  Rect r = RectFor(parentSize);
   corners[0] = Vector3(r.xMin(), r.yMin(), 0);
   corners[1] = Vector3(r.xMin(), r.yMax(), 0);
   corners[2] = Vector3(r.xMax(), r.yMax(), 0);
@@ -155,9 +166,12 @@ std::vector<Vector3> RectTransform::GetWorldCorners() const {
 
 void RectTransform::UpdatePlacement() { Apply(); }
 
-void RectTransform::Apply(bool notifyChildren) {
+void RectTransform::Apply(bool notifyChildren) { ApplyIn(ParentRect(), notifyChildren); }
+
+void RectTransform::ApplyIn(const Rect& parent, bool notifyChildren) {
   // The parent's rect once: nothing below changes it.
-  const Rect parent = ParentRect();
+  const unsigned stamp = ++applyCount_;
+  NotePlacementChange();
   Vector2 parentSize = parent.size();
   Vector2 parentMin = parent.min();
   Vector2 ref = parentMin + parentSize * (anchorMin_ + (anchorMax_ - anchorMin_) * pivot_);
@@ -175,8 +189,17 @@ void RectTransform::Apply(bool notifyChildren) {
   lastRect_ = now;
   if (resized && notifyChildren) {
     std::vector<Ref<Transform>> children(this->children().begin(), this->children().end());
-    for (auto& c : children)
-      if (auto* rt = InterfaceCast<RectTransform>(c.get())) rt->Apply();
+    for (auto& c : children) {
+      auto* rt = InterfaceCast<RectTransform>(c.get());
+      if (!rt) continue;
+      // Each child's parent rect is `now` while this rect was not re-applied since (by a
+      // listener of an earlier child changing it or what is above it) and the child is still
+      // here; else the child reads its parent's rect afresh.
+      if (applyCount_ == stamp && rt->parent() == this)
+        rt->ApplyIn(now);
+      else
+        rt->Apply();
+    }
   }
   if (resized || moved) DimensionsChanged();
 }
@@ -207,7 +230,10 @@ void RectTransform::OnLocalPlacementChanged() {
 void RectTransform::OnTransformParentChanged() {
   // Re-parenting that kept the local values keeps the anchored layout (anchors, anchored
   // position, size delta) under the new parent; re-parenting that kept the world placement
-  // moved the local position, and the anchored position follows it.
+  // moved the local position, and the anchored position follows it. Either way the rect may
+  // differ now: a parent placing its children reads it afresh (see ApplyIn).
+  ++applyCount_;
+  ++layoutEpoch_;
   Vector3 lp = localPosition();
   if (lp.x == lastLocal_.x && lp.y == lastLocal_.y && lp.z == lastLocal_.z) Apply(false);
   else OnLocalPlacementChanged();
@@ -224,6 +250,7 @@ void RectTransform::OnTransformParentChanged() {
 
 void RectTransform::CopyPlacementFrom(const Transform& other) {
   Transform::CopyPlacementFrom(other);
+  ++layoutEpoch_;
   if (auto* o = dynamic_cast<const RectTransform*>(&other)) {
     anchorMin_ = o->anchorMin_;
     anchorMax_ = o->anchorMax_;

@@ -14,6 +14,7 @@
 // the world position (the anchored position follows). NaN or infinite values are refused with
 // an error log.
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -40,6 +41,9 @@ class RectTransform : public Transform {
   Vector2 offsetMin() const;
   Vector2 offsetMax() const;
   Rect rect() const;
+  // rect() for a parent rect of that size (what rect() computes from the parent's rect), for
+  // callers that read many children of one parent.
+  Rect RectInParentOfSize(Vector2 parentSize) const { return RectFor(parentSize); }
 
   void setAnchorMin(Vector2 v);
   void setAnchorMax(Vector2 v);
@@ -55,6 +59,9 @@ class RectTransform : public Transform {
 
   // Corners in the order bottom-left, top-left, top-right, bottom-right.
   void GetLocalCorners(Vector3 corners[4]) const;
+  // GetLocalCorners for a parent rect of that size (what GetLocalCorners computes from the
+  // parent's rect), for callers that read many children of one parent.
+  void GetLocalCornersInParentOfSize(Vector2 parentSize, Vector3 corners[4]) const;
   void GetWorldCorners(Vector3 corners[4]) const;
   std::vector<Vector3> GetLocalCorners() const;
   std::vector<Vector3> GetWorldCorners() const;
@@ -63,6 +70,10 @@ class RectTransform : public Transform {
   RectTransform* parentRect() const;
   // Re-applies the placement (after the parent's rect changed). Called automatically.
   void UpdatePlacement();
+
+  // Counts the changes of any rect's layout (anchors, pivot, size delta, parent): while it reads
+  // the same, every rect() gives what it gave (a rect's size depends on its parent's).
+  static std::uint64_t LayoutEpoch() { return layoutEpoch_; }
 
   // Registered listeners hear about changes of this rect's size or position in its parent
   // (after the change). Returns an id for RemoveRectChangedListener.
@@ -77,6 +88,8 @@ class RectTransform : public Transform {
  private:
   bool Finite(Vector2 v, const char* what) const;
   void Apply(bool notifyChildren = true);
+  // Apply for a parent rect already read (what ParentRect() gives now).
+  void ApplyIn(const Rect& parent, bool notifyChildren = true);
   void DimensionsChanged();
   Vector2 ParentSize() const;
   // rect() for a parent of that size (what rect() computes from ParentSize()).
@@ -90,10 +103,14 @@ class RectTransform : public Transform {
   Vector2 anchoredPosition_{0, 0};
   Vector2 sizeDelta_{100, 100};
   bool applying_ = false;
+  // Counts the placements of this rect (Apply) and its changes of parent, so that one can tell
+  // whether a listener re-applied or moved it meanwhile.
+  unsigned applyCount_ = 0;
   Rect lastRect_;
   Vector3 lastLocal_{0, 0, 0};
   std::vector<std::pair<int, std::function<void(RectTransform*)>>> listeners_;
   int nextListener_ = 0;
+  static inline std::uint64_t layoutEpoch_ = 0;
 };
 
 class Camera;

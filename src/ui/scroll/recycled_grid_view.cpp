@@ -290,8 +290,25 @@ void RecycledGridView::ContentLimits(float& maxX, float& maxY) const {
   maxX = maxY = 0;
   engine::RectTransform* c = content_.get();
   if (!c) return;
-  maxX = std::max(c->rect().width - ViewWidth(), 0.0f);
-  maxY = std::max(c->rect().height - ViewHeight(), 0.0f);
+  const Rects& r = ReadRects();
+  maxX = std::max(r.content.width - r.view.x, 0.0f);
+  maxY = std::max(r.content.height - r.view.y, 0.0f);
+}
+
+const RecycledGridView::Rects& RecycledGridView::ReadRects() const {
+  // A rect stays as it was while no rect's layout changed.
+  const engine::RectTransform* c = content_.get();
+  const engine::RectTransform* v = viewport_.get();
+  if (!(rects_.valid && rects_.contentOf == c && rects_.viewOf == v &&
+        rects_.layout == engine::RectTransform::LayoutEpoch())) {
+    rects_.content = c ? c->rect() : engine::Rect();
+    rects_.view = v ? v->rect().size() : engine::Vector2();
+    rects_.contentOf = c;
+    rects_.viewOf = v;
+    rects_.layout = engine::RectTransform::LayoutEpoch();
+    rects_.valid = true;
+  }
+  return rects_;
 }
 
 engine::Vector2 RecycledGridView::ClampPosition(engine::Vector2 p) const {
@@ -329,6 +346,8 @@ bool RecycledGridView::CanContentMove() const {
   if (sr->vertical()) return c->rect().height > ViewHeight();
   return false;
 }
+
+engine::Vector2 RecycledGridView::ViewSize() const { return ReadRects().view; }
 
 float RecycledGridView::ViewWidth() const {
   engine::RectTransform* v = viewport_.get();
@@ -486,9 +505,7 @@ RecycledGridItem* RecycledGridView::NewItemFromPool(const std::string& prefabNam
   if (!item) return nullptr;
   if (engine::RectTransform* rt = item->RectTransform()) {
     rt->SetParent(content_.get(), true);
-    rt->setLocalScale(engine::Vector3(1, 1, 1));
-    rt->setAnchoredPosition3D(engine::Vector3(0, 0, 0));
-    rt->setLocalEulerAngles(engine::Vector3(0, 0, 0));
+    ResetItemPlacement(rt);
   }
   item->OwnerView = this;
   return item;
@@ -583,15 +600,16 @@ void RecycledGridView::RecycleAllGroups() {
 void RecycledGridView::Update() {
   if (!initialized_) return;
   requestingIndex_ = RepeatedErrorLog::kNoItem;
-  const std::string type = scroll_names::kRecycledGridViewType;
   try {
     Tick();
   } catch (const std::exception& e) {
+    const std::string type = scroll_names::kRecycledGridViewType;
     errorLog_.Caught(e, requestingIndex_, type + " (" + name() + ")", "at " + type + ".Update (" + name() + ")");
     requestingIndex_ = RepeatedErrorLog::kNoItem;
     return;
   }
-  errorLog_.FrameWithoutError(type + " (" + name() + ")");
+  if (errorLog_.Following())
+    errorLog_.FrameWithoutError(std::string(scroll_names::kRecycledGridViewType) + " (" + name() + ")");
 }
 
 void RecycledGridView::Tick() {
@@ -606,8 +624,8 @@ bool RecycledGridView::UpdateVisibleRange() {
   if (RangeCheckFrames > 0) --RangeCheckFrames;
   const GridCellIndex lo =
       CellAtDistance(std::max(d.x - RecycleDistance.x, 0.0f), std::max(d.y - RecycleDistance.y, 0.0f));
-  const GridCellIndex hi =
-      CellAtDistance(d.x + RecycleDistance.x + ViewWidth(), d.y + RecycleDistance.y + ViewHeight());
+  const engine::Vector2 view = ViewSize();
+  const GridCellIndex hi = CellAtDistance(d.x + RecycleDistance.x + view.x, d.y + RecycleDistance.y + view.y);
   range_.MinRow = lo.Row;
   range_.MinColumn = lo.Column;
   range_.MaxRow = hi.Row;

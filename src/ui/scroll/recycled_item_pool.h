@@ -12,7 +12,9 @@
 // Items with Padding / CrossOffset fields get the pool's values stamped on them.
 // SerialCounter is one counter per Derived, shared by every pool of that view kind.
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,20 @@
 #include "src/ui/scroll/list_types.h"
 
 namespace shell {
+
+// What a view does to an item object it hands to its item callback: a scale of one, the anchored
+// position at zero and no rotation. Scale and rotation are written only when they differ (bit for
+// bit): writing the values they already have changes nothing, since the anchored position is
+// written in between (which marks the transform changed and re-places it).
+inline void ResetItemPlacement(engine::RectTransform* rt) {
+  const engine::Vector3 s = rt->localScale();
+  if (!(s.x == 1 && s.y == 1 && s.z == 1)) rt->setLocalScale(engine::Vector3(1, 1, 1));
+  rt->setAnchoredPosition3D(engine::Vector3(0, 0, 0));
+  const engine::Quaternion q = rt->localRotation();
+  if (std::bit_cast<std::uint32_t>(q.x) != 0 || std::bit_cast<std::uint32_t>(q.y) != 0 ||
+      std::bit_cast<std::uint32_t>(q.z) != 0 || q.w != 1)
+    rt->setLocalEulerAngles(engine::Vector3(0, 0, 0));
+}
 
 template <class Item, class Derived>
 class RecycledItemPool {

@@ -87,28 +87,45 @@ void RecycledListView::ItemEdges(RecycledListItem* item, float& lead, float& tra
   if (!rt || !view) return;
   engine::Vector3 corners[4];
   cornerMapper_.Corners(rt, view, corners);
-  const int a = Axis();
-  const float dir = Direction();
-  lead = std::numeric_limits<float>::max();
-  trail = -std::numeric_limits<float>::max();
-  for (const auto& c : corners) {
-    float u = dir * c[a];
-    lead = std::min(lead, u);
-    trail = std::max(trail, u);
-  }
+  EdgesOf(corners, lead, trail);
 }
 
-void RecycledListView::ViewEdges(float& lead, float& trail) const {
+void RecycledListView::ItemEdges(const engine::CornerMapper::Children& edges, RecycledListItem* item, float& lead,
+                                 float& trail) const {
+  lead = trail = 0;
+  engine::RectTransform* rt = item->RectTransform();
+  if (!rt) return;
+  engine::Vector3 corners[4];
+  edges.Corners(rt, corners);
+  EdgesOf(corners, lead, trail);
+}
+
+const engine::CornerMapper::Children& RecycledListView::ContentBatch() {
+  engine::RectTransform* content = content_.get();
+  engine::RectTransform* view = viewport_.get();
+  if (!batch_)
+    batch_.emplace(cornerMapper_, content, view);
+  else if (!batch_->Current(content, view))
+    batch_->Remake(content, view);
+  return *batch_;
+}
+
+void RecycledListView::EdgesOf(const engine::Vector3 corners[4], float& lead, float& trail) const {
   const int a = Axis();
   const float dir = Direction();
-  lead = std::numeric_limits<float>::max();
-  trail = -std::numeric_limits<float>::max();
-  for (const auto& c : viewCorners_) {
-    float u = dir * c[a];
-    lead = std::min(lead, u);
-    trail = std::max(trail, u);
+  // Kept in locals, written once.
+  float low = std::numeric_limits<float>::max();
+  float high = -std::numeric_limits<float>::max();
+  for (int i = 0; i < 4; ++i) {
+    float u = dir * corners[i][a];
+    low = std::min(low, u);
+    high = std::max(high, u);
   }
+  lead = low;
+  trail = high;
 }
+
+void RecycledListView::ViewEdges(float& lead, float& trail) const { EdgesOf(viewCorners_, lead, trail); }
 
 float RecycledListView::ScrollOffset() const {
   engine::RectTransform* c = content_.get();
@@ -268,15 +285,15 @@ void RecycledListView::PruneDestroyedItems() {
 void RecycledListView::Update() {
   if (!initialized_) return;
   requestingIndex_ = RepeatedErrorLog::kNoItem;
-  const std::string name = std::string(scroll_names::kRecycledListViewType) + " (" + this->name() + ")";
+  auto name = [this] { return std::string(scroll_names::kRecycledListViewType) + " (" + this->name() + ")"; };
   try {
     Tick();
   } catch (const std::exception& e) {
-    errorLog_.Caught(e, requestingIndex_, name, "at " + std::string(scroll_names::kRecycledListViewType) + ".Update (" + this->name() + ")");
+    errorLog_.Caught(e, requestingIndex_, name(), "at " + std::string(scroll_names::kRecycledListViewType) + ".Update (" + this->name() + ")");
     requestingIndex_ = RepeatedErrorLog::kNoItem;
     return;
   }
-  errorLog_.FrameWithoutError(name);
+  if (errorLog_.Following()) errorLog_.FrameWithoutError(name());
 }
 
 void RecycledListView::Tick() {
@@ -337,6 +354,8 @@ bool RecycledListView::RefillStep(float recycleFront, float recycleBack, float c
   }
   float viewLead, viewTrail;
   ViewEdges(viewLead, viewTrail);
+  // The shown items' corners while no callback ran and nothing was placed.
+  const engine::CornerMapper::Children& edges = ContentBatch();
   // The edges of the first and last shown items, each measured once while nothing can have moved
   // them (no callback ran, nothing was placed).
   float firstLead = 0, firstTrail = 0, lastLead = 0, lastTrail = 0;
@@ -345,7 +364,7 @@ bool RecycledListView::RefillStep(float recycleFront, float recycleBack, float c
   // Recycle at the front and at the back (never while dragging, never an item of this refill).
   if (!isDragging_) {
     RecycledListItem* first = visible_.front().get();
-    ItemEdges(first, firstLead, firstTrail);
+    ItemEdges(edges, first, firstLead, firstTrail);
     firstKnown = true;
     if (first->CreatedStamp != updateCounter_ && viewLead - firstTrail > recycleFront) {
       RecycleItem(TakeVisible(0));
@@ -356,7 +375,7 @@ bool RecycledListView::RefillStep(float recycleFront, float recycleBack, float c
       return true;
     }
     RecycledListItem* last = visible_.back().get();
-    ItemEdges(last, lastLead, lastTrail);
+    ItemEdges(edges, last, lastLead, lastTrail);
     lastKnown = true;
     if (last->CreatedStamp != updateCounter_ && lastLead - viewTrail > recycleBack) {
       RecycleItem(TakeVisible(visible_.size() - 1));
@@ -371,7 +390,7 @@ bool RecycledListView::RefillStep(float recycleFront, float recycleBack, float c
   // Create at the back.
   {
     RecycledListItem* last = visible_.back().get();
-    if (!lastKnown) ItemEdges(last, lastLead, lastTrail);
+    if (!lastKnown) ItemEdges(edges, last, lastLead, lastTrail);
     if (lastTrail - viewTrail < createBack) {
       const int f = last->ItemIndex;
       if (f > readyMax_) {
@@ -394,6 +413,8 @@ bool RecycledListView::RefillStep(float recycleFront, float recycleBack, float c
         readyMax_ = f;
         checkAfterLast_ = false;
         CheckItemPositions();
+        // The callback destroyed the first or the last shown item: the next step drops it.
+        if (!visible_.front().get() || !visible_.back().get()) return true;
       }
     }
   }
@@ -401,7 +422,12 @@ bool RecycledListView::RefillStep(float recycleFront, float recycleBack, float c
   // Create at the front.
   {
     RecycledListItem* first = visible_.front().get();
-    if (!firstKnown) ItemEdges(first, firstLead, firstTrail);
+    if (!firstKnown) {
+      if (content_ && viewport_)
+        ItemEdges(ContentBatch(), first, firstLead, firstTrail);
+      else
+        ItemEdges(first, firstLead, firstTrail);
+    }
     if (viewLead - firstLead < createFront) {
       const int g = first->ItemIndex;
       if (g < readyMin_) {
@@ -474,9 +500,7 @@ RecycledListItem* RecycledListView::NewItemByPrefab(const std::string& prefabNam
   if (!item) return nullptr;
   if (engine::RectTransform* rt = item->RectTransform()) {
     if (rt->parent() != content_.get()) rt->SetParent(content_.get(), false);
-    rt->setLocalScale(engine::Vector3(1, 1, 1));
-    rt->setAnchoredPosition3D(engine::Vector3(0, 0, 0));
-    rt->setLocalEulerAngles(engine::Vector3(0, 0, 0));
+    ResetItemPlacement(rt);
   }
   item->OwnerView = this;
   return item;
@@ -592,6 +616,8 @@ void RecycledListView::CheckItemPositions() {
   const float dir = Direction();
   RecycledListItem* first = visible_.front().get();
   RecycledListItem* last = visible_.back().get();
+  // A callback destroyed one of them: the refill drops it (and what follows) at its next step.
+  if (!first || !last) return;
   const float firstStart = dir * Coord(first);
   const float lastEnd = dir * Coord(last) + last->ItemSize();
   const float length = GetContentLength();

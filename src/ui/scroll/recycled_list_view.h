@@ -35,6 +35,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -264,6 +265,13 @@ class RecycledListView : public engine::MonoBehaviour,
   void Place(RecycledListItem* item, float coord);
   // The item's leading and trailing edges as list positions in the viewport's space.
   void ItemEdges(RecycledListItem* item, float& lead, float& trail) const;
+  // The same with the corners read through a batch of the content's children (while it is valid).
+  void ItemEdges(const engine::CornerMapper::Children& edges, RecycledListItem* item, float& lead,
+                 float& trail) const;
+  void EdgesOf(const engine::Vector3 corners[4], float& lead, float& trail) const;
+  // The batch of the content's children, made again once anything moved (content and viewport
+  // must be there).
+  const engine::CornerMapper::Children& ContentBatch();
   void ViewEdges(float& lead, float& trail) const;
   // How far the content is scrolled from its start (negative past the start).
   float ScrollOffset() const;
@@ -281,6 +289,8 @@ class RecycledListView : public engine::MonoBehaviour,
   engine::Vector3 viewCorners_[4];
   // Item edges (ItemEdges) without recomputing the matrices that did not change.
   mutable engine::CornerMapper cornerMapper_;
+  // The content's children's corners in the viewport, kept while no transform moves.
+  std::optional<engine::CornerMapper::Children> batch_;
   int readyMin_ = 0;
   int readyMax_ = 0;
   bool checkBeforeFirst_ = true;

@@ -27,6 +27,9 @@ class RepeatedErrorLog {
   void Caught(const std::exception& e, int item, const std::string& viewName, const std::string& where);
   // A frame of the view that raised nothing.
   void FrameWithoutError(const std::string& viewName);
+  // Whether an error is being followed (FrameWithoutError has something to close); a frame
+  // without error needs the view's name only then.
+  bool Following() const { return active_; }
   // Repeats counted since the last line.
   int PendingRepeats() const { return repeats_; }
 

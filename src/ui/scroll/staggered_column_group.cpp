@@ -51,14 +51,19 @@ void StaggeredColumnGroup::PlaceAt(StaggeredGridItem* item, float distance) {
                                         : engine::Vector3(coord, item->CrossOffset, 0));
 }
 
-void StaggeredColumnGroup::ItemEdges(StaggeredGridItem* item, float& front, float& back) {
+void StaggeredColumnGroup::ItemEdges(StaggeredGridItem* item, float& front, float& back,
+                                     const engine::CornerMapper::Children* edges) {
   front = back = 0;
   engine::RectTransform* rt = item->RectTransform();
   engine::RectTransform* view = viewport_.get();
   if (!rt || !view) return;
-  cornerMapper_.Corners(rt, view, itemCorners_);
-  const float top = itemCorners_[1].y, bottom = itemCorners_[0].y;
-  const float left = itemCorners_[1].x, right = itemCorners_[2].x;
+  engine::Vector3 corners[4];
+  if (edges)
+    edges->Corners(rt, corners);
+  else
+    cornerMapper_.Corners(rt, view, corners);
+  const float top = corners[1].y, bottom = corners[0].y;
+  const float left = corners[1].x, right = corners[2].x;
   switch (arrangement_) {
     case ListArrangement::TopToBottom: front = top; back = bottom; break;
     case ListArrangement::BottomToTop: front = bottom; back = top; break;
@@ -202,8 +207,10 @@ void StaggeredColumnGroup::RecordItemSize(int k, StaggeredGridItem* item) {
   if (k >= 0 && k < itemCount_) EnsureIndexRoom(k + 1);
   if (k < 0 || k >= positionIndex_.ItemCount()) return;
   const float padding = item->Padding;
-  positionIndex_.SetItemSize(k, item->ItemSize() + padding);
-  view_->NoteMeasuredLength(item->ItemSize() + padding);
+  // Measured once: nothing between the two uses can change it.
+  const float length = item->ItemSize() + padding;
+  positionIndex_.SetItemSize(k, length);
+  view_->NoteMeasuredLength(length);
   if (k >= lastSizedIndex_) {
     lastSizedIndex_ = k;
     lastSizedPadding_ = padding;
@@ -250,54 +257,61 @@ bool StaggeredColumnGroup::Step(float rf, float rb, float cf, float cb) {
     return false;
   }
   if (shown_.empty()) return ShowAtScrolledDistance() == Found::Shown;
-  float front = 0, back = 0;
+  // The edges of the first and last shown items, each measured once while nothing can have moved
+  // them (no callback ran, nothing was placed), through the view's batch of the content's children.
+  const engine::CornerMapper::Children* batch = view_->ContentBatch(content_.get(), viewport_.get());
+  StaggeredGridItem* first = shown_.front().get();
+  float firstFront = 0, firstBack = 0, lastFront = 0, lastBack = 0;
+  bool lastKnown = false;
+  ItemEdges(first, firstFront, firstBack, batch);
   if (!view_->IsDragging()) {
-    StaggeredGridItem* first = shown_.front().get();
-    ItemEdges(first, front, back);
-    if (first->CreatedStamp != passStamp_ && DFront(back) > rf) {
+    if (first->CreatedStamp != passStamp_ && DFront(firstBack) > rf) {
       Recycle(TakeAt(0));
       return true;
     }
     StaggeredGridItem* last = shown_.back().get();
-    ItemEdges(last, front, back);
-    if (last->CreatedStamp != passStamp_ && DBack(front) > rb) {
+    ItemEdges(last, lastFront, lastBack, batch);
+    lastKnown = true;
+    if (last->CreatedStamp != passStamp_ && DBack(lastFront) > rb) {
       Recycle(TakeAt(shown_.size() - 1));
       return true;
     }
   }
-  {
-    StaggeredGridItem* first = shown_.front().get();
-    ItemEdges(first, front, back);
-    if (DFront(front) < cf) {
-      const int f = first->IndexInGroup;
-      if (f < readyMin_) {
-        readyMin_ = f;
-        checkBeforeFirst_ = true;
+  if (DFront(firstFront) < cf) {
+    const int f = first->IndexInGroup;
+    if (f < readyMin_) {
+      readyMin_ = f;
+      checkBeforeFirst_ = true;
+    }
+    const int k = f - 1;
+    if (k >= readyMin_ || checkBeforeFirst_) {
+      const float firstStart = StartOf(first);
+      StaggeredGridItem* item = RequestItem(k);
+      lastKnown = false;  // the callback ran
+      if (item) {
+        RecordItemSize(k, item);
+        Prepend(item);
+        PlaceAt(item, firstStart - item->ItemSize() - item->Padding);
+        CheckItemPositions();
+        readyMin_ = std::min(readyMin_, k);
+        return true;
       }
-      const int k = f - 1;
-      if (k >= readyMin_ || checkBeforeFirst_) {
-        const float firstStart = StartOf(first);
-        StaggeredGridItem* item = RequestItem(k);
-        if (item) {
-          RecordItemSize(k, item);
-          Prepend(item);
-          PlaceAt(item, firstStart - item->ItemSize() - item->Padding);
-          CheckItemPositions();
-          readyMin_ = std::min(readyMin_, k);
-          return true;
-        }
-        readyMin_ = f;
-        checkBeforeFirst_ = false;
-      }
+      readyMin_ = f;
+      checkBeforeFirst_ = false;
     }
   }
-  return AddAfterLast(cb, false);
+  return AddAfterLast(cb, false, lastKnown ? &lastBack : nullptr);
 }
 
-bool StaggeredColumnGroup::AddAfterLast(float cb, bool assignNew) {
+bool StaggeredColumnGroup::AddAfterLast(float cb, bool assignNew, const float* lastBack) {
   StaggeredGridItem* last = shown_.back().get();
+  // A callback destroyed it: the next step drops it (and what follows), as it drops any.
+  if (!last) return true;
   float front = 0, back = 0;
-  ItemEdges(last, front, back);
+  if (lastBack)
+    back = *lastBack;
+  else
+    ItemEdges(last, front, back, view_->ContentBatch(content_.get(), viewport_.get()));
   if (!(DBack(back) < cb)) return false;
   const int l = last->IndexInGroup;
   if (readyMax_ < l) {
@@ -352,20 +366,22 @@ bool StaggeredColumnGroup::ExtendAtEnd(float, float, float, float cb) {
 // ---------------------------------------------------------------------------------------------
 // Lengths and positions.
 
-float StaggeredColumnGroup::ShownEndDistance() {
+float StaggeredColumnGroup::ShownEndDistance(const StaggeredGridItem::KnownParent* known) {
   if (shown_.empty()) return 0;
   StaggeredGridItem* last = shown_.back().get();
   if (!last) return 0;
   switch (arrangement_) {
-    case ListArrangement::TopToBottom: return std::fabs(last->BottomY());
-    case ListArrangement::BottomToTop: return std::fabs(last->TopY());
-    case ListArrangement::LeftToRight: return std::fabs(last->RightX());
-    case ListArrangement::RightToLeft: return std::fabs(last->LeftX());
+    case ListArrangement::TopToBottom: return std::fabs(last->BottomY(known));
+    case ListArrangement::BottomToTop: return std::fabs(last->TopY(known));
+    case ListArrangement::LeftToRight: return std::fabs(last->RightX(known));
+    case ListArrangement::RightToLeft: return std::fabs(last->LeftX(known));
   }
   return 0;
 }
 
-float StaggeredColumnGroup::FillLength() { return shown_.empty() ? GetContentLength() : ShownEndDistance(); }
+float StaggeredColumnGroup::FillLength(const StaggeredGridItem::KnownParent* known) {
+  return shown_.empty() ? GetContentLength() : ShownEndDistance(known);
+}
 
 float StaggeredColumnGroup::GetContentLength() const {
   if (!(positionIndex_.TotalSize > 0)) return 0;

@@ -51,9 +51,10 @@ class StaggeredColumnGroup {
   void SetItemCount(int count);
 
   // Distance of the last shown item's back edge from the content's front edge; 0 when none.
-  float ShownEndDistance();
+  // `known`: the content's size read once (see StaggeredGridItem::KnownParent).
+  float ShownEndDistance(const StaggeredGridItem::KnownParent* known = nullptr);
   // What the view's fill compares: ShownEndDistance, or the lane's length when nothing is shown.
-  float FillLength();
+  float FillLength(const StaggeredGridItem::KnownParent* known = nullptr);
   // Length of the recorded items without the padding after the last one.
   float GetContentLength() const;
   float GetItemStart(int indexInGroup);
@@ -108,7 +109,8 @@ class StaggeredColumnGroup {
   Found ShowAtScrolledDistance();
   // Requests the next item at the back of the run within the create distance (no AssignedCount
   // limit when `assignNew`).
-  bool AddAfterLast(float createBack, bool assignNew);
+  // lastBack: the last item's back edge when it is known (measured since anything could move it).
+  bool AddAfterLast(float createBack, bool assignNew, const float* lastBack = nullptr);
   StaggeredGridItem* RequestItem(int indexInGroup);
   void RecordItemSize(int indexInGroup, StaggeredGridItem* item);
   void EnsureIndexRoom(int indexInGroup);
@@ -127,7 +129,9 @@ class StaggeredColumnGroup {
   float EndOf(StaggeredGridItem* item);
   void PlaceAt(StaggeredGridItem* item, float distance);
   // The item's front and back edges in the viewport's space.
-  void ItemEdges(StaggeredGridItem* item, float& front, float& back);
+  // Through `edges`, a batch of the content's children, while it is valid.
+  void ItemEdges(StaggeredGridItem* item, float& front, float& back,
+                 const engine::CornerMapper::Children* edges = nullptr);
   float DFront(float v) const;
   float DBack(float v) const;
   float ScrolledDistance() const;
@@ -142,7 +146,6 @@ class StaggeredColumnGroup {
   engine::Ref<engine::RectTransform> viewport_;
   int itemCount_ = 0;
   bool isVertical_ = true;
-  engine::Vector3 itemCorners_[4];
   // Item edges without recomputing the matrices that did not change.
   engine::CornerMapper cornerMapper_;
   engine::Vector3 viewportCorners_[4];

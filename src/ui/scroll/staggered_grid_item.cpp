@@ -29,45 +29,45 @@ float StaggeredGridItem::ItemSize() {
   return (!view || view->IsVertical()) ? rect.height : rect.width;
 }
 
-float StaggeredGridItem::TopY() {
+float StaggeredGridItem::TopY(const KnownParent* known) {
   engine::RectTransform* r = RectTransform();
   if (!r) return 0;
   float y = r->anchoredPosition().y;
   switch (ArrangementOf(OwnerView)) {
     case ListArrangement::TopToBottom: return y;
-    case ListArrangement::BottomToTop: return y + r->rect().height;
+    case ListArrangement::BottomToTop: return y + RectOf(r, known).height;
     default: return 0;
   }
 }
 
-float StaggeredGridItem::BottomY() {
+float StaggeredGridItem::BottomY(const KnownParent* known) {
   engine::RectTransform* r = RectTransform();
   if (!r) return 0;
   float y = r->anchoredPosition().y;
   switch (ArrangementOf(OwnerView)) {
-    case ListArrangement::TopToBottom: return y - r->rect().height;
+    case ListArrangement::TopToBottom: return y - RectOf(r, known).height;
     case ListArrangement::BottomToTop: return y;
     default: return 0;
   }
 }
 
-float StaggeredGridItem::LeftX() {
+float StaggeredGridItem::LeftX(const KnownParent* known) {
   engine::RectTransform* r = RectTransform();
   if (!r) return 0;
   float x = r->anchoredPosition().x;
   switch (ArrangementOf(OwnerView)) {
     case ListArrangement::LeftToRight: return x;
-    case ListArrangement::RightToLeft: return x - r->rect().width;
+    case ListArrangement::RightToLeft: return x - RectOf(r, known).width;
     default: return 0;
   }
 }
 
-float StaggeredGridItem::RightX() {
+float StaggeredGridItem::RightX(const KnownParent* known) {
   engine::RectTransform* r = RectTransform();
   if (!r) return 0;
   float x = r->anchoredPosition().x;
   switch (ArrangementOf(OwnerView)) {
-    case ListArrangement::LeftToRight: return x + r->rect().width;
+    case ListArrangement::LeftToRight: return x + RectOf(r, known).width;
     case ListArrangement::RightToLeft: return x;
     default: return 0;
   }

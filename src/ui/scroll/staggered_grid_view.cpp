@@ -241,11 +241,28 @@ void StaggeredGridView::AssignSkippedItems(float recycleFront) {
   }
 }
 
+const engine::CornerMapper::Children* StaggeredGridView::ContentBatch(const engine::RectTransform* content,
+                                                                      const engine::Transform* viewport) {
+  if (!content || !viewport) return nullptr;
+  if (!batch_)
+    batch_.emplace(batchMapper_, content, viewport);
+  else if (!batch_->Current(content, viewport))
+    batch_->Remake(content, viewport);
+  return &*batch_;
+}
+
 int StaggeredGridView::FindShortestGroup() {
   int best = 0;
   float shortest = std::numeric_limits<float>::max();
+  // The lanes' last items are the content's children: its size is read once for all of them.
+  StaggeredGridItem::KnownParent content;
+  if (engine::RectTransform* c = content_.get()) {
+    const engine::CornerMapper::Children* batch = viewport_.get() ? ContentBatch(c, viewport_.get()) : nullptr;
+    content = {c, batch ? batch->ParentSize() : c->rect().size()};
+  }
+  const StaggeredGridItem::KnownParent* known = content.parent ? &content : nullptr;
   for (size_t i = 0; i < groups_.size(); ++i) {
-    const float length = groups_[i]->FillLength();
+    const float length = groups_[i]->FillLength(known);
     if (length < shortest) {
       shortest = length;
       best = static_cast<int>(i);
@@ -310,9 +327,7 @@ StaggeredGridItem* StaggeredGridView::NewItemByPrefab(const std::string& prefabN
   if (!item) return nullptr;
   if (engine::RectTransform* rt = item->RectTransform()) {
     if (rt->parent() != content_.get()) rt->SetParent(content_.get(), false);
-    rt->setLocalScale(engine::Vector3(1, 1, 1));
-    rt->setAnchoredPosition3D(engine::Vector3(0, 0, 0));
-    rt->setLocalEulerAngles(engine::Vector3(0, 0, 0));
+    ResetItemPlacement(rt);
   }
   item->OwnerView = this;
   return item;

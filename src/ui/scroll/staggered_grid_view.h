@@ -27,11 +27,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/engine/core/behaviour.h"
 #include "host/engine/core/object.h"
+#include "host/engine/ui/corner_mapper.h"
 #include "host/engine/ui/event_system.h"
 #include "host/engine/ui/rect_transform.h"
 #include "host/engine/ui/scroll_rect.h"
@@ -113,6 +115,10 @@ class StaggeredGridView : public engine::MonoBehaviour,
   void Refresh();
   void RefillGroups(float recycleFront, float recycleBack, float createFront, float createBack);
   int FindShortestGroup();
+  // The corners of the content's children in the viewport (see CornerMapper::Children), kept
+  // while no transform moves; null without either.
+  const engine::CornerMapper::Children* ContentBatch(const engine::RectTransform* content,
+                                                     const engine::Transform* viewport);
   // A length (size plus padding) a lane measured; their mean stands for the items that are
   // assigned without an object.
   void NoteMeasuredLength(float length);
@@ -169,6 +175,8 @@ class StaggeredGridView : public engine::MonoBehaviour,
   long long measuredLengthCount_ = 0;
   std::shared_ptr<StaggeredLayoutParams> layoutParams_;
   engine::Vector3 viewportCorners_[4];
+  engine::CornerMapper batchMapper_;
+  std::optional<engine::CornerMapper::Children> batch_;
 };
 
 }  // namespace shell

@@ -150,6 +150,35 @@ TEST_F(GridTest, StartCornersPositionsAndScrollLimits) {
   EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// The scroll limits follow the viewport's and the content's rects when they change after the set-up
+// (the view keeps them while no rect changes).
+TEST_F(GridTest, ScrollLimitsFollowTheViewportAndTheContent) {
+  MakeView();
+  GridViewParams p = Layout(GridFixedKind::FixedColumnCount, 5, {5, 7, 11, 13}, {10, 20});
+  Init(50, &p);
+  ASSERT_TRUE(view->IsInitialized());
+  // The limits as the rects give them now.
+  auto limits = [&] {
+    const engine::Rect c = content->rect();
+    const engine::Rect v = view->ScrollRect()->viewport()->rect();
+    return Vector2(-std::max(c.width - v.width, 0.0f), std::max(c.height - v.height, 0.0f));
+  };
+  Step();
+  EXPECT_EQ(view->ClampPosition({-5000, 5000}), Vector2(-252, 804));
+  auto* scroll = dynamic_cast<engine::RectTransform*>(view->transform());
+  ASSERT_NE(scroll, nullptr);
+  scroll->setSizeDelta({200, 300});
+  EXPECT_EQ(view->ClampPosition({-5000, 5000}), limits());
+  EXPECT_NE(limits(), Vector2(-252, 804));
+  view->SetItemCount(25);
+  EXPECT_EQ(view->ClampPosition({-5000, 5000}), limits());
+  content->setSizeDelta(content->sizeDelta() + Vector2(0, 50));
+  EXPECT_EQ(view->ClampPosition({-5000, 5000}), limits());
+  Step();
+  ExpectEveryGridObjectOnce(*view);
+  EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(GridTest, ADistanceOnACellsFarEdgeBelongsToThatCell) {
   MakeView();
   GridViewParams p = Layout(GridFixedKind::FixedColumnCount, 5, {5, 7, 11, 13}, {10, 20});

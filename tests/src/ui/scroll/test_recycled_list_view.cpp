@@ -758,5 +758,41 @@ TEST_F(ListTest, RandomOperationsNeverPutAnObjectInTwoPlaces) {
   }
 }
 
+// An item callback that destroys the first shown item (and then gives the item, or none): the
+// refill goes on with the items that are left, and the destroyed one is replaced, as any
+// destroyed item is.
+TEST_F(ListTest, ACallbackThatDestroysTheFirstShownItemIsSurvived) {
+  for (const bool gives : {false, true}) {
+    SCOPED_TRACE(gives ? "gives the item" : "gives none");
+    errors.clear();
+    requested.clear();
+    MakeView();
+    view->Initialize(100, Callback(), Sized(50));
+    Step();
+    const std::vector<int> before = ShownIndexes();
+    ASSERT_FALSE(before.empty());
+    const int last = before.back();
+    bool destroyed = false;
+    exists = [&](int index) {
+      if (index > last && !destroyed) {
+        destroyed = true;
+        engine::Object::DestroyImmediate(view->VisibleItems().front()->gameObject());
+        return gives;
+      }
+      return index <= last || gives;
+    };
+    view->GetComponent<engine::ScrollRect>()->content()->setAnchoredPosition({0, 30});
+    Step();
+    EXPECT_TRUE(destroyed);
+    ASSERT_FALSE(view->VisibleItems().empty());
+    EXPECT_EQ(ShownIndexes().front(), 0);
+    EXPECT_EQ(ShownIndexes().back(), gives ? last + 1 : last);
+    ExpectEveryObjectOnce(*view);
+    EXPECT_TRUE(errors.empty());
+    exists = nullptr;
+    engine::Object::DestroyImmediate(view->gameObject());
+  }
+}
+
 }  // namespace
 }  // namespace shell::testing

@@ -461,5 +461,39 @@ TEST_F(StaggeredTest, AShownItemDestroyedBySomeoneElseIsShownAgain) {
   EXPECT_TRUE(errors.empty());
 }
 
+// An item callback asked for an item before a lane's first that destroys the last shown item of
+// every lane and gives none: the lanes go on with the items that are left and show the destroyed
+// ones again.
+TEST_F(StaggeredTest, ACallbackThatDestroysTheLastShownItemsIsSurvived) {
+  Init(300);
+  engine::RectTransform* content = grid->GetComponent<engine::ScrollRect>()->content();
+  for (float y = 100; y <= 1500; y += 100) {
+    content->setAnchoredPosition({0, y});
+    Step();
+  }
+  int lowest = 1 << 30;
+  for (const auto& lane : grid->ColumnGroups())
+    for (const auto& ref : lane->ShownItems())
+      if (ref.get()) lowest = std::min(lowest, ref->ItemIndex);
+  ASSERT_GT(lowest, 0);
+  bool destroyed = false;
+  exists = [&](int index) {
+    if (index >= lowest || destroyed) return true;
+    destroyed = true;
+    for (const auto& lane : grid->ColumnGroups())
+      if (!lane->ShownItems().empty() && lane->ShownItems().back().get())
+        engine::Object::DestroyImmediate(lane->ShownItems().back()->gameObject());
+    return false;
+  };
+  content->setAnchoredPosition({0, 900});
+  Step();
+  EXPECT_TRUE(destroyed);
+  Step();
+  ExpectLanesCoverViewport();
+  ExpectEachStaggeredObjectOnce(*grid);
+  EXPECT_TRUE(errors.empty());
+}
+
+
 }  // namespace
 }  // namespace shell::testing

@@ -1,0 +1,224 @@
+// CornerMapper against the engine's own path (GetWorldCorners, then the view's
+// InverseTransformPoint), bit for bit, over plain and rotated or scaled hierarchies, as they move,
+// resize and change parents between reads; and the children batch against both.
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/engine/math/quaternion.h"
+#include "host/engine/ui/corner_mapper.h"
+#include "tests/host/engine/ui/ui_fixture.h"
+
+namespace engine::testing {
+namespace {
+
+class CornerMapperTest : public UiTest {
+ protected:
+  // canvas > scroll > viewport > content > items a, b; other is a second content.
+  void SetUp() override {
+    UiTest::SetUp();
+    canvas = Rect("Canvas", nullptr, {800, 600});
+    scroll = Rect("Scroll", canvas, {300, 400});
+    scroll->setAnchoredPosition({13.25f, -7.5f});
+    viewport = Rect("Viewport", scroll, {0, 0});
+    viewport->setAnchorMin({0, 0});
+    viewport->setAnchorMax({1, 1});
+    content = Rect("Content", viewport, {0, 1000});
+    content->setAnchorMin({0, 1});
+    content->setAnchorMax({1, 1});
+    content->setPivot({0, 1});
+    a = Rect("A", content, {0, 57.3f});
+    a->setAnchorMin({0, 1});
+    a->setAnchorMax({1, 1});
+    a->setPivot({0.5f, 1});
+    a->setAnchoredPosition({0, -123.7f});
+    b = Rect("B", content, {80, 31.9f});
+    b->setAnchorMin({0, 1});
+    b->setAnchorMax({0, 1});
+    b->setAnchoredPosition({41.1f, -300.3f});
+    other = Rect("Other", viewport, {120, 90});
+  }
+
+  static void Expected(const RectTransform* item, const Transform* view, Vector3 out[4]) {
+    item->GetWorldCorners(out);
+    for (int i = 0; i < 4; ++i) out[i] = view->InverseTransformPoint(out[i]);
+  }
+  static bool SameBits(float x, float y) {
+    // Zeros of either sign compare equal (the sums may differ only there).
+    return std::bit_cast<std::uint32_t>(x) == std::bit_cast<std::uint32_t>(y) || (x == 0 && y == 0);
+  }
+  static void ExpectSame(const Vector3 want[4], const Vector3 got[4], const std::string& what) {
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_TRUE(SameBits(want[i].x, got[i].x) && SameBits(want[i].y, got[i].y) && SameBits(want[i].z, got[i].z))
+          << what << ", corner " << i << ": " << want[i].ToString() << " against " << got[i].ToString();
+    }
+  }
+  // Every item through the mapper, and through a children batch of content, against the engine.
+  void Check(CornerMapper& mapper, const std::string& what) {
+    for (RectTransform* item : {a, b, other}) {
+      Vector3 want[4], got[4];
+      Expected(item, viewport, want);
+      mapper.Corners(item, viewport, got);
+      ExpectSame(want, got, what + ", " + item->name());
+    }
+    const CornerMapper::Children batch(mapper, content, viewport);
+    for (RectTransform* item : {a, b, other}) {
+      Vector3 want[4], got[4];
+      Expected(item, viewport, want);
+      batch.Corners(item, got);
+      ExpectSame(want, got, what + ", batch, " + item->name());
+    }
+  }
+
+
+ public:
+  RectTransform *canvas = nullptr, *scroll = nullptr, *viewport = nullptr, *content = nullptr;
+  RectTransform *a = nullptr, *b = nullptr, *other = nullptr;
+};
+
+TEST_F(CornerMapperTest, MatchesTheEngineBitForBitAsTheHierarchyChanges) {
+  struct Case {
+    const char* name;
+    std::function<void(CornerMapperTest&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"as built", [](CornerMapperTest&) {}},
+      {"content scrolled", [](CornerMapperTest& t) { t.content->setAnchoredPosition({0, 417.77f}); }},
+      {"content scrolled again", [](CornerMapperTest& t) { t.content->setAnchoredPosition({0.1f, 1e5f + 0.3f}); }},
+      {"item moved", [](CornerMapperTest& t) { t.a->setAnchoredPosition({0, -987.65f}); }},
+      {"item resized", [](CornerMapperTest& t) { t.b->setSizeDelta({80, 44.4f}); }},
+      {"content resized", [](CornerMapperTest& t) { t.content->setSizeDelta({0, 1234.5f}); }},
+      {"scroll view moved", [](CornerMapperTest& t) { t.scroll->setAnchoredPosition({-31.3f, 17.1f}); }},
+      {"scroll view resized", [](CornerMapperTest& t) { t.scroll->setSizeDelta({333.3f, 401.9f}); }},
+      {"item rotated", [](CornerMapperTest& t) { t.a->setLocalEulerAngles({0, 0, 12.5f}); }},
+      {"item scaled", [](CornerMapperTest& t) { t.b->setLocalScale({1.5f, 0.75f, 1}); }},
+      {"item plain again",
+       [](CornerMapperTest& t) {
+         t.a->setLocalEulerAngles({0, 0, 0});
+         t.b->setLocalScale({1, 1, 1});
+       }},
+      {"content scaled", [](CornerMapperTest& t) { t.content->setLocalScale({0.9f, 0.9f, 1}); }},
+      {"content scrolled while scaled", [](CornerMapperTest& t) { t.content->setAnchoredPosition({0, 55.5f}); }},
+      {"viewport rotated", [](CornerMapperTest& t) { t.viewport->setLocalEulerAngles({0, 0, -3}); }},
+      {"content pivot moved", [](CornerMapperTest& t) { t.content->setPivot({0.3f, 0.7f}); }},
+      {"content rotated", [](CornerMapperTest& t) { t.content->setLocalEulerAngles({0, 0, 33.3f}); }},
+      {"canvas rotated and scaled above both",
+       [](CornerMapperTest& t) {
+         t.canvas->setLocalEulerAngles({10, 0, 7.5f});
+         t.canvas->setLocalScale({0.5f, 2, 1});
+       }},
+      {"content scrolled under rotated parents", [](CornerMapperTest& t) { t.content->setAnchoredPosition({3, 222.2f}); }},
+      {"item pivot and anchors moved",
+       [](CornerMapperTest& t) {
+         t.b->setPivot({0.9f, 0.1f});
+         t.b->setAnchorMin({0.2f, 0.4f});
+         t.b->setAnchorMax({0.6f, 0.8f});
+       }},
+      {"all plain again",
+       [](CornerMapperTest& t) {
+         t.content->setLocalScale({1, 1, 1});
+         t.content->setLocalEulerAngles({0, 0, 0});
+         t.content->setPivot({0, 1});
+         t.viewport->setLocalEulerAngles({0, 0, 0});
+         t.canvas->setLocalEulerAngles({0, 0, 0});
+         t.canvas->setLocalScale({1, 1, 1});
+       }},
+      {"item moved to the other parent", [](CornerMapperTest& t) { t.a->SetParent(t.other, false); }},
+      {"item back under the content", [](CornerMapperTest& t) { t.a->SetParent(t.content, false); }},
+      {"canvas under a new root",
+       [](CornerMapperTest& t) {
+         RectTransform* root = Rect("Root", nullptr, {1000, 1000});
+         root->setAnchoredPosition({3.3f, 4.4f});
+         t.canvas->SetParent(root, false);
+       }},
+      {"depth offset", [](CornerMapperTest& t) { t.b->setAnchoredPosition3D({41.1f, -300.3f, 2.5f}); }},
+  };
+  CornerMapper mapper;
+  // A batch made again in place after each change (taking over the content's size while no
+  // rect's layout changed).
+  std::optional<CornerMapper::Children> kept;
+  for (const Case& c : cases) {
+    // A batch made before a change is no longer current after it; one made after is, until
+    // something moves again.
+    const CornerMapper::Children before(mapper, content, viewport);
+    EXPECT_TRUE(before.Current(content, viewport)) << c.name;
+    c.change(*this);
+    if (std::string(c.name) != "as built") EXPECT_FALSE(before.Current(content, viewport)) << c.name;
+    const CornerMapper::Children after(mapper, content, viewport);
+    EXPECT_TRUE(after.Current(content, viewport)) << c.name;
+    EXPECT_FALSE(after.Current(content, other)) << c.name;
+    Check(mapper, c.name);
+    Check(mapper, std::string(c.name) + ", read twice");
+    if (kept)
+      kept->Remake(content, viewport);
+    else
+      kept.emplace(mapper, content, viewport);
+    for (RectTransform* item : {a, b, other}) {
+      Vector3 want[4], got[4];
+      Expected(item, viewport, want);
+      kept->Corners(item, got);
+      ExpectSame(want, got, std::string(c.name) + ", kept batch, " + item->name());
+      EXPECT_EQ(kept->RectOf(item), item->rect()) << c.name << ", " << item->name();
+    }
+  }
+}
+
+// A listener of one child that changes the parent's rect while the parent places its children
+// (resizing it, or re-parenting it so that its local position moves): the children placed after
+// it follow the parent's new rect, as when each reads it afresh.
+TEST_F(CornerMapperTest, ChildrenPlacedAfterAListenerChangedTheirParentFollowItsNewRect) {
+  struct Case {
+    const char* name;
+    std::function<void(RectTransform* parent, RectTransform* elsewhere)> change;
+  };
+  const std::vector<Case> cases = {
+      {"parent resized", [](RectTransform* parent, RectTransform*) { parent->setSizeDelta({-300, -250}); }},
+      {"parent re-parented, world position kept",
+       [](RectTransform* parent, RectTransform* elsewhere) { parent->SetParent(elsewhere, true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RectTransform* elsewhere = Rect("Elsewhere", canvas, {1000, 900});
+    elsewhere->setAnchoredPosition({71, 33});
+    // The parent stretches over the canvas; the children sit at its bottom left corner, so that
+    // their local positions follow its size.
+    RectTransform* parent = Rect("Parent", canvas, {-10, -10});
+    parent->setAnchorMin({0, 0});
+    parent->setAnchorMax({1, 1});
+    RectTransform* first = Rect("First", parent, {0, 0});
+    RectTransform* second = Rect("Second", parent, {20, 0});
+    RectTransform* third = Rect("Third", parent, {30, 0});
+    for (RectTransform* rt : {first, second, third}) {
+      rt->setAnchorMin({0, 0});
+      rt->setAnchorMax({0, 1});
+      rt->setAnchoredPosition({5, 7});
+    }
+    bool once = false;
+    first->AddRectChangedListener([&](RectTransform*) {
+      if (once) return;
+      once = true;
+      c.change(parent, elsewhere);
+    });
+    parent->setSizeDelta({-20, -20});
+    ASSERT_TRUE(once);
+    const engine::Rect now = parent->rect();
+    for (RectTransform* rt : {first, second, third}) {
+      SCOPED_TRACE(rt->name());
+      EXPECT_EQ(rt->rect().height, now.height);
+      EXPECT_EQ(rt->localPosition().x, now.xMin() + 5);
+      EXPECT_EQ(rt->localPosition().y, now.center().y + 7);
+    }
+    GameObject::DestroyImmediate(parent->gameObject());
+    GameObject::DestroyImmediate(elsewhere->gameObject());
+  }
+}
+
+}  // namespace
+}  // namespace engine::testing
