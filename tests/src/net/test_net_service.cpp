@@ -68,6 +68,9 @@ class NetServiceTest : public testing::ScriptFixture {
     ASSERT_NE(sh, nullptr);
     ASSERT_NE(svc, nullptr);
     Lua(kNetworkModule);
+    // One frame delivers all that is queued, however slow the machine (a sanitized build under
+    // load can spend the default budget on the first event); the tests of the budget set theirs.
+    AppConfig::NetDeliveryBudgetMs = 1e9;
   }
   void TearDown() override {
     GameHub::Instance().UnmapCommand(names::kNetMessage);
@@ -146,8 +149,7 @@ TEST_F(NetServiceTest, SendsWhileDisconnectedAreRefusedInTheSameDrainAndBounded)
   EXPECT_EQ(Lua("return counter")[0].asNumber(), 2);
 
   // A handler that keeps re-sending: each frame stops after the fixed number of events (the time
-  // budget is out of the way here).
-  AppConfig::NetDeliveryBudgetMs = 1e9;
+  // budget is out of the way, as in every test here but those of the budget).
   Lua(R"(
     Network.got = {}; count = 0
     Network.onEvent = function(code)
@@ -393,6 +395,7 @@ TEST_F(NetServiceTest, TheMessageFunctionIsLookedUpForEachFrame) {
 }
 
 TEST_F(NetServiceTest, TheNetworkSettingsAreReadAndWrittenFromLua) {
+  AppConfig::ResetToDefaults();
   auto r = Lua(R"(
     local C = shell.AppConfig
     local defaults = C.MaxQueuedNetEvents .. "," .. C.MaxQueuedNetBytes .. "," .. C.NetDeliveryBudgetMs .. "," ..
