@@ -54,6 +54,13 @@ bool HasGroup(RectTransform* rt) {
   return false;
 }
 
+bool HasController(RectTransform* rt) {
+  if (!rt->gameObject()) return false;
+  for (const auto& r : detail::LayoutRolesOf(rt->gameObject()).controllers)
+    if (r.Active()) return true;
+  return false;
+}
+
 class RebuildElement;
 void Finished(RebuildElement* e);
 
@@ -205,6 +212,9 @@ void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rect) {
   // The topmost rect of an unbroken chain of layout groups above the rect.
   RectTransform* root = rect;
   for (RectTransform* p = rect->parentRect(); p && HasGroup(p); p = p->parentRect()) root = p;
+  // A rect that is its own root is rebuilt only when something on it lays out (a rect with no
+  // layout controller in force, such as one under an inactive parent, queues nothing).
+  if (root == rect && !HasController(rect)) return;
   // Queued rebuilds of destroyed roots are dropped.
   RebuildQueue& q = Queue();
   // (Not while a layout pass runs: the pass still holds its elements.)

@@ -193,7 +193,10 @@ void LayoutGroup::SetDirty() {
 
 void LayoutGroup::OnEnable() {
   LayoutGroupWatch::Add(this);
-  if (RectTransform* rt = rectTransform()) lastSize_ = rt->rect().size();
+  if (RectTransform* rt = rectTransform()) {
+    lastSize_ = rt->rect().size();
+    lastSizeEpoch_ = RectTransform::LayoutEpoch();
+  }
   SetDirty();
 }
 
@@ -206,7 +209,11 @@ void LayoutGroup::OnRectTransformDimensionsChange() {
   // Only a new size matters (the rect hears about moves too).
   RectTransform* rt = rectTransform();
   if (!rt) return;
+  // No rect's layout changed since the size was read (a move, the common case): it is the same.
+  const std::uint64_t epoch = RectTransform::LayoutEpoch();
+  if (epoch == lastSizeEpoch_) return;
   Vector2 size = rt->rect().size();
+  lastSizeEpoch_ = epoch;
   if (size.x == lastSize_.x && size.y == lastSize_.y) return;
   lastSize_ = size;
   if (isRootLayoutGroup()) SetDirty();

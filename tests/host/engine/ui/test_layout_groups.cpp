@@ -691,6 +691,47 @@ TEST_F(LayoutTest, LayoutRunsAfterLateUpdateOrWhenForced) {
   EXPECT_FLOAT_EQ(a->rect().height, 95);
 }
 
+// Counts the horizontal input passes that reach its object.
+class InputCounter : public MonoBehaviour, public ILayoutElement {
+ public:
+  void CalculateLayoutInputHorizontal() override { ++passes; }
+  int passes = 0;
+};
+
+// A rect whose parent has no layout group is its own layout root: marking it queues a rebuild
+// only while a layout controller on it is in force (so a rect moved under an inactive parent,
+// or one that only reports sizes, costs the layout pass nothing).
+TEST_F(LayoutTest, MarkingAnOwnRootQueuesARebuildOnlyWithAControllerInForce) {
+  RectTransform* panel = Panel({100, 100});
+  auto* counter = panel->gameObject()->AddComponent<InputCounter>();
+  Engine::Step(0.016f);
+  auto passesAfterMark = [&] {
+    counter->passes = 0;
+    LayoutRebuilder::MarkLayoutForRebuild(panel);
+    Engine::Step(0.016f);
+    return counter->passes;
+  };
+  EXPECT_EQ(passesAfterMark(), 0);  // an element alone
+  auto* fitter = panel->gameObject()->AddComponent<ContentSizeFitter>();
+  EXPECT_EQ(passesAfterMark(), 1);
+  fitter->setEnabled(false);
+  EXPECT_EQ(passesAfterMark(), 0);
+  fitter->setEnabled(true);
+  EXPECT_EQ(passesAfterMark(), 1);
+
+  // Under an inactive parent nothing on the rect is in force.
+  RectTransform* pool = Panel({10, 10});
+  pool->gameObject()->SetActive(false);
+  panel->SetParent(pool, false);
+  EXPECT_EQ(passesAfterMark(), 0);
+  // Under a group the group is the root, and the rect is reached through it.
+  RectTransform* group = Panel({100, 100});
+  group->gameObject()->AddComponent<VerticalLayoutGroup>();
+  fitter->setEnabled(false);
+  panel->SetParent(group, false);
+  EXPECT_EQ(passesAfterMark(), 1);
+}
+
 TEST_F(LayoutTest, LayoutUtilityPriorities) {
   RectTransform* rt = Panel({10, 10});
   EXPECT_FLOAT_EQ(LayoutUtility::GetPreferredWidth(rt), 0);
