@@ -1,6 +1,7 @@
 #include "host/engine/ui/layout.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -120,17 +121,41 @@ void Finished(RebuildElement* e) {
 // Every rect of the subtree that is active in the hierarchy, parents before their children or
 // children before their parents. The children are walked by index as they are at each step (a
 // callback that re-parents or destroys rects changes what is walked next, never what is read).
+//
+// Whether a walked rect still lives after a callback: every destruction advances the components'
+// epoch, so while the epoch reads the same nothing was destroyed (the common case, told without
+// holding a reference); else the rect lives while its instance id still finds it.
+class StillAlive {
+ public:
+  explicit StillAlive(RectTransform* rt)
+      : rt_(rt), id_(rt->instanceID()), epoch_(detail::ComponentsEpoch()), dead_(rt->destroyed()) {}
+  bool operator()() {
+    if (dead_) return false;
+    const std::uint64_t now = detail::ComponentsEpoch();
+    if (now == epoch_) return true;
+    if (Object::FindObjectFromInstanceID(id_) != rt_) return false;
+    epoch_ = now;
+    return true;
+  }
+
+ private:
+  RectTransform* rt_;
+  int id_;
+  std::uint64_t epoch_;
+  bool dead_;
+};
+
 template <bool childrenFirst, class F>
 void ForEachElement(RectTransform* rt, F& fn) {
   if (!rt || !rt->gameObject() || !rt->gameObject()->activeInHierarchy()) return;
-  const Ref<RectTransform> self(rt);
+  StillAlive alive(rt);
   if (!childrenFirst) {
     fn(rt);
-    if (!self) return;
+    if (!alive()) return;
   }
   for (int i = 0; i < rt->childCount(); ++i) {
     if (auto* c = detail::AsRect(rt->children()[static_cast<size_t>(i)])) ForEachElement<childrenFirst>(c, fn);
-    if (!self) return;
+    if (!alive()) return;
   }
   if (childrenFirst) fn(rt);
 }

@@ -93,12 +93,20 @@ std::vector<RectTransform*> LayoutGroup::rectChildren() const {
 }
 
 void LayoutGroup::CalculateLayoutInputHorizontal() {
-  rectChildren_.clear();
+  // The references of children collected at the same place last time are kept (most passes
+  // collect the children of the pass before).
+  size_t n = 0;
   childIds_.clear();
   VisitChildren([&](RectTransform* c) {
-    rectChildren_.emplace_back(c);
+    if (n < rectChildren_.size()) {
+      if (rectChildren_[n].get() != c) rectChildren_[n] = Ref<RectTransform>(c);
+    } else {
+      rectChildren_.emplace_back(c);
+    }
+    ++n;
     childIds_.push_back(c->instanceID());
   });
+  rectChildren_.resize(n);
 }
 
 float LayoutGroup::GetAlignmentOnAxis(int axis) const {
