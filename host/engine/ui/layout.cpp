@@ -1,6 +1,7 @@
 #include "host/engine/ui/layout.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -50,6 +51,13 @@ ActiveList<ILayoutElement> ActiveElements(GameObject* go) {
 bool HasGroup(RectTransform* rt) {
   if (!rt || !rt->gameObject()) return false;
   for (const auto& r : detail::LayoutRolesOf(rt->gameObject()).groups)
+    if (r.Active()) return true;
+  return false;
+}
+
+bool HasController(RectTransform* rt) {
+  if (!rt->gameObject()) return false;
+  for (const auto& r : detail::LayoutRolesOf(rt->gameObject()).controllers)
     if (r.Active()) return true;
   return false;
 }
@@ -113,17 +121,41 @@ void Finished(RebuildElement* e) {
 // Every rect of the subtree that is active in the hierarchy, parents before their children or
 // children before their parents. The children are walked by index as they are at each step (a
 // callback that re-parents or destroys rects changes what is walked next, never what is read).
+//
+// Whether a walked rect still lives after a callback: every destruction advances the components'
+// epoch, so while the epoch reads the same nothing was destroyed (the common case, told without
+// holding a reference); else the rect lives while its instance id still finds it.
+class StillAlive {
+ public:
+  explicit StillAlive(RectTransform* rt)
+      : rt_(rt), id_(rt->instanceID()), epoch_(detail::ComponentsEpoch()), dead_(rt->destroyed()) {}
+  bool operator()() {
+    if (dead_) return false;
+    const std::uint64_t now = detail::ComponentsEpoch();
+    if (now == epoch_) return true;
+    if (Object::FindObjectFromInstanceID(id_) != rt_) return false;
+    epoch_ = now;
+    return true;
+  }
+
+ private:
+  RectTransform* rt_;
+  int id_;
+  std::uint64_t epoch_;
+  bool dead_;
+};
+
 template <bool childrenFirst, class F>
 void ForEachElement(RectTransform* rt, F& fn) {
   if (!rt || !rt->gameObject() || !rt->gameObject()->activeInHierarchy()) return;
-  const Ref<RectTransform> self(rt);
+  StillAlive alive(rt);
   if (!childrenFirst) {
     fn(rt);
-    if (!self) return;
+    if (!alive()) return;
   }
   for (int i = 0; i < rt->childCount(); ++i) {
     if (auto* c = detail::AsRect(rt->children()[static_cast<size_t>(i)])) ForEachElement<childrenFirst>(c, fn);
-    if (!self) return;
+    if (!alive()) return;
   }
   if (childrenFirst) fn(rt);
 }
@@ -205,6 +237,9 @@ void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rect) {
   // The topmost rect of an unbroken chain of layout groups above the rect.
   RectTransform* root = rect;
   for (RectTransform* p = rect->parentRect(); p && HasGroup(p); p = p->parentRect()) root = p;
+  // A rect that is its own root is rebuilt only when something on it lays out (a rect with no
+  // layout controller in force, such as one under an inactive parent, queues nothing).
+  if (root == rect && !HasController(rect)) return;
   // Queued rebuilds of destroyed roots are dropped.
   RebuildQueue& q = Queue();
   // (Not while a layout pass runs: the pass still holds its elements.)

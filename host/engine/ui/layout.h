@@ -5,7 +5,8 @@
 //                       children (ILayoutGroup): SetLayoutHorizontal, then SetLayoutVertical
 //   ILayoutIgnorer    — a child that layout groups skip
 // LayoutRebuilder::MarkLayoutForRebuild(rect) queues a rebuild of the topmost layout group
-// above the rect; the rebuild runs in the layout pass after LateUpdate (or at once through
+// above the rect (of the rect itself when its parent has none, and then only when it carries a
+// layout controller in force); the rebuild runs in the layout pass after LateUpdate (or at once through
 // Canvas::ForceUpdateCanvases / LayoutRebuilder::ForceRebuildLayoutImmediate): every element in
 // the subtree computes its horizontal input (children first), every controller sets its
 // horizontal layout (parents first), then the same vertically.

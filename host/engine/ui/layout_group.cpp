@@ -93,12 +93,20 @@ std::vector<RectTransform*> LayoutGroup::rectChildren() const {
 }
 
 void LayoutGroup::CalculateLayoutInputHorizontal() {
-  rectChildren_.clear();
+  // The references of children collected at the same place last time are kept (most passes
+  // collect the children of the pass before).
+  size_t n = 0;
   childIds_.clear();
   VisitChildren([&](RectTransform* c) {
-    rectChildren_.emplace_back(c);
+    if (n < rectChildren_.size()) {
+      if (rectChildren_[n].get() != c) rectChildren_[n] = Ref<RectTransform>(c);
+    } else {
+      rectChildren_.emplace_back(c);
+    }
+    ++n;
     childIds_.push_back(c->instanceID());
   });
+  rectChildren_.resize(n);
 }
 
 float LayoutGroup::GetAlignmentOnAxis(int axis) const {
@@ -193,7 +201,10 @@ void LayoutGroup::SetDirty() {
 
 void LayoutGroup::OnEnable() {
   LayoutGroupWatch::Add(this);
-  if (RectTransform* rt = rectTransform()) lastSize_ = rt->rect().size();
+  if (RectTransform* rt = rectTransform()) {
+    lastSize_ = rt->rect().size();
+    lastSizeEpoch_ = RectTransform::LayoutEpoch();
+  }
   SetDirty();
 }
 
@@ -206,7 +217,11 @@ void LayoutGroup::OnRectTransformDimensionsChange() {
   // Only a new size matters (the rect hears about moves too).
   RectTransform* rt = rectTransform();
   if (!rt) return;
+  // No rect's layout changed since the size was read (a move, the common case): it is the same.
+  const std::uint64_t epoch = RectTransform::LayoutEpoch();
+  if (epoch == lastSizeEpoch_) return;
   Vector2 size = rt->rect().size();
+  lastSizeEpoch_ = epoch;
   if (size.x == lastSize_.x && size.y == lastSize_.y) return;
   lastSize_ = size;
   if (isRootLayoutGroup()) SetDirty();

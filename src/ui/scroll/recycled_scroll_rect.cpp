@@ -253,18 +253,32 @@ engine::Scrollbar* RecycledScrollRect::ScrollbarOfAxis() const {
   return Horizontal() ? sr->horizontalScrollbar() : sr->verticalScrollbar();
 }
 
+// A rect's size follows from its own layout and its parents': while no rect's layout changed
+// (RectTransform::LayoutEpoch), the lengths read last still hold. The list asks for them several
+// times a frame.
+float RecycledScrollRect::RectLength(const engine::RectTransform* rect, LengthCache& cache) const {
+  const std::uint64_t epoch = engine::RectTransform::LayoutEpoch();
+  const bool horizontal = Horizontal();
+  if (cache.rect != rect || cache.epoch != epoch || cache.horizontal != horizontal) {
+    engine::Rect r = rect->rect();
+    cache.rect = rect;
+    cache.epoch = epoch;
+    cache.horizontal = horizontal;
+    cache.length = horizontal ? r.width : r.height;
+  }
+  return cache.length;
+}
+
 float RecycledScrollRect::ViewportSize() const {
   engine::RectTransform* v = viewport_.get();
   if (!v) return 0;
-  engine::Rect r = v->rect();
-  return Horizontal() ? r.width : r.height;
+  return RectLength(v, viewportLength_);
 }
 
 float RecycledScrollRect::ScrollSize() const {
   engine::RectTransform* c = content_.get();
   if (!c || !viewport_) return 0;
-  engine::Rect r = c->rect();
-  return std::max((Horizontal() ? r.width : r.height) - ViewportSize(), 0.0f);
+  return std::max(RectLength(c, contentLength_) - ViewportSize(), 0.0f);
 }
 
 float RecycledScrollRect::NormalizedScrollPosition() const {
@@ -422,9 +436,11 @@ void RecycledScrollRect::ComputeCellOffsets() {
   // Summed in double: each offset is the exact sum of the sizes before it, rounded once, however
   // long the list.
   double sum = 0;
+  offsetsAscending_ = true;
   for (int i = 0; i < cellSizes_.size; ++i) {
     sum += cellSizes_[i];
     cellOffsets_.Add(static_cast<float>(sum));
+    if (i > 0 && !(cellOffsets_[i] >= cellOffsets_[i - 1])) offsetsAscending_ = false;
   }
 }
 
@@ -462,9 +478,24 @@ int RecycledScrollRect::GetCellIndexAt(float position) const {
   return low;
 }
 
+int RecycledScrollRect::CellIndexNear(float position, int near) const {
+  // Over ascending offsets the search finds the first cell whose end (plus padding) is at or after
+  // the position: `near` is that cell when the position lies after the end of the cell before it
+  // and not after its own end (the last cell takes every position past the others).
+  const int n = cellOffsets_.size;
+  if (offsetsAscending_ && near >= 0 && near < n) {
+    const float pad = StartPadding();
+    const bool afterPrevious = near == 0 || position > cellOffsets_[near - 1] + pad;
+    const bool notAfterOwn = near == n - 1 || position <= cellOffsets_[near] + pad;
+    if (afterPrevious && notAfterOwn) return near;
+  }
+  return GetCellIndexAt(position);
+}
+
 void RecycledScrollRect::ComputeShownRange(int& first, int& last) const {
-  first = GetCellIndexAt(scrollPosition_);
-  last = GetCellIndexAt(scrollPosition_ + ViewportSize());
+  // The range moves by a cell at a time while the list scrolls: the cells shown now are tried first.
+  first = CellIndexNear(scrollPosition_, firstShownIndex_);
+  last = CellIndexNear(scrollPosition_ + ViewportSize(), lastShownIndex_);
 }
 
 // ---------------------------------------------------------------------------------------------

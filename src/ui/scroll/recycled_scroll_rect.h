@@ -38,6 +38,7 @@
 // placed by its anchors (not by a local position of 0, which misplaces it across the axis when
 // the viewport's pivot is not centred).
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -256,6 +257,8 @@ class RecycledScrollRect : public engine::MonoBehaviour,
   bool Horizontal() const { return direction == ScrollDirection::Horizontal; }
   int DataIndexOf(int cellIndex) const;
   void ComputeShownRange(int& first, int& last) const;
+  // GetCellIndexAt(position), found at once when it is `near`.
+  int CellIndexNear(float position, int near) const;
   void RebuildShownCells();
   void ShowCell(int cellIndex, CellInsertPosition where);
   void RecycleCell(RecycledCell* cell);
@@ -268,6 +271,14 @@ class RecycledScrollRect : public engine::MonoBehaviour,
   void ApplyScrollbarVisibility();
   bool ScrollbarShouldShow() const;
   void DropDestroyedCells();
+  struct LengthCache {
+    const engine::RectTransform* rect = nullptr;
+    std::uint64_t epoch = 0;
+    bool horizontal = false;
+    float length = 0;
+  };
+  // The rect's length along the list's axis.
+  float RectLength(const engine::RectTransform* rect, LengthCache& cache) const;
   void DestroyCells(GrowList<engine::Ref<RecycledCell>>& cells);
 
   // Scroll-to and snapping (recycled_scroll_rect_scroll_to.cpp).
@@ -295,12 +306,14 @@ class RecycledScrollRect : public engine::MonoBehaviour,
   GrowList<engine::Ref<RecycledCell>> pooledCells_;
   GrowList<float> cellSizes_;
   GrowList<float> cellOffsets_;
+  bool offsetsAscending_ = true;  // each offset at or after the one before (no cell of negative size)
   GrowList<engine::Ref<RecycledCell>> shownCells_;
   float scrollPosition_ = 0;
   int firstShownIndex_ = 0, lastShownIndex_ = 0;
   int loopStartCellIndex_ = 0, loopEndCellIndex_ = 0;
   float loopStartPosition_ = 0, loopEndPosition_ = 0, loopLowTrigger_ = 0, loopHighTrigger_ = 0;
   float lastViewportSize_ = 0;
+  mutable LengthCache viewportLength_, contentLength_;
   bool lastLoop_ = false;
   ScrollbarMode lastScrollbarMode_ = ScrollbarMode::WhenScrollable;
 

@@ -691,6 +691,81 @@ TEST_F(LayoutTest, LayoutRunsAfterLateUpdateOrWhenForced) {
   EXPECT_FLOAT_EQ(a->rect().height, 95);
 }
 
+// Counts the horizontal input passes that reach its object.
+class InputCounter : public MonoBehaviour, public ILayoutElement {
+ public:
+  void CalculateLayoutInputHorizontal() override { ++passes; }
+  int passes = 0;
+};
+
+// A rect whose parent has no layout group is its own layout root: marking it queues a rebuild
+// only while a layout controller on it is in force (so a rect moved under an inactive parent,
+// or one that only reports sizes, costs the layout pass nothing).
+TEST_F(LayoutTest, MarkingAnOwnRootQueuesARebuildOnlyWithAControllerInForce) {
+  RectTransform* panel = Panel({100, 100});
+  auto* counter = panel->gameObject()->AddComponent<InputCounter>();
+  Engine::Step(0.016f);
+  auto passesAfterMark = [&] {
+    counter->passes = 0;
+    LayoutRebuilder::MarkLayoutForRebuild(panel);
+    Engine::Step(0.016f);
+    return counter->passes;
+  };
+  EXPECT_EQ(passesAfterMark(), 0);  // an element alone
+  auto* fitter = panel->gameObject()->AddComponent<ContentSizeFitter>();
+  EXPECT_EQ(passesAfterMark(), 1);
+  fitter->setEnabled(false);
+  EXPECT_EQ(passesAfterMark(), 0);
+  fitter->setEnabled(true);
+  EXPECT_EQ(passesAfterMark(), 1);
+
+  // Under an inactive parent nothing on the rect is in force.
+  RectTransform* pool = Panel({10, 10});
+  pool->gameObject()->SetActive(false);
+  panel->SetParent(pool, false);
+  EXPECT_EQ(passesAfterMark(), 0);
+  // Under a group the group is the root, and the rect is reached through it.
+  RectTransform* group = Panel({100, 100});
+  group->gameObject()->AddComponent<VerticalLayoutGroup>();
+  fitter->setEnabled(false);
+  panel->SetParent(group, false);
+  EXPECT_EQ(passesAfterMark(), 1);
+}
+
+// A self controller that destroys an object when it lays out, and counts its calls.
+class DestroyingController : public MonoBehaviour, public ILayoutSelfController {
+ public:
+  void SetLayoutHorizontal() override {
+    ++calls;
+    if (victim) GameObject::DestroyImmediate(victim);
+    victim = nullptr;
+  }
+  void SetLayoutVertical() override { ++calls; }
+  GameObject* victim = nullptr;
+  int calls = 0;
+};
+
+// Rects destroyed by a layout callback during the pass are not walked any further: the pass goes
+// on with the rects that live, by index among the children as they are then (the sibling after a
+// destroyed one moves into its place and is passed over once, as the engine walks them).
+TEST_F(LayoutTest, RectsDestroyedDuringThePassAreLeftOut) {
+  RectTransform* root = Panel({100, 100});
+  RectTransform* a = Rect("a", root, {10, 10});
+  RectTransform* aKid = Rect("aKid", a, {10, 10});
+  RectTransform* b = Rect("b", root, {10, 10});
+  auto* own = a->gameObject()->AddComponent<DestroyingController>();
+  own->victim = a->gameObject();  // destroys its own object (and its child) at once
+  auto* kidController = aKid->gameObject()->AddComponent<DestroyingController>();
+  auto* other = b->gameObject()->AddComponent<DestroyingController>();
+  RectTransform* c = Rect("c", root, {10, 10});
+  auto* last = c->gameObject()->AddComponent<DestroyingController>();
+  LayoutRebuilder::ForceRebuildLayoutImmediate(root);
+  EXPECT_EQ(other->calls, 1);  // passed over in the horizontal pass, reached in the vertical one
+  EXPECT_EQ(last->calls, 2);
+  EXPECT_EQ(root->childCount(), 2);
+  (void)kidController;  // destroyed with its object before it was reached
+}
+
 TEST_F(LayoutTest, LayoutUtilityPriorities) {
   RectTransform* rt = Panel({10, 10});
   EXPECT_FLOAT_EQ(LayoutUtility::GetPreferredWidth(rt), 0);

@@ -196,6 +196,40 @@ TEST_F(ScrollRectTest, HorizontalListsRunLeftToRight) {
   EXPECT_FLOAT_EQ(PadderLength(list->FirstPadder()), 210);
 }
 
+// The shown range is looked for next to the one shown before: swept back and forth in steps of
+// every size, over cells of length 0 and over cells of negative length (offsets that fall back),
+// it is what a search of the whole list gives.
+TEST_F(ScrollRectTest, TheShownRangeFoundNextToTheLastOneIsTheSearchedOne) {
+  const std::vector<std::vector<float>> tables = {
+      {40, 0, 0, 75, 10, 0, 120, 30, 30, 5, 60, 0, 90, 45, 200, 15},
+      {40, 80, -60, 120, 30, -200, 90, 70, 50, 110},
+  };
+  for (const auto& sizes : tables) {
+    SCOPED_TRACE(sizes.size());
+    ListOptions o;
+    o.spacing = 4;
+    o.padding = engine::RectOffset(0, 0, 7, 3);
+    o.size = {200, 150};
+    MakeList(o);
+    source.sizes = sizes;
+    list->SetDataSource(&source);
+    Step();
+    const float end = list->GetCellPosition(list->CellSizes().size - 1, Edge::Start) + 20;
+    for (float step : {3.5f, 17.0f, 61.0f, 240.0f}) {
+      for (int pass = 0; pass < 2; ++pass) {
+        for (float p = pass == 0 ? -10 : end; pass == 0 ? p <= end : p >= -10; p += pass == 0 ? step : -step) {
+          list->SetScrollPosition(p);
+          Step();
+          const float at = list->ScrollPosition();
+          EXPECT_EQ(list->FirstShownIndex(), list->GetCellIndexAt(at)) << at;
+          EXPECT_EQ(list->LastShownIndex(), list->GetCellIndexAt(at + list->ViewportSize())) << at;
+        }
+      }
+    }
+    engine::Object::DestroyImmediate(list->gameObject());
+  }
+}
+
 // A million cells of a size single precision cannot hold exactly: the cells' offsets and the
 // content's length are the sums of the sizes to within half a unit, both ways.
 TEST_F(ScrollRectTest, AMillionCellsEndWhereTheContentDoes) {
