@@ -191,6 +191,12 @@ void StaggeredColumnGroup::PruneDestroyed() {
   }
 }
 
+void StaggeredColumnGroup::LeaveUnshown(int k, StaggeredGridItem* item) {
+  if (!item) return;
+  RecordItemSize(k, item);
+  Recycle(item);
+}
+
 StaggeredGridItem* StaggeredColumnGroup::RequestItem(int indexInGroup) {
   return view_->RequestItemForGroup(groupIndex_, indexInGroup);
 }
@@ -288,6 +294,13 @@ bool StaggeredColumnGroup::Step(float rf, float rb, float cf, float cb) {
       const float firstStart = StartOf(first);
       StaggeredGridItem* item = RequestItem(k);
       lastKnown = false;  // the callback ran
+      // The callback may have emptied or remade the run (a count change, destroyed items): the
+      // item, measured, goes back to its pool instead of joining it, and the next step goes on
+      // from what is left.
+      if (shown_.empty() || shown_.front().get() != first || first->IndexInGroup != f) {
+        LeaveUnshown(k, item);
+        return true;
+      }
       if (item) {
         RecordItemSize(k, item);
         Prepend(item);
@@ -323,6 +336,11 @@ bool StaggeredColumnGroup::AddAfterLast(float cb, bool assignNew, const float* l
   if (!(k <= readyMax_ || checkAfterLast_)) return false;
   const float next = StartOf(last) + last->ItemSize() + last->Padding;
   StaggeredGridItem* item = RequestItem(k);
+  // As before the first: a callback that emptied or remade the run leaves it to the next step.
+  if (shown_.empty() || shown_.back().get() != last || last->IndexInGroup != l) {
+    LeaveUnshown(k, item);
+    return true;
+  }
   if (!item) {
     readyMax_ = l;
     checkAfterLast_ = false;

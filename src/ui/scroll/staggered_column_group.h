@@ -118,6 +118,8 @@ class StaggeredColumnGroup {
   void Prepend(StaggeredGridItem* item);
   StaggeredGridItem* TakeAt(size_t at);
   void Recycle(StaggeredGridItem* item);
+  // An item a callback gave for a run it emptied or remade: its length recorded, back to its pool.
+  void LeaveUnshown(int k, StaggeredGridItem* item);
   void PruneDestroyed();
   void TrimAssignedIndices(int oldCount);
   void RebuildRun(int firstIndexInGroup, int count, engine::Vector3 position);
