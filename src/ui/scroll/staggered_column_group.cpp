@@ -133,7 +133,13 @@ void StaggeredColumnGroup::Init(StaggeredGridView* view, int itemCount, int grou
 }
 
 void StaggeredColumnGroup::RefreshViewport() {
-  if (engine::RectTransform* v = viewport_.get()) v->GetLocalCorners(viewportCorners_);
+  engine::RectTransform* v = viewport_.get();
+  if (!v) return;
+  const std::uint64_t layout = engine::RectTransform::LayoutEpoch();
+  if (v == viewportCornersOf_ && layout == viewportCornersLayout_) return;
+  v->GetLocalCorners(viewportCorners_);
+  viewportCornersOf_ = v;
+  viewportCornersLayout_ = layout;
 }
 
 float StaggeredColumnGroup::ViewLength() const { return isVertical_ ? ViewHeight() : ViewWidth(); }

@@ -20,6 +20,7 @@
 //    never stalls on it while items remain.
 //  - An item the lane recycles is taken out of the run first, so no object is handed back twice.
 
+#include <cstdint>
 #include <vector>
 
 #include "host/engine/core/object.h"
@@ -151,6 +152,10 @@ class StaggeredColumnGroup {
   // Item edges without recomputing the matrices that did not change.
   engine::CornerMapper cornerMapper_;
   engine::Vector3 viewportCorners_[4];
+  // The viewport and the rects' layout count the corners were read for: they depend only on the
+  // rects of the viewport and of those above it, as they were while that count reads the same.
+  const engine::RectTransform* viewportCornersOf_ = nullptr;
+  std::uint64_t viewportCornersLayout_ = 0;
   int readyMin_ = 0;
   int readyMax_ = 0;
   bool checkBeforeFirst_ = true;

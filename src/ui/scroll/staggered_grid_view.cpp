@@ -371,7 +371,14 @@ void StaggeredGridView::UpdateContentSize() {
   if (!content) return;
   float length = 0;
   for (auto& group : groups_) length = std::max(length, group->GetContentLength());
-  const float current = isVertical_ ? content->rect().height : content->rect().width;
+  // The content's size is as last read while no rect's layout changed (its parent's included).
+  const std::uint64_t layout = engine::RectTransform::LayoutEpoch();
+  if (content != contentSizeOf_ || layout != contentSizeLayout_) {
+    contentSize_ = content->rect().size();
+    contentSizeOf_ = content;
+    contentSizeLayout_ = layout;
+  }
+  const float current = isVertical_ ? contentSize_.y : contentSize_.x;
   if (current != length)
     content->SetSizeWithCurrentAnchors(
         isVertical_ ? engine::RectTransform::Axis::Vertical : engine::RectTransform::Axis::Horizontal, length);

@@ -24,6 +24,7 @@
 // pooled already is refused with an error line). Problems are reported as error lines in the
 // engine's log and the view carries on.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -177,6 +178,10 @@ class StaggeredGridView : public engine::MonoBehaviour,
   engine::Vector3 viewportCorners_[4];
   engine::CornerMapper batchMapper_;
   std::optional<engine::CornerMapper::Children> batch_;
+  // The content's rect size and for which content and rects' layout count it was read.
+  engine::Vector2 contentSize_;
+  const engine::RectTransform* contentSizeOf_ = nullptr;
+  std::uint64_t contentSizeLayout_ = 0;
 };
 
 }  // namespace shell
