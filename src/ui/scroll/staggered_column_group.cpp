@@ -23,22 +23,22 @@ float StaggeredColumnGroup::ScrollSign() const {
                                                                                                        : 1.0f;
 }
 
-float StaggeredColumnGroup::StartOf(StaggeredGridItem* item) {
+float StaggeredColumnGroup::StartOf(StaggeredGridItem* item, const StaggeredGridItem::KnownParent* known) {
   switch (arrangement_) {
-    case ListArrangement::TopToBottom: return -item->TopY();
-    case ListArrangement::BottomToTop: return item->BottomY();
-    case ListArrangement::LeftToRight: return item->LeftX();
-    case ListArrangement::RightToLeft: return -item->RightX();
+    case ListArrangement::TopToBottom: return -item->TopY(known);
+    case ListArrangement::BottomToTop: return item->BottomY(known);
+    case ListArrangement::LeftToRight: return item->LeftX(known);
+    case ListArrangement::RightToLeft: return -item->RightX(known);
   }
   return 0;
 }
 
-float StaggeredColumnGroup::EndOf(StaggeredGridItem* item) {
+float StaggeredColumnGroup::EndOf(StaggeredGridItem* item, const StaggeredGridItem::KnownParent* known) {
   switch (arrangement_) {
-    case ListArrangement::TopToBottom: return -item->BottomY();
-    case ListArrangement::BottomToTop: return item->TopY();
-    case ListArrangement::LeftToRight: return item->RightX();
-    case ListArrangement::RightToLeft: return -item->LeftX();
+    case ListArrangement::TopToBottom: return -item->BottomY(known);
+    case ListArrangement::BottomToTop: return item->TopY(known);
+    case ListArrangement::LeftToRight: return item->RightX(known);
+    case ListArrangement::RightToLeft: return -item->LeftX(known);
   }
   return 0;
 }
@@ -220,7 +220,7 @@ void StaggeredColumnGroup::RecordItemSize(int k, StaggeredGridItem* item) {
   if (k < 0 || k >= positionIndex_.ItemCount()) return;
   const float padding = item->Padding;
   // Measured once: nothing between the two uses can change it.
-  const float length = item->ItemSize() + padding;
+  const float length = item->ItemSize(view_->KnownContent()) + padding;
   positionIndex_.SetItemSize(k, length);
   view_->NoteMeasuredLength(length);
   if (k >= lastSizedIndex_) {
@@ -310,7 +310,7 @@ bool StaggeredColumnGroup::Step(float rf, float rb, float cf, float cb) {
       if (item) {
         RecordItemSize(k, item);
         Prepend(item);
-        PlaceAt(item, firstStart - item->ItemSize() - item->Padding);
+        PlaceAt(item, firstStart - item->ItemSize(view_->KnownContent()) - item->Padding);
         CheckItemPositions();
         readyMin_ = std::min(readyMin_, k);
         return true;
@@ -340,7 +340,8 @@ bool StaggeredColumnGroup::AddAfterLast(float cb, bool assignNew, const float* l
   const int k = l + 1;
   if (!assignNew && k >= AssignedCount()) return false;
   if (!(k <= readyMax_ || checkAfterLast_)) return false;
-  const float next = StartOf(last) + last->ItemSize() + last->Padding;
+  const StaggeredGridItem::KnownParent* known = view_->KnownContent();
+  const float next = StartOf(last, known) + last->ItemSize(known) + last->Padding;
   StaggeredGridItem* item = RequestItem(k);
   // As before the first: a callback that emptied or remade the run leaves it to the next step.
   if (shown_.empty() || shown_.back().get() != last || last->IndexInGroup != l) {
@@ -449,7 +450,7 @@ void StaggeredColumnGroup::RelayoutShownItems() {
     StaggeredGridItem* item = ref.get();
     if (!item) continue;
     PlaceAt(item, d);
-    d += item->ItemSize() + item->Padding;
+    d += item->ItemSize(view_->KnownContent()) + item->Padding;
   }
 }
 
@@ -458,8 +459,9 @@ void StaggeredColumnGroup::CheckItemPositions() {
   StaggeredGridItem* first = shown_.front().get();
   StaggeredGridItem* last = shown_.back().get();
   if (!first || !last) return;
-  const float start = StartOf(first);
-  const float end = EndOf(last);
+  const StaggeredGridItem::KnownParent* known = view_->KnownContent();
+  const float start = StartOf(first, known);
+  const float end = EndOf(last, known);
   const float length = GetContentLength();
   if (start < 0 || (first->IndexInGroup == readyMin_ && start != 0) || length < end ||
       (last->IndexInGroup == readyMax_ && end != length))

@@ -128,8 +128,8 @@ class StaggeredColumnGroup {
   // Geometry: +1 or -1 from a distance along the lane to the anchored coordinate.
   float ScrollSign() const;
   // Distance of the item's front edge from the content's front edge.
-  float StartOf(StaggeredGridItem* item);
-  float EndOf(StaggeredGridItem* item);
+  float StartOf(StaggeredGridItem* item, const StaggeredGridItem::KnownParent* known = nullptr);
+  float EndOf(StaggeredGridItem* item, const StaggeredGridItem::KnownParent* known = nullptr);
   void PlaceAt(StaggeredGridItem* item, float distance);
   // The item's front and back edges in the viewport's space.
   // Through `edges`, a batch of the content's children, while it is valid.

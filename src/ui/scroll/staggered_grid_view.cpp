@@ -241,6 +241,17 @@ void StaggeredGridView::AssignSkippedItems(float recycleFront) {
   }
 }
 
+const StaggeredGridItem::KnownParent* StaggeredGridView::KnownContent() {
+  engine::RectTransform* content = content_.get();
+  if (!content) return nullptr;
+  const std::uint64_t layout = engine::RectTransform::LayoutEpoch();
+  if (knownContent_.parent != content || layout != contentSizeLayout_) {
+    knownContent_ = {content, content->rect().size()};
+    contentSizeLayout_ = layout;
+  }
+  return &knownContent_;
+}
+
 const engine::CornerMapper::Children* StaggeredGridView::ContentBatch(const engine::RectTransform* content,
                                                                       const engine::Transform* viewport) {
   if (!content || !viewport) return nullptr;
@@ -255,12 +266,7 @@ int StaggeredGridView::FindShortestGroup() {
   int best = 0;
   float shortest = std::numeric_limits<float>::max();
   // The lanes' last items are the content's children: its size is read once for all of them.
-  StaggeredGridItem::KnownParent content;
-  if (engine::RectTransform* c = content_.get()) {
-    const engine::CornerMapper::Children* batch = viewport_.get() ? ContentBatch(c, viewport_.get()) : nullptr;
-    content = {c, batch ? batch->ParentSize() : c->rect().size()};
-  }
-  const StaggeredGridItem::KnownParent* known = content.parent ? &content : nullptr;
+  const StaggeredGridItem::KnownParent* known = KnownContent();
   for (size_t i = 0; i < groups_.size(); ++i) {
     const float length = groups_[i]->FillLength(known);
     if (length < shortest) {
@@ -371,14 +377,8 @@ void StaggeredGridView::UpdateContentSize() {
   if (!content) return;
   float length = 0;
   for (auto& group : groups_) length = std::max(length, group->GetContentLength());
-  // The content's size is as last read while no rect's layout changed (its parent's included).
-  const std::uint64_t layout = engine::RectTransform::LayoutEpoch();
-  if (content != contentSizeOf_ || layout != contentSizeLayout_) {
-    contentSize_ = content->rect().size();
-    contentSizeOf_ = content;
-    contentSizeLayout_ = layout;
-  }
-  const float current = isVertical_ ? contentSize_.y : contentSize_.x;
+  const engine::Vector2 size = KnownContent()->size;
+  const float current = isVertical_ ? size.y : size.x;
   if (current != length)
     content->SetSizeWithCurrentAnchors(
         isVertical_ ? engine::RectTransform::Axis::Vertical : engine::RectTransform::Axis::Horizontal, length);
