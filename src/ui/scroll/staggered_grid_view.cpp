@@ -228,6 +228,10 @@ void StaggeredGridView::AssignSkippedItems(float recycleFront) {
   if (measuredLengthCount_ == 0 || groups_.empty() || itemCount_ <= 0) return;
   const double typical = measuredLengthSum_ / static_cast<double>(measuredLengthCount_);
   if (!(typical > 0)) return;
+  // The shortest lane is one of them: while every lane shows items, none is assigned.
+  bool allShow = true;
+  for (const auto& group : groups_) allShow = allShow && !group->ShownItems().empty();
+  if (allShow) return;
   const double limit = static_cast<double>(groups_.front()->ScrolledDistance()) - std::max(recycleFront, 0.0f);
   while (AssignedItemCount() < itemCount_) {
     const int g = FindShortestGroup();
