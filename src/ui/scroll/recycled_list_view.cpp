@@ -413,8 +413,9 @@ bool RecycledListView::RefillStep(float recycleFront, float recycleBack, float c
         readyMax_ = f;
         checkAfterLast_ = false;
         CheckItemPositions();
-        // The callback destroyed the first or the last shown item: the next step drops it.
-        if (!visible_.front().get() || !visible_.back().get()) return true;
+        // The callback emptied the list, or destroyed the first or the last shown item: the next
+        // step goes on from what is left (dropping a destroyed item).
+        if (visible_.empty() || !visible_.front().get() || !visible_.back().get()) return true;
       }
     }
   }
