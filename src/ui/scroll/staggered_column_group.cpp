@@ -130,6 +130,7 @@ void StaggeredColumnGroup::Init(StaggeredGridView* view, int itemCount, int grou
   lastSizedPadding_ = 0;
   readyMin_ = readyMax_ = 0;
   checkBeforeFirst_ = checkAfterLast_ = true;
+  lastBackOf_ = nullptr;
 }
 
 void StaggeredColumnGroup::RefreshViewport() {
@@ -195,6 +196,12 @@ void StaggeredColumnGroup::PruneDestroyed() {
     while (shown_.size() > i) Recycle(TakeAt(shown_.size() - 1));
     return;
   }
+}
+
+void StaggeredColumnGroup::NoteLastBack(const StaggeredGridItem* last, float back) {
+  lastBackOf_ = last;
+  lastBackValue_ = back;
+  lastBackPlacement_ = engine::Transform::PlacementEpoch();
 }
 
 void StaggeredColumnGroup::LeaveUnshown(int k, StaggeredGridItem* item) {
@@ -284,6 +291,7 @@ bool StaggeredColumnGroup::Step(float rf, float rb, float cf, float cb) {
     StaggeredGridItem* last = shown_.back().get();
     ItemEdges(last, lastFront, lastBack, batch);
     lastKnown = true;
+    NoteLastBack(last, lastBack);
     if (last->CreatedStamp != passStamp_ && DBack(lastFront) > rb) {
       Recycle(TakeAt(shown_.size() - 1));
       return true;
@@ -327,10 +335,14 @@ bool StaggeredColumnGroup::AddAfterLast(float cb, bool assignNew, const float* l
   // A callback destroyed it: the next step drops it (and what follows), as it drops any.
   if (!last) return true;
   float front = 0, back = 0;
-  if (lastBack)
+  if (lastBack) {
     back = *lastBack;
-  else
+  } else if (last == lastBackOf_ && engine::Transform::PlacementEpoch() == lastBackPlacement_) {
+    back = lastBackValue_;
+  } else {
     ItemEdges(last, front, back, view_->ContentBatch(content_.get(), viewport_.get()));
+    NoteLastBack(last, back);
+  }
   if (!(DBack(back) < cb)) return false;
   const int l = last->IndexInGroup;
   if (readyMax_ < l) {

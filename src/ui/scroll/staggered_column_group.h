@@ -121,6 +121,8 @@ class StaggeredColumnGroup {
   void Recycle(StaggeredGridItem* item);
   // An item a callback gave for a run it emptied or remade: its length recorded, back to its pool.
   void LeaveUnshown(int k, StaggeredGridItem* item);
+  // The last shown item's back edge as measured, kept while no transform moved since.
+  void NoteLastBack(const StaggeredGridItem* last, float back);
   void PruneDestroyed();
   void TrimAssignedIndices(int oldCount);
   void RebuildRun(int firstIndexInGroup, int count, engine::Vector3 position);
@@ -155,6 +157,11 @@ class StaggeredColumnGroup {
   // The viewport and the rects' layout count the corners were read for: they depend only on the
   // rects of the viewport and of those above it, as they were while that count reads the same.
   const engine::RectTransform* viewportCornersOf_ = nullptr;
+  // The last back edge measured, of which item, and the placement count it was measured at: the
+  // edge is in the viewport's space, which only a transform's move, resize or re-parenting changes.
+  const StaggeredGridItem* lastBackOf_ = nullptr;
+  float lastBackValue_ = 0;
+  std::uint64_t lastBackPlacement_ = 0;
   std::uint64_t viewportCornersLayout_ = 0;
   int readyMin_ = 0;
   int readyMax_ = 0;
