@@ -244,7 +244,7 @@ void RecycledListView::SetSupportScrollBar(bool on) {
 void RecycledListView::RecordShownSizes() {
   if (!supportScrollBar_) return;
   for (auto& ref : visible_)
-    if (RecycledListItem* item = ref.get()) RecordItemSize(item->ItemIndex, item->ItemSize(), item->Padding);
+    if (RecycledListItem* item = ref.get()) RecordItemSize(item->ItemIndex, LengthOf(item), item->Padding);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -346,7 +346,7 @@ bool RecycledListView::RefillStep(float recycleFront, float recycleBack, float c
     }
     RecycledListItem* item = RequestItem(index);
     if (!item) return false;
-    if (supportScrollBar_) RecordItemSize(index, item->ItemSize(), item->Padding);
+    if (supportScrollBar_) RecordItemSize(index, LengthOf(item), item->Padding);
     AppendVisible(item);
     Place(item, dir * start);
     UpdateContentSize();
@@ -398,11 +398,11 @@ bool RecycledListView::RefillStep(float recycleFront, float recycleBack, float c
         checkAfterLast_ = true;
       }
       if (f + 1 <= readyMax_ || checkAfterLast_) {
-        float nextCoord = Coord(last) + dir * (last->ItemSize() + last->Padding);
+        float nextCoord = Coord(last) + dir * (LengthOf(last) + last->Padding);
         RecycledListItem* item = RequestItem(f + 1);
         firstKnown = false;  // the callback ran
         if (item) {
-          if (supportScrollBar_) RecordItemSize(f + 1, item->ItemSize(), item->Padding);
+          if (supportScrollBar_) RecordItemSize(f + 1, LengthOf(item), item->Padding);
           AppendVisible(item);
           Place(item, nextCoord);
           UpdateContentSize();
@@ -413,8 +413,9 @@ bool RecycledListView::RefillStep(float recycleFront, float recycleBack, float c
         readyMax_ = f;
         checkAfterLast_ = false;
         CheckItemPositions();
-        // The callback destroyed the first or the last shown item: the next step drops it.
-        if (!visible_.front().get() || !visible_.back().get()) return true;
+        // The callback emptied the list, or destroyed the first or the last shown item: the next
+        // step goes on from what is left (dropping a destroyed item).
+        if (visible_.empty() || !visible_.front().get() || !visible_.back().get()) return true;
       }
     }
   }
@@ -442,9 +443,9 @@ bool RecycledListView::RefillStep(float recycleFront, float recycleBack, float c
           checkBeforeFirst_ = false;
           return false;
         }
-        if (supportScrollBar_) RecordItemSize(g - 1, item->ItemSize(), item->Padding);
+        if (supportScrollBar_) RecordItemSize(g - 1, LengthOf(item), item->Padding);
         InsertVisible(0, item);
-        Place(item, firstCoord - dir * (item->ItemSize() + item->Padding));
+        Place(item, firstCoord - dir * (LengthOf(item) + item->Padding));
         UpdateContentSize();
         CheckItemPositions();
         readyMin_ = std::min(readyMin_, g - 1);
@@ -554,10 +555,27 @@ float RecycledListView::GetContentLength() const {
   for (size_t i = 0; i < visible_.size(); ++i) {
     RecycledListItem* item = visible_[i].get();
     if (!item) continue;
-    length += item->ItemSize();
+    length += LengthOf(item);
     if (i + 1 < visible_.size()) length += item->Padding;
   }
   return length;
+}
+
+engine::Vector2 RecycledListView::ContentSize() const {
+  engine::RectTransform* content = content_.get();
+  if (!content) return engine::Vector2();
+  const std::uint64_t layout = engine::RectTransform::LayoutEpoch();
+  if (content != contentSizeOf_ || layout != contentSizeLayout_) {
+    contentSize_ = content->rect().size();
+    contentSizeOf_ = content;
+    contentSizeLayout_ = layout;
+  }
+  return contentSize_;
+}
+
+float RecycledListView::LengthOf(RecycledListItem* item) const {
+  engine::RectTransform* content = content_.get();
+  return content ? item->ItemSize(content, ContentSize()) : item->ItemSize();
 }
 
 void RecycledListView::UpdateContentSize() {
@@ -565,7 +583,7 @@ void RecycledListView::UpdateContentSize() {
   if (!content) return;
   float length = GetContentLength();
   const int a = Axis();
-  if (content->rect().size()[a] != length)
+  if (ContentSize()[a] != length)
     content->SetSizeWithCurrentAnchors(isVertical_ ? engine::RectTransform::Axis::Vertical
                                                    : engine::RectTransform::Axis::Horizontal,
                                        length);
@@ -596,7 +614,7 @@ void RecycledListView::RelayoutVisibleItems() {
     RecycledListItem* item = ref.get();
     if (!item) continue;
     Place(item, dir * p);
-    p += item->ItemSize() + item->Padding;
+    p += LengthOf(item) + item->Padding;
   }
   if (shift != 0) {
     engine::Vector2 ap = content->anchoredPosition();
@@ -619,7 +637,7 @@ void RecycledListView::CheckItemPositions() {
   // A callback destroyed one of them: the refill drops it (and what follows) at its next step.
   if (!first || !last) return;
   const float firstStart = dir * Coord(first);
-  const float lastEnd = dir * Coord(last) + last->ItemSize();
+  const float lastEnd = dir * Coord(last) + LengthOf(last);
   const float length = GetContentLength();
   bool off = firstStart < 0 || (first->ItemIndex == readyMin_ && firstStart != 0) || lastEnd > length ||
              (last->ItemIndex == readyMax_ && lastEnd != length);

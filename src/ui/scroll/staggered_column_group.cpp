@@ -23,22 +23,22 @@ float StaggeredColumnGroup::ScrollSign() const {
                                                                                                        : 1.0f;
 }
 
-float StaggeredColumnGroup::StartOf(StaggeredGridItem* item) {
+float StaggeredColumnGroup::StartOf(StaggeredGridItem* item, const StaggeredGridItem::KnownParent* known) {
   switch (arrangement_) {
-    case ListArrangement::TopToBottom: return -item->TopY();
-    case ListArrangement::BottomToTop: return item->BottomY();
-    case ListArrangement::LeftToRight: return item->LeftX();
-    case ListArrangement::RightToLeft: return -item->RightX();
+    case ListArrangement::TopToBottom: return -item->TopY(known);
+    case ListArrangement::BottomToTop: return item->BottomY(known);
+    case ListArrangement::LeftToRight: return item->LeftX(known);
+    case ListArrangement::RightToLeft: return -item->RightX(known);
   }
   return 0;
 }
 
-float StaggeredColumnGroup::EndOf(StaggeredGridItem* item) {
+float StaggeredColumnGroup::EndOf(StaggeredGridItem* item, const StaggeredGridItem::KnownParent* known) {
   switch (arrangement_) {
-    case ListArrangement::TopToBottom: return -item->BottomY();
-    case ListArrangement::BottomToTop: return item->TopY();
-    case ListArrangement::LeftToRight: return item->RightX();
-    case ListArrangement::RightToLeft: return -item->LeftX();
+    case ListArrangement::TopToBottom: return -item->BottomY(known);
+    case ListArrangement::BottomToTop: return item->TopY(known);
+    case ListArrangement::LeftToRight: return item->RightX(known);
+    case ListArrangement::RightToLeft: return -item->LeftX(known);
   }
   return 0;
 }
@@ -130,10 +130,17 @@ void StaggeredColumnGroup::Init(StaggeredGridView* view, int itemCount, int grou
   lastSizedPadding_ = 0;
   readyMin_ = readyMax_ = 0;
   checkBeforeFirst_ = checkAfterLast_ = true;
+  lastBackOf_ = nullptr;
 }
 
 void StaggeredColumnGroup::RefreshViewport() {
-  if (engine::RectTransform* v = viewport_.get()) v->GetLocalCorners(viewportCorners_);
+  engine::RectTransform* v = viewport_.get();
+  if (!v) return;
+  const std::uint64_t layout = engine::RectTransform::LayoutEpoch();
+  if (v == viewportCornersOf_ && layout == viewportCornersLayout_) return;
+  v->GetLocalCorners(viewportCorners_);
+  viewportCornersOf_ = v;
+  viewportCornersLayout_ = layout;
 }
 
 float StaggeredColumnGroup::ViewLength() const { return isVertical_ ? ViewHeight() : ViewWidth(); }
@@ -191,6 +198,18 @@ void StaggeredColumnGroup::PruneDestroyed() {
   }
 }
 
+void StaggeredColumnGroup::NoteLastBack(const StaggeredGridItem* last, float back) {
+  lastBackOf_ = last;
+  lastBackValue_ = back;
+  lastBackPlacement_ = engine::Transform::PlacementEpoch();
+}
+
+void StaggeredColumnGroup::LeaveUnshown(int k, StaggeredGridItem* item) {
+  if (!item) return;
+  RecordItemSize(k, item);
+  Recycle(item);
+}
+
 StaggeredGridItem* StaggeredColumnGroup::RequestItem(int indexInGroup) {
   return view_->RequestItemForGroup(groupIndex_, indexInGroup);
 }
@@ -208,7 +227,7 @@ void StaggeredColumnGroup::RecordItemSize(int k, StaggeredGridItem* item) {
   if (k < 0 || k >= positionIndex_.ItemCount()) return;
   const float padding = item->Padding;
   // Measured once: nothing between the two uses can change it.
-  const float length = item->ItemSize() + padding;
+  const float length = item->ItemSize(view_->KnownContent()) + padding;
   positionIndex_.SetItemSize(k, length);
   view_->NoteMeasuredLength(length);
   if (k >= lastSizedIndex_) {
@@ -272,6 +291,7 @@ bool StaggeredColumnGroup::Step(float rf, float rb, float cf, float cb) {
     StaggeredGridItem* last = shown_.back().get();
     ItemEdges(last, lastFront, lastBack, batch);
     lastKnown = true;
+    NoteLastBack(last, lastBack);
     if (last->CreatedStamp != passStamp_ && DBack(lastFront) > rb) {
       Recycle(TakeAt(shown_.size() - 1));
       return true;
@@ -288,10 +308,17 @@ bool StaggeredColumnGroup::Step(float rf, float rb, float cf, float cb) {
       const float firstStart = StartOf(first);
       StaggeredGridItem* item = RequestItem(k);
       lastKnown = false;  // the callback ran
+      // The callback may have emptied or remade the run (a count change, destroyed items): the
+      // item, measured, goes back to its pool instead of joining it, and the next step goes on
+      // from what is left.
+      if (shown_.empty() || shown_.front().get() != first || first->IndexInGroup != f) {
+        LeaveUnshown(k, item);
+        return true;
+      }
       if (item) {
         RecordItemSize(k, item);
         Prepend(item);
-        PlaceAt(item, firstStart - item->ItemSize() - item->Padding);
+        PlaceAt(item, firstStart - item->ItemSize(view_->KnownContent()) - item->Padding);
         CheckItemPositions();
         readyMin_ = std::min(readyMin_, k);
         return true;
@@ -308,10 +335,14 @@ bool StaggeredColumnGroup::AddAfterLast(float cb, bool assignNew, const float* l
   // A callback destroyed it: the next step drops it (and what follows), as it drops any.
   if (!last) return true;
   float front = 0, back = 0;
-  if (lastBack)
+  if (lastBack) {
     back = *lastBack;
-  else
+  } else if (last == lastBackOf_ && engine::Transform::PlacementEpoch() == lastBackPlacement_) {
+    back = lastBackValue_;
+  } else {
     ItemEdges(last, front, back, view_->ContentBatch(content_.get(), viewport_.get()));
+    NoteLastBack(last, back);
+  }
   if (!(DBack(back) < cb)) return false;
   const int l = last->IndexInGroup;
   if (readyMax_ < l) {
@@ -321,8 +352,14 @@ bool StaggeredColumnGroup::AddAfterLast(float cb, bool assignNew, const float* l
   const int k = l + 1;
   if (!assignNew && k >= AssignedCount()) return false;
   if (!(k <= readyMax_ || checkAfterLast_)) return false;
-  const float next = StartOf(last) + last->ItemSize() + last->Padding;
+  const StaggeredGridItem::KnownParent* known = view_->KnownContent();
+  const float next = StartOf(last, known) + last->ItemSize(known) + last->Padding;
   StaggeredGridItem* item = RequestItem(k);
+  // As before the first: a callback that emptied or remade the run leaves it to the next step.
+  if (shown_.empty() || shown_.back().get() != last || last->IndexInGroup != l) {
+    LeaveUnshown(k, item);
+    return true;
+  }
   if (!item) {
     readyMax_ = l;
     checkAfterLast_ = false;
@@ -425,7 +462,7 @@ void StaggeredColumnGroup::RelayoutShownItems() {
     StaggeredGridItem* item = ref.get();
     if (!item) continue;
     PlaceAt(item, d);
-    d += item->ItemSize() + item->Padding;
+    d += item->ItemSize(view_->KnownContent()) + item->Padding;
   }
 }
 
@@ -434,8 +471,9 @@ void StaggeredColumnGroup::CheckItemPositions() {
   StaggeredGridItem* first = shown_.front().get();
   StaggeredGridItem* last = shown_.back().get();
   if (!first || !last) return;
-  const float start = StartOf(first);
-  const float end = EndOf(last);
+  const StaggeredGridItem::KnownParent* known = view_->KnownContent();
+  const float start = StartOf(first, known);
+  const float end = EndOf(last, known);
   const float length = GetContentLength();
   if (start < 0 || (first->IndexInGroup == readyMin_ && start != 0) || length < end ||
       (last->IndexInGroup == readyMax_ && end != length))

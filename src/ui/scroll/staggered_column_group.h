@@ -20,6 +20,7 @@
 //    never stalls on it while items remain.
 //  - An item the lane recycles is taken out of the run first, so no object is handed back twice.
 
+#include <cstdint>
 #include <vector>
 
 #include "host/engine/core/object.h"
@@ -118,6 +119,10 @@ class StaggeredColumnGroup {
   void Prepend(StaggeredGridItem* item);
   StaggeredGridItem* TakeAt(size_t at);
   void Recycle(StaggeredGridItem* item);
+  // An item a callback gave for a run it emptied or remade: its length recorded, back to its pool.
+  void LeaveUnshown(int k, StaggeredGridItem* item);
+  // The last shown item's back edge as measured, kept while no transform moved since.
+  void NoteLastBack(const StaggeredGridItem* last, float back);
   void PruneDestroyed();
   void TrimAssignedIndices(int oldCount);
   void RebuildRun(int firstIndexInGroup, int count, engine::Vector3 position);
@@ -125,8 +130,8 @@ class StaggeredColumnGroup {
   // Geometry: +1 or -1 from a distance along the lane to the anchored coordinate.
   float ScrollSign() const;
   // Distance of the item's front edge from the content's front edge.
-  float StartOf(StaggeredGridItem* item);
-  float EndOf(StaggeredGridItem* item);
+  float StartOf(StaggeredGridItem* item, const StaggeredGridItem::KnownParent* known = nullptr);
+  float EndOf(StaggeredGridItem* item, const StaggeredGridItem::KnownParent* known = nullptr);
   void PlaceAt(StaggeredGridItem* item, float distance);
   // The item's front and back edges in the viewport's space.
   // Through `edges`, a batch of the content's children, while it is valid.
@@ -149,6 +154,15 @@ class StaggeredColumnGroup {
   // Item edges without recomputing the matrices that did not change.
   engine::CornerMapper cornerMapper_;
   engine::Vector3 viewportCorners_[4];
+  // The viewport and the rects' layout count the corners were read for: they depend only on the
+  // rects of the viewport and of those above it, as they were while that count reads the same.
+  const engine::RectTransform* viewportCornersOf_ = nullptr;
+  // The last back edge measured, of which item, and the placement count it was measured at: the
+  // edge is in the viewport's space, which only a transform's move, resize or re-parenting changes.
+  const StaggeredGridItem* lastBackOf_ = nullptr;
+  float lastBackValue_ = 0;
+  std::uint64_t lastBackPlacement_ = 0;
+  std::uint64_t viewportCornersLayout_ = 0;
   int readyMin_ = 0;
   int readyMax_ = 0;
   bool checkBeforeFirst_ = true;

@@ -21,11 +21,11 @@ ListArrangement ArrangementOf(const engine::Ref<StaggeredGridView>& view) {
 }
 }  // namespace
 
-float StaggeredGridItem::ItemSize() {
+float StaggeredGridItem::ItemSize(const KnownParent* known) {
   engine::RectTransform* r = RectTransform();
   if (!r) return 0;
   StaggeredGridView* view = OwnerView.get();
-  engine::Rect rect = r->rect();
+  engine::Rect rect = RectOf(r, known);
   return (!view || view->IsVertical()) ? rect.height : rect.width;
 }
 

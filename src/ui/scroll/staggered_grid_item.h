@@ -61,7 +61,7 @@ class StaggeredGridItem : public engine::MonoBehaviour {
   float LeftX(const KnownParent* known = nullptr);
   float RightX(const KnownParent* known = nullptr);
   // The rect's height when the owner view is vertical (or there is none), else its width.
-  float ItemSize();
+  float ItemSize(const KnownParent* known = nullptr);
   float SizeWithPadding() { return ItemSize() + Padding; }
 
   ItemPlace place() const { return place_; }

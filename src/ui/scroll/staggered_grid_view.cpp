@@ -228,6 +228,10 @@ void StaggeredGridView::AssignSkippedItems(float recycleFront) {
   if (measuredLengthCount_ == 0 || groups_.empty() || itemCount_ <= 0) return;
   const double typical = measuredLengthSum_ / static_cast<double>(measuredLengthCount_);
   if (!(typical > 0)) return;
+  // The shortest lane is one of them: while every lane shows items, none is assigned.
+  bool allShow = true;
+  for (const auto& group : groups_) allShow = allShow && !group->ShownItems().empty();
+  if (allShow) return;
   const double limit = static_cast<double>(groups_.front()->ScrolledDistance()) - std::max(recycleFront, 0.0f);
   while (AssignedItemCount() < itemCount_) {
     const int g = FindShortestGroup();
@@ -239,6 +243,17 @@ void StaggeredGridView::AssignSkippedItems(float recycleFront) {
     lane.assigned_.push_back(AssignedItemCount());
     placements_.push_back(StaggeredItemPlacement{g, k});
   }
+}
+
+const StaggeredGridItem::KnownParent* StaggeredGridView::KnownContent() {
+  engine::RectTransform* content = content_.get();
+  if (!content) return nullptr;
+  const std::uint64_t layout = engine::RectTransform::LayoutEpoch();
+  if (knownContent_.parent != content || layout != contentSizeLayout_) {
+    knownContent_ = {content, content->rect().size()};
+    contentSizeLayout_ = layout;
+  }
+  return &knownContent_;
 }
 
 const engine::CornerMapper::Children* StaggeredGridView::ContentBatch(const engine::RectTransform* content,
@@ -255,12 +270,7 @@ int StaggeredGridView::FindShortestGroup() {
   int best = 0;
   float shortest = std::numeric_limits<float>::max();
   // The lanes' last items are the content's children: its size is read once for all of them.
-  StaggeredGridItem::KnownParent content;
-  if (engine::RectTransform* c = content_.get()) {
-    const engine::CornerMapper::Children* batch = viewport_.get() ? ContentBatch(c, viewport_.get()) : nullptr;
-    content = {c, batch ? batch->ParentSize() : c->rect().size()};
-  }
-  const StaggeredGridItem::KnownParent* known = content.parent ? &content : nullptr;
+  const StaggeredGridItem::KnownParent* known = KnownContent();
   for (size_t i = 0; i < groups_.size(); ++i) {
     const float length = groups_[i]->FillLength(known);
     if (length < shortest) {
@@ -371,7 +381,8 @@ void StaggeredGridView::UpdateContentSize() {
   if (!content) return;
   float length = 0;
   for (auto& group : groups_) length = std::max(length, group->GetContentLength());
-  const float current = isVertical_ ? content->rect().height : content->rect().width;
+  const engine::Vector2 size = KnownContent()->size;
+  const float current = isVertical_ ? size.y : size.x;
   if (current != length)
     content->SetSizeWithCurrentAnchors(
         isVertical_ ? engine::RectTransform::Axis::Vertical : engine::RectTransform::Axis::Horizontal, length);

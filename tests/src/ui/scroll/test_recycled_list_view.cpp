@@ -794,5 +794,32 @@ TEST_F(ListTest, ACallbackThatDestroysTheFirstShownItemIsSurvived) {
   }
 }
 
+// An item callback asked for the item after the last shown one that empties the list (its count
+// set to 0) and gives no item: the refill stops without touching the emptied run, and the list
+// shows nothing.
+TEST_F(ListTest, ACallbackThatEmptiesTheListIsSurvived) {
+  MakeView();
+  view->Initialize(100, Callback(), Sized(50));
+  Step();
+  const std::vector<int> before = ShownIndexes();
+  ASSERT_FALSE(before.empty());
+  const int last = before.back();
+  bool emptied = false;
+  exists = [&](int index) {
+    if (index <= last || emptied) return true;
+    emptied = true;
+    view->SetItemCount(0);
+    return false;
+  };
+  view->GetComponent<engine::ScrollRect>()->content()->setAnchoredPosition({0, 30});
+  Step();
+  EXPECT_TRUE(emptied);
+  EXPECT_TRUE(view->VisibleItems().empty());
+  Step();
+  EXPECT_TRUE(view->VisibleItems().empty());
+  ExpectEveryObjectOnce(*view);
+  EXPECT_TRUE(errors.empty());
+}
+
 }  // namespace
 }  // namespace shell::testing

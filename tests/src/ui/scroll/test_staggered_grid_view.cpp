@@ -440,6 +440,60 @@ TEST_F(StaggeredTest, RecyclingWaitsWhileTheLeftButtonDrags) {
   ExpectEachStaggeredObjectOnce(*grid);
 }
 
+// An item callback asked for an item before a lane's first that empties or remakes the lanes' runs
+// (a count change, destroyed items) and then gives the item or none: the lanes start again from
+// what is left, each with an unbroken run over the viewport, and no item is in two places.
+TEST_F(StaggeredTest, ACallbackThatEmptiesTheRunsBeforeTheFirstItemIsSurvived) {
+  struct Case {
+    const char* name;
+    int countChange;  // added to the count inside the callback (0: none)
+    bool destroyAll;  // every shown item destroyed inside the callback
+    bool give;        // the callback gives the asked item
+  };
+  const Case cases[] = {
+      {"count grown, no item", 50, false, false},
+      {"count grown, the item given", 50, false, true},
+      {"count shrunk, no item", -50, false, false},
+      {"count shrunk, the item given", -50, false, true},
+      {"every shown item destroyed, no item", 0, true, false},
+      {"every shown item destroyed, the item given", 0, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    exists = nullptr;
+    Init(300);
+    for (float y = 100; y <= 1500; y += 100) {
+      SetScrolled(y);
+      Step();
+    }
+    int lowest = 1 << 30;
+    for (const auto& lane : grid->ColumnGroups())
+      for (const auto& ref : lane->ShownItems())
+        if (ref.get()) lowest = std::min(lowest, ref->ItemIndex);
+    ASSERT_GT(lowest, 0);
+    bool done = false;
+    exists = [&](int index) {
+      if (index >= lowest || done) return true;
+      done = true;
+      if (c.countChange != 0) grid->SetItemCount(grid->ItemCount() + c.countChange, false);
+      if (c.destroyAll)
+        for (const auto& lane : grid->ColumnGroups())
+          for (const auto& ref : lane->ShownItems())
+            if (ref.get()) engine::Object::DestroyImmediate(ref->gameObject());
+      return c.give;
+    };
+    SetScrolled(900);
+    Step();
+    EXPECT_TRUE(done);
+    Step();
+    ExpectLanesCoverViewport();
+    ExpectEachStaggeredObjectOnce(*grid);
+    EXPECT_TRUE(errors.empty());
+  }
+}
+
+
 }  // namespace
 }  // namespace shell::testing
 
