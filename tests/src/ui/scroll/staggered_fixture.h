@@ -178,6 +178,19 @@ class StaggeredTest : public ListTest {
     content->setAnchoredPosition(p);
   }
 
+  // Scrolls 100 at a time, a frame each, down to `to`; the lowest item index the lanes then show.
+  int ScrollDownToLowestShown(float to) {
+    for (float y = 100; y <= to; y += 100) {
+      SetScrolled(y);
+      Step();
+    }
+    int lowest = 1 << 30;
+    for (const auto& lane : grid->ColumnGroups())
+      for (const auto& ref : lane->ShownItems())
+        if (ref.get()) lowest = std::min(lowest, ref->ItemIndex);
+    return lowest;
+  }
+
   // Every lane shows an unbroken run over the part of the viewport that the content covers, or
   // has shown all of its items up to the end of the list.
   void ExpectLanesCoverViewport(const std::string& where = "") {

@@ -463,14 +463,7 @@ TEST_F(StaggeredTest, ACallbackThatEmptiesTheRunsBeforeTheFirstItemIsSurvived) {
     Restart();
     exists = nullptr;
     Init(300);
-    for (float y = 100; y <= 1500; y += 100) {
-      SetScrolled(y);
-      Step();
-    }
-    int lowest = 1 << 30;
-    for (const auto& lane : grid->ColumnGroups())
-      for (const auto& ref : lane->ShownItems())
-        if (ref.get()) lowest = std::min(lowest, ref->ItemIndex);
+    const int lowest = ScrollDownToLowestShown(1500);
     ASSERT_GT(lowest, 0);
     bool done = false;
     exists = [&](int index) {
@@ -520,15 +513,7 @@ TEST_F(StaggeredTest, AShownItemDestroyedBySomeoneElseIsShownAgain) {
 // ones again.
 TEST_F(StaggeredTest, ACallbackThatDestroysTheLastShownItemsIsSurvived) {
   Init(300);
-  engine::RectTransform* content = grid->GetComponent<engine::ScrollRect>()->content();
-  for (float y = 100; y <= 1500; y += 100) {
-    content->setAnchoredPosition({0, y});
-    Step();
-  }
-  int lowest = 1 << 30;
-  for (const auto& lane : grid->ColumnGroups())
-    for (const auto& ref : lane->ShownItems())
-      if (ref.get()) lowest = std::min(lowest, ref->ItemIndex);
+  const int lowest = ScrollDownToLowestShown(1500);
   ASSERT_GT(lowest, 0);
   bool destroyed = false;
   exists = [&](int index) {
@@ -539,7 +524,7 @@ TEST_F(StaggeredTest, ACallbackThatDestroysTheLastShownItemsIsSurvived) {
         engine::Object::DestroyImmediate(lane->ShownItems().back()->gameObject());
     return false;
   };
-  content->setAnchoredPosition({0, 900});
+  SetScrolled(900);
   Step();
   EXPECT_TRUE(destroyed);
   Step();
