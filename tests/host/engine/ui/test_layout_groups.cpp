@@ -229,7 +229,7 @@ TEST_F(LayoutTest, ListContentPlacesCellsAtTheirOffsets) {
 // by step on one live panel (frames of layout passes in between, each only over what was marked)
 // and built afresh on a new panel laid out once: both must place and size every child alike,
 // to the last bit.
-struct GroupSpec {
+struct GroupSetup {
   bool vertical = true;
   RectOffset padding{3, 7, 5, 11};
   float spacing = 4;
@@ -249,28 +249,28 @@ struct GroupSpec {
 
 class GroupEquivalence : public LayoutTest {
  protected:
-  RectTransform* Build(const GroupSpec& spec, const std::string& name) {
+  RectTransform* Build(const GroupSetup& setup, const std::string& name) {
     RectTransform* panel = Rect(name, canvas->transform(), {240, 260});
     HorizontalOrVerticalLayoutGroup* g = nullptr;
-    if (spec.vertical)
+    if (setup.vertical)
       g = panel->gameObject()->AddComponent<VerticalLayoutGroup>();
     else
       g = panel->gameObject()->AddComponent<HorizontalLayoutGroup>();
-    Configure(g, spec);
-    for (const GroupSpec::Kid& k : spec.kids) AddKid(panel, k);
+    Configure(g, setup);
+    for (const GroupSetup::Kid& k : setup.kids) AddKid(panel, k);
     return panel;
   }
-  static void Configure(HorizontalOrVerticalLayoutGroup* g, const GroupSpec& spec) {
-    g->setPadding(spec.padding);
-    g->setSpacing(spec.spacing);
-    g->setChildAlignment(spec.alignment);
-    g->setChildControlWidth(spec.controlWidth);
-    g->setChildControlHeight(spec.controlHeight);
-    g->setChildForceExpandWidth(spec.expandWidth);
-    g->setChildForceExpandHeight(spec.expandHeight);
-    g->setReverseArrangement(spec.reverse);
+  static void Configure(HorizontalOrVerticalLayoutGroup* g, const GroupSetup& setup) {
+    g->setPadding(setup.padding);
+    g->setSpacing(setup.spacing);
+    g->setChildAlignment(setup.alignment);
+    g->setChildControlWidth(setup.controlWidth);
+    g->setChildControlHeight(setup.controlHeight);
+    g->setChildForceExpandWidth(setup.expandWidth);
+    g->setChildForceExpandHeight(setup.expandHeight);
+    g->setReverseArrangement(setup.reverse);
   }
-  static void SetElement(LayoutElement* le, const GroupSpec::Kid& k) {
+  static void SetElement(LayoutElement* le, const GroupSetup::Kid& k) {
     le->setMinWidth(k.min.x);
     le->setMinHeight(k.min.y);
     le->setPreferredWidth(k.preferred.x);
@@ -279,7 +279,7 @@ class GroupEquivalence : public LayoutTest {
     le->setFlexibleHeight(k.flexible.y);
     le->setIgnoreLayout(k.ignored);
   }
-  static RectTransform* AddKid(RectTransform* panel, const GroupSpec::Kid& k) {
+  static RectTransform* AddKid(RectTransform* panel, const GroupSetup::Kid& k) {
     RectTransform* rt = Rect(k.name, panel, k.size);
     if (k.element) SetElement(rt->gameObject()->AddComponent<LayoutElement>(), k);
     rt->gameObject()->SetActive(k.active);
@@ -296,10 +296,10 @@ class GroupEquivalence : public LayoutTest {
     EXPECT_EQ(a.y, b.y) << what;
   }
   // Every laid-out child of the live panel has exactly the anchors, position, size and rect of
-  // its namesake on a panel built afresh from the spec; the group reports the same totals.
-  void ExpectSameAsFresh(RectTransform* live, const GroupSpec& spec, const std::string& step) {
+  // its namesake on a panel built afresh from the setup; the group reports the same totals.
+  void ExpectSameAsFresh(RectTransform* live, const GroupSetup& setup, const std::string& step) {
     SCOPED_TRACE(step);
-    RectTransform* fresh = Build(spec, "Fresh");
+    RectTransform* fresh = Build(setup, "Fresh");
     LayoutRebuilder::ForceRebuildLayoutImmediate(fresh);
     auto* lg = live->GetComponent<HorizontalOrVerticalLayoutGroup>();
     auto* fg = fresh->GetComponent<HorizontalOrVerticalLayoutGroup>();
@@ -331,22 +331,22 @@ class GroupEquivalence : public LayoutTest {
 TEST_F(GroupEquivalence, LaidOutStepByStepAsWhenBuiltAfresh) {
   for (bool vertical : {true, false}) {
     SCOPED_TRACE(vertical ? "vertical" : "horizontal");
-    GroupSpec spec;
-    spec.vertical = vertical;
+    GroupSetup setup;
+    setup.vertical = vertical;
     for (int i = 0; i < 5; ++i) {
-      GroupSpec::Kid k;
+      GroupSetup::Kid k;
       k.name = "k" + std::to_string(i);
       k.min = {10.0f + i, 8.0f + 3 * i};
       k.preferred = {30.0f + 7 * i, 25.5f + 5 * i};
-      spec.kids.push_back(k);
+      setup.kids.push_back(k);
     }
-    RectTransform* live = Build(spec, "Live");
+    RectTransform* live = Build(setup, "Live");
     auto* g = live->GetComponent<HorizontalOrVerticalLayoutGroup>();
     Engine::Step(0.016f);
-    ExpectSameAsFresh(live, spec, "built");
+    ExpectSameAsFresh(live, setup, "built");
 
-    auto kid = [&](const std::string& name) -> GroupSpec::Kid& {
-      for (auto& k : spec.kids)
+    auto kid = [&](const std::string& name) -> GroupSetup::Kid& {
+      for (auto& k : setup.kids)
         if (k.name == name) return k;
       throw std::runtime_error("no kid " + name);
     };
@@ -359,11 +359,11 @@ TEST_F(GroupEquivalence, LaidOutStepByStepAsWhenBuiltAfresh) {
     std::vector<Step> steps = {
         {"a child added",
          [&] {
-           GroupSpec::Kid k;
+           GroupSetup::Kid k;
            k.name = "k5";
            k.min = {12, 14};
            k.preferred = {44, 33};
-           spec.kids.push_back(k);
+           setup.kids.push_back(k);
            AddKid(live, k);
          }},
         {"a child resized",
@@ -379,7 +379,7 @@ TEST_F(GroupEquivalence, LaidOutStepByStepAsWhenBuiltAfresh) {
          }},
         {"children reordered",
          [&] {
-           std::swap(spec.kids[0], spec.kids[4]);
+           std::swap(setup.kids[0], setup.kids[4]);
            Kid(live, "k4")->SetSiblingIndex(0);
            Kid(live, "k0")->SetSiblingIndex(4);
          }},
@@ -395,7 +395,7 @@ TEST_F(GroupEquivalence, LaidOutStepByStepAsWhenBuiltAfresh) {
          }},
         {"an element added to a child without one",
          [&] {
-           GroupSpec::Kid& k = kid("k5");
+           GroupSetup::Kid& k = kid("k5");
            k.element = true;
            k.min = {5, 6};
            k.preferred = {70, 20};
@@ -405,7 +405,7 @@ TEST_F(GroupEquivalence, LaidOutStepByStepAsWhenBuiltAfresh) {
         {"a child destroyed at the end of the frame",
          [&] {
            std::string name = "k1";
-           spec.kids.erase(std::find_if(spec.kids.begin(), spec.kids.end(), [&](auto& k) { return k.name == name; }));
+           setup.kids.erase(std::find_if(setup.kids.begin(), setup.kids.end(), [&](auto& k) { return k.name == name; }));
            GameObject::Destroy(Kid(live, name)->gameObject());
          },
          2},  // gone after the frame's layout pass: the next frame's pass lays out the rest
@@ -416,23 +416,23 @@ TEST_F(GroupEquivalence, LaidOutStepByStepAsWhenBuiltAfresh) {
          }},
         {"padding and spacing",
          [&] {
-           spec.padding = RectOffset(9, 2, 13, 1);
-           spec.spacing = 6.5f;
-           Configure(g, spec);
+           setup.padding = RectOffset(9, 2, 13, 1);
+           setup.spacing = 6.5f;
+           Configure(g, setup);
          }},
         {"alignment and force-expand",
          [&] {
-           spec.alignment = TextAnchor::LowerRight;
-           spec.expandWidth = spec.expandHeight = true;
-           Configure(g, spec);
+           setup.alignment = TextAnchor::LowerRight;
+           setup.expandWidth = setup.expandHeight = true;
+           Configure(g, setup);
          }},
         {"sizes not controlled",
          [&] {
-           spec.controlWidth = false;
-           spec.alignment = TextAnchor::MiddleCenter;
-           Configure(g, spec);
+           setup.controlWidth = false;
+           setup.alignment = TextAnchor::MiddleCenter;
+           Configure(g, setup);
            // An uncontrolled width is the child's own: give the live children theirs back.
-           for (const auto& k : spec.kids) Kid(live, k.name)->setSizeDelta(k.size);
+           for (const auto& k : setup.kids) Kid(live, k.name)->setSizeDelta(k.size);
          }},
         {"an uncontrolled child's own size",
          [&] {
@@ -443,10 +443,10 @@ TEST_F(GroupEquivalence, LaidOutStepByStepAsWhenBuiltAfresh) {
          }},
         {"reversed, both sizes controlled again",
          [&] {
-           spec.reverse = true;
-           spec.controlWidth = true;
-           spec.expandWidth = false;
-           Configure(g, spec);
+           setup.reverse = true;
+           setup.controlWidth = true;
+           setup.expandWidth = false;
+           Configure(g, setup);
          }},
         {"the deactivated child back",
          [&] {
@@ -457,10 +457,10 @@ TEST_F(GroupEquivalence, LaidOutStepByStepAsWhenBuiltAfresh) {
     for (const Step& st : steps) {
       st.change();
       for (int f = 0; f < st.frames; ++f) Engine::Step(0.016f);
-      ExpectSameAsFresh(live, spec, st.what);
+      ExpectSameAsFresh(live, setup, st.what);
       // A frame without changes leaves every child where it is.
       Engine::Step(0.016f);
-      ExpectSameAsFresh(live, spec, std::string(st.what) + ", a frame later");
+      ExpectSameAsFresh(live, setup, std::string(st.what) + ", a frame later");
     }
     GameObject::DestroyImmediate(live->gameObject());
   }
