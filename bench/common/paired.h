@@ -13,8 +13,17 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 namespace bench {
+
+// CPU seconds this thread has run (what a paired round times: other threads' work and waits
+// do not count).
+inline double ThreadSeconds() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 // The median (the upper one of an even count); 0 for none.
 inline double Median(std::vector<double> v) {

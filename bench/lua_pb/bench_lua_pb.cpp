@@ -224,11 +224,7 @@ std::vector<Measure>& Measures() {
   return m;
 }
 
-double ThreadNs() {
-  timespec ts;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return ts.tv_sec * 1e9 + ts.tv_nsec;
-}
+double ThreadNs() { return bench::ThreadSeconds() * 1e9; }
 
 // One iteration: a batch of each side, the order switching every iteration.
 void Paired(benchmark::State& st, Measure* m) {

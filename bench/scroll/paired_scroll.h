@@ -15,7 +15,6 @@
 // 1M against 1k in turns, and the building of a view (set-up and its first frame).
 
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -26,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/paired.h"
 #include "bench/common/result_line.h"
 #include "host/engine/core/engine.h"
 #include "host/engine/core/game_object.h"
@@ -283,17 +283,8 @@ class HandMoved : public BenchView {
   int made_ = 0;
 };
 
-inline double ThreadSeconds() {
-  timespec ts;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-inline double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bench::Median;
+using bench::ThreadSeconds;
 
 // The sizes the Google Benchmark table runs with.
 inline void ListSizes(benchmark::internal::Benchmark* b) {

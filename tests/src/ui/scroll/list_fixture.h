@@ -118,6 +118,16 @@ class ListTest : public ScrollViewTest {
     for (const auto& r : view->VisibleItems()) out.push_back(r->ItemIndex);
     return out;
   }
+  // A new view of 100 items of 50 shown for a frame; the index of its last shown item (-1: none).
+  int ShowHundredItems() {
+    MakeView();
+    ListViewItemConfig config;
+    config.DefaultItemSize = 50;
+    view->Initialize(100, Callback(), config);
+    Step();
+    const std::vector<int> shown = ShownIndexes();
+    return shown.empty() ? -1 : shown.back();
+  }
   int CreatedObjects() const {
     int n = 0;
     for (const auto& p : view->Pools()) n += p->CreatedCount();

@@ -766,12 +766,8 @@ TEST_F(ListTest, ACallbackThatDestroysTheFirstShownItemIsSurvived) {
     SCOPED_TRACE(gives ? "gives the item" : "gives none");
     errors.clear();
     requested.clear();
-    MakeView();
-    view->Initialize(100, Callback(), Sized(50));
-    Step();
-    const std::vector<int> before = ShownIndexes();
-    ASSERT_FALSE(before.empty());
-    const int last = before.back();
+    const int last = ShowHundredItems();
+    ASSERT_GE(last, 0);
     bool destroyed = false;
     exists = [&](int index) {
       if (index > last && !destroyed) {
@@ -798,12 +794,8 @@ TEST_F(ListTest, ACallbackThatDestroysTheFirstShownItemIsSurvived) {
 // set to 0) and gives no item: the refill stops without touching the emptied run, and the list
 // shows nothing.
 TEST_F(ListTest, ACallbackThatEmptiesTheListIsSurvived) {
-  MakeView();
-  view->Initialize(100, Callback(), Sized(50));
-  Step();
-  const std::vector<int> before = ShownIndexes();
-  ASSERT_FALSE(before.empty());
-  const int last = before.back();
+  const int last = ShowHundredItems();
+  ASSERT_GE(last, 0);
   bool emptied = false;
   exists = [&](int index) {
     if (index <= last || emptied) return true;

@@ -441,22 +441,25 @@ TEST_F(StaggeredTest, RecyclingWaitsWhileTheLeftButtonDrags) {
 }
 
 // An item callback asked for an item before a lane's first that empties or remakes the lanes' runs
-// (a count change, destroyed items) and then gives the item or none: the lanes start again from
-// what is left, each with an unbroken run over the viewport, and no item is in two places.
+// (a count change, destroyed items, the last shown item of every lane destroyed) and then gives the
+// item or none: the lanes go on from what is left, each with an unbroken run over the viewport,
+// and no item is in two places.
 TEST_F(StaggeredTest, ACallbackThatEmptiesTheRunsBeforeTheFirstItemIsSurvived) {
   struct Case {
     const char* name;
     int countChange;  // added to the count inside the callback (0: none)
-    bool destroyAll;  // every shown item destroyed inside the callback
-    bool give;        // the callback gives the asked item
+    bool destroyAll;   // every shown item destroyed inside the callback
+    bool destroyLast;  // the last shown item of every lane destroyed inside the callback
+    bool give;         // the callback gives the asked item
   };
   const Case cases[] = {
-      {"count grown, no item", 50, false, false},
-      {"count grown, the item given", 50, false, true},
-      {"count shrunk, no item", -50, false, false},
-      {"count shrunk, the item given", -50, false, true},
-      {"every shown item destroyed, no item", 0, true, false},
-      {"every shown item destroyed, the item given", 0, true, true},
+      {"count grown, no item", 50, false, false, false},
+      {"count grown, the item given", 50, false, false, true},
+      {"count shrunk, no item", -50, false, false, false},
+      {"count shrunk, the item given", -50, false, false, true},
+      {"every shown item destroyed, no item", 0, true, false, false},
+      {"every shown item destroyed, the item given", 0, true, false, true},
+      {"the last shown item of every lane destroyed, no item", 0, false, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -474,6 +477,10 @@ TEST_F(StaggeredTest, ACallbackThatEmptiesTheRunsBeforeTheFirstItemIsSurvived) {
         for (const auto& lane : grid->ColumnGroups())
           for (const auto& ref : lane->ShownItems())
             if (ref.get()) engine::Object::DestroyImmediate(ref->gameObject());
+      if (c.destroyLast)
+        for (const auto& lane : grid->ColumnGroups())
+          if (!lane->ShownItems().empty() && lane->ShownItems().back().get())
+            engine::Object::DestroyImmediate(lane->ShownItems().back()->gameObject());
       return c.give;
     };
     SetScrolled(900);
@@ -485,13 +492,6 @@ TEST_F(StaggeredTest, ACallbackThatEmptiesTheRunsBeforeTheFirstItemIsSurvived) {
     EXPECT_TRUE(errors.empty());
   }
 }
-
-
-}  // namespace
-}  // namespace shell::testing
-
-namespace shell::testing {
-namespace {
 
 TEST_F(StaggeredTest, AShownItemDestroyedBySomeoneElseIsShownAgain) {
   Init(30);
@@ -507,32 +507,6 @@ TEST_F(StaggeredTest, AShownItemDestroyedBySomeoneElseIsShownAgain) {
   ExpectEachStaggeredObjectOnce(*grid);
   EXPECT_TRUE(errors.empty());
 }
-
-// An item callback asked for an item before a lane's first that destroys the last shown item of
-// every lane and gives none: the lanes go on with the items that are left and show the destroyed
-// ones again.
-TEST_F(StaggeredTest, ACallbackThatDestroysTheLastShownItemsIsSurvived) {
-  Init(300);
-  const int lowest = ScrollDownToLowestShown(1500);
-  ASSERT_GT(lowest, 0);
-  bool destroyed = false;
-  exists = [&](int index) {
-    if (index >= lowest || destroyed) return true;
-    destroyed = true;
-    for (const auto& lane : grid->ColumnGroups())
-      if (!lane->ShownItems().empty() && lane->ShownItems().back().get())
-        engine::Object::DestroyImmediate(lane->ShownItems().back()->gameObject());
-    return false;
-  };
-  SetScrolled(900);
-  Step();
-  EXPECT_TRUE(destroyed);
-  Step();
-  ExpectLanesCoverViewport();
-  ExpectEachStaggeredObjectOnce(*grid);
-  EXPECT_TRUE(errors.empty());
-}
-
 
 }  // namespace
 }  // namespace shell::testing
