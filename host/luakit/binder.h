@@ -594,6 +594,16 @@ std::string ToStringOf(const void* a) {
   return static_cast<const T*>(a)->ToString();
 }
 
+// Pushes a new table of the members' values by their names.
+template <class E>
+void PushEnumTable(lua_State* L, std::initializer_list<std::pair<const char*, E>> members) {
+  lua_createtable(L, 0, static_cast<int>(members.size()));
+  for (const auto& [k, v] : members) {
+    Stack<E>::Push(L, v);
+    lua_setfield(L, -2, k);
+  }
+}
+
 }  // namespace detail
 
 // Extra per-class behaviour used by the generic metamethods.
@@ -767,11 +777,7 @@ class Module {
   // A table of named integer constants: module.Name.Member.
   template <class E>
   Module& Enum(const char* name, std::initializer_list<std::pair<const char*, E>> members, const Doc& doc = {}) {
-    lua_createtable(L_, 0, static_cast<int>(members.size()));
-    for (const auto& [k, v] : members) {
-      Stack<E>::Push(L_, v);
-      lua_setfield(L_, -2, k);
-    }
+    detail::PushEnumTable(L_, members);
     detail::SetInTable(L_, ref_, name);
     if (ApiCatalog* c = ApiCatalog::Current()) [[unlikely]] {
       ApiEntry e = detail::ApiEntryOf(ApiKind::Enum, path_, nullptr, name);
@@ -842,11 +848,7 @@ class Module {
 // A table of named enum values, for nested enums set on a class table (engine.Image.Type.Filled).
 template <class E>
 LuaTableRef EnumTable(lua_State* L, std::initializer_list<std::pair<const char*, E>> members) {
-  lua_createtable(L, 0, static_cast<int>(members.size()));
-  for (const auto& [k, v] : members) {
-    Stack<E>::Push(L, v);
-    lua_setfield(L, -2, k);
-  }
+  detail::PushEnumTable(L, members);
   LuaTableRef t(LuaRef::FromStack(L, -1));
   lua_pop(L, 1);
   return t;

@@ -79,8 +79,6 @@ class CornerMapper {
       item->GetLocalCornersInParentOfSize(parentSize_, out);
       Map(item, &parentWorld_, parentPlain_, inverse_, inversePlain_, out);
     }
-    // The parent's rect size (as read when the batch was made).
-    Vector2 ParentSize() const { return parentSize_; }
     // item->rect(), the parent's size read once for the batch's children.
     Rect RectOf(const RectTransform* item) const {
       return item->parent() == parent_ ? item->RectInParentOfSize(parentSize_) : item->rect();

@@ -154,7 +154,7 @@ void ForEachElement(RectTransform* rt, F& fn) {
     if (!alive()) return;
   }
   for (int i = 0; i < rt->childCount(); ++i) {
-    if (auto* c = detail::AsRect(rt->children()[static_cast<size_t>(i)])) ForEachElement<childrenFirst>(c, fn);
+    if (auto* c = AsRectTransform(rt->children()[static_cast<size_t>(i)])) ForEachElement<childrenFirst>(c, fn);
     if (!alive()) return;
   }
   if (childrenFirst) fn(rt);

@@ -61,7 +61,7 @@ void LayoutGroup::VisitChildren(F&& f) const {
   RectTransform* self = rectTransform();
   if (!self) return;
   for (Transform* t : self->children()) {
-    auto* rt = detail::AsRect(t);
+    auto* rt = AsRectTransform(t);
     if (!rt || rt->destroyed() || !rt->gameObject() || !rt->gameObject()->activeInHierarchy()) continue;
     // Kept unless it has ignorers and every one of them ignores layout (an ignorer's answer is
     // a plain reading: it changes no components).

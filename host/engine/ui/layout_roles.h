@@ -6,7 +6,6 @@
 // added anywhere, or any object destroyed). Whether a role is in force (its component active
 // and enabled) and what it answers are read live at each use.
 
-#include <typeinfo>
 #include <vector>
 
 #include "host/engine/core/behaviour.h"
@@ -38,13 +37,6 @@ struct LayoutRoles : GameObject::ComponentRecord {
   std::vector<Role<ILayoutIgnorer>> ignorers;
   std::vector<Role<ILayoutGroup>> groups;
 };
-
-// The transform as a RectTransform, or null; the common case (exactly a RectTransform) is told
-// by its type alone.
-inline RectTransform* AsRect(Transform* t) {
-  if (t && &typeid(*t) == &typeid(RectTransform)) return static_cast<RectTransform*>(t);
-  return InterfaceCast<RectTransform>(t);
-}
 
 // The roles of the object as its components are now (the reference holds until a component is
 // added or an object destroyed: take what is needed before calling into any role).

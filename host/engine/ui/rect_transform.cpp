@@ -1,7 +1,6 @@
 #include "host/engine/ui/rect_transform.h"
 
 #include <cmath>
-#include <typeinfo>
 
 #include "host/engine/core/game_object.h"
 #include "host/engine/core/log.h"
@@ -19,11 +18,7 @@ RectTransform::RectTransform() {
 }
 
 RectTransform* RectTransform::parentRect() const {
-  Transform* p = parent();
-  // Every rect's size goes through its parent's: the common case (a parent that is exactly a
-  // RectTransform) is told by its type alone.
-  if (p && &typeid(*p) == &typeid(RectTransform)) return static_cast<RectTransform*>(p);
-  return InterfaceCast<RectTransform>(p);
+  return AsRectTransform(parent());
 }
 
 Vector2 RectTransform::ParentSize() const {
@@ -190,7 +185,7 @@ void RectTransform::ApplyIn(const Rect& parent, bool notifyChildren) {
   if (resized && notifyChildren) {
     std::vector<Ref<Transform>> children(this->children().begin(), this->children().end());
     for (auto& c : children) {
-      auto* rt = InterfaceCast<RectTransform>(c.get());
+      auto* rt = AsRectTransform(c.get());
       if (!rt) continue;
       // Each child's parent rect is `now` while this rect was not re-applied since (by a
       // listener of an earlier child changing it or what is above it) and the child is still

@@ -16,12 +16,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <typeinfo>
 #include <vector>
 
 #include "host/engine/core/transform.h"
 #include "host/engine/math/rect.h"
 #include "host/engine/math/vector2.h"
 #include "host/engine/math/vector3.h"
+#include "host/engine/ui/interface_cast.h"
 
 namespace engine {
 
@@ -130,5 +132,12 @@ struct RectTransformUtility {
   static Vector2 WorldToScreenPoint(const Camera* camera, Vector3 worldPoint);
   static Vector2 PixelAdjustPoint(Vector2 point, const Transform* elementTransform, const class Canvas* canvas);
 };
+
+// The transform as a RectTransform, or null; the common case (exactly a RectTransform) is told
+// by its type alone.
+inline RectTransform* AsRectTransform(Transform* t) {
+  if (t && &typeid(*t) == &typeid(RectTransform)) return static_cast<RectTransform*>(t);
+  return InterfaceCast<RectTransform>(t);
+}
 
 }  // namespace engine

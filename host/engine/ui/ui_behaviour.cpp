@@ -1,6 +1,5 @@
 #include "host/engine/ui/ui_behaviour.h"
 
-#include <typeinfo>
 
 #include "host/engine/core/game_object.h"
 #include "host/engine/core/log.h"
@@ -13,10 +12,7 @@ namespace engine {
 UIBehaviour::UIBehaviour() { RegisterUiTypes(); }
 
 RectTransform* UIBehaviour::rectTransform() const {
-  Transform* t = transform();
-  // The common case, a transform that is exactly a RectTransform, is told by its type alone.
-  if (t && &typeid(*t) == &typeid(RectTransform)) return static_cast<RectTransform*>(t);
-  return InterfaceCast<RectTransform>(t);
+  return AsRectTransform(transform());
 }
 
 namespace detail {

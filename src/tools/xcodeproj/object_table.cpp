@@ -26,13 +26,6 @@ std::optional<std::string_view> TextAt(const RecordDictionary& d, const char* ke
   return std::nullopt;
 }
 
-std::string_view KindOf(const RecordDictionary& d) {
-  // The kind key is the first entry of every object the project file holds.
-  if (d.Count() && d.entries().front().first.view() == std::string_view(names::kKindKey))
-    if (const Text* t = AsText(d.entries().front().second)) return t->view();
-  auto t = TextAt(d, names::kKindKey);
-  return t ? *t : std::string_view();
-}
 
 std::string_view LastComponent(std::string_view path) {
   while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
@@ -56,6 +49,14 @@ inline uint64_t HashId(std::string_view s) {
 }
 
 }  // namespace
+
+std::string_view ObjectKindOf(const RecordDictionary& d) {
+  // The kind key is the first entry of every object the project file holds.
+  if (d.Count() && d.entries().front().first.view() == std::string_view(names::kKindKey))
+    if (const Text* t = AsText(d.entries().front().second)) return t->view();
+  auto t = TextAt(d, names::kKindKey);
+  return t ? *t : std::string_view();
+}
 
 namespace {
 
@@ -276,7 +277,7 @@ void XcodeObjectTable::BuildMaps() {
     }
     const RecordDictionary* d = DictOf(value);
     if (!d) continue;
-    std::string_view kind = KindOf(*d);
+    std::string_view kind = ObjectKindOf(*d);
     if (IsPhaseKind(kind) || IsGroupKind(kind)) {
       if (const Value* v = d->Find(IsPhaseKind(kind) ? names::kFilesKey : names::kChildrenKey))
         if (ListPtr l = AsList(*v)) contains(l, i, id);
@@ -357,7 +358,7 @@ std::optional<std::string_view> XcodeObjectTable::CommentAt(size_t position, int
     Debug::LogWarning("Xcode project: no comment for object " + std::string(id));
     return std::nullopt;
   }
-  const std::string_view kind = KindOf(*d);
+  const std::string_view kind = ObjectKindOf(*d);
   auto nameOrPath = [&]() -> std::optional<std::string_view> {
     if (auto n = TextAt(*d, names::kNameKey)) return n;
     if (auto p = TextAt(*d, names::kPathKey)) return LastComponent(*p);
@@ -393,7 +394,7 @@ std::optional<std::string_view> XcodeObjectTable::CommentAt(size_t position, int
   if (kind == names::kConfigurationListKind) {
     if (const uint32_t* owner = listOwners_.Get(id)) {
       const RecordDictionary* od = DictOf(objects_->entries()[*owner].second);
-      std::string_view ownerKind = od ? KindOf(*od) : std::string_view();
+      std::string_view ownerKind = od ? ObjectKindOf(*od) : std::string_view();
       std::optional<std::string_view> ownerName;
       if (ownerKind == names::kProjectKind)
         ownerName = ProjectName();
@@ -457,7 +458,7 @@ std::optional<std::string_view> XcodeObjectTable::ContainerCommentAt(size_t posi
   const uint32_t at = containerOf_[position];
   if (!at) return std::nullopt;
   const RecordDictionary* d = DictOf(objects_->entries()[at - 1].second);
-  if (!d || !IsPhaseKind(KindOf(*d))) return std::nullopt;
+  if (!d || !IsPhaseKind(ObjectKindOf(*d))) return std::nullopt;
   return CommentAt(at - 1, 0);
 }
 

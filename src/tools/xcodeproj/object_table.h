@@ -14,6 +14,9 @@
 
 namespace shell::xcodeproj {
 
+// The kind (isa) of an object of the project file, or empty when it has no kind text.
+std::string_view ObjectKindOf(const RecordDictionary& object);
+
 class XcodeObjectTable {
  public:
   // The root must hold the objects dictionary and the root object's identifier (a text).

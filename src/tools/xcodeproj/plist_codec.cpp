@@ -728,14 +728,8 @@ void XcodeProjectCodec::WriteValue(const Value& value, bool readable, int level,
 
 namespace {
 std::string_view ObjectKind(const Value& v) {
-  const RecordDictionary* d = nullptr;
-  if (auto p = std::get_if<DictPtr>(&v)) d = p->get();
-  if (!d) return {};
-  if (d->Count() && d->entries().front().first.view() == std::string_view(names::kKindKey))
-    if (const Text* t = AsText(d->entries().front().second)) return t->view();
-  if (const Value* k = d->Find(names::kKindKey))
-    if (const Text* t = AsText(*k)) return t->view();
-  return {};
+  const DictPtr* d = std::get_if<DictPtr>(&v);
+  return d && *d ? ObjectKindOf(**d) : std::string_view();
 }
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "host/engine/core/log.h"
 #include "host/engine/platform/application.h"
 #include "src/tools/xcodeproj/names.h"
+#include "src/tools/xcodeproj/object_table.h"
 #include "src/tools/xcodeproj/plist_codec.h"
 #include "src/tools/xcodeproj/project_mods.h"
 #include "src/tools/xcodeproj/text_files.h"
@@ -464,10 +465,7 @@ void XcodeProjectEditor::ApplyMod(const ProjectModSpec& spec) {
 }
 
 bool XcodeProjectEditor::ObjectsAlreadyInOrder() {
-  if (!objects_ || !projectRecord_ || buildFiles_ || otherPhasesB_ || fileReferences_ || linkPhases_ || groups_ ||
-      otherRecordsA_ || resourcePhases_ || otherPhasesA_ || compilePhases_ || buildConfigurations_ || otherRecordsB_ ||
-      otherObjects_)
-    return false;
+  if (!objects_ || !projectRecord_ || !NoViewTaken()) return false;
   // The order the rebuild makes: by kind name (the project's own run before other objects of its
   // kind), then by identifier. Anything a rebuild would change or refuse is left to it.
   std::string_view lastKind, lastId;
@@ -478,17 +476,14 @@ bool XcodeProjectEditor::ObjectsAlreadyInOrder() {
     const auto& [id, value] = entries[i];
     const DictPtr* dict = std::get_if<DictPtr>(&value);
     if (!dict || !*dict || !IsObjectIdentifier(id.view())) return false;
-    const Value* kindValue = (*dict)->Count() && (*dict)->entries().front().first.view() == std::string_view(names::kKindKey)
-                                 ? &(*dict)->entries().front().second
-                                 : (*dict)->Find(names::kKindKey);
-    const Text* kindText = kindValue ? AsText(*kindValue) : nullptr;
-    if (!kindText) return false;
+    const std::string_view kindText = ObjectKindOf(**dict);
+    if (kindText.empty()) return false;
     const bool root = id == rootObjectId_;
     if (root) {
-      if (*kindText != names::kProjectKind) return false;
+      if (kindText != names::kProjectKind) return false;
       rootAt = static_cast<long>(i);
     }
-    const std::string_view kind = root ? std::string_view(names::kPlainDictionarySection) : kindText->view();
+    const std::string_view kind = root ? std::string_view(names::kPlainDictionarySection) : kindText;
     if (i) {
       const int order = kind.compare(lastKind);
       if (order < 0) return false;
@@ -586,9 +581,7 @@ void XcodeProjectEditor::RebuildObjects() {
 }
 
 bool XcodeProjectEditor::TakeViewsInOneWalk() {
-  if (!objects_ || buildFiles_ || otherPhasesB_ || fileReferences_ || linkPhases_ || groups_ || otherRecordsA_ ||
-      resourcePhases_ || otherPhasesA_ || compilePhases_ || buildConfigurations_ || otherRecordsB_ || otherObjects_)
-    return false;
+  if (!objects_ || !NoViewTaken()) return false;
   // The kinds in the order of the views below; the last list holds the others.
   static const char* const kKinds[] = {
       BuildFileRecord::kKindName,     OtherPhaseRecordB::kKindName,  FileReferenceRecord::kKindName,

@@ -204,6 +204,12 @@ class XcodeProjectEditor {
   // dictionaries (a file just read) when none is made yet; false when it leaves them to the
   // views one by one.
   bool TakeViewsInOneWalk();
+  // Whether no view of the objects (and no list of the unmodelled ones) is made yet.
+  bool NoViewTaken() const {
+    return !buildFiles_ && !otherPhasesB_ && !fileReferences_ && !linkPhases_ && !groups_ && !otherRecordsA_ &&
+           !resourcePhases_ && !otherPhasesA_ && !compilePhases_ && !buildConfigurations_ && !otherRecordsB_ &&
+           !otherObjects_;
+  }
   // The root dictionary that Save writes (rebuilds the objects first).
   DictPtr BuildSaveDictionary();
   // Encodes the project; raises XcodeProjectError when it cannot be encoded.
