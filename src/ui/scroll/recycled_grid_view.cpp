@@ -608,8 +608,7 @@ void RecycledGridView::Update() {
     requestingIndex_ = RepeatedErrorLog::kNoItem;
     return;
   }
-  if (errorLog_.Following())
-    errorLog_.FrameWithoutError(std::string(scroll_names::kRecycledGridViewType) + " (" + name() + ")");
+  errorLog_.FrameWithoutError(scroll_names::kRecycledGridViewType, name());
 }
 
 void RecycledGridView::Tick() {

@@ -285,15 +285,15 @@ void RecycledListView::PruneDestroyedItems() {
 void RecycledListView::Update() {
   if (!initialized_) return;
   requestingIndex_ = RepeatedErrorLog::kNoItem;
-  auto name = [this] { return std::string(scroll_names::kRecycledListViewType) + " (" + this->name() + ")"; };
   try {
     Tick();
   } catch (const std::exception& e) {
-    errorLog_.Caught(e, requestingIndex_, name(), "at " + std::string(scroll_names::kRecycledListViewType) + ".Update (" + this->name() + ")");
+    const std::string type = scroll_names::kRecycledListViewType;
+    errorLog_.Caught(e, requestingIndex_, type + " (" + name() + ")", "at " + type + ".Update (" + name() + ")");
     requestingIndex_ = RepeatedErrorLog::kNoItem;
     return;
   }
-  if (errorLog_.Following()) errorLog_.FrameWithoutError(name());
+  errorLog_.FrameWithoutError(scroll_names::kRecycledListViewType, name());
 }
 
 void RecycledListView::Tick() {

@@ -33,9 +33,9 @@ void RepeatedErrorLog::Caught(const std::exception& e, int item, const std::stri
   engine::Debug::LogException(e.what(), stack);
 }
 
-void RepeatedErrorLog::FrameWithoutError(const std::string& viewName) {
+void RepeatedErrorLog::FrameWithoutError(std::string_view type, const std::string& name) {
   if (!active_) return;
-  FlushRepeats(viewName, true);
+  FlushRepeats(std::string(type) + " (" + name + ")", true);
   active_ = false;
   text_.clear();
   item_ = kNoItem;

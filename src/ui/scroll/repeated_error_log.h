@@ -14,6 +14,7 @@
 #include <exception>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace shell {
 
@@ -25,11 +26,9 @@ class RepeatedErrorLog {
   // An error the frame of `viewName` raised for `item`; `where` ends the logged stack (as the
   // engine's "at Type.Update (name)").
   void Caught(const std::exception& e, int item, const std::string& viewName, const std::string& where);
-  // A frame of the view that raised nothing.
-  void FrameWithoutError(const std::string& viewName);
-  // Whether an error is being followed (FrameWithoutError has something to close); a frame
-  // without error needs the view's name only then.
-  bool Following() const { return active_; }
+  // A frame of the view `type (name)` that raised nothing (the view's name is built only when an
+  // error is being followed).
+  void FrameWithoutError(std::string_view type, const std::string& name);
   // Repeats counted since the last line.
   int PendingRepeats() const { return repeats_; }
 
