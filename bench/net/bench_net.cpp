@@ -427,21 +427,16 @@ BENCHMARK(BM_TcpToLua)->Arg(64)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRe
 
 // --- paired measures ---------------------------------------------------------------------------
 
-using bench::Median;
-
-using Pair = bench::PairedFigures;
-
 // Alternates the two sides; each returns its time per item in ns (negative: failed).
-Pair Paired(int rounds, const std::function<double()>& ours, const std::function<double()>& reference) {
-  std::vector<double> a, b, r;
+bench::PairedFigures Paired(int rounds, const std::function<double()>& ours, const std::function<double()>& reference) {
+  std::vector<double> a, b;
   for (int i = 0; i < rounds; ++i) {
     const double x = ours(), y = reference();
     if (x <= 0 || y <= 0) return {-1, -1, -1};
     a.push_back(x);
     b.push_back(y);
-    r.push_back(x / y);
   }
-  return {Median(a), Median(b), Median(r)};
+  return {bench::Median(a), bench::Median(b), bench::MedianRatio(a, b)};
 }
 
 double NanosPer(Clock::time_point t0, std::size_t items) {
@@ -449,7 +444,7 @@ double NanosPer(Clock::time_point t0, std::size_t items) {
 }
 
 // TCP frames of `body` bytes to the Lua handler: the whole road against the raw loop.
-Pair TcpToLua(std::size_t body) {
+bench::PairedFigures TcpToLua(std::size_t body) {
   std::size_t frames = 0;
   const Bytes blob = MakeBlob(body, kBlobBytes, &frames);
   LuaWorld world;
@@ -458,7 +453,7 @@ Pair TcpToLua(std::size_t body) {
   world.PushHandler();
   BareReader raw(rawSender.port(), world.L());
   if (!rawSender.Accept()) return {-1, -1, -1};
-  Pair p = Paired(
+  bench::PairedFigures p = Paired(
       15,
       [&] {
         world.ResetCount();
@@ -482,7 +477,7 @@ Pair TcpToLua(std::size_t body) {
 
 // Queued 64-byte events to the Lua handler: the network service's drain against a raw C API loop
 // over the same bodies.
-Pair DrainToLua() {
+bench::PairedFigures DrainToLua() {
   constexpr std::size_t kEvents = 50000;
   LuaWorld world;
   std::vector<Bytes> bodies;
@@ -492,7 +487,7 @@ Pair DrainToLua() {
   }
   world.PushHandler();
   const int handler = lua_gettop(world.L());
-  Pair p = Paired(
+  bench::PairedFigures p = Paired(
       15,
       [&] {
         world.ResetCount();
@@ -598,9 +593,9 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
-  const Pair tcp64 = TcpToLua(64);
-  const Pair tcp4k = TcpToLua(4096);
-  const Pair drain = DrainToLua();
+  const bench::PairedFigures tcp64 = TcpToLua(64);
+  const bench::PairedFigures tcp4k = TcpToLua(4096);
+  const bench::PairedFigures drain = DrainToLua();
   const Flood flood = FloodOfEmptyFrames();
   const double large = PeakOfOneLargeFrame();
   constexpr double kMiB = 1024.0 * 1024.0;

@@ -367,7 +367,8 @@ inline std::vector<std::vector<double>> Rounds(std::vector<Scroller*> scrollers,
   return t;
 }
 
-inline double MedianRatio(const std::vector<std::vector<double>>& t, size_t a, size_t b) {
+// The median over the rounds of measure a's time over measure b's.
+inline double RoundsRatio(const std::vector<std::vector<double>>& t, size_t a, size_t b) {
   std::vector<double> r;
   for (const auto& round : t) r.push_back(round[a] / round[b]);
   return Median(r);
@@ -408,12 +409,12 @@ inline void RunKind(const Kind& kind) {
       for (int k = 1; k < 3; ++k)
         bench::ResultLine(kind.name + " frame, " + where[phase] + ", " + (k == 1 ? "100k " : "1M ") + u,
                           MedianOf(t, static_cast<size_t>(k)) * 1e6, "1k " + u, MedianOf(t, 0) * 1e6, "us", 1.2,
-                          MedianRatio(t, static_cast<size_t>(k), 0));
+                          RoundsRatio(t, static_cast<size_t>(k), 0));
       if (phase == 0) {
         for (size_t r = 0; r < kind.references.size(); ++r) {
           const Reference& ref = kind.references[r];
           bench::ResultLine(kind.name + " frame, 1k " + u + ", " + ref.measure, MedianOf(t, 0) * 1e6, ref.what,
-                            MedianOf(t, 3 + r) * 1e6, "us", ref.goal, MedianRatio(t, 0, 3 + r));
+                            MedianOf(t, 3 + r) * 1e6, "us", ref.goal, RoundsRatio(t, 0, 3 + r));
         }
         int made = 0;
         for (int k = 0; k < 3; ++k) made += views[static_cast<size_t>(k)]->Created() - created[k];
