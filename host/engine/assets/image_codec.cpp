@@ -76,6 +76,14 @@ const char* PngDataProblem(std::string_view bytes) {
   bool header = false, raw = false, overflow = false, ended = false, broken = false;
   z_stream z{};
   bool open = false;
+  // The stream is closed on every way out (a chunk cut short after the first one opened it too).
+  struct Closer {
+    z_stream& z;
+    bool& open;
+    ~Closer() {
+      if (open) inflateEnd(&z);
+    }
+  } closer{z, open};
   unsigned char scratch[16384];
   for (std::size_t at = 8; at + 8 <= size && !overflow && !ended;) {
     const std::uint32_t length = Be32(p + at);
@@ -118,7 +126,6 @@ const char* PngDataProblem(std::string_view bytes) {
     }
     at += 12 + std::size_t{length};
   }
-  if (open) inflateEnd(&z);
   if (overflow) return "the PNG holds more data than its image";
   if (broken) return "the PNG's image data does not inflate";
   return nullptr;

@@ -135,6 +135,10 @@ TEST(ImageCodecTest, MalformedAndOversizedImagesAreRefused) {
       {"one byte too many", Png(3, 3, 8, 0, true, Raw(3, 3, 8, true) + '\0'), tooMuchData},
       {"a data chunk declaring 1 GiB", Png(1, 1, 8, 0, false, Raw(1, 1, 8, false)).replace(33, 4, std::string("\x40\0\0\0", 4)),
        "image decode failed: the PNG's image data is cut short"},
+      {"a data chunk cut short after one that began the stream",
+       Png(1, 1, 8, 0, false, Raw(1, 1, 8, false)).substr(0, 33) + std::string("\0\0\0\x02IDAT\x78\x01\0\0\0\0", 14) +
+           std::string("\x40\0\0\0IDAT", 8),
+       "image decode failed: the PNG's image data is cut short"},
       {"an empty first data chunk", Png(1, 1, 8, 0, false, Raw(1, 1, 8, false)).insert(33, std::string("\0\0\0\0IDAT\x35\xaf\x06\x1e", 12)),
        "image decode failed: the PNG's first image data chunk is empty"},
       {"data that does not inflate", Png(1, 1, 8, 0, false, "").replace(41, 2, "\xFF\xFF"), "image decode failed"},
