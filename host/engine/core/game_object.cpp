@@ -159,6 +159,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     ObjectAccess::Children(old).clear();
     for (Transform* child : ObjectAccess::Children(t)) ObjectAccess::Parent(child) = t;
     ObjectAccess::Parent(old) = nullptr;
+    ObjectAccess::NoteHierarchyChange();
     transform_ = t;
     std::unique_ptr<Component> oldOwned = std::move(components_[0]);
     components_[0] = std::move(component);
@@ -441,6 +442,7 @@ void DestroyGameObjectNow(GameObject* go) {
     auto& siblings = ObjectAccess::Children(p);
     siblings.erase(std::remove(siblings.begin(), siblings.end(), t), siblings.end());
     ObjectAccess::Parent(t) = nullptr;
+    ObjectAccess::NoteHierarchyChange();
     if (!p->destroyed() && !ObjectAccess::Dying(p)) ObjectAccess::ChildrenChanged(p);
   } else {
     RemoveRoot(go);

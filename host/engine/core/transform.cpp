@@ -62,6 +62,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     detail::RemoveRoot(go);
   }
   parent_ = parent;
+  ++hierarchyEpoch_;
   if (parent) {
     parent->children_.push_back(this);
   } else {

@@ -92,6 +92,9 @@ class Transform : public Component {
   // Counts the changes of any transform's placement or parent (and of any rect's layout, see
   // RectTransform): while it reads the same, nothing was moved, resized or re-parented.
   static std::uint64_t PlacementEpoch() { return placementEpoch_; }
+  // Counts the changes of any transform's parent (a re-parenting, a transform replaced on its
+  // game object): while it reads the same, every transform has the parent it had.
+  static std::uint64_t HierarchyEpoch() { return hierarchyEpoch_; }
 
  protected:
   // Hooks for derived transforms, called after the change is made.
@@ -118,6 +121,7 @@ class Transform : public Component {
   Vector3 localScale_{1, 1, 1};
   bool hasChanged_ = true;
   static inline std::uint64_t placementEpoch_ = 0;
+  static inline std::uint64_t hierarchyEpoch_ = 0;
 };
 
 }  // namespace engine

@@ -125,7 +125,9 @@ struct ObjectAccess {
   static void SetActiveSelfRaw(GameObject* go, bool v) { go->activeSelf_ = v; }
   static void SetTransform(GameObject* go, Transform* t) { go->transform_ = t; }
   static void SetOwner(Component* c, GameObject* go) { c->gameObject_ = go; }
+  // Whoever writes a parent through Parent() tells of it once done (see HierarchyEpoch).
   static Transform*& Parent(Transform* t) { return t->parent_; }
+  static void NoteHierarchyChange() { ++Transform::hierarchyEpoch_; }
   static std::vector<Transform*>& Children(Transform* t) { return t->children_; }
   static void ParentChanged(Transform* t) { t->OnTransformParentChanged(); }
   static void ChildrenChanged(Transform* t) { t->OnTransformChildrenChanged(); }

@@ -26,7 +26,14 @@ Vector2 RectTransform::ParentSize() const {
   return p ? p->rect().size() : Vector2();
 }
 
-Rect RectTransform::rect() const { return RectFor(ParentSize()); }
+Rect RectTransform::rect() const {
+  const std::uint64_t epoch = LayoutEpoch();
+  if (cachedEpoch_ != epoch) {
+    cachedRect_ = RectFor(ParentSize());
+    cachedEpoch_ = epoch;
+  }
+  return cachedRect_;
+}
 
 Rect RectTransform::RectFor(Vector2 parentSize) const {
   Vector2 size = (anchorMax_ - anchorMin_) * parentSize + sizeDelta_;
@@ -245,18 +252,19 @@ void RectTransform::OnTransformParentChanged() {
 
 void RectTransform::CopyPlacementFrom(const Transform& other) {
   Transform::CopyPlacementFrom(other);
-  ++layoutEpoch_;
   if (auto* o = dynamic_cast<const RectTransform*>(&other)) {
     anchorMin_ = o->anchorMin_;
     anchorMax_ = o->anchorMax_;
     pivot_ = o->pivot_;
     anchoredPosition_ = o->anchoredPosition_;
     sizeDelta_ = o->sizeDelta_;
+    ++layoutEpoch_;
     // The anchored layout is what a copy keeps: the next re-parenting keeps it too, and
     // children already attached follow this rect.
     lastLocal_ = localPosition();
     Apply();
   } else {
+    ++layoutEpoch_;
     OnLocalPlacementChanged();
   }
 }

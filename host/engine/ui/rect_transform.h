@@ -75,7 +75,7 @@ class RectTransform : public Transform {
 
   // Counts the changes of any rect's layout (anchors, pivot, size delta, parent): while it reads
   // the same, every rect() gives what it gave (a rect's size depends on its parent's).
-  static std::uint64_t LayoutEpoch() { return layoutEpoch_; }
+  static std::uint64_t LayoutEpoch() { return layoutEpoch_ + HierarchyEpoch(); }
 
   // Registered listeners hear about changes of this rect's size or position in its parent
   // (after the change). Returns an id for RemoveRectChangedListener.
@@ -109,6 +109,10 @@ class RectTransform : public Transform {
   // whether a listener re-applied or moved it meanwhile.
   unsigned applyCount_ = 0;
   Rect lastRect_;
+  // rect() as of the layout epoch beside it: a rect's size hangs on every rect above it, so
+  // reading it afresh walks up to the root.
+  mutable Rect cachedRect_;
+  mutable std::uint64_t cachedEpoch_ = ~std::uint64_t{0};
   Vector3 lastLocal_{0, 0, 0};
   std::vector<std::pair<int, std::function<void(RectTransform*)>>> listeners_;
   int nextListener_ = 0;

@@ -211,5 +211,39 @@ TEST_F(RectTransformTest, ClonesAndReparenting) {
   EXPECT_NEAR(c[1].x, rt->position().x, 1e-3);  // pivot at the top-left corner
 }
 
+// A rect's size hangs on every rect above it: a rect read once reads afresh after any change
+// above it (a resize, a re-parenting, a transform replaced on its game object).
+TEST_F(RectTransformTest, RectsFollowChangesAboveThem) {
+  auto stretch = [](RectTransform* rt) {
+    rt->setAnchorMin({0, 0});
+    rt->setAnchorMax({1, 1});
+    rt->setSizeDelta({-10, -10});
+  };
+  RectTransform* root = Rect("root", nullptr, {200, 100});
+  RectTransform* middle = Rect("middle", root);
+  stretch(middle);
+  RectTransform* leaf = Rect("leaf", middle);
+  stretch(leaf);
+  EXPECT_EQ(leaf->rect().size(), Vector2(180, 80));
+
+  root->setSizeDelta({300, 150});
+  EXPECT_EQ(leaf->rect().size(), Vector2(280, 130));
+
+  RectTransform* other = Rect("other", nullptr, {60, 40});
+  middle->SetParent(other, false);
+  EXPECT_EQ(leaf->rect().size(), Vector2(40, 20));
+
+  // Under a plain transform a rect has no parent size; a rect put in its place gives it one.
+  GameObject* plain = GameObject::Create("plain");
+  middle->SetParent(plain->transform(), false);
+  EXPECT_EQ(leaf->rect().size(), Vector2(-20, -20));
+  auto* made = plain->AddComponent<RectTransform>();
+  ASSERT_EQ(plain->transform(), made);
+  EXPECT_EQ(made->rect().size(), Vector2(100, 100));
+  EXPECT_EQ(leaf->rect().size(), Vector2(80, 80));
+  made->setSizeDelta({50, 50});
+  EXPECT_EQ(leaf->rect().size(), Vector2(30, 30));
+}
+
 }  // namespace
 }  // namespace engine::testing
