@@ -182,6 +182,13 @@ class CornerMapper {
 
     // Brings the chain of t up to date; true when any world matrix was recomputed.
     bool Update(const Transform* t) {
+      // Nothing was moved or re-parented since the chain was last brought up to date for t.
+      const std::uint64_t placement = Transform::PlacementEpoch(), hierarchy = Transform::HierarchyEpoch();
+      if (!links_.empty() && links_.front().transform == t && placement == placementEpoch_ &&
+          hierarchy == hierarchyEpoch_)
+        return false;
+      placementEpoch_ = placement;
+      hierarchyEpoch_ = hierarchy;
       // links_[0] is t, the last link the root. `from`: the link nearest the root whose
       // placement differs (its world matrix and those below it are recomputed).
       size_t i = 0;
@@ -232,6 +239,9 @@ class CornerMapper {
 
     static constexpr size_t kNone = static_cast<size_t>(-1);
     std::vector<Link> links_;
+    // The epochs as of the last Update.
+    std::uint64_t placementEpoch_ = 0;
+    std::uint64_t hierarchyEpoch_ = 0;
     Matrix4x4 inverse_;
     bool inverseValid_ = false;
     bool inversePlain_ = false;
