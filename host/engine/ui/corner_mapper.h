@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "host/engine/core/transform.h"
@@ -57,6 +58,16 @@ class CornerMapper {
       Read(previous && previous->parent_ == parent && previous->layoutEpoch_ == RectTransform::LayoutEpoch()
                ? &previous->parentSize_
                : nullptr);
+    }
+    // The batch kept in `slot` for that parent and view: made, or made again when it is not
+    // current.
+    static const Children& Keep(std::optional<Children>& slot, CornerMapper& mapper, const RectTransform* parent,
+                                const Transform* view) {
+      if (!slot)
+        slot.emplace(mapper, parent, view);
+      else if (!slot->Current(parent, view))
+        slot->Remake(parent, view);
+      return *slot;
     }
     // Makes this batch again for that parent and view (as a new one with this as `previous`).
     void Remake(const RectTransform* parent, const Transform* view) {

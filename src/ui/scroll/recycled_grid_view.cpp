@@ -290,25 +290,10 @@ void RecycledGridView::ContentLimits(float& maxX, float& maxY) const {
   maxX = maxY = 0;
   engine::RectTransform* c = content_.get();
   if (!c) return;
-  const Rects& r = ReadRects();
-  maxX = std::max(r.content.width - r.view.x, 0.0f);
-  maxY = std::max(r.content.height - r.view.y, 0.0f);
-}
-
-const RecycledGridView::Rects& RecycledGridView::ReadRects() const {
-  // A rect stays as it was while no rect's layout changed.
-  const engine::RectTransform* c = content_.get();
-  const engine::RectTransform* v = viewport_.get();
-  if (!(rects_.valid && rects_.contentOf == c && rects_.viewOf == v &&
-        rects_.layout == engine::RectTransform::LayoutEpoch())) {
-    rects_.content = c ? c->rect() : engine::Rect();
-    rects_.view = v ? v->rect().size() : engine::Vector2();
-    rects_.contentOf = c;
-    rects_.viewOf = v;
-    rects_.layout = engine::RectTransform::LayoutEpoch();
-    rects_.valid = true;
-  }
-  return rects_;
+  const engine::Rect content = c->rect();
+  const engine::Vector2 view = ViewSize();
+  maxX = std::max(content.width - view.x, 0.0f);
+  maxY = std::max(content.height - view.y, 0.0f);
 }
 
 engine::Vector2 RecycledGridView::ClampPosition(engine::Vector2 p) const {
@@ -347,17 +332,14 @@ bool RecycledGridView::CanContentMove() const {
   return false;
 }
 
-engine::Vector2 RecycledGridView::ViewSize() const { return ReadRects().view; }
-
-float RecycledGridView::ViewWidth() const {
+engine::Vector2 RecycledGridView::ViewSize() const {
   engine::RectTransform* v = viewport_.get();
-  return v ? v->rect().width : 0.0f;
+  return v ? v->rect().size() : engine::Vector2();
 }
 
-float RecycledGridView::ViewHeight() const {
-  engine::RectTransform* v = viewport_.get();
-  return v ? v->rect().height : 0.0f;
-}
+float RecycledGridView::ViewWidth() const { return ViewSize().x; }
+
+float RecycledGridView::ViewHeight() const { return ViewSize().y; }
 
 void RecycledGridView::AfterLayoutChange() {
   if (!shownGroups_.empty()) RecycleAllGroups();

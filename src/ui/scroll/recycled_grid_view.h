@@ -28,7 +28,6 @@
 // changes, and once the content is at rest glides that cell's item snap point onto the viewport's
 // (smooth damp); SnapToCell forces a glide to a shown cell.
 
-#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -236,16 +235,6 @@ class RecycledGridView : public engine::MonoBehaviour,
   void ContentLimits(float& maxX, float& maxY) const;
   // The viewport's rect size (none without a viewport).
   engine::Vector2 ViewSize() const;
-  // The content's rect and the viewport's size, read again once any rect's layout changed.
-  struct Rects {
-    engine::Rect content;
-    engine::Vector2 view;
-    const engine::RectTransform* contentOf = nullptr;
-    const engine::RectTransform* viewOf = nullptr;
-    std::uint64_t layout = 0;
-    bool valid = false;
-  };
-  const Rects& ReadRects() const;
 
   std::map<std::string, RecycledGridItemPool*, std::less<>> pools_;
   std::vector<std::unique_ptr<RecycledGridItemPool>> poolList_;
@@ -271,7 +260,6 @@ class RecycledGridView : public engine::MonoBehaviour,
   RepeatedErrorLog errorLog_;
   int requestingIndex_ = RepeatedErrorLog::kNoItem;
   GridVisibleRange range_;
-  mutable Rects rects_;
   GridCellIndex nearestCell_{0, 0};
   engine::Ref<ScrollItemEventListener> verticalBarListener_;
   engine::Ref<ScrollItemEventListener> horizontalBarListener_;

@@ -101,13 +101,7 @@ void RecycledListView::ItemEdges(const engine::CornerMapper::Children& edges, Re
 }
 
 const engine::CornerMapper::Children& RecycledListView::ContentBatch() {
-  engine::RectTransform* content = content_.get();
-  engine::RectTransform* view = viewport_.get();
-  if (!batch_)
-    batch_.emplace(cornerMapper_, content, view);
-  else if (!batch_->Current(content, view))
-    batch_->Remake(content, view);
-  return *batch_;
+  return engine::CornerMapper::Children::Keep(batch_, cornerMapper_, content_.get(), viewport_.get());
 }
 
 void RecycledListView::EdgesOf(const engine::Vector3 corners[4], float& lead, float& trail) const {
@@ -561,21 +555,9 @@ float RecycledListView::GetContentLength() const {
   return length;
 }
 
-engine::Vector2 RecycledListView::ContentSize() const {
-  engine::RectTransform* content = content_.get();
-  if (!content) return engine::Vector2();
-  const std::uint64_t layout = engine::RectTransform::LayoutEpoch();
-  if (content != contentSizeOf_ || layout != contentSizeLayout_) {
-    contentSize_ = content->rect().size();
-    contentSizeOf_ = content;
-    contentSizeLayout_ = layout;
-  }
-  return contentSize_;
-}
-
 float RecycledListView::LengthOf(RecycledListItem* item) const {
   engine::RectTransform* content = content_.get();
-  return content ? item->ItemSize(content, ContentSize()) : item->ItemSize();
+  return content ? item->ItemSize(content, content->rect().size()) : item->ItemSize();
 }
 
 void RecycledListView::UpdateContentSize() {
@@ -583,7 +565,7 @@ void RecycledListView::UpdateContentSize() {
   if (!content) return;
   float length = GetContentLength();
   const int a = Axis();
-  if (ContentSize()[a] != length)
+  if (content->rect().size()[a] != length)
     content->SetSizeWithCurrentAnchors(isVertical_ ? engine::RectTransform::Axis::Vertical
                                                    : engine::RectTransform::Axis::Horizontal,
                                        length);

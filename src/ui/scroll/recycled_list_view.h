@@ -32,7 +32,6 @@
 // target is not shown yet, and keeps its target until it arrives.
 
 #include <any>
-#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -273,9 +272,7 @@ class RecycledListView : public engine::MonoBehaviour,
   // The batch of the content's children, made again once anything moved (content and viewport
   // must be there).
   const engine::CornerMapper::Children& ContentBatch();
-  // The content's rect size, read again only after a rect's layout changed (its parent's
-  // included); and an item's length through it (ask again after anything that may run other code).
-  engine::Vector2 ContentSize() const;
+  // An item's length along the list's axis (ask again after anything that may run other code).
   float LengthOf(RecycledListItem* item) const;
   void ViewEdges(float& lead, float& trail) const;
   // How far the content is scrolled from its start (negative past the start).
@@ -296,9 +293,6 @@ class RecycledListView : public engine::MonoBehaviour,
   mutable engine::CornerMapper cornerMapper_;
   // The content's children's corners in the viewport, kept while no transform moves.
   std::optional<engine::CornerMapper::Children> batch_;
-  mutable engine::Vector2 contentSize_;
-  mutable const engine::RectTransform* contentSizeOf_ = nullptr;
-  mutable std::uint64_t contentSizeLayout_ = 0;
   int readyMin_ = 0;
   int readyMax_ = 0;
   bool checkBeforeFirst_ = true;

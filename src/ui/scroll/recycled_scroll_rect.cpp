@@ -253,32 +253,21 @@ engine::Scrollbar* RecycledScrollRect::ScrollbarOfAxis() const {
   return Horizontal() ? sr->horizontalScrollbar() : sr->verticalScrollbar();
 }
 
-// A rect's size follows from its own layout and its parents': while no rect's layout changed
-// (RectTransform::LayoutEpoch), the lengths read last still hold. The list asks for them several
-// times a frame.
-float RecycledScrollRect::RectLength(const engine::RectTransform* rect, LengthCache& cache) const {
-  const std::uint64_t epoch = engine::RectTransform::LayoutEpoch();
-  const bool horizontal = Horizontal();
-  if (cache.rect != rect || cache.epoch != epoch || cache.horizontal != horizontal) {
-    engine::Rect r = rect->rect();
-    cache.rect = rect;
-    cache.epoch = epoch;
-    cache.horizontal = horizontal;
-    cache.length = horizontal ? r.width : r.height;
-  }
-  return cache.length;
+float RecycledScrollRect::RectLength(const engine::RectTransform* rect) const {
+  const engine::Rect r = rect->rect();
+  return Horizontal() ? r.width : r.height;
 }
 
 float RecycledScrollRect::ViewportSize() const {
   engine::RectTransform* v = viewport_.get();
   if (!v) return 0;
-  return RectLength(v, viewportLength_);
+  return RectLength(v);
 }
 
 float RecycledScrollRect::ScrollSize() const {
   engine::RectTransform* c = content_.get();
   if (!c || !viewport_) return 0;
-  return std::max(RectLength(c, contentLength_) - ViewportSize(), 0.0f);
+  return std::max(RectLength(c) - ViewportSize(), 0.0f);
 }
 
 float RecycledScrollRect::NormalizedScrollPosition() const {

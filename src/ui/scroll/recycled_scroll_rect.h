@@ -38,7 +38,6 @@
 // placed by its anchors (not by a local position of 0, which misplaces it across the axis when
 // the viewport's pivot is not centred).
 
-#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -271,14 +270,8 @@ class RecycledScrollRect : public engine::MonoBehaviour,
   void ApplyScrollbarVisibility();
   bool ScrollbarShouldShow() const;
   void DropDestroyedCells();
-  struct LengthCache {
-    const engine::RectTransform* rect = nullptr;
-    std::uint64_t epoch = 0;
-    bool horizontal = false;
-    float length = 0;
-  };
   // The rect's length along the list's axis.
-  float RectLength(const engine::RectTransform* rect, LengthCache& cache) const;
+  float RectLength(const engine::RectTransform* rect) const;
   void DestroyCells(GrowList<engine::Ref<RecycledCell>>& cells);
 
   // Scroll-to and snapping (recycled_scroll_rect_scroll_to.cpp).
@@ -313,7 +306,6 @@ class RecycledScrollRect : public engine::MonoBehaviour,
   int loopStartCellIndex_ = 0, loopEndCellIndex_ = 0;
   float loopStartPosition_ = 0, loopEndPosition_ = 0, loopLowTrigger_ = 0, loopHighTrigger_ = 0;
   float lastViewportSize_ = 0;
-  mutable LengthCache viewportLength_, contentLength_;
   bool lastLoop_ = false;
   ScrollbarMode lastScrollbarMode_ = ScrollbarMode::WhenScrollable;
 

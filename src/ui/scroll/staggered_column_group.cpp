@@ -134,13 +134,7 @@ void StaggeredColumnGroup::Init(StaggeredGridView* view, int itemCount, int grou
 }
 
 void StaggeredColumnGroup::RefreshViewport() {
-  engine::RectTransform* v = viewport_.get();
-  if (!v) return;
-  const std::uint64_t layout = engine::RectTransform::LayoutEpoch();
-  if (v == viewportCornersOf_ && layout == viewportCornersLayout_) return;
-  v->GetLocalCorners(viewportCorners_);
-  viewportCornersOf_ = v;
-  viewportCornersLayout_ = layout;
+  if (engine::RectTransform* v = viewport_.get()) v->GetLocalCorners(viewportCorners_);
 }
 
 float StaggeredColumnGroup::ViewLength() const { return isVertical_ ? ViewHeight() : ViewWidth(); }

@@ -154,15 +154,11 @@ class StaggeredColumnGroup {
   // Item edges without recomputing the matrices that did not change.
   engine::CornerMapper cornerMapper_;
   engine::Vector3 viewportCorners_[4];
-  // The viewport and the rects' layout count the corners were read for: they depend only on the
-  // rects of the viewport and of those above it, as they were while that count reads the same.
-  const engine::RectTransform* viewportCornersOf_ = nullptr;
   // The last back edge measured, of which item, and the placement count it was measured at: the
   // edge is in the viewport's space, which only a transform's move, resize or re-parenting changes.
   const StaggeredGridItem* lastBackOf_ = nullptr;
   float lastBackValue_ = 0;
   std::uint64_t lastBackPlacement_ = 0;
-  std::uint64_t viewportCornersLayout_ = 0;
   int readyMin_ = 0;
   int readyMax_ = 0;
   bool checkBeforeFirst_ = true;

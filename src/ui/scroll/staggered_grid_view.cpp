@@ -248,22 +248,14 @@ void StaggeredGridView::AssignSkippedItems(float recycleFront) {
 const StaggeredGridItem::KnownParent* StaggeredGridView::KnownContent() {
   engine::RectTransform* content = content_.get();
   if (!content) return nullptr;
-  const std::uint64_t layout = engine::RectTransform::LayoutEpoch();
-  if (knownContent_.parent != content || layout != contentSizeLayout_) {
-    knownContent_ = {content, content->rect().size()};
-    contentSizeLayout_ = layout;
-  }
+  knownContent_ = {content, content->rect().size()};
   return &knownContent_;
 }
 
 const engine::CornerMapper::Children* StaggeredGridView::ContentBatch(const engine::RectTransform* content,
                                                                       const engine::Transform* viewport) {
   if (!content || !viewport) return nullptr;
-  if (!batch_)
-    batch_.emplace(batchMapper_, content, viewport);
-  else if (!batch_->Current(content, viewport))
-    batch_->Remake(content, viewport);
-  return &*batch_;
+  return &engine::CornerMapper::Children::Keep(batch_, batchMapper_, content, viewport);
 }
 
 int StaggeredGridView::FindShortestGroup() {

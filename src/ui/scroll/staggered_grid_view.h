@@ -24,7 +24,6 @@
 // pooled already is refused with an error line). Problems are reported as error lines in the
 // engine's log and the view carries on.
 
-#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -116,12 +115,11 @@ class StaggeredGridView : public engine::MonoBehaviour,
   void Refresh();
   void RefillGroups(float recycleFront, float recycleBack, float createFront, float createBack);
   int FindShortestGroup();
+  // The content as the items' known parent with its size as of now (none without a content).
+  // Ask again after anything that may have run other code.
+  const StaggeredGridItem::KnownParent* KnownContent();
   // The corners of the content's children in the viewport (see CornerMapper::Children), kept
   // while no transform moves; null without either.
-  // The content as the items' known parent (none without a content): its size is read again only
-  // after a rect's layout changed (its parent's included). Ask again after anything that may
-  // have run other code.
-  const StaggeredGridItem::KnownParent* KnownContent();
   const engine::CornerMapper::Children* ContentBatch(const engine::RectTransform* content,
                                                      const engine::Transform* viewport);
   // A length (size plus padding) a lane measured; their mean stands for the items that are
@@ -182,9 +180,8 @@ class StaggeredGridView : public engine::MonoBehaviour,
   engine::Vector3 viewportCorners_[4];
   engine::CornerMapper batchMapper_;
   std::optional<engine::CornerMapper::Children> batch_;
-  // The content with its rect size, and the rects' layout count that size was read at.
+  // The content with its rect size, as KnownContent last read it.
   StaggeredGridItem::KnownParent knownContent_;
-  std::uint64_t contentSizeLayout_ = 0;
 };
 
 }  // namespace shell
