@@ -201,10 +201,7 @@ void LayoutGroup::SetDirty() {
 
 void LayoutGroup::OnEnable() {
   LayoutGroupWatch::Add(this);
-  if (RectTransform* rt = rectTransform()) {
-    lastSize_ = rt->rect().size();
-    lastSizeEpoch_ = RectTransform::LayoutEpoch();
-  }
+  if (RectTransform* rt = rectTransform()) lastSize_ = rt->rect().size();
   SetDirty();
 }
 
@@ -217,11 +214,7 @@ void LayoutGroup::OnRectTransformDimensionsChange() {
   // Only a new size matters (the rect hears about moves too).
   RectTransform* rt = rectTransform();
   if (!rt) return;
-  // No rect's layout changed since the size was read (a move, the common case): it is the same.
-  const std::uint64_t epoch = RectTransform::LayoutEpoch();
-  if (epoch == lastSizeEpoch_) return;
   Vector2 size = rt->rect().size();
-  lastSizeEpoch_ = epoch;
   if (size.x == lastSize_.x && size.y == lastSize_.y) return;
   lastSize_ = size;
   if (isRootLayoutGroup()) SetDirty();

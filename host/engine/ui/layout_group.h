@@ -14,7 +14,6 @@
 // Changing a setting, enabling, disabling, a change of the set of laid-out children (seen at
 // the start of every UI update) and a size change of a root group mark the layout for rebuild.
 
-#include <cstdint>
 #include <vector>
 
 #include "host/engine/core/object.h"
@@ -107,7 +106,6 @@ class LayoutGroup : public UIBehaviour, public ILayoutElement, public ILayoutGro
   std::vector<Ref<RectTransform>> rectChildren_;
   std::vector<int> childIds_;
   Vector2 lastSize_{-1, -1};
-  std::uint64_t lastSizeEpoch_ = 0;  // RectTransform::LayoutEpoch when lastSize_ was read
   unsigned childWrites_ = 0;  // writes to children so far
 };
 

@@ -22,14 +22,6 @@ float RecycledListItem::ItemSize() {
   return (!view || view->IsVertical()) ? rect.height : rect.width;
 }
 
-float RecycledListItem::ItemSize(const engine::Transform* parent, engine::Vector2 parentSize) {
-  engine::RectTransform* r = RectTransform();
-  if (!r) return 0;
-  RecycledListView* view = OwnerView.get();
-  engine::Rect rect = r->parent() == parent ? r->RectInParentOfSize(parentSize) : r->rect();
-  return (!view || view->IsVertical()) ? rect.height : rect.width;
-}
-
 namespace {
 ListArrangement ArrangementOf(const engine::Ref<RecycledListView>& view) {
   RecycledListView* v = view.get();

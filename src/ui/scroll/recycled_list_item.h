@@ -52,8 +52,6 @@ class RecycledListItem : public engine::MonoBehaviour {
   engine::RectTransform* RectTransform();
   // The rect's height when the owner view is vertical (or there is none), else its width.
   float ItemSize();
-  // The same, given the size of `parent`'s rect (used when the item is that parent's child).
-  float ItemSize(const engine::Transform* parent, engine::Vector2 parentSize);
   float SizeWithPadding() { return ItemSize() + Padding; }
   // Edges in the content's coordinates for the owner's arrangement; 0 for the other axis.
   float TopY();

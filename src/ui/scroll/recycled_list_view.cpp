@@ -238,7 +238,7 @@ void RecycledListView::SetSupportScrollBar(bool on) {
 void RecycledListView::RecordShownSizes() {
   if (!supportScrollBar_) return;
   for (auto& ref : visible_)
-    if (RecycledListItem* item = ref.get()) RecordItemSize(item->ItemIndex, LengthOf(item), item->Padding);
+    if (RecycledListItem* item = ref.get()) RecordItemSize(item->ItemIndex, item->ItemSize(), item->Padding);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -340,7 +340,7 @@ bool RecycledListView::RefillStep(float recycleFront, float recycleBack, float c
     }
     RecycledListItem* item = RequestItem(index);
     if (!item) return false;
-    if (supportScrollBar_) RecordItemSize(index, LengthOf(item), item->Padding);
+    if (supportScrollBar_) RecordItemSize(index, item->ItemSize(), item->Padding);
     AppendVisible(item);
     Place(item, dir * start);
     UpdateContentSize();
@@ -392,11 +392,11 @@ bool RecycledListView::RefillStep(float recycleFront, float recycleBack, float c
         checkAfterLast_ = true;
       }
       if (f + 1 <= readyMax_ || checkAfterLast_) {
-        float nextCoord = Coord(last) + dir * (LengthOf(last) + last->Padding);
+        float nextCoord = Coord(last) + dir * (last->ItemSize() + last->Padding);
         RecycledListItem* item = RequestItem(f + 1);
         firstKnown = false;  // the callback ran
         if (item) {
-          if (supportScrollBar_) RecordItemSize(f + 1, LengthOf(item), item->Padding);
+          if (supportScrollBar_) RecordItemSize(f + 1, item->ItemSize(), item->Padding);
           AppendVisible(item);
           Place(item, nextCoord);
           UpdateContentSize();
@@ -437,9 +437,9 @@ bool RecycledListView::RefillStep(float recycleFront, float recycleBack, float c
           checkBeforeFirst_ = false;
           return false;
         }
-        if (supportScrollBar_) RecordItemSize(g - 1, LengthOf(item), item->Padding);
+        if (supportScrollBar_) RecordItemSize(g - 1, item->ItemSize(), item->Padding);
         InsertVisible(0, item);
-        Place(item, firstCoord - dir * (LengthOf(item) + item->Padding));
+        Place(item, firstCoord - dir * (item->ItemSize() + item->Padding));
         UpdateContentSize();
         CheckItemPositions();
         readyMin_ = std::min(readyMin_, g - 1);
@@ -549,15 +549,10 @@ float RecycledListView::GetContentLength() const {
   for (size_t i = 0; i < visible_.size(); ++i) {
     RecycledListItem* item = visible_[i].get();
     if (!item) continue;
-    length += LengthOf(item);
+    length += item->ItemSize();
     if (i + 1 < visible_.size()) length += item->Padding;
   }
   return length;
-}
-
-float RecycledListView::LengthOf(RecycledListItem* item) const {
-  engine::RectTransform* content = content_.get();
-  return content ? item->ItemSize(content, content->rect().size()) : item->ItemSize();
 }
 
 void RecycledListView::UpdateContentSize() {
@@ -596,7 +591,7 @@ void RecycledListView::RelayoutVisibleItems() {
     RecycledListItem* item = ref.get();
     if (!item) continue;
     Place(item, dir * p);
-    p += LengthOf(item) + item->Padding;
+    p += item->ItemSize() + item->Padding;
   }
   if (shift != 0) {
     engine::Vector2 ap = content->anchoredPosition();
@@ -619,7 +614,7 @@ void RecycledListView::CheckItemPositions() {
   // A callback destroyed one of them: the refill drops it (and what follows) at its next step.
   if (!first || !last) return;
   const float firstStart = dir * Coord(first);
-  const float lastEnd = dir * Coord(last) + LengthOf(last);
+  const float lastEnd = dir * Coord(last) + last->ItemSize();
   const float length = GetContentLength();
   bool off = firstStart < 0 || (first->ItemIndex == readyMin_ && firstStart != 0) || lastEnd > length ||
              (last->ItemIndex == readyMax_ && lastEnd != length);

@@ -272,8 +272,6 @@ class RecycledListView : public engine::MonoBehaviour,
   // The batch of the content's children, made again once anything moved (content and viewport
   // must be there).
   const engine::CornerMapper::Children& ContentBatch();
-  // An item's length along the list's axis (ask again after anything that may run other code).
-  float LengthOf(RecycledListItem* item) const;
   void ViewEdges(float& lead, float& trail) const;
   // How far the content is scrolled from its start (negative past the start).
   float ScrollOffset() const;

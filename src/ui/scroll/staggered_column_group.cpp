@@ -23,22 +23,22 @@ float StaggeredColumnGroup::ScrollSign() const {
                                                                                                        : 1.0f;
 }
 
-float StaggeredColumnGroup::StartOf(StaggeredGridItem* item, const StaggeredGridItem::KnownParent* known) {
+float StaggeredColumnGroup::StartOf(StaggeredGridItem* item) {
   switch (arrangement_) {
-    case ListArrangement::TopToBottom: return -item->TopY(known);
-    case ListArrangement::BottomToTop: return item->BottomY(known);
-    case ListArrangement::LeftToRight: return item->LeftX(known);
-    case ListArrangement::RightToLeft: return -item->RightX(known);
+    case ListArrangement::TopToBottom: return -item->TopY();
+    case ListArrangement::BottomToTop: return item->BottomY();
+    case ListArrangement::LeftToRight: return item->LeftX();
+    case ListArrangement::RightToLeft: return -item->RightX();
   }
   return 0;
 }
 
-float StaggeredColumnGroup::EndOf(StaggeredGridItem* item, const StaggeredGridItem::KnownParent* known) {
+float StaggeredColumnGroup::EndOf(StaggeredGridItem* item) {
   switch (arrangement_) {
-    case ListArrangement::TopToBottom: return -item->BottomY(known);
-    case ListArrangement::BottomToTop: return item->TopY(known);
-    case ListArrangement::LeftToRight: return item->RightX(known);
-    case ListArrangement::RightToLeft: return -item->LeftX(known);
+    case ListArrangement::TopToBottom: return -item->BottomY();
+    case ListArrangement::BottomToTop: return item->TopY();
+    case ListArrangement::LeftToRight: return item->RightX();
+    case ListArrangement::RightToLeft: return -item->LeftX();
   }
   return 0;
 }
@@ -221,7 +221,7 @@ void StaggeredColumnGroup::RecordItemSize(int k, StaggeredGridItem* item) {
   if (k < 0 || k >= positionIndex_.ItemCount()) return;
   const float padding = item->Padding;
   // Measured once: nothing between the two uses can change it.
-  const float length = item->ItemSize(view_->KnownContent()) + padding;
+  const float length = item->ItemSize() + padding;
   positionIndex_.SetItemSize(k, length);
   view_->NoteMeasuredLength(length);
   if (k >= lastSizedIndex_) {
@@ -312,7 +312,7 @@ bool StaggeredColumnGroup::Step(float rf, float rb, float cf, float cb) {
       if (item) {
         RecordItemSize(k, item);
         Prepend(item);
-        PlaceAt(item, firstStart - item->ItemSize(view_->KnownContent()) - item->Padding);
+        PlaceAt(item, firstStart - item->ItemSize() - item->Padding);
         CheckItemPositions();
         readyMin_ = std::min(readyMin_, k);
         return true;
@@ -346,8 +346,7 @@ bool StaggeredColumnGroup::AddAfterLast(float cb, bool assignNew, const float* l
   const int k = l + 1;
   if (!assignNew && k >= AssignedCount()) return false;
   if (!(k <= readyMax_ || checkAfterLast_)) return false;
-  const StaggeredGridItem::KnownParent* known = view_->KnownContent();
-  const float next = StartOf(last, known) + last->ItemSize(known) + last->Padding;
+  const float next = StartOf(last) + last->ItemSize() + last->Padding;
   StaggeredGridItem* item = RequestItem(k);
   // As before the first: a callback that emptied or remade the run leaves it to the next step.
   if (shown_.empty() || shown_.back().get() != last || last->IndexInGroup != l) {
@@ -397,21 +396,21 @@ bool StaggeredColumnGroup::ExtendAtEnd(float, float, float, float cb) {
 // ---------------------------------------------------------------------------------------------
 // Lengths and positions.
 
-float StaggeredColumnGroup::ShownEndDistance(const StaggeredGridItem::KnownParent* known) {
+float StaggeredColumnGroup::ShownEndDistance() {
   if (shown_.empty()) return 0;
   StaggeredGridItem* last = shown_.back().get();
   if (!last) return 0;
   switch (arrangement_) {
-    case ListArrangement::TopToBottom: return std::fabs(last->BottomY(known));
-    case ListArrangement::BottomToTop: return std::fabs(last->TopY(known));
-    case ListArrangement::LeftToRight: return std::fabs(last->RightX(known));
-    case ListArrangement::RightToLeft: return std::fabs(last->LeftX(known));
+    case ListArrangement::TopToBottom: return std::fabs(last->BottomY());
+    case ListArrangement::BottomToTop: return std::fabs(last->TopY());
+    case ListArrangement::LeftToRight: return std::fabs(last->RightX());
+    case ListArrangement::RightToLeft: return std::fabs(last->LeftX());
   }
   return 0;
 }
 
-float StaggeredColumnGroup::FillLength(const StaggeredGridItem::KnownParent* known) {
-  return shown_.empty() ? GetContentLength() : ShownEndDistance(known);
+float StaggeredColumnGroup::FillLength() {
+  return shown_.empty() ? GetContentLength() : ShownEndDistance();
 }
 
 float StaggeredColumnGroup::GetContentLength() const {
@@ -456,7 +455,7 @@ void StaggeredColumnGroup::RelayoutShownItems() {
     StaggeredGridItem* item = ref.get();
     if (!item) continue;
     PlaceAt(item, d);
-    d += item->ItemSize(view_->KnownContent()) + item->Padding;
+    d += item->ItemSize() + item->Padding;
   }
 }
 
@@ -465,9 +464,8 @@ void StaggeredColumnGroup::CheckItemPositions() {
   StaggeredGridItem* first = shown_.front().get();
   StaggeredGridItem* last = shown_.back().get();
   if (!first || !last) return;
-  const StaggeredGridItem::KnownParent* known = view_->KnownContent();
-  const float start = StartOf(first, known);
-  const float end = EndOf(last, known);
+  const float start = StartOf(first);
+  const float end = EndOf(last);
   const float length = GetContentLength();
   if (start < 0 || (first->IndexInGroup == readyMin_ && start != 0) || length < end ||
       (last->IndexInGroup == readyMax_ && end != length))

@@ -52,10 +52,9 @@ class StaggeredColumnGroup {
   void SetItemCount(int count);
 
   // Distance of the last shown item's back edge from the content's front edge; 0 when none.
-  // `known`: the content's size read once (see StaggeredGridItem::KnownParent).
-  float ShownEndDistance(const StaggeredGridItem::KnownParent* known = nullptr);
+  float ShownEndDistance();
   // What the view's fill compares: ShownEndDistance, or the lane's length when nothing is shown.
-  float FillLength(const StaggeredGridItem::KnownParent* known = nullptr);
+  float FillLength();
   // Length of the recorded items without the padding after the last one.
   float GetContentLength() const;
   float GetItemStart(int indexInGroup);
@@ -130,8 +129,8 @@ class StaggeredColumnGroup {
   // Geometry: +1 or -1 from a distance along the lane to the anchored coordinate.
   float ScrollSign() const;
   // Distance of the item's front edge from the content's front edge.
-  float StartOf(StaggeredGridItem* item, const StaggeredGridItem::KnownParent* known = nullptr);
-  float EndOf(StaggeredGridItem* item, const StaggeredGridItem::KnownParent* known = nullptr);
+  float StartOf(StaggeredGridItem* item);
+  float EndOf(StaggeredGridItem* item);
   void PlaceAt(StaggeredGridItem* item, float distance);
   // The item's front and back edges in the viewport's space.
   // Through `edges`, a batch of the content's children, while it is valid.

@@ -21,53 +21,53 @@ ListArrangement ArrangementOf(const engine::Ref<StaggeredGridView>& view) {
 }
 }  // namespace
 
-float StaggeredGridItem::ItemSize(const KnownParent* known) {
+float StaggeredGridItem::ItemSize() {
   engine::RectTransform* r = RectTransform();
   if (!r) return 0;
   StaggeredGridView* view = OwnerView.get();
-  engine::Rect rect = RectOf(r, known);
+  engine::Rect rect = r->rect();
   return (!view || view->IsVertical()) ? rect.height : rect.width;
 }
 
-float StaggeredGridItem::TopY(const KnownParent* known) {
+float StaggeredGridItem::TopY() {
   engine::RectTransform* r = RectTransform();
   if (!r) return 0;
   float y = r->anchoredPosition().y;
   switch (ArrangementOf(OwnerView)) {
     case ListArrangement::TopToBottom: return y;
-    case ListArrangement::BottomToTop: return y + RectOf(r, known).height;
+    case ListArrangement::BottomToTop: return y + r->rect().height;
     default: return 0;
   }
 }
 
-float StaggeredGridItem::BottomY(const KnownParent* known) {
+float StaggeredGridItem::BottomY() {
   engine::RectTransform* r = RectTransform();
   if (!r) return 0;
   float y = r->anchoredPosition().y;
   switch (ArrangementOf(OwnerView)) {
-    case ListArrangement::TopToBottom: return y - RectOf(r, known).height;
+    case ListArrangement::TopToBottom: return y - r->rect().height;
     case ListArrangement::BottomToTop: return y;
     default: return 0;
   }
 }
 
-float StaggeredGridItem::LeftX(const KnownParent* known) {
+float StaggeredGridItem::LeftX() {
   engine::RectTransform* r = RectTransform();
   if (!r) return 0;
   float x = r->anchoredPosition().x;
   switch (ArrangementOf(OwnerView)) {
     case ListArrangement::LeftToRight: return x;
-    case ListArrangement::RightToLeft: return x - RectOf(r, known).width;
+    case ListArrangement::RightToLeft: return x - r->rect().width;
     default: return 0;
   }
 }
 
-float StaggeredGridItem::RightX(const KnownParent* known) {
+float StaggeredGridItem::RightX() {
   engine::RectTransform* r = RectTransform();
   if (!r) return 0;
   float x = r->anchoredPosition().x;
   switch (ArrangementOf(OwnerView)) {
-    case ListArrangement::LeftToRight: return x + RectOf(r, known).width;
+    case ListArrangement::LeftToRight: return x + r->rect().width;
     case ListArrangement::RightToLeft: return x;
     default: return 0;
   }

@@ -49,19 +49,13 @@ class StaggeredGridItem : public engine::MonoBehaviour {
 
   // The item's own rect transform, looked up once and cached.
   engine::RectTransform* RectTransform();
-  // A parent's rect size read once for several of its children (valid while nothing resizes the
-  // parent or what is above it): the edges below read the rect of a child of that parent through it.
-  struct KnownParent {
-    const engine::Transform* parent = nullptr;
-    engine::Vector2 size;
-  };
   // Edges in the content's coordinates for the owner's arrangement; 0 on the other axis.
-  float TopY(const KnownParent* known = nullptr);
-  float BottomY(const KnownParent* known = nullptr);
-  float LeftX(const KnownParent* known = nullptr);
-  float RightX(const KnownParent* known = nullptr);
+  float TopY();
+  float BottomY();
+  float LeftX();
+  float RightX();
   // The rect's height when the owner view is vertical (or there is none), else its width.
-  float ItemSize(const KnownParent* known = nullptr);
+  float ItemSize();
   float SizeWithPadding() { return ItemSize() + Padding; }
 
   ItemPlace place() const { return place_; }
@@ -71,10 +65,6 @@ class StaggeredGridItem : public engine::MonoBehaviour {
   friend class StaggeredColumnGroup;
   template <class, class>
   friend class RecycledItemPool;
-  // r->rect(), through `known` when r is a child of its parent.
-  static engine::Rect RectOf(const engine::RectTransform* r, const KnownParent* known) {
-    return known && r->parent() == known->parent ? r->RectInParentOfSize(known->size) : r->rect();
-  }
   engine::Ref<engine::RectTransform> rect_;
   ItemPlace place_ = ItemPlace::HandedOut;
 };

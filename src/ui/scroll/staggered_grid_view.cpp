@@ -245,13 +245,6 @@ void StaggeredGridView::AssignSkippedItems(float recycleFront) {
   }
 }
 
-const StaggeredGridItem::KnownParent* StaggeredGridView::KnownContent() {
-  engine::RectTransform* content = content_.get();
-  if (!content) return nullptr;
-  knownContent_ = {content, content->rect().size()};
-  return &knownContent_;
-}
-
 const engine::CornerMapper::Children* StaggeredGridView::ContentBatch(const engine::RectTransform* content,
                                                                       const engine::Transform* viewport) {
   if (!content || !viewport) return nullptr;
@@ -261,10 +254,8 @@ const engine::CornerMapper::Children* StaggeredGridView::ContentBatch(const engi
 int StaggeredGridView::FindShortestGroup() {
   int best = 0;
   float shortest = std::numeric_limits<float>::max();
-  // The lanes' last items are the content's children: its size is read once for all of them.
-  const StaggeredGridItem::KnownParent* known = KnownContent();
   for (size_t i = 0; i < groups_.size(); ++i) {
-    const float length = groups_[i]->FillLength(known);
+    const float length = groups_[i]->FillLength();
     if (length < shortest) {
       shortest = length;
       best = static_cast<int>(i);
@@ -373,8 +364,8 @@ void StaggeredGridView::UpdateContentSize() {
   if (!content) return;
   float length = 0;
   for (auto& group : groups_) length = std::max(length, group->GetContentLength());
-  const engine::Vector2 size = KnownContent()->size;
-  const float current = isVertical_ ? size.y : size.x;
+  const engine::Rect rect = content->rect();
+  const float current = isVertical_ ? rect.height : rect.width;
   if (current != length)
     content->SetSizeWithCurrentAnchors(
         isVertical_ ? engine::RectTransform::Axis::Vertical : engine::RectTransform::Axis::Horizontal, length);

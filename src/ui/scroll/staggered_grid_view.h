@@ -115,9 +115,6 @@ class StaggeredGridView : public engine::MonoBehaviour,
   void Refresh();
   void RefillGroups(float recycleFront, float recycleBack, float createFront, float createBack);
   int FindShortestGroup();
-  // The content as the items' known parent with its size as of now (none without a content).
-  // Ask again after anything that may have run other code.
-  const StaggeredGridItem::KnownParent* KnownContent();
   // The corners of the content's children in the viewport (see CornerMapper::Children), kept
   // while no transform moves; null without either.
   const engine::CornerMapper::Children* ContentBatch(const engine::RectTransform* content,
@@ -180,8 +177,6 @@ class StaggeredGridView : public engine::MonoBehaviour,
   engine::Vector3 viewportCorners_[4];
   engine::CornerMapper batchMapper_;
   std::optional<engine::CornerMapper::Children> batch_;
-  // The content with its rect size, as KnownContent last read it.
-  StaggeredGridItem::KnownParent knownContent_;
 };
 
 }  // namespace shell
