@@ -149,10 +149,13 @@ float ItemPositionIndex::SetItemSize(int index, float size) {
 }
 
 void ItemPositionIndex::Recompute(bool all) {
-  const int n = static_cast<int>(Groups.size());
-  if (n == 0 || FirstDirtyGroup >= n) return;
-  int done = 0;
-  for (int g = FirstDirtyGroup; g < n && (all || done < 2); ++g, ++done) {
+  if (FirstDirtyGroup >= static_cast<int>(Groups.size())) return;
+  RecomputeThrough(all ? static_cast<int>(Groups.size()) - 1 : FirstDirtyGroup + 1);
+}
+
+void ItemPositionIndex::RecomputeThrough(int last) {
+  const int end = std::min(last + 1, static_cast<int>(Groups.size()));
+  for (int g = FirstDirtyGroup; g < end; ++g) {
     FirstDirtyGroup = g + 1;
     ItemSizeBlock& block = Groups[static_cast<size_t>(g)];
     block.RecomputeStarts();
@@ -161,14 +164,19 @@ void ItemPositionIndex::Recompute(bool all) {
   }
 }
 
+ItemSizeBlock& ItemPositionIndex::CurrentGroup(int g) {
+  if (g >= FirstDirtyGroup) RecomputeThrough(g);
+  return Groups[static_cast<size_t>(g)];
+}
+
 float ItemPositionIndex::GetItemStart(int index) {
-  Recompute(true);
   if (index < 0) throw std::out_of_range("ItemPositionIndex: item index " + std::to_string(index) + " is negative");
-  return Group(index / ItemSizeBlock::kCapacity).GetItemStart(index % ItemSizeBlock::kCapacity);
+  const int g = index / ItemSizeBlock::kCapacity;
+  Group(g);  // raises for an index beyond the groups
+  return CurrentGroup(g).GetItemStart(index % ItemSizeBlock::kCapacity);
 }
 
 bool ItemPositionIndex::FindItemAt(float position, int& index, float& start) {
-  Recompute(true);
   index = 0;
   start = 0;
   if (Groups.empty()) return true;
@@ -181,7 +189,7 @@ bool ItemPositionIndex::FindItemAt(float position, int& index, float& start) {
   int lo = 0;
   while (true) {
     int mid = (lo + hi) / 2;
-    ItemSizeBlock& block = Groups[static_cast<size_t>(mid)];
+    ItemSizeBlock& block = CurrentGroup(mid);
     if (block.Start <= position && position <= block.End) {
       int i = block.FindIndex(position - block.Start);
       if (i < 0) return false;

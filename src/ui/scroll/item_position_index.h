@@ -8,8 +8,10 @@
 // sums over groups (each group's Total, Start and End, and TotalSize) are kept in double, so that
 // a position a million items down is still the sum of the sizes before it, rounded once. A size
 // change touches one group (sums by difference, prefix sums from the changed index on);
-// Recompute(false) brings at most two stale groups up to date per call, GetItemStart and
-// FindItemAt finish all of them.
+// Recompute(false) brings at most two stale groups up to date per call. GetItemStart and
+// FindItemAt bring up to date every stale group up to the last one they read (a group's start
+// depends only on the groups before it), so a query near the front of a long list whose tail
+// is stale does not walk the tail; the answers are those of a full recompute.
 //
 // Invariants kept beyond the bare description: sizes beyond a group's Count are always 0,
 // FirstDirty never exceeds Count, and FindItemAt only answers indexes below the item count.
@@ -80,6 +82,10 @@ class ItemPositionIndex {
 
  private:
   ItemSizeBlock& Group(int index);
+  // Brings the stale groups up to `last` (inclusive) up to date.
+  void RecomputeThrough(int last);
+  // Group g with its positions up to date (g in range).
+  ItemSizeBlock& CurrentGroup(int g);
   int itemCount_ = 0;
 };
 

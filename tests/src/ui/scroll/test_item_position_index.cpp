@@ -44,31 +44,44 @@ void ExpectMatches(ItemPositionIndex& index, const Model& m, std::mt19937& rng, 
   ASSERT_EQ(index.ItemCount(), count);
   ASSERT_EQ(index.TotalSize, m.Total());
   if (count == 0) return;
-  std::uniform_int_distribution<int> pick(0, count - 1);
-  for (int k = 0; k < 6; ++k) {
-    int i = pick(rng);
-    ASSERT_EQ(index.GetItemStart(i), m.Start(i)) << "start of item " << i;
-  }
-  ASSERT_EQ(index.GetItemStart(count - 1), m.Start(count - 1));
-  const float total = m.Total();
-  std::uniform_real_distribution<float> at(0, total);
-  std::vector<float> probes = {0.0f, total, at(rng), at(rng), at(rng), at(rng)};
-  for (float p : probes) {
-    int found = -1;
-    float start = -1;
-    bool ok = index.FindItemAt(p, found, start);
-    if (ok) {
-      ASSERT_GE(found, 0);
-      ASSERT_LT(found, count) << "an index at or beyond the count for position " << p;
-      const float s = m.Start(found);
-      ASSERT_EQ(start, s);
-      ASSERT_LE(s, p);
-      ASSERT_GE(s + m.sizes[static_cast<size_t>(found)], p) << "item " << found << " does not cover " << p;
-    } else {
-      // Only an index of unmeasured zero sizes may miss, and only past its last measured item.
-      ASSERT_EQ(m.defaultSize, 0.0f) << "position " << p << " not found";
-      ASSERT_GT(p, m.LastPositiveEnd() - 1e-3f) << "position " << p << " not found";
+  // Queries bring up to date only the groups they read: starts first or searches first, so that
+  // each also meets stale groups after the ones it reads.
+  auto starts = [&] {
+    std::uniform_int_distribution<int> pick(0, count - 1);
+    for (int k = 0; k < 6; ++k) {
+      int i = pick(rng);
+      ASSERT_EQ(index.GetItemStart(i), m.Start(i)) << "start of item " << i;
     }
+    ASSERT_EQ(index.GetItemStart(count - 1), m.Start(count - 1));
+  };
+  auto searches = [&] {
+    const float total = m.Total();
+    std::uniform_real_distribution<float> at(0, total);
+    std::vector<float> probes = {at(rng), 0.0f, total, at(rng), at(rng), at(rng)};
+    for (float p : probes) {
+      int found = -1;
+      float start = -1;
+      bool ok = index.FindItemAt(p, found, start);
+      if (ok) {
+        ASSERT_GE(found, 0);
+        ASSERT_LT(found, count) << "an index at or beyond the count for position " << p;
+        const float s = m.Start(found);
+        ASSERT_EQ(start, s);
+        ASSERT_LE(s, p);
+        ASSERT_GE(s + m.sizes[static_cast<size_t>(found)], p) << "item " << found << " does not cover " << p;
+      } else {
+        // Only an index of unmeasured zero sizes may miss, and only past its last measured item.
+        ASSERT_EQ(m.defaultSize, 0.0f) << "position " << p << " not found";
+        ASSERT_GT(p, m.LastPositiveEnd() - 1e-3f) << "position " << p << " not found";
+      }
+    }
+  };
+  if (rng() % 2) {
+    starts();
+    searches();
+  } else {
+    searches();
+    starts();
   }
 }
 
@@ -212,7 +225,7 @@ TEST(ItemPositionIndexTest, SearchEdgesAreInclusiveAndStayInsideTheCount) {
   EXPECT_EQ(i, 260);
 }
 
-TEST(ItemPositionIndexTest, RecomputeSpreadsOverCallsAndQueriesFinishIt) {
+TEST(ItemPositionIndexTest, RecomputeSpreadsOverCallsAndQueriesFinishWhatTheyRead) {
   ItemPositionIndex index(1);
   index.SetItemCount(500);
   index.Recompute(true);
@@ -226,6 +239,16 @@ TEST(ItemPositionIndexTest, RecomputeSpreadsOverCallsAndQueriesFinishIt) {
   EXPECT_EQ(index.GetItemStart(499), 499 + 5 * 2);
   EXPECT_EQ(index.FirstDirtyGroup, 5);
   EXPECT_FALSE(index.Groups[4].IsDirty());
+  // A query reads the groups up to its own: the tail after it stays stale until read.
+  index.SetItemSize(10, 2);
+  EXPECT_EQ(index.GetItemStart(120), 120 + 2 + 1);
+  EXPECT_EQ(index.FirstDirtyGroup, 2);
+  int found = -1;
+  float start = -1;
+  ASSERT_TRUE(index.FindItemAt(499 + 5 * 2 + 1.5f, found, start));
+  EXPECT_EQ(found, 499);
+  EXPECT_EQ(start, 499 + 5 * 2 + 1);
+  EXPECT_EQ(index.FirstDirtyGroup, 5);
   EXPECT_THROW(index.GetItemStart(500), std::out_of_range);
   EXPECT_THROW(index.SetItemSize(-1, 2), std::out_of_range);
   EXPECT_THROW(index.Groups[0].SetSize(100, 1), std::out_of_range);
