@@ -90,6 +90,30 @@ class CornerMapper {
       item->GetLocalCornersInParentOfSize(parentSize_, out);
       Map(item, &parentWorld_, parentPlain_, inverse_, inversePlain_, out);
     }
+    // Two coordinates of the corners Corners gives, without working out the others: along y
+    // (`vertical`) corner 0's and corner 1's (bottom and top), else corner 1's and corner 2's x
+    // (left and right).
+    void Edges(const RectTransform* item, bool vertical, float& low, float& high) const {
+      if (item->parent() == parent_ && inversePlain_ && parentPlain_ && Plain(item->localRotation(), item->localScale())) {
+        // Map's plain case for the two coordinates.
+        const Rect r = item->RectInParentOfSize(parentSize_);
+        const Vector3 lp = item->localPosition();
+        if (vertical) {
+          const float t = lp.y + parentWorld_.m13;
+          low = (r.yMin() + t) + inverse_.m13;
+          high = (r.yMax() + t) + inverse_.m13;
+        } else {
+          const float t = lp.x + parentWorld_.m03;
+          low = (r.xMin() + t) + inverse_.m03;
+          high = (r.xMax() + t) + inverse_.m03;
+        }
+        return;
+      }
+      Vector3 c[4];
+      Corners(item, c);
+      low = vertical ? c[0].y : c[1].x;
+      high = vertical ? c[1].y : c[2].x;
+    }
     // item->rect(), the parent's size read once for the batch's children.
     Rect RectOf(const RectTransform* item) const {
       return item->parent() == parent_ ? item->RectInParentOfSize(parentSize_) : item->rect();

@@ -91,6 +91,8 @@ class RecycledItemPool {
   int prewarmCount_ = 1;
   Items recycledThisPass_;
   Items pooled_;
+  // Storage for the next swapped-out flush.
+  Items spare_;
   engine::Ref<engine::RectTransform> parent_;
   int created_ = 0;
 };
@@ -200,10 +202,15 @@ void RecycledItemPool<Item, Derived>::FlushRecycled() {
     recycledThisPass_.clear();
   } else {
     if (recycledThisPass_.empty()) return;
-    Items items;
+    // The list is swapped out first (a callback may recycle more meanwhile) and takes over the
+    // storage the previous flush left, so that recycling allocates nothing once warm.
+    Items items = std::move(spare_);
+    items.clear();
     items.swap(recycledThisPass_);
     for (auto& ref : items)
       if (Item* item = ref.get()) ReturnToPool(item);
+    items.clear();
+    spare_ = std::move(items);
   }
 }
 

@@ -51,25 +51,29 @@ void StaggeredColumnGroup::PlaceAt(StaggeredGridItem* item, float distance) {
                                         : engine::Vector3(coord, item->CrossOffset, 0));
 }
 
-void StaggeredColumnGroup::ItemEdges(StaggeredGridItem* item, float& front, float& back,
-                                     const engine::CornerMapper::Children* edges) {
-  front = back = 0;
+const StaggeredColumnGroup::Edges& StaggeredColumnGroup::EdgesOf(StaggeredGridItem* item, Edges& kept) {
+  const std::uint64_t epoch = engine::Transform::PlacementEpoch();
+  if (kept.item == item && kept.epoch == epoch) return kept;
+  kept.item = item;
+  kept.epoch = epoch;
+  kept.front = kept.back = 0;
   engine::RectTransform* rt = item->RectTransform();
   engine::RectTransform* view = viewport_.get();
-  if (!rt || !view) return;
-  engine::Vector3 corners[4];
-  if (edges)
-    edges->Corners(rt, corners);
-  else
+  if (!rt || !view) return kept;
+  float low = 0, high = 0;
+  if (const engine::CornerMapper::Children* batch = view_->ContentBatch(content_.get(), view)) {
+    batch->Edges(rt, isVertical_, low, high);
+  } else {
+    engine::Vector3 corners[4];
     cornerMapper_.Corners(rt, view, corners);
-  const float top = corners[1].y, bottom = corners[0].y;
-  const float left = corners[1].x, right = corners[2].x;
-  switch (arrangement_) {
-    case ListArrangement::TopToBottom: front = top; back = bottom; break;
-    case ListArrangement::BottomToTop: front = bottom; back = top; break;
-    case ListArrangement::LeftToRight: front = left; back = right; break;
-    case ListArrangement::RightToLeft: front = right; back = left; break;
+    low = isVertical_ ? corners[0].y : corners[1].x;
+    high = isVertical_ ? corners[1].y : corners[2].x;
   }
+  // Low is the bottom (left), high the top (right).
+  const bool frontIsHigh = arrangement_ == ListArrangement::TopToBottom || arrangement_ == ListArrangement::RightToLeft;
+  kept.front = frontIsHigh ? high : low;
+  kept.back = frontIsHigh ? low : high;
+  return kept;
 }
 
 float StaggeredColumnGroup::DFront(float v) const {
@@ -130,7 +134,7 @@ void StaggeredColumnGroup::Init(StaggeredGridView* view, int itemCount, int grou
   lastSizedPadding_ = 0;
   readyMin_ = readyMax_ = 0;
   checkBeforeFirst_ = checkAfterLast_ = true;
-  lastBackOf_ = nullptr;
+  firstEdges_ = lastEdges_ = Edges{};
 }
 
 void StaggeredColumnGroup::RefreshViewport() {
@@ -184,24 +188,16 @@ void StaggeredColumnGroup::RecycleAllItems() {
 
 // An item destroyed by someone else leaves the run with everything after it, so that the run
 // stays unbroken; passes bring the missing items back.
+// Items join the run alive, so while no object was destroyed since the last look none is missing.
 void StaggeredColumnGroup::PruneDestroyed() {
+  const std::uint64_t epoch = engine::detail::ComponentsEpoch();
+  if (epoch == prunedAt_) return;
   for (size_t i = 0; i < shown_.size(); ++i) {
     if (shown_[i].get()) continue;
     while (shown_.size() > i) Recycle(TakeAt(shown_.size() - 1));
-    return;
+    break;
   }
-}
-
-void StaggeredColumnGroup::NoteLastBack(const StaggeredGridItem* last, float back) {
-  lastBackOf_ = last;
-  lastBackValue_ = back;
-  lastBackPlacement_ = engine::Transform::PlacementEpoch();
-}
-
-void StaggeredColumnGroup::LeaveUnshown(int k, StaggeredGridItem* item) {
-  if (!item) return;
-  RecordItemSize(k, item);
-  Recycle(item);
+  prunedAt_ = epoch;
 }
 
 StaggeredGridItem* StaggeredColumnGroup::RequestItem(int indexInGroup) {
@@ -270,28 +266,21 @@ bool StaggeredColumnGroup::Step(float rf, float rb, float cf, float cb) {
     return false;
   }
   if (shown_.empty()) return ShowAtScrolledDistance() == Found::Shown;
-  // The edges of the first and last shown items, each measured once while nothing can have moved
-  // them (no callback ran, nothing was placed), through the view's batch of the content's children.
-  const engine::CornerMapper::Children* batch = view_->ContentBatch(content_.get(), viewport_.get());
   StaggeredGridItem* first = shown_.front().get();
-  float firstFront = 0, firstBack = 0, lastFront = 0, lastBack = 0;
-  bool lastKnown = false;
-  ItemEdges(first, firstFront, firstBack, batch);
+  const Edges& firstEdges = EdgesOf(first, firstEdges_);
   if (!view_->IsDragging()) {
-    if (first->CreatedStamp != passStamp_ && DFront(firstBack) > rf) {
+    if (first->CreatedStamp != passStamp_ && DFront(firstEdges.back) > rf) {
       Recycle(TakeAt(0));
       return true;
     }
     StaggeredGridItem* last = shown_.back().get();
-    ItemEdges(last, lastFront, lastBack, batch);
-    lastKnown = true;
-    NoteLastBack(last, lastBack);
-    if (last->CreatedStamp != passStamp_ && DBack(lastFront) > rb) {
+    const Edges& lastEdges = last == first ? firstEdges : EdgesOf(last, lastEdges_);
+    if (last->CreatedStamp != passStamp_ && DBack(lastEdges.front) > rb) {
       Recycle(TakeAt(shown_.size() - 1));
       return true;
     }
   }
-  if (DFront(firstFront) < cf) {
+  if (DFront(firstEdges.front) < cf) {
     const int f = first->IndexInGroup;
     if (f < readyMin_) {
       readyMin_ = f;
@@ -300,15 +289,9 @@ bool StaggeredColumnGroup::Step(float rf, float rb, float cf, float cb) {
     const int k = f - 1;
     if (k >= readyMin_ || checkBeforeFirst_) {
       const float firstStart = StartOf(first);
-      StaggeredGridItem* item = RequestItem(k);
-      lastKnown = false;  // the callback ran
-      // The callback may have emptied or remade the run (a count change, destroyed items): the
-      // item, measured, goes back to its pool instead of joining it, and the next step goes on
-      // from what is left.
-      if (shown_.empty() || shown_.front().get() != first || first->IndexInGroup != f) {
-        LeaveUnshown(k, item);
-        return true;
-      }
+      bool runChanged = false;
+      StaggeredGridItem* item = RequestNextTo(first, true, k, runChanged);
+      if (runChanged) return true;
       if (item) {
         RecordItemSize(k, item);
         Prepend(item);
@@ -321,23 +304,14 @@ bool StaggeredColumnGroup::Step(float rf, float rb, float cf, float cb) {
       checkBeforeFirst_ = false;
     }
   }
-  return AddAfterLast(cb, false, lastKnown ? &lastBack : nullptr);
+  return AddAfterLast(cb, false);
 }
 
-bool StaggeredColumnGroup::AddAfterLast(float cb, bool assignNew, const float* lastBack) {
+bool StaggeredColumnGroup::AddAfterLast(float cb, bool assignNew) {
   StaggeredGridItem* last = shown_.back().get();
   // A callback destroyed it: the next step drops it (and what follows), as it drops any.
   if (!last) return true;
-  float front = 0, back = 0;
-  if (lastBack) {
-    back = *lastBack;
-  } else if (last == lastBackOf_ && engine::Transform::PlacementEpoch() == lastBackPlacement_) {
-    back = lastBackValue_;
-  } else {
-    ItemEdges(last, front, back, view_->ContentBatch(content_.get(), viewport_.get()));
-    NoteLastBack(last, back);
-  }
-  if (!(DBack(back) < cb)) return false;
+  if (!(DBack(EdgesOf(last, lastEdges_).back) < cb)) return false;
   const int l = last->IndexInGroup;
   if (readyMax_ < l) {
     readyMax_ = l;
@@ -347,12 +321,9 @@ bool StaggeredColumnGroup::AddAfterLast(float cb, bool assignNew, const float* l
   if (!assignNew && k >= AssignedCount()) return false;
   if (!(k <= readyMax_ || checkAfterLast_)) return false;
   const float next = StartOf(last) + last->ItemSize() + last->Padding;
-  StaggeredGridItem* item = RequestItem(k);
-  // As before the first: a callback that emptied or remade the run leaves it to the next step.
-  if (shown_.empty() || shown_.back().get() != last || last->IndexInGroup != l) {
-    LeaveUnshown(k, item);
-    return true;
-  }
+  bool runChanged = false;
+  StaggeredGridItem* item = RequestNextTo(last, false, k, runChanged);
+  if (runChanged) return true;
   if (!item) {
     readyMax_ = l;
     checkAfterLast_ = false;
@@ -365,6 +336,22 @@ bool StaggeredColumnGroup::AddAfterLast(float cb, bool assignNew, const float* l
   CheckItemPositions();
   readyMax_ = std::max(readyMax_, k);
   return true;
+}
+
+StaggeredGridItem* StaggeredColumnGroup::RequestNextTo(const StaggeredGridItem* end, bool atFront, int k,
+                                                       bool& runChanged) {
+  const int e = end->IndexInGroup;
+  StaggeredGridItem* item = RequestItem(k);
+  // The callback may have emptied or remade the run (a count change, destroyed items): the item,
+  // measured, goes back to its pool instead of joining it, and the next step goes on from what is
+  // left.
+  runChanged = shown_.empty() || (atFront ? shown_.front() : shown_.back()).get() != end || end->IndexInGroup != e;
+  if (!runChanged) return item;
+  if (item) {
+    RecordItemSize(k, item);
+    Recycle(item);
+  }
+  return nullptr;
 }
 
 bool StaggeredColumnGroup::ExtendAtEnd(float, float, float, float cb) {
@@ -564,6 +551,7 @@ void StaggeredColumnGroup::RefreshItem(int k) {
   // it back a second time.
   old->place_ = ItemPlace::HandedOut;
   shown_[i] = engine::Ref<StaggeredGridItem>();
+  prunedAt_ = 0;  // the run has a gap until the new item fills it
   Recycle(old);
   StaggeredGridItem* item = RequestItem(k);
   if (item) {

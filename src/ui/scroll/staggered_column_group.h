@@ -109,8 +109,11 @@ class StaggeredColumnGroup {
   Found ShowAtScrolledDistance();
   // Requests the next item at the back of the run within the create distance (no AssignedCount
   // limit when `assignNew`).
-  // lastBack: the last item's back edge when it is known (measured since anything could move it).
-  bool AddAfterLast(float createBack, bool assignNew, const float* lastBack = nullptr);
+  bool AddAfterLast(float createBack, bool assignNew);
+  // Requests item k beside `end`, the run's first (atFront) or last item. runChanged: the item
+  // callback emptied or remade the run (a count change, destroyed items); its item, measured, is
+  // back in its pool then and none is returned.
+  StaggeredGridItem* RequestNextTo(const StaggeredGridItem* end, bool atFront, int k, bool& runChanged);
   StaggeredGridItem* RequestItem(int indexInGroup);
   void RecordItemSize(int indexInGroup, StaggeredGridItem* item);
   void EnsureIndexRoom(int indexInGroup);
@@ -118,10 +121,6 @@ class StaggeredColumnGroup {
   void Prepend(StaggeredGridItem* item);
   StaggeredGridItem* TakeAt(size_t at);
   void Recycle(StaggeredGridItem* item);
-  // An item a callback gave for a run it emptied or remade: its length recorded, back to its pool.
-  void LeaveUnshown(int k, StaggeredGridItem* item);
-  // The last shown item's back edge as measured, kept while no transform moved since.
-  void NoteLastBack(const StaggeredGridItem* last, float back);
   void PruneDestroyed();
   void TrimAssignedIndices(int oldCount);
   void RebuildRun(int firstIndexInGroup, int count, engine::Vector3 position);
@@ -132,10 +131,16 @@ class StaggeredColumnGroup {
   float StartOf(StaggeredGridItem* item);
   float EndOf(StaggeredGridItem* item);
   void PlaceAt(StaggeredGridItem* item, float distance);
-  // The item's front and back edges in the viewport's space.
-  // Through `edges`, a batch of the content's children, while it is valid.
-  void ItemEdges(StaggeredGridItem* item, float& front, float& back,
-                 const engine::CornerMapper::Children* edges = nullptr);
+  // An item's front and back edges in the viewport's space, as last measured: they change only
+  // when a transform moves, resizes or is re-parented.
+  struct Edges {
+    const StaggeredGridItem* item = nullptr;
+    std::uint64_t epoch = 0;  // Transform::PlacementEpoch when measured
+    float front = 0, back = 0;
+  };
+  // The item's edges: `kept` when it holds them for this item and nothing moved since, else
+  // measured (through the view's batch of the content's children) into `kept`.
+  const Edges& EdgesOf(StaggeredGridItem* item, Edges& kept);
   float DFront(float v) const;
   float DBack(float v) const;
   float ScrolledDistance() const;
@@ -153,11 +158,9 @@ class StaggeredColumnGroup {
   // Item edges without recomputing the matrices that did not change.
   engine::CornerMapper cornerMapper_;
   engine::Vector3 viewportCorners_[4];
-  // The last back edge measured, of which item, and the placement count it was measured at: the
-  // edge is in the viewport's space, which only a transform's move, resize or re-parenting changes.
-  const StaggeredGridItem* lastBackOf_ = nullptr;
-  float lastBackValue_ = 0;
-  std::uint64_t lastBackPlacement_ = 0;
+  // The edges last measured at the run's front and at its back.
+  Edges firstEdges_;
+  Edges lastEdges_;
   int readyMin_ = 0;
   int readyMax_ = 0;
   bool checkBeforeFirst_ = true;
@@ -166,6 +169,8 @@ class StaggeredColumnGroup {
   int lastSizedIndex_ = 0;
   float lastSizedPadding_ = 0;
   int passStamp_ = 0;
+  // engine::detail::ComponentsEpoch when the run was last found without destroyed items.
+  std::uint64_t prunedAt_ = 0;
 };
 
 }  // namespace shell

@@ -1,6 +1,7 @@
 // CornerMapper against the engine's own path (GetWorldCorners, then the view's
 // InverseTransformPoint), bit for bit, over plain and rotated or scaled hierarchies, as they move,
-// resize and change parents between reads; and the children batch against both.
+// resize and change parents between reads; and the children batch (its corners and its edges
+// along each axis) against both.
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,12 @@ class CornerMapperTest : public UiTest {
       Expected(item, viewport, want);
       batch.Corners(item, got);
       ExpectSame(want, got, what + ", batch, " + item->name());
+      // The two coordinates along each axis alone.
+      float low = 0, high = 0;
+      batch.Edges(item, true, low, high);
+      EXPECT_TRUE(SameBits(want[0].y, low) && SameBits(want[1].y, high)) << what << ", batch edges y, " << item->name();
+      batch.Edges(item, false, low, high);
+      EXPECT_TRUE(SameBits(want[1].x, low) && SameBits(want[2].x, high)) << what << ", batch edges x, " << item->name();
     }
   }
 
