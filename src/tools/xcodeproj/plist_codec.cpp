@@ -278,25 +278,57 @@ void XcodeProjectCodec::FailAtEnd() const {
        n_);
 }
 
-DictPtr XcodeProjectCodec::Decode(std::string_view text) { return Decode(std::string(text)); }
+namespace {
+// A mapped text's pages are given back a stretch at a time as the reading passes them.
+constexpr size_t kReleaseStep = size_t{256} << 10;
+}  // namespace
 
-DictPtr XcodeProjectCodec::Decode(std::string&& text) {
-  if (text.size() < kHeaderLength || std::string_view(text).substr(0, kHeaderLength) != names::kHeader) {
+DictPtr XcodeProjectCodec::Decode(MappedTextFile& file) {
+  source_ = &file;
+  file.ReleaseBefore(0, kReleaseStep);
+  releaseAt_ = kReleaseStep;
+  try {
+    DictPtr root = Decode(file.text());
+    source_ = nullptr;
+    releaseAt_ = SIZE_MAX;
+    return root;
+  } catch (...) {
+    source_ = nullptr;
+    releaseAt_ = SIZE_MAX;
+    throw;
+  }
+}
+
+void XcodeProjectCodec::ReleaseRead() {
+  if (!source_) return;
+  source_->ReleaseBefore(pos_, kReleaseStep);
+  releaseAt_ = pos_ + kReleaseStep;
+}
+
+DictPtr XcodeProjectCodec::Decode(std::string_view text) {
+  if (text.size() < kHeaderLength || text.substr(0, kHeaderLength) != names::kHeader) {
     Debug::Log("Xcode project: the text does not start with the project file header");
     return nullptr;
   }
-  // One buffer for every decoded text; it lives as long as a text refers to it.
-  Text whole(std::move(text));
-  buffer_ = whole.buffer();
-  s_ = whole.data();
-  n_ = whole.size();
+  s_ = text.data();
+  n_ = text.size();
+  // One store for every decoded text; it lives as long as a text refers to it. The texts take
+  // no more room than the text read.
+  store_ = TextBuffer::Store(n_);
+  const Text holder = Text::View(store_, 0, 0);
+  shared_.assign(size_t{1} << kSharedBits, Shared{});
   // Every view made takes one byte of the text at least: the references of all of them are
   // counted at once, and those left unused given back at the end.
   prepaid_ = n_ < (size_t{1} << 30) ? static_cast<uint32_t>(n_) : 0;
-  buffer_->refs.fetch_add(prepaid_, std::memory_order_relaxed);
+  store_->refs.fetch_add(prepaid_, std::memory_order_relaxed);
   auto settle = [&] {
-    if (prepaid_) buffer_->refs.fetch_sub(prepaid_, std::memory_order_acq_rel);
+    if (prepaid_) store_->refs.fetch_sub(prepaid_, std::memory_order_acq_rel);
     prepaid_ = 0;
+    store_->Trim();
+    store_ = nullptr;
+    shared_ = {};
+    s_ = nullptr;
+    n_ = 0;
   };
   // The containers go into an arena of their own; about as large as the text for a file as
   // Xcode writes it (address space only until used).
@@ -312,16 +344,12 @@ DictPtr XcodeProjectCodec::Decode(std::string&& text) {
   } catch (...) {
     entryStack_.clear();
     itemStack_.clear();
-    settle();
     done();
-    buffer_ = nullptr;
+    settle();
     throw;
   }
-  settle();
   done();
-  buffer_ = nullptr;
-  s_ = nullptr;
-  n_ = 0;
+  settle();
   return root;
 }
 
@@ -393,6 +421,7 @@ bool XcodeProjectCodec::SkipTrailing() {
 
 Value XcodeProjectCodec::ParseValue() {
   SkipWhitespace();
+  if (pos_ >= releaseAt_) ReleaseRead();
   if (pos_ >= n_) FailAtEnd();
   const size_t start = pos_;
   const char c = s_[pos_];

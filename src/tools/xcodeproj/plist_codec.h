@@ -19,6 +19,7 @@
 namespace shell::xcodeproj {
 
 class XcodeObjectTable;
+class MappedTextFile;
 
 // The encoder's output: characters put straight into storage made ready in advance, with a
 // check for room per piece and no call (a project writes millions of small pieces).
@@ -87,10 +88,14 @@ class XcodeProjectCodec {
   // The root dictionary, or null when the text lacks the header or holds no value.
   // Malformed text (running out inside a value, a stray separator, a root that is not a
   // dictionary, text after the root) raises XcodeProjectError naming the line and column.
-  // Decoded texts are views into one copy of `text`; the overload taking a string keeps it.
+  // Decoded texts are views into one store that the decoder fills as it reads: it holds the
+  // characters of the texts only (not the blanks, comments and punctuation around them), and
+  // a short text that comes again shares the characters of its first reading.
   DictPtr Decode(std::string_view text);
-  DictPtr Decode(std::string&& text);
+  DictPtr Decode(std::string&& text) { return Decode(std::string_view(text)); }
   DictPtr Decode(const char* text) { return Decode(std::string_view(text)); }
+  // The same for a mapped file, whose pages are given back as they are read.
+  DictPtr Decode(MappedTextFile& file);
 
   // The project-file text, or none when a value cannot be written. The root must hold the
   // objects dictionary and the root object's identifier.
@@ -126,14 +131,58 @@ class XcodeProjectCodec {
   Value ParseToken();
   Text ParseKeyToken();  // keys stay texts, numbers or not
   void SkipWhitespace();
-  // A view of the text being read, its reference counted in advance while any are left.
+  // A text of the text being read, its characters kept in the store, its reference counted in
+  // advance while any are left.
   Text ViewOf(size_t offset, size_t size) {
+    const size_t at = Keep(s_ + offset, size);
     if (prepaid_) {
       --prepaid_;
-      return Text::Counted(buffer_, offset, size);
+      return Text::Counted(store_, at, size);
     }
-    return Text::View(buffer_, offset, size);
+    return Text::View(store_, at, size);
   }
+  // The offset in the store of these characters: of an earlier reading of a short text that is
+  // still known, else of a copy added now. Identifiers (24 characters) rarely come again soon.
+  size_t Keep(const char* from, size_t size) {
+    if (size - 1 >= kSharedUpTo || size == 24) return store_->Append(from, size);
+    Shared& slot = shared_[SharedSlot(from, size)];
+    if (slot.size == size && SameShort(store_->data() + slot.at, from, size)) return slot.at;
+    slot.at = static_cast<uint32_t>(store_->Append(from, size));
+    slot.size = static_cast<uint32_t>(size);
+    return slot.at;
+  }
+  static constexpr size_t kSharedUpTo = 40;
+  static constexpr int kSharedBits = 12;
+  static size_t SharedSlot(const char* p, size_t size) {
+    uint64_t a = 0, b = 0;
+    if (size >= 8) {
+      std::memcpy(&a, p, 8);
+      std::memcpy(&b, p + size - 8, 8);
+    } else {
+      for (size_t i = 0; i < size; ++i) a = (a << 8) | static_cast<unsigned char>(p[i]);
+    }
+    const uint64_t h = (a ^ (b * 0x9E3779B97F4A7C15ull) ^ size) * 0xC2B2AE3D27D4EB4Full;
+    return static_cast<size_t>(h >> (64 - kSharedBits));
+  }
+  // Whether two short runs of characters are equal (a call to memcmp costs more than this).
+  static bool SameShort(const char* a, const char* b, size_t size) {
+    if (size < 8) {
+      for (size_t i = 0; i < size; ++i)
+        if (a[i] != b[i]) return false;
+      return true;
+    }
+    uint64_t x, y;
+    for (size_t i = 0; i + 8 < size; i += 8) {
+      std::memcpy(&x, a + i, 8);
+      std::memcpy(&y, b + i, 8);
+      if (x != y) return false;
+    }
+    std::memcpy(&x, a + size - 8, 8);
+    std::memcpy(&y, b + size - 8, 8);
+    return x == y;
+  }
+  // Gives back the pages of a mapped text that the reading has passed.
+  void ReleaseRead();
   bool SkipTrailing();
   [[noreturn]] void Fail(const std::string& what, size_t at) const;
   [[noreturn]] void FailAtEnd() const;
@@ -160,7 +209,16 @@ class XcodeProjectCodec {
   void Flush();
   static constexpr size_t kPieceSize = 64 * 1024;
 
-  TextBuffer* buffer_ = nullptr;
+  TextBuffer* store_ = nullptr;
+  struct Shared {
+    uint32_t at = 0;
+    uint32_t size = 0;  // 0: none
+  };
+  std::vector<Shared> shared_;
+  // The mapped file being read, and the reading position from which its pages are next given
+  // back.
+  MappedTextFile* source_ = nullptr;
+  size_t releaseAt_ = SIZE_MAX;
   uint32_t prepaid_ = 0;
   const char* s_ = nullptr;
   size_t n_ = 0;

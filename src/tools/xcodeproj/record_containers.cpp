@@ -32,6 +32,44 @@ Text::Text(std::string&& s) {
   buffer_->refs.store(1, std::memory_order_relaxed);
 }
 
+namespace {
+// Below this a store is a plain string; from it on, pages of its own that stay untouched while
+// unused.
+constexpr size_t kMappedStoreFrom = size_t{1} << 20;
+constexpr size_t kPage = 4096;
+size_t PageRounded(size_t n) { return (n + kPage - 1) & ~(kPage - 1); }
+}  // namespace
+
+TextBuffer* TextBuffer::Store(size_t capacity) {
+  if (capacity < kMappedStoreFrom) {
+    auto* b = new TextBuffer(std::string(capacity, '\0'));
+    b->used = 0;
+    return b;
+  }
+  const size_t size = PageRounded(capacity);
+  void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  AdviseLargePages(p, size);
+  auto* b = new TextBuffer(std::string());
+  b->chars = static_cast<char*>(p);
+  b->used = 0;
+  b->mapped = size;
+  return b;
+}
+
+TextBuffer::~TextBuffer() {
+  if (mapped) munmap(chars, mapped);
+}
+
+void TextBuffer::Trim() {
+  if (!mapped) return;
+  const size_t keep = std::max(PageRounded(used), kPage);
+  if (keep < mapped) {
+    munmap(chars + keep, mapped - keep);
+    mapped = keep;
+  }
+}
+
 // ---- NodeArena ----
 
 namespace {

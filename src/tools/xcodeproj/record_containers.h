@@ -29,11 +29,33 @@ class XcodeProjectError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The characters that texts refer to, with a count of the texts that do.
+// The characters that texts refer to, with a count of the texts that do: a string, or a store
+// that its maker fills as it goes (a decoder keeps there the characters of the texts it reads).
 struct TextBuffer {
-  explicit TextBuffer(std::string b) : bytes(std::move(b)) {}
+  explicit TextBuffer(std::string b) : bytes(std::move(b)), chars(bytes.data()), used(bytes.size()) {}
+  // An empty store with room for `capacity` characters; a large one is address space only
+  // until it is filled.
+  static TextBuffer* Store(size_t capacity);
+  TextBuffer(const TextBuffer&) = delete;
+  TextBuffer& operator=(const TextBuffer&) = delete;
+  ~TextBuffer();
+
+  const char* data() const { return chars; }
+  size_t size() const { return used; }
+  // Adds characters to a store (room for them is the maker's to ensure); their offset.
+  size_t Append(const char* from, size_t n) {
+    std::memcpy(chars + used, from, n);
+    used += n;
+    return used - n;
+  }
+  // Gives back the room of a store past what it holds.
+  void Trim();
+
   std::atomic<uint32_t> refs{0};
   std::string bytes;
+  char* chars;
+  size_t used;
+  size_t mapped = 0;  // the bytes mapped for a large store, else 0
 };
 
 // An immutable text: a view into a shared buffer (16 bytes, no allocation when copied).
@@ -88,7 +110,7 @@ class Text {
     return t;
   }
 
-  const char* data() const { return buffer_ ? buffer_->bytes.data() + offset_ : ""; }
+  const char* data() const { return buffer_ ? buffer_->chars + offset_ : ""; }
   // The buffer the text refers to (null for the empty text).
   TextBuffer* buffer() const { return buffer_; }
   size_t size() const { return size_; }

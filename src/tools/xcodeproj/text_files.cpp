@@ -111,6 +111,52 @@ std::string ReadTextFile(const std::string& path) {
   return StripByteOrderMark(std::move(out));
 }
 
+MappedTextFile::MappedTextFile(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw XcodeProjectError("cannot open " + path + ": " + Errno());
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    const size_t size = static_cast<size_t>(st.st_size);
+    void* p = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (p != MAP_FAILED) {
+      base_ = static_cast<char*>(p);
+      mapped_ = size;
+    }
+  }
+  close(fd);
+  if (!base_) {
+    read_ = ReadTextFile(path);
+    text_ = read_;
+    return;
+  }
+  text_ = std::string_view(base_, mapped_);
+  if (text_.size() >= 3 && static_cast<unsigned char>(text_[0]) == 0xEF && static_cast<unsigned char>(text_[1]) == 0xBB &&
+      static_cast<unsigned char>(text_[2]) == 0xBF)
+    text_.remove_prefix(3);
+}
+
+MappedTextFile::~MappedTextFile() {
+  if (base_) munmap(base_, mapped_);
+}
+
+void MappedTextFile::ReleaseBefore(size_t offset, size_t ahead) {
+  if (!base_) return;
+  constexpr size_t kPage = 4096;
+  const size_t at = std::min(static_cast<size_t>(text_.data() - base_) + offset, mapped_);
+  const size_t to = at & ~(kPage - 1);
+  if (to > released_) {
+    madvise(base_ + released_, to - released_, MADV_DONTNEED);
+    released_ = to;
+  }
+#ifdef MADV_POPULATE_READ
+  const size_t from = std::max(to, ready_), end = std::min(mapped_, ((at + ahead) + kPage - 1) & ~(kPage - 1));
+  if (end > from) {
+    madvise(base_ + from, end - from, MADV_POPULATE_READ);  // only advice
+    ready_ = end;
+  }
+#endif
+}
+
 void WriteTextFile(const std::string& path, const std::string& text) {
   WriteTextFileBy(path, [&](const TextPieceWriter& put) { put(text); });
 }
