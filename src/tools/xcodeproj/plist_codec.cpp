@@ -1,6 +1,7 @@
 #include "src/tools/xcodeproj/plist_codec.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <typeinfo>
@@ -299,6 +300,28 @@ DictPtr XcodeProjectCodec::Decode(MappedTextFile& file) {
   }
 }
 
+size_t XcodeProjectCodec::KeepIdentifier(const char* from) {
+  const char* const chars = store_->data();
+  size_t mask = identifiers_.size() - 1;
+  size_t i = IdentifierHash(from) & mask;
+  for (; identifiers_[i]; i = (i + 1) & mask)
+    if (SameShort(chars + identifiers_[i] - 1, from, kIdentifierSize)) return identifiers_[i] - 1;
+  const size_t at = store_->Append(from, kIdentifierSize);
+  identifiers_[i] = static_cast<uint32_t>(at + 1);
+  if (++identifierCount_ * 2 > identifiers_.size()) {
+    std::vector<uint32_t> old(identifiers_.size() * 2, 0);
+    old.swap(identifiers_);
+    mask = identifiers_.size() - 1;
+    for (uint32_t kept : old) {
+      if (!kept) continue;
+      size_t j = IdentifierHash(chars + kept - 1) & mask;
+      while (identifiers_[j]) j = (j + 1) & mask;
+      identifiers_[j] = kept;
+    }
+  }
+  return at;
+}
+
 void XcodeProjectCodec::ReleaseRead() {
   if (!source_) return;
   source_->ReleaseBefore(pos_, kReleaseStep);
@@ -317,6 +340,10 @@ DictPtr XcodeProjectCodec::Decode(std::string_view text) {
   store_ = TextBuffer::Store(n_);
   const Text holder = Text::View(store_, 0, 0);
   shared_.assign(size_t{1} << kSharedBits, Shared{});
+  // Room for about one identifier in every hundred and fifty characters (a project file as
+  // Xcode writes it has fewer), so that the table need not grow.
+  identifiers_.assign(std::bit_ceil(std::max<size_t>(64, n_ / 75)), 0);
+  identifierCount_ = 0;
   // Every view made takes one byte of the text at least: the references of all of them are
   // counted at once, and those left unused given back at the end.
   prepaid_ = n_ < (size_t{1} << 30) ? static_cast<uint32_t>(n_) : 0;
@@ -327,6 +354,7 @@ DictPtr XcodeProjectCodec::Decode(std::string_view text) {
     store_->Trim();
     store_ = nullptr;
     shared_ = {};
+    identifiers_ = {};
     s_ = nullptr;
     n_ = 0;
   };
@@ -560,7 +588,8 @@ ListPtr XcodeProjectCodec::ParseArray(size_t start) {
     }
     stack->push_back(ParseValue());
     if (stack != &own && itemStack_.size() - base >= kOwnStorageFrom) {
-      own.reserve(kOwnStorageFrom * 8);
+      // Room for the rest as for a large dictionary (an item takes some tens of characters).
+      own.reserve(kOwnStorageFrom + (n_ - pos_) / 32);
       own.assign(std::make_move_iterator(itemStack_.begin() + base), std::make_move_iterator(itemStack_.end()));
       itemStack_.resize(base);
       stack = &own;

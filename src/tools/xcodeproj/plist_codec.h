@@ -141,10 +141,11 @@ class XcodeProjectCodec {
     }
     return Text::View(store_, at, size);
   }
-  // The offset in the store of these characters: of an earlier reading of a short text that is
-  // still known, else of a copy added now. Identifiers (24 characters) rarely come again soon.
+  // The offset in the store of these characters: of an earlier reading of an identifier or of a
+  // short text that is still known, else of a copy added now.
   size_t Keep(const char* from, size_t size) {
-    if (size - 1 >= kSharedUpTo || size == 24) return store_->Append(from, size);
+    if (size == kIdentifierSize) return KeepIdentifier(from);
+    if (size - 1 >= kSharedUpTo) return store_->Append(from, size);
     Shared& slot = shared_[SharedSlot(from, size)];
     if (slot.size == size && SameShort(store_->data() + slot.at, from, size)) return slot.at;
     slot.at = static_cast<uint32_t>(store_->Append(from, size));
@@ -181,6 +182,20 @@ class XcodeProjectCodec {
     std::memcpy(&y, b + size - 8, 8);
     return x == y;
   }
+  // Texts of an identifier's size (24 characters): every one read is known, for an identifier
+  // comes again wherever another object names it, however far from its first reading.
+  static constexpr size_t kIdentifierSize = 24;
+  size_t KeepIdentifier(const char* from);
+  static size_t IdentifierHash(const char* p) {
+    uint64_t a, b, c;
+    std::memcpy(&a, p, 8);
+    std::memcpy(&b, p + 8, 8);
+    std::memcpy(&c, p + 16, 8);
+    uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full) ^ (c * 0x165667B19E3779F9ull);
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return static_cast<size_t>(h ^ (h >> 32));
+  }
   // Gives back the pages of a mapped text that the reading has passed.
   void ReleaseRead();
   bool SkipTrailing();
@@ -215,6 +230,9 @@ class XcodeProjectCodec {
     uint32_t size = 0;  // 0: none
   };
   std::vector<Shared> shared_;
+  // Open addressing over the identifiers kept: store offset + 1, 0 = empty.
+  std::vector<uint32_t> identifiers_;
+  size_t identifierCount_ = 0;
   // The mapped file being read, and the reading position from which its pages are next given
   // back.
   MappedTextFile* source_ = nullptr;

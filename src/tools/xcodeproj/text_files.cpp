@@ -139,22 +139,36 @@ MappedTextFile::~MappedTextFile() {
   if (base_) munmap(base_, mapped_);
 }
 
+// The mapping is kept in parts: the pages being read (from `released_` to `ready_`) and the
+// rest, marked for random reading. The system maps a file it holds in large pieces a whole piece
+// at a fault, but never past the part the fault is in: so only the pages being read are in
+// memory, however the file is cached.
 void MappedTextFile::ReleaseBefore(size_t offset, size_t ahead) {
   if (!base_) return;
   constexpr size_t kPage = 4096;
   const size_t at = std::min(static_cast<size_t>(text_.data() - base_) + offset, mapped_);
   const size_t to = at & ~(kPage - 1);
-  if (to > released_) {
-    madvise(base_ + released_, to - released_, MADV_DONTNEED);
-    released_ = to;
+  if (!started_) {
+    madvise(base_, mapped_, MADV_RANDOM);
+    started_ = true;
   }
-#ifdef MADV_POPULATE_READ
-  const size_t from = std::max(to, ready_), end = std::min(mapped_, ((at + ahead) + kPage - 1) & ~(kPage - 1));
+  if (to > released_) {
+    const size_t end = std::min(to, ready_);
+    if (end > released_) {
+      madvise(base_ + released_, end - released_, MADV_DONTNEED);
+      madvise(base_ + released_, end - released_, MADV_RANDOM);
+    }
+    released_ = to;
+    ready_ = std::max(ready_, to);
+  }
+  const size_t from = ready_, end = std::min(mapped_, ((at + ahead) + kPage - 1) & ~(kPage - 1));
   if (end > from) {
+    madvise(base_ + from, end - from, MADV_NORMAL);
+#ifdef MADV_POPULATE_READ
     madvise(base_ + from, end - from, MADV_POPULATE_READ);  // only advice
+#endif
     ready_ = end;
   }
-#endif
 }
 
 void WriteTextFile(const std::string& path, const std::string& text) {

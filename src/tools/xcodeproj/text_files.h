@@ -31,6 +31,7 @@ class MappedTextFile {
   size_t mapped_ = 0;
   size_t released_ = 0;  // bytes from the mapping's start given back
   size_t ready_ = 0;     // bytes from the mapping's start made ready
+  bool started_ = false;
   std::string read_;     // the text of a file that is not mapped
   std::string_view text_;
 };
