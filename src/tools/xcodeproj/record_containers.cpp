@@ -35,7 +35,7 @@ Text::Text(std::string&& s) {
 namespace {
 // Below this a store is a plain string; from it on, pages of its own that stay untouched while
 // unused.
-constexpr size_t kMappedStoreFrom = size_t{1} << 20;
+constexpr size_t kMappedStoreFrom = size_t{64} << 10;
 constexpr size_t kPage = 4096;
 size_t PageRounded(size_t n) { return (n + kPage - 1) & ~(kPage - 1); }
 }  // namespace
