@@ -222,8 +222,9 @@ void RecordDictionary::Indexed(size_t position) const {
 }
 
 long RecordDictionary::Locate(std::string_view key) const {
-  if (entries_.size() < kIndexFrom || (!index_ && walks_ < kWalksBeforeIndex)) {
-    if (entries_.size() >= kIndexFrom) ++walks_;
+  if (entries_.size() >= kIndexFrom && !index_) index_ = std::make_unique<Index>();
+  if (entries_.size() < kIndexFrom || (!IndexFilled() && index_->walks < kWalksBeforeIndex)) {
+    if (entries_.size() >= kIndexFrom) ++index_->walks;
     // Keys of one dictionary mostly share their first characters (object identifiers) and
     // differ in their last: that one is tried before the whole key.
     const size_t n = key.size();
@@ -239,10 +240,7 @@ long RecordDictionary::Locate(std::string_view key) const {
     }
     return -1;
   }
-  if (!index_) {
-    index_ = std::make_unique<Index>();
-    Indexed(entries_.size() - 1);  // builds the whole table
-  }
+  if (!IndexFilled()) Indexed(entries_.size() - 1);  // fills the whole table
   const Index& ix = *index_;
   const uint64_t h = HashText(key);
   const uint8_t tag = HashTag(h);
@@ -262,7 +260,7 @@ Value* RecordDictionary::Find(std::string_view key) {
 void RecordDictionary::Add(Text key, Value value) {
   if (Locate(key.view()) >= 0) throw XcodeProjectError("duplicate key in dictionary: " + key.str());
   entries_.emplace_back(std::move(key), std::move(value));
-  if (index_) Indexed(entries_.size() - 1);
+  if (IndexFilled()) Indexed(entries_.size() - 1);
 }
 
 void RecordDictionary::AddInKeyOrder(Text key, Value value) {
@@ -270,7 +268,7 @@ void RecordDictionary::AddInKeyOrder(Text key, Value value) {
   auto at = std::find_if(entries_.begin(), entries_.end(),
                          [&](const Entry& e) { return XcodeKeyLess(key.view(), e.first.view()); });
   entries_.emplace(at, std::move(key), std::move(value));
-  index_.reset();
+  DropIndex();
 }
 
 void RecordDictionary::Set(Text key, Value value) {
@@ -279,7 +277,7 @@ void RecordDictionary::Set(Text key, Value value) {
     return;
   }
   entries_.emplace_back(std::move(key), std::move(value));
-  if (index_) Indexed(entries_.size() - 1);
+  if (IndexFilled()) Indexed(entries_.size() - 1);
 }
 
 const Value& RecordDictionary::Get(std::string_view key) const {
@@ -298,7 +296,7 @@ bool RecordDictionary::Remove(std::string_view key) {
   long i = Locate(key);
   if (i < 0) return false;
   entries_.erase(entries_.begin() + i);
-  index_.reset();
+  DropIndex();
   return true;
 }
 
@@ -309,7 +307,7 @@ void RecordDictionary::Merge(const RecordDictionary& other) {
 void RecordDictionary::SortKeys() {
   std::stable_sort(entries_.begin(), entries_.end(),
                    [](const Entry& a, const Entry& b) { return XcodeKeyLess(a.first.view(), b.first.view()); });
-  index_.reset();
+  DropIndex();
 }
 
 std::string RecordDictionary::DebugText() const {

@@ -325,7 +325,7 @@ class RecordDictionary {
   RecordDictionary(const RecordDictionary& o) : entries_(o.entries_) {}
   RecordDictionary& operator=(const RecordDictionary& o) {
     entries_ = o.entries_;
-    index_.reset();
+    DropIndex();
     return *this;
   }
   explicit RecordDictionary(Entries entries) : entries_(std::move(entries)) {}
@@ -359,26 +359,32 @@ class RecordDictionary {
   Entries::const_iterator end() const { return entries_.end(); }
   const Entries& entries() const { return entries_; }
   Entries& mutable_entries() {
-    index_.reset();
+    DropIndex();
     return entries_;
   }
 
  private:
   // Open addressing over entry positions (position + 1; 0 = empty). Each slot keeps a byte of
   // its key's hash beside it, so that a probe reads a key's characters only when that matches.
+  // Made for a large dictionary at its first look-up, filled after a few.
   struct Index {
-    std::vector<uint32_t> slots;
+    std::vector<uint32_t> slots;  // empty until filled
     std::vector<uint8_t> tags;
     size_t mask = 0;
     size_t used = 0;
+    // Look-ups served by a plain walk: a few are cheaper than filling the index.
+    uint32_t walks = 0;
   };
   long Locate(std::string_view key) const;
   void Indexed(size_t position) const;
+  bool IndexFilled() const { return index_ && !index_->slots.empty(); }
+  // Empties the index (it is filled again when needed).
+  void DropIndex() {
+    if (index_) *index_ = Index{{}, {}, 0, 0, index_->walks};
+  }
 
   Entries entries_;
   mutable std::unique_ptr<Index> index_;
-  // Look-ups a large dictionary has served by a plain walk: a few are cheaper than the index.
-  mutable uint32_t walks_ = 0;
 };
 
 // An ordered list of values.
