@@ -303,9 +303,9 @@ DictPtr XcodeProjectCodec::Decode(MappedTextFile& file) {
 size_t XcodeProjectCodec::KeepIdentifier(const char* from) {
   const char* const chars = store_->data();
   size_t mask = identifiers_.size() - 1;
-  size_t i = IdentifierHash(from) & mask;
+  size_t i = static_cast<size_t>(IdentifierHash(from)) & mask;
   for (; identifiers_[i]; i = (i + 1) & mask)
-    if (SameShort(chars + identifiers_[i] - 1, from, kIdentifierSize)) return identifiers_[i] - 1;
+    if (SameShortText(chars + identifiers_[i] - 1, from, kIdentifierSize)) return identifiers_[i] - 1;
   const size_t at = store_->Append(from, kIdentifierSize);
   identifiers_[i] = static_cast<uint32_t>(at + 1);
   if (++identifierCount_ * 2 > identifiers_.size()) {
@@ -314,7 +314,7 @@ size_t XcodeProjectCodec::KeepIdentifier(const char* from) {
     mask = identifiers_.size() - 1;
     for (uint32_t kept : old) {
       if (!kept) continue;
-      size_t j = IdentifierHash(chars + kept - 1) & mask;
+      size_t j = static_cast<size_t>(IdentifierHash(chars + kept - 1)) & mask;
       while (identifiers_[j]) j = (j + 1) & mask;
       identifiers_[j] = kept;
     }

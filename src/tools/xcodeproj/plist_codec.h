@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "src/tools/xcodeproj/record_containers.h"
+#include "src/tools/xcodeproj/text_hash.h"
 
 namespace shell::xcodeproj {
 
@@ -146,56 +147,18 @@ class XcodeProjectCodec {
   size_t Keep(const char* from, size_t size) {
     if (size == kIdentifierSize) return KeepIdentifier(from);
     if (size - 1 >= kSharedUpTo) return store_->Append(from, size);
-    Shared& slot = shared_[SharedSlot(from, size)];
-    if (slot.size == size && SameShort(store_->data() + slot.at, from, size)) return slot.at;
+    Shared& slot = shared_[ShortTextHash(from, size) >> (64 - kSharedBits)];
+    if (slot.size == size && SameShortText(store_->data() + slot.at, from, size)) return slot.at;
     slot.at = static_cast<uint32_t>(store_->Append(from, size));
     slot.size = static_cast<uint32_t>(size);
     return slot.at;
   }
   static constexpr size_t kSharedUpTo = 40;
   static constexpr int kSharedBits = 12;
-  static size_t SharedSlot(const char* p, size_t size) {
-    uint64_t a = 0, b = 0;
-    if (size >= 8) {
-      std::memcpy(&a, p, 8);
-      std::memcpy(&b, p + size - 8, 8);
-    } else {
-      for (size_t i = 0; i < size; ++i) a = (a << 8) | static_cast<unsigned char>(p[i]);
-    }
-    const uint64_t h = (a ^ (b * 0x9E3779B97F4A7C15ull) ^ size) * 0xC2B2AE3D27D4EB4Full;
-    return static_cast<size_t>(h >> (64 - kSharedBits));
-  }
-  // Whether two short runs of characters are equal (a call to memcmp costs more than this).
-  static bool SameShort(const char* a, const char* b, size_t size) {
-    if (size < 8) {
-      for (size_t i = 0; i < size; ++i)
-        if (a[i] != b[i]) return false;
-      return true;
-    }
-    uint64_t x, y;
-    for (size_t i = 0; i + 8 < size; i += 8) {
-      std::memcpy(&x, a + i, 8);
-      std::memcpy(&y, b + i, 8);
-      if (x != y) return false;
-    }
-    std::memcpy(&x, a + size - 8, 8);
-    std::memcpy(&y, b + size - 8, 8);
-    return x == y;
-  }
   // Texts of an identifier's size (24 characters): every one read is known, for an identifier
   // comes again wherever another object names it, however far from its first reading.
   static constexpr size_t kIdentifierSize = 24;
   size_t KeepIdentifier(const char* from);
-  static size_t IdentifierHash(const char* p) {
-    uint64_t a, b, c;
-    std::memcpy(&a, p, 8);
-    std::memcpy(&b, p + 8, 8);
-    std::memcpy(&c, p + 16, 8);
-    uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full) ^ (c * 0x165667B19E3779F9ull);
-    h ^= h >> 29;
-    h *= 0xBF58476D1CE4E5B9ull;
-    return static_cast<size_t>(h ^ (h >> 32));
-  }
   // Gives back the pages of a mapped text that the reading has passed.
   void ReleaseRead();
   bool SkipTrailing();

@@ -2,8 +2,8 @@
 // Values of a decoded project file and the containers that hold them.
 //
 // Texts are kept in the file's own form (escapes are not decoded). A decoded text is a view into
-// the one buffer that holds the file's characters; the buffer lives as long as any text still
-// refers to it, so a decode makes no allocation per text. Texts made by callers own a small
+// the one store that holds the characters of the texts its decode read; the store lives as long
+// as any text still refers to it, so a decode makes no allocation per text. Texts made by callers own a small
 // buffer of their own. Nested dictionaries and lists are held by shared pointer: copying an
 // entry shares the nested container.
 
