@@ -339,7 +339,9 @@ DictPtr XcodeProjectCodec::Decode(std::string_view text) {
   // no more room than the text read.
   store_ = TextBuffer::Store(n_);
   const Text holder = Text::View(store_, 0, 0);
-  shared_.assign(size_t{1} << kSharedBits, Shared{});
+  const int sharedBits = std::clamp(static_cast<int>(std::bit_width(n_ / 64)), 4, kSharedBits);
+  shared_.assign(size_t{1} << sharedBits, Shared{});
+  sharedShift_ = 64 - sharedBits;
   // Room for about one identifier in every hundred and fifty characters (a project file as
   // Xcode writes it has fewer), so that the table need not grow.
   identifiers_.assign(std::bit_ceil(std::max<size_t>(64, n_ / 75)), 0);

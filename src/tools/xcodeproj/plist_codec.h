@@ -147,13 +147,14 @@ class XcodeProjectCodec {
   size_t Keep(const char* from, size_t size) {
     if (size == kIdentifierSize) return KeepIdentifier(from);
     if (size - 1 >= kSharedUpTo) return store_->Append(from, size);
-    Shared& slot = shared_[ShortTextHash(from, size) >> (64 - kSharedBits)];
+    Shared& slot = shared_[ShortTextHash(from, size) >> sharedShift_];
     if (slot.size == size && SameShortText(store_->data() + slot.at, from, size)) return slot.at;
     slot.at = static_cast<uint32_t>(store_->Append(from, size));
     slot.size = static_cast<uint32_t>(size);
     return slot.at;
   }
   static constexpr size_t kSharedUpTo = 40;
+  // The most short texts known at once (a small text gets fewer).
   static constexpr int kSharedBits = 12;
   // Texts of an identifier's size (24 characters): every one read is known, for an identifier
   // comes again wherever another object names it, however far from its first reading.
@@ -193,6 +194,7 @@ class XcodeProjectCodec {
     uint32_t size = 0;  // 0: none
   };
   std::vector<Shared> shared_;
+  int sharedShift_ = 64;
   // Open addressing over the identifiers kept: store offset + 1, 0 = empty.
   std::vector<uint32_t> identifiers_;
   size_t identifierCount_ = 0;
