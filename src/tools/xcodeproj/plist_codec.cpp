@@ -268,10 +268,13 @@ std::string XcodeProjectCodec::Position(std::string_view text, size_t offset) {
 // ---------------- decoder ----------------
 
 void XcodeProjectCodec::Fail(const std::string& what, size_t at) const {
+  // The pages given back are read again: the position counts lines from the start.
+  if (source_) source_->Restore();
   throw XcodeProjectError("project file: " + what + " at " + Position(std::string_view(s_, n_), at));
 }
 
 void XcodeProjectCodec::FailAtEnd() const {
+  if (source_) source_->Restore();
   if (open_.empty()) Fail("unexpected end of text", n_);
   size_t start = open_.back();
   Fail(std::string(s_[start] == '{' ? "the dictionary" : "the list") + " opened at " +
@@ -280,13 +283,12 @@ void XcodeProjectCodec::FailAtEnd() const {
 }
 
 namespace {
-// A mapped text's pages are given back a stretch at a time as the reading passes them.
+// A file's pages are given back a stretch at a time as the reading passes them.
 constexpr size_t kReleaseStep = size_t{256} << 10;
 }  // namespace
 
-DictPtr XcodeProjectCodec::Decode(MappedTextFile& file) {
+DictPtr XcodeProjectCodec::Decode(ReleasableTextFile& file) {
   source_ = &file;
-  file.ReleaseBefore(0, kReleaseStep);
   releaseAt_ = kReleaseStep;
   try {
     DictPtr root = Decode(file.text());
@@ -324,7 +326,7 @@ size_t XcodeProjectCodec::KeepIdentifier(const char* from) {
 
 void XcodeProjectCodec::ReleaseRead() {
   if (!source_) return;
-  source_->ReleaseBefore(pos_, kReleaseStep);
+  source_->ReleaseBefore(pos_);
   releaseAt_ = pos_ + kReleaseStep;
 }
 

@@ -20,7 +20,7 @@
 namespace shell::xcodeproj {
 
 class XcodeObjectTable;
-class MappedTextFile;
+class ReleasableTextFile;
 
 // The encoder's output: characters put straight into storage made ready in advance, with a
 // check for room per piece and no call (a project writes millions of small pieces).
@@ -95,8 +95,9 @@ class XcodeProjectCodec {
   DictPtr Decode(std::string_view text);
   DictPtr Decode(std::string&& text) { return Decode(std::string_view(text)); }
   DictPtr Decode(const char* text) { return Decode(std::string_view(text)); }
-  // The same for a mapped file, whose pages are given back as they are read.
-  DictPtr Decode(MappedTextFile& file);
+  // The same for a file read whole, whose pages are given back as they are read (and read
+  // again for an error message).
+  DictPtr Decode(ReleasableTextFile& file);
 
   // The project-file text, or none when a value cannot be written. The root must hold the
   // objects dictionary and the root object's identifier.
@@ -160,7 +161,7 @@ class XcodeProjectCodec {
   // comes again wherever another object names it, however far from its first reading.
   static constexpr size_t kIdentifierSize = 24;
   size_t KeepIdentifier(const char* from);
-  // Gives back the pages of a mapped text that the reading has passed.
+  // Gives back the pages of the file being read that the reading has passed.
   void ReleaseRead();
   bool SkipTrailing();
   [[noreturn]] void Fail(const std::string& what, size_t at) const;
@@ -198,9 +199,9 @@ class XcodeProjectCodec {
   // Open addressing over the identifiers kept: store offset + 1, 0 = empty.
   std::vector<uint32_t> identifiers_;
   size_t identifierCount_ = 0;
-  // The mapped file being read, and the reading position from which its pages are next given
+  // The file being read, and the reading position from which its pages are next given
   // back.
-  MappedTextFile* source_ = nullptr;
+  ReleasableTextFile* source_ = nullptr;
   size_t releaseAt_ = SIZE_MAX;
   uint32_t prepaid_ = 0;
   const char* s_ = nullptr;

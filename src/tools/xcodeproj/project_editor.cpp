@@ -95,7 +95,7 @@ void XcodeProjectEditor::Open(const std::string& rawPath) {
     bundlePath_ = bundles.front().string();
   }
   projectFile_ = (fs::path(bundlePath_) / names::kProjectFileName).string();
-  MappedTextFile file(projectFile_);
+  ReleasableTextFile file(projectFile_);
   fileSize_ = file.text().size();
   XcodeProjectCodec codec;
   root_ = codec.Decode(file);

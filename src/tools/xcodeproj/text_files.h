@@ -10,29 +10,34 @@ namespace shell::xcodeproj {
 
 // Raises XcodeProjectError when the file cannot be read.
 std::string ReadTextFile(const std::string& path);
-// A text file's characters as they stand on disk, mapped (no copy) where the system can, else
-// read whole; a byte-order mark is dropped. Pages already read may be given back as the reader
-// goes on: what is needed again is read again from the file.
-class MappedTextFile {
+// A text file's characters read whole into memory of their own, a byte-order mark dropped,
+// whose pages a reader may give back as it passes them: the file is then never held whole
+// beside what is made of it. Pages given back read as zeros until Restore reads them again
+// from the file (which stays open for that), as an error message that counts lines from the
+// start needs. Nothing of the file is mapped, so a file cut short by another program meanwhile
+// only changes what Restore reads.
+class ReleasableTextFile {
  public:
   // Raises XcodeProjectError when the file cannot be read.
-  explicit MappedTextFile(const std::string& path);
-  MappedTextFile(const MappedTextFile&) = delete;
-  MappedTextFile& operator=(const MappedTextFile&) = delete;
-  ~MappedTextFile();
+  explicit ReleasableTextFile(const std::string& path);
+  ReleasableTextFile(const ReleasableTextFile&) = delete;
+  ReleasableTextFile& operator=(const ReleasableTextFile&) = delete;
+  ~ReleasableTextFile();
 
   std::string_view text() const { return text_; }
-  // Gives back the pages of the mapping that lie wholly before `offset` of the text, and asks
-  // for the next `ahead` bytes to be made ready (a no-op for a file read whole).
-  void ReleaseBefore(size_t offset, size_t ahead);
+  // Gives back the pages that lie wholly before `offset` of the text (a no-op for a file that
+  // is not a regular one, read as a plain text).
+  void ReleaseBefore(size_t offset);
+  // Reads the pages given back again from the file; false when it cannot (they then stay zero).
+  bool Restore();
 
  private:
-  char* base_ = nullptr;
-  size_t mapped_ = 0;
-  size_t released_ = 0;  // bytes from the mapping's start given back
-  size_t ready_ = 0;     // bytes from the mapping's start made ready
-  bool started_ = false;
-  std::string read_;     // the text of a file that is not mapped
+  int fd_ = -1;
+  char* base_ = nullptr;  // the file's bytes from its start
+  size_t mapped_ = 0;     // room at base_
+  size_t skip_ = 0;       // a byte-order mark's length
+  size_t released_ = 0;   // bytes from base_ given back
+  std::string read_;      // the text of a file that is not a regular one
   std::string_view text_;
 };
 

@@ -601,11 +601,11 @@ TEST(XcodeProjectCodec, DataValuesRoundTripOrAreRefused) {
   }
 }
 
-// A file read through its mapping, pages given back as the reading passes them (a file of some
+// A file read whole, its pages given back as the reading passes them (a file of some
 // megabytes, so that many are), decodes as its text does: a byte-order mark dropped, texts that
 // come again (short ones and identifiers) equal to their first readings, and an error far into
 // the file naming the same position.
-TEST(XcodeProjectCodec, MappedFileDecodesAsItsText) {
+TEST(XcodeProjectCodec, FileGivenBackAsItIsReadDecodesAsItsText) {
   std::string body = "{\n\tobjects = {\n";
   for (int i = 0; i < 40000; ++i) {
     char id[32];
@@ -620,9 +620,9 @@ TEST(XcodeProjectCodec, MappedFileDecodesAsItsText) {
   xcodeproj_test::TempDir dir;
   const auto file = dir.path / "project.pbxproj";
   xcodeproj_test::WriteFile(file, "\xEF\xBB\xBF" + text);
-  MappedTextFile mapped(file.string());
-  EXPECT_EQ(mapped.text(), text);
-  DictPtr fromFile = XcodeProjectCodec().Decode(mapped);
+  ReleasableTextFile read(file.string());
+  EXPECT_EQ(read.text(), text);
+  DictPtr fromFile = XcodeProjectCodec().Decode(read);
   DictPtr fromText = XcodeProjectCodec().Decode(text);
   ASSERT_TRUE(fromFile && fromText);
   EXPECT_EQ(fromFile->DebugText(), fromText->DebugText());
@@ -640,14 +640,15 @@ TEST(XcodeProjectCodec, MappedFileDecodesAsItsText) {
     EXPECT_EQ(TextOf(object, "path"), "f" + std::to_string(i) + ".m");
     EXPECT_EQ(TextOf(object, "next"), i + 1 < 40000 ? std::string(id, 20) + "XXXX" : std::string("none"));
   }
-  // The text is still whole after the decode gave its pages back.
-  EXPECT_EQ(mapped.text(), text);
+  // The pages the decode gave back are read again on demand.
+  EXPECT_TRUE(read.Restore());
+  EXPECT_EQ(read.text(), text);
 
   const std::string broken = text.substr(0, text.size() - 40) + "= = ;\n}\n";
   xcodeproj_test::WriteFile(file, broken);
   std::string fromFileError, fromTextError;
   try {
-    MappedTextFile again(file.string());
+    ReleasableTextFile again(file.string());
     XcodeProjectCodec().Decode(again);
   } catch (const XcodeProjectError& e) {
     fromFileError = e.what();
