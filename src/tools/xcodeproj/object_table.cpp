@@ -342,7 +342,7 @@ std::optional<std::string_view> XcodeObjectTable::CommentOf(std::string_view id,
 
 std::optional<std::string_view> XcodeObjectTable::CommentAt(size_t position, int depth) {
   Cached& cached = comments_[position];
-  if (cached.state) return cached.state == 2 ? std::optional<std::string_view>(cached.text()) : std::nullopt;
+  if (cached.known()) return cached.none() ? std::nullopt : std::optional<std::string_view>(cached.text());
   const auto& [idText, valueRef] = objects_->entries()[position];
   const std::string_view id = idText.view();
   const Value* value = &valueRef;
@@ -435,15 +435,10 @@ std::optional<std::string_view> XcodeObjectTable::CommentAt(size_t position, int
   Debug::LogWarning("Xcode project: no comment for object " + std::string(id));
   return std::nullopt;
   }();
-  if (depth == 0 || result) {
-    cached.state = result ? 2 : 1;
-    // A comment longer than a size field holds is made again each time.
-    if (result && result->size() > UINT32_MAX) {
-      cached.state = 0;
-    } else if (result) {
-      cached.data = result->data();
-      cached.size = static_cast<uint32_t>(result->size());
-    }
+  if (result) {
+    if (!cached.Keep(*result)) cached = Cached{};
+  } else if (depth == 0) {
+    cached.bits = Cached::kNone;
   }
   return result;
 }

@@ -4,6 +4,7 @@
 // files, the owners of configuration lists, Swift package names and the kind name of proxies
 // and dependencies.
 
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -101,12 +102,26 @@ class XcodeObjectTable {
   IdMap exceptionOwners_;
   // Comments composed here (configuration lists, packages), kept for the table's life.
   std::deque<std::string> composed_;
-  // Comments by position in the objects, made once each (0 unknown, 1 none, 2 known).
+  // Comments by position in the objects, made once each: unknown (0), none, or known, the
+  // comment's address and size packed into one word (a comment that does not fit is made
+  // again each time).
   struct Cached {
-    const char* data = nullptr;
-    uint32_t size = 0;
-    uint8_t state = 0;
-    std::string_view text() const { return {data, size}; }
+    static constexpr int kAddressBits = 47;
+    static constexpr uint64_t kNone = 1;
+    uint64_t bits = 0;
+    bool known() const { return bits != 0; }
+    bool none() const { return bits == kNone; }
+    std::string_view text() const {
+      return {reinterpret_cast<const char*>(bits & ((uint64_t{1} << kAddressBits) - 1)),
+              static_cast<size_t>(bits >> kAddressBits)};
+    }
+    // False when the comment does not fit.
+    bool Keep(std::string_view comment) {
+      const auto address = reinterpret_cast<uintptr_t>(comment.data());
+      if (address >> kAddressBits || comment.size() >> (64 - kAddressBits) || !address) return false;
+      bits = (static_cast<uint64_t>(comment.size()) << kAddressBits) | address;
+      return bits != kNone;
+    }
   };
   std::vector<Cached> comments_;
 };

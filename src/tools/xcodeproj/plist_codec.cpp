@@ -1,6 +1,7 @@
 #include "src/tools/xcodeproj/plist_codec.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <typeinfo>
@@ -267,10 +268,13 @@ std::string XcodeProjectCodec::Position(std::string_view text, size_t offset) {
 // ---------------- decoder ----------------
 
 void XcodeProjectCodec::Fail(const std::string& what, size_t at) const {
+  // The pages given back are read again: the position counts lines from the start.
+  if (source_) source_->Restore();
   throw XcodeProjectError("project file: " + what + " at " + Position(std::string_view(s_, n_), at));
 }
 
 void XcodeProjectCodec::FailAtEnd() const {
+  if (source_) source_->Restore();
   if (open_.empty()) Fail("unexpected end of text", n_);
   size_t start = open_.back();
   Fail(std::string(s_[start] == '{' ? "the dictionary" : "the list") + " opened at " +
@@ -278,25 +282,85 @@ void XcodeProjectCodec::FailAtEnd() const {
        n_);
 }
 
-DictPtr XcodeProjectCodec::Decode(std::string_view text) { return Decode(std::string(text)); }
+namespace {
+// A file's pages are given back a stretch at a time as the reading passes them.
+constexpr size_t kReleaseStep = size_t{256} << 10;
+}  // namespace
 
-DictPtr XcodeProjectCodec::Decode(std::string&& text) {
-  if (text.size() < kHeaderLength || std::string_view(text).substr(0, kHeaderLength) != names::kHeader) {
+DictPtr XcodeProjectCodec::Decode(ReleasableTextFile& file) {
+  source_ = &file;
+  releaseAt_ = kReleaseStep;
+  try {
+    DictPtr root = Decode(file.text());
+    source_ = nullptr;
+    releaseAt_ = SIZE_MAX;
+    return root;
+  } catch (...) {
+    source_ = nullptr;
+    releaseAt_ = SIZE_MAX;
+    throw;
+  }
+}
+
+size_t XcodeProjectCodec::KeepIdentifier(const char* from) {
+  const char* const chars = store_->data();
+  size_t mask = identifiers_.size() - 1;
+  size_t i = static_cast<size_t>(IdentifierHash(from)) & mask;
+  for (; identifiers_[i]; i = (i + 1) & mask)
+    if (SameShortText(chars + identifiers_[i] - 1, from, kIdentifierSize)) return identifiers_[i] - 1;
+  const size_t at = store_->Append(from, kIdentifierSize);
+  identifiers_[i] = static_cast<uint32_t>(at + 1);
+  if (++identifierCount_ * 2 > identifiers_.size()) {
+    std::vector<uint32_t> old(identifiers_.size() * 2, 0);
+    old.swap(identifiers_);
+    mask = identifiers_.size() - 1;
+    for (uint32_t kept : old) {
+      if (!kept) continue;
+      size_t j = static_cast<size_t>(IdentifierHash(chars + kept - 1)) & mask;
+      while (identifiers_[j]) j = (j + 1) & mask;
+      identifiers_[j] = kept;
+    }
+  }
+  return at;
+}
+
+void XcodeProjectCodec::ReleaseRead() {
+  if (!source_) return;
+  source_->ReleaseBefore(pos_);
+  releaseAt_ = pos_ + kReleaseStep;
+}
+
+DictPtr XcodeProjectCodec::Decode(std::string_view text) {
+  if (text.size() < kHeaderLength || text.substr(0, kHeaderLength) != names::kHeader) {
     Debug::Log("Xcode project: the text does not start with the project file header");
     return nullptr;
   }
-  // One buffer for every decoded text; it lives as long as a text refers to it.
-  Text whole(std::move(text));
-  buffer_ = whole.buffer();
-  s_ = whole.data();
-  n_ = whole.size();
+  s_ = text.data();
+  n_ = text.size();
+  // One store for every decoded text; it lives as long as a text refers to it. The texts take
+  // no more room than the text read.
+  store_ = TextBuffer::Store(n_);
+  const Text holder = Text::View(store_, 0, 0);
+  const int sharedBits = std::clamp(static_cast<int>(std::bit_width(n_ / 64)), 4, kSharedBits);
+  shared_.assign(size_t{1} << sharedBits, Shared{});
+  sharedShift_ = 64 - sharedBits;
+  // Room for about one identifier in every hundred and fifty characters (a project file as
+  // Xcode writes it has fewer), so that the table need not grow.
+  identifiers_.assign(std::bit_ceil(std::max<size_t>(64, n_ / 75)), 0);
+  identifierCount_ = 0;
   // Every view made takes one byte of the text at least: the references of all of them are
   // counted at once, and those left unused given back at the end.
   prepaid_ = n_ < (size_t{1} << 30) ? static_cast<uint32_t>(n_) : 0;
-  buffer_->refs.fetch_add(prepaid_, std::memory_order_relaxed);
+  store_->refs.fetch_add(prepaid_, std::memory_order_relaxed);
   auto settle = [&] {
-    if (prepaid_) buffer_->refs.fetch_sub(prepaid_, std::memory_order_acq_rel);
+    if (prepaid_) store_->refs.fetch_sub(prepaid_, std::memory_order_acq_rel);
     prepaid_ = 0;
+    store_->Trim();
+    store_ = nullptr;
+    shared_ = {};
+    identifiers_ = {};
+    s_ = nullptr;
+    n_ = 0;
   };
   // The containers go into an arena of their own; about as large as the text for a file as
   // Xcode writes it (address space only until used).
@@ -312,16 +376,12 @@ DictPtr XcodeProjectCodec::Decode(std::string&& text) {
   } catch (...) {
     entryStack_.clear();
     itemStack_.clear();
-    settle();
     done();
-    buffer_ = nullptr;
+    settle();
     throw;
   }
-  settle();
   done();
-  buffer_ = nullptr;
-  s_ = nullptr;
-  n_ = 0;
+  settle();
   return root;
 }
 
@@ -393,6 +453,7 @@ bool XcodeProjectCodec::SkipTrailing() {
 
 Value XcodeProjectCodec::ParseValue() {
   SkipWhitespace();
+  if (pos_ >= releaseAt_) ReleaseRead();
   if (pos_ >= n_) FailAtEnd();
   const size_t start = pos_;
   const char c = s_[pos_];
@@ -531,7 +592,8 @@ ListPtr XcodeProjectCodec::ParseArray(size_t start) {
     }
     stack->push_back(ParseValue());
     if (stack != &own && itemStack_.size() - base >= kOwnStorageFrom) {
-      own.reserve(kOwnStorageFrom * 8);
+      // Room for the rest as for a large dictionary (an item takes some tens of characters).
+      own.reserve(kOwnStorageFrom + (n_ - pos_) / 32);
       own.assign(std::make_move_iterator(itemStack_.begin() + base), std::make_move_iterator(itemStack_.end()));
       itemStack_.resize(base);
       stack = &own;

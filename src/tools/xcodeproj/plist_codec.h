@@ -15,10 +15,12 @@
 #include <vector>
 
 #include "src/tools/xcodeproj/record_containers.h"
+#include "src/tools/xcodeproj/text_hash.h"
 
 namespace shell::xcodeproj {
 
 class XcodeObjectTable;
+class ReleasableTextFile;
 
 // The encoder's output: characters put straight into storage made ready in advance, with a
 // check for room per piece and no call (a project writes millions of small pieces).
@@ -87,10 +89,15 @@ class XcodeProjectCodec {
   // The root dictionary, or null when the text lacks the header or holds no value.
   // Malformed text (running out inside a value, a stray separator, a root that is not a
   // dictionary, text after the root) raises XcodeProjectError naming the line and column.
-  // Decoded texts are views into one copy of `text`; the overload taking a string keeps it.
+  // Decoded texts are views into one store that the decoder fills as it reads: it holds the
+  // characters of the texts only (not the blanks, comments and punctuation around them), and
+  // a short text that comes again shares the characters of its first reading.
   DictPtr Decode(std::string_view text);
-  DictPtr Decode(std::string&& text);
+  DictPtr Decode(std::string&& text) { return Decode(std::string_view(text)); }
   DictPtr Decode(const char* text) { return Decode(std::string_view(text)); }
+  // The same for a file read whole, whose pages are given back as they are read (and read
+  // again for an error message).
+  DictPtr Decode(ReleasableTextFile& file);
 
   // The project-file text, or none when a value cannot be written. The root must hold the
   // objects dictionary and the root object's identifier.
@@ -126,14 +133,36 @@ class XcodeProjectCodec {
   Value ParseToken();
   Text ParseKeyToken();  // keys stay texts, numbers or not
   void SkipWhitespace();
-  // A view of the text being read, its reference counted in advance while any are left.
+  // A text of the text being read, its characters kept in the store, its reference counted in
+  // advance while any are left.
   Text ViewOf(size_t offset, size_t size) {
+    const size_t at = Keep(s_ + offset, size);
     if (prepaid_) {
       --prepaid_;
-      return Text::Counted(buffer_, offset, size);
+      return Text::Counted(store_, at, size);
     }
-    return Text::View(buffer_, offset, size);
+    return Text::View(store_, at, size);
   }
+  // The offset in the store of these characters: of an earlier reading of an identifier or of a
+  // short text that is still known, else of a copy added now.
+  size_t Keep(const char* from, size_t size) {
+    if (size == kIdentifierSize) return KeepIdentifier(from);
+    if (size - 1 >= kSharedUpTo) return store_->Append(from, size);
+    Shared& slot = shared_[ShortTextHash(from, size) >> sharedShift_];
+    if (slot.size == size && SameShortText(store_->data() + slot.at, from, size)) return slot.at;
+    slot.at = static_cast<uint32_t>(store_->Append(from, size));
+    slot.size = static_cast<uint32_t>(size);
+    return slot.at;
+  }
+  static constexpr size_t kSharedUpTo = 40;
+  // The most short texts known at once (a small text gets fewer).
+  static constexpr int kSharedBits = 12;
+  // Texts of an identifier's size (24 characters): every one read is known, for an identifier
+  // comes again wherever another object names it, however far from its first reading.
+  static constexpr size_t kIdentifierSize = 24;
+  size_t KeepIdentifier(const char* from);
+  // Gives back the pages of the file being read that the reading has passed.
+  void ReleaseRead();
   bool SkipTrailing();
   [[noreturn]] void Fail(const std::string& what, size_t at) const;
   [[noreturn]] void FailAtEnd() const;
@@ -160,7 +189,20 @@ class XcodeProjectCodec {
   void Flush();
   static constexpr size_t kPieceSize = 64 * 1024;
 
-  TextBuffer* buffer_ = nullptr;
+  TextBuffer* store_ = nullptr;
+  struct Shared {
+    uint32_t at = 0;
+    uint32_t size = 0;  // 0: none
+  };
+  std::vector<Shared> shared_;
+  int sharedShift_ = 64;
+  // Open addressing over the identifiers kept: store offset + 1, 0 = empty.
+  std::vector<uint32_t> identifiers_;
+  size_t identifierCount_ = 0;
+  // The file being read, and the reading position from which its pages are next given
+  // back.
+  ReleasableTextFile* source_ = nullptr;
+  size_t releaseAt_ = SIZE_MAX;
   uint32_t prepaid_ = 0;
   const char* s_ = nullptr;
   size_t n_ = 0;

@@ -95,10 +95,10 @@ void XcodeProjectEditor::Open(const std::string& rawPath) {
     bundlePath_ = bundles.front().string();
   }
   projectFile_ = (fs::path(bundlePath_) / names::kProjectFileName).string();
-  std::string text = ReadTextFile(projectFile_);
-  fileSize_ = text.size();
+  ReleasableTextFile file(projectFile_);
+  fileSize_ = file.text().size();
   XcodeProjectCodec codec;
-  root_ = codec.Decode(std::move(text));
+  root_ = codec.Decode(file);
   if (!root_) throw XcodeProjectError("Xcode project: cannot decode the project file in " + path);
   const Value* objects = root_->Find(names::kObjectsKey);
   if (!objects) {

@@ -96,9 +96,9 @@ namespace {
 Text SharedOrOwned(std::string_view s, const Text& within) {
   TextBuffer* b = within.buffer();
   if (b && !s.empty()) {
-    auto base = reinterpret_cast<uintptr_t>(b->bytes.data());
+    auto base = reinterpret_cast<uintptr_t>(b->data());
     auto at = reinterpret_cast<uintptr_t>(s.data());
-    if (at >= base && at + s.size() <= base + b->bytes.size()) return Text::View(b, at - base, s.size());
+    if (at >= base && at + s.size() <= base + b->size()) return Text::View(b, at - base, s.size());
   }
   return Text(s);
 }

@@ -32,6 +32,44 @@ Text::Text(std::string&& s) {
   buffer_->refs.store(1, std::memory_order_relaxed);
 }
 
+namespace {
+// Below this a store is a plain string; from it on, pages of its own that stay untouched while
+// unused.
+constexpr size_t kMappedStoreFrom = size_t{64} << 10;
+constexpr size_t kPage = 4096;
+size_t PageRounded(size_t n) { return (n + kPage - 1) & ~(kPage - 1); }
+}  // namespace
+
+TextBuffer* TextBuffer::Store(size_t capacity) {
+  if (capacity < kMappedStoreFrom) {
+    auto* b = new TextBuffer(std::string(capacity, '\0'));
+    b->used = 0;
+    return b;
+  }
+  const size_t size = PageRounded(capacity);
+  void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  AdviseLargePages(p, size);
+  auto* b = new TextBuffer(std::string());
+  b->chars = static_cast<char*>(p);
+  b->used = 0;
+  b->mapped = size;
+  return b;
+}
+
+TextBuffer::~TextBuffer() {
+  if (mapped) munmap(chars, mapped);
+}
+
+void TextBuffer::Trim() {
+  if (!mapped) return;
+  const size_t keep = std::max(PageRounded(used), kPage);
+  if (keep < mapped) {
+    munmap(chars + keep, mapped - keep);
+    mapped = keep;
+  }
+}
+
 // ---- NodeArena ----
 
 namespace {
@@ -184,8 +222,9 @@ void RecordDictionary::Indexed(size_t position) const {
 }
 
 long RecordDictionary::Locate(std::string_view key) const {
-  if (entries_.size() < kIndexFrom || (!index_ && walks_ < kWalksBeforeIndex)) {
-    if (entries_.size() >= kIndexFrom) ++walks_;
+  if (entries_.size() >= kIndexFrom && !index_) index_ = std::make_unique<Index>();
+  if (entries_.size() < kIndexFrom || (!IndexFilled() && index_->walks < kWalksBeforeIndex)) {
+    if (entries_.size() >= kIndexFrom) ++index_->walks;
     // Keys of one dictionary mostly share their first characters (object identifiers) and
     // differ in their last: that one is tried before the whole key.
     const size_t n = key.size();
@@ -201,10 +240,7 @@ long RecordDictionary::Locate(std::string_view key) const {
     }
     return -1;
   }
-  if (!index_) {
-    index_ = std::make_unique<Index>();
-    Indexed(entries_.size() - 1);  // builds the whole table
-  }
+  if (!IndexFilled()) Indexed(entries_.size() - 1);  // fills the whole table
   const Index& ix = *index_;
   const uint64_t h = HashText(key);
   const uint8_t tag = HashTag(h);
@@ -224,7 +260,7 @@ Value* RecordDictionary::Find(std::string_view key) {
 void RecordDictionary::Add(Text key, Value value) {
   if (Locate(key.view()) >= 0) throw XcodeProjectError("duplicate key in dictionary: " + key.str());
   entries_.emplace_back(std::move(key), std::move(value));
-  if (index_) Indexed(entries_.size() - 1);
+  if (IndexFilled()) Indexed(entries_.size() - 1);
 }
 
 void RecordDictionary::AddInKeyOrder(Text key, Value value) {
@@ -232,7 +268,7 @@ void RecordDictionary::AddInKeyOrder(Text key, Value value) {
   auto at = std::find_if(entries_.begin(), entries_.end(),
                          [&](const Entry& e) { return XcodeKeyLess(key.view(), e.first.view()); });
   entries_.emplace(at, std::move(key), std::move(value));
-  index_.reset();
+  DropIndex();
 }
 
 void RecordDictionary::Set(Text key, Value value) {
@@ -241,7 +277,7 @@ void RecordDictionary::Set(Text key, Value value) {
     return;
   }
   entries_.emplace_back(std::move(key), std::move(value));
-  if (index_) Indexed(entries_.size() - 1);
+  if (IndexFilled()) Indexed(entries_.size() - 1);
 }
 
 const Value& RecordDictionary::Get(std::string_view key) const {
@@ -260,7 +296,7 @@ bool RecordDictionary::Remove(std::string_view key) {
   long i = Locate(key);
   if (i < 0) return false;
   entries_.erase(entries_.begin() + i);
-  index_.reset();
+  DropIndex();
   return true;
 }
 
@@ -271,7 +307,7 @@ void RecordDictionary::Merge(const RecordDictionary& other) {
 void RecordDictionary::SortKeys() {
   std::stable_sort(entries_.begin(), entries_.end(),
                    [](const Entry& a, const Entry& b) { return XcodeKeyLess(a.first.view(), b.first.view()); });
-  index_.reset();
+  DropIndex();
 }
 
 std::string RecordDictionary::DebugText() const {

@@ -2,8 +2,8 @@
 // Values of a decoded project file and the containers that hold them.
 //
 // Texts are kept in the file's own form (escapes are not decoded). A decoded text is a view into
-// the one buffer that holds the file's characters; the buffer lives as long as any text still
-// refers to it, so a decode makes no allocation per text. Texts made by callers own a small
+// the one store that holds the characters of the texts its decode read; the store lives as long
+// as any text still refers to it, so a decode makes no allocation per text. Texts made by callers own a small
 // buffer of their own. Nested dictionaries and lists are held by shared pointer: copying an
 // entry shares the nested container.
 
@@ -29,11 +29,33 @@ class XcodeProjectError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The characters that texts refer to, with a count of the texts that do.
+// The characters that texts refer to, with a count of the texts that do: a string, or a store
+// that its maker fills as it goes (a decoder keeps there the characters of the texts it reads).
 struct TextBuffer {
-  explicit TextBuffer(std::string b) : bytes(std::move(b)) {}
+  explicit TextBuffer(std::string b) : bytes(std::move(b)), chars(bytes.data()), used(bytes.size()) {}
+  // An empty store with room for `capacity` characters; a large one is address space only
+  // until it is filled.
+  static TextBuffer* Store(size_t capacity);
+  TextBuffer(const TextBuffer&) = delete;
+  TextBuffer& operator=(const TextBuffer&) = delete;
+  ~TextBuffer();
+
+  const char* data() const { return chars; }
+  size_t size() const { return used; }
+  // Adds characters to a store (room for them is the maker's to ensure); their offset.
+  size_t Append(const char* from, size_t n) {
+    std::memcpy(chars + used, from, n);
+    used += n;
+    return used - n;
+  }
+  // Gives back the room of a store past what it holds.
+  void Trim();
+
   std::atomic<uint32_t> refs{0};
   std::string bytes;
+  char* chars;
+  size_t used;
+  size_t mapped = 0;  // the bytes mapped for a large store, else 0
 };
 
 // An immutable text: a view into a shared buffer (16 bytes, no allocation when copied).
@@ -88,7 +110,7 @@ class Text {
     return t;
   }
 
-  const char* data() const { return buffer_ ? buffer_->bytes.data() + offset_ : ""; }
+  const char* data() const { return buffer_ ? buffer_->chars + offset_ : ""; }
   // The buffer the text refers to (null for the empty text).
   TextBuffer* buffer() const { return buffer_; }
   size_t size() const { return size_; }
@@ -303,7 +325,7 @@ class RecordDictionary {
   RecordDictionary(const RecordDictionary& o) : entries_(o.entries_) {}
   RecordDictionary& operator=(const RecordDictionary& o) {
     entries_ = o.entries_;
-    index_.reset();
+    DropIndex();
     return *this;
   }
   explicit RecordDictionary(Entries entries) : entries_(std::move(entries)) {}
@@ -337,26 +359,32 @@ class RecordDictionary {
   Entries::const_iterator end() const { return entries_.end(); }
   const Entries& entries() const { return entries_; }
   Entries& mutable_entries() {
-    index_.reset();
+    DropIndex();
     return entries_;
   }
 
  private:
   // Open addressing over entry positions (position + 1; 0 = empty). Each slot keeps a byte of
   // its key's hash beside it, so that a probe reads a key's characters only when that matches.
+  // Made for a large dictionary at its first look-up, filled after a few.
   struct Index {
-    std::vector<uint32_t> slots;
+    std::vector<uint32_t> slots;  // empty until filled
     std::vector<uint8_t> tags;
     size_t mask = 0;
     size_t used = 0;
+    // Look-ups served by a plain walk: a few are cheaper than filling the index.
+    uint32_t walks = 0;
   };
   long Locate(std::string_view key) const;
   void Indexed(size_t position) const;
+  bool IndexFilled() const { return index_ && !index_->slots.empty(); }
+  // Empties the index (it is filled again when needed).
+  void DropIndex() {
+    if (index_) *index_ = Index{{}, {}, 0, 0, index_->walks};
+  }
 
   Entries entries_;
   mutable std::unique_ptr<Index> index_;
-  // Look-ups a large dictionary has served by a plain walk: a few are cheaper than the index.
-  mutable uint32_t walks_ = 0;
 };
 
 // An ordered list of values.

@@ -111,6 +111,80 @@ std::string ReadTextFile(const std::string& path) {
   return StripByteOrderMark(std::move(out));
 }
 
+ReleasableTextFile::ReleasableTextFile(const std::string& path) {
+  fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) throw XcodeProjectError("cannot open " + path + ": " + Errno());
+  struct stat st;
+  if (fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    constexpr size_t kPage = 4096;
+    const size_t expected = static_cast<size_t>(st.st_size);
+    // One byte more than expected tells a file that grew meanwhile: it is then read as a text.
+    const size_t room = (expected + 1 + kPage - 1) & ~(kPage - 1);
+    void* p = mmap(nullptr, room, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p != MAP_FAILED) {
+      base_ = static_cast<char*>(p);
+      mapped_ = room;
+      // Small pages only: they are given back a stretch at a time (a large page would be split).
+      PreparePagesForWriting(base_, expected);
+      size_t got = 0;
+      while (got < expected + 1) {
+        ssize_t n = read(fd_, base_ + got, expected + 1 - got);
+        if (n < 0) {
+          if (errno == EINTR) continue;
+          std::string why = Errno();
+          munmap(base_, mapped_);
+          close(fd_);
+          throw XcodeProjectError("cannot read " + path + ": " + why);
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+      }
+      if (got <= expected) {
+        if (got >= 3 && static_cast<unsigned char>(base_[0]) == 0xEF && static_cast<unsigned char>(base_[1]) == 0xBB &&
+            static_cast<unsigned char>(base_[2]) == 0xBF)
+          skip_ = 3;
+        text_ = std::string_view(base_ + skip_, got - skip_);
+        return;
+      }
+      munmap(base_, mapped_);
+      base_ = nullptr;
+      mapped_ = 0;
+    }
+  }
+  close(fd_);
+  fd_ = -1;
+  read_ = ReadTextFile(path);
+  text_ = read_;
+}
+
+ReleasableTextFile::~ReleasableTextFile() {
+  if (base_) munmap(base_, mapped_);
+  if (fd_ >= 0) close(fd_);
+  base_ = nullptr;
+  fd_ = -1;
+}
+
+void ReleasableTextFile::ReleaseBefore(size_t offset) {
+  if (!base_) return;
+  constexpr size_t kPage = 4096;
+  const size_t to = std::min(skip_ + std::min(offset, text_.size()), mapped_) & ~(kPage - 1);
+  if (to <= released_) return;
+  madvise(base_ + released_, to - released_, MADV_DONTNEED);
+  released_ = to;
+}
+
+bool ReleasableTextFile::Restore() {
+  size_t got = 0;
+  while (got < released_) {
+    ssize_t n = pread(fd_, base_ + got, released_ - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    got += static_cast<size_t>(n);
+  }
+  released_ = 0;
+  return true;
+}
+
 void WriteTextFile(const std::string& path, const std::string& text) {
   WriteTextFileBy(path, [&](const TextPieceWriter& put) { put(text); });
 }

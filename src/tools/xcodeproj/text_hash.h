@@ -1,7 +1,9 @@
 #pragma once
-// The hash of a key's text used by the project editor's look-up tables: 8-byte words, then a full
-// mix (identifiers differ in their last characters, which land in the words' high bytes).
+// The hashes of texts used by the project editor's look-up tables: of a key's text, 8-byte words
+// then a full mix (identifiers differ in their last characters, which land in the words' high
+// bytes); and quicker ones, with a compare, for the decoder's tables of texts it has read.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -22,6 +24,48 @@ inline uint64_t HashText(std::string_view s) {
   h *= 0xc4ceb9fe1a85ec53ull;
   h ^= h >> 33;
   return h;
+}
+
+// Of a short text (its first and last eight characters and its size): the high bits mix best.
+inline uint64_t ShortTextHash(const char* p, size_t size) {
+  uint64_t a = 0, b = 0;
+  if (size >= 8) {
+    std::memcpy(&a, p, 8);
+    std::memcpy(&b, p + size - 8, 8);
+  } else {
+    for (size_t i = 0; i < size; ++i) a = (a << 8) | static_cast<unsigned char>(p[i]);
+  }
+  return (a ^ (b * 0x9E3779B97F4A7C15ull) ^ size) * 0xC2B2AE3D27D4EB4Full;
+}
+
+// Of the 24 characters of an identifier, every bit mixed.
+inline uint64_t IdentifierHash(const char* p) {
+  uint64_t a, b, c;
+  std::memcpy(&a, p, 8);
+  std::memcpy(&b, p + 8, 8);
+  std::memcpy(&c, p + 16, 8);
+  uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full) ^ (c * 0x165667B19E3779F9ull);
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ull;
+  return h ^ (h >> 32);
+}
+
+// Whether two short runs of characters are equal (a call to memcmp costs more than this).
+inline bool SameShortText(const char* a, const char* b, size_t size) {
+  if (size < 8) {
+    for (size_t i = 0; i < size; ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+  uint64_t x, y;
+  for (size_t i = 0; i + 8 < size; i += 8) {
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) return false;
+  }
+  std::memcpy(&x, a + size - 8, 8);
+  std::memcpy(&y, b + size - 8, 8);
+  return x == y;
 }
 
 }  // namespace shell::xcodeproj

@@ -10,6 +10,7 @@
 #include "src/tools/xcodeproj/object_table.h"
 #include "src/tools/xcodeproj/plist_codec.h"
 #include "src/tools/xcodeproj/project_records.h"
+#include "src/tools/xcodeproj/text_files.h"
 
 using namespace shell::xcodeproj;
 
@@ -598,4 +599,65 @@ TEST(XcodeProjectCodec, DataValuesRoundTripOrAreRefused) {
       EXPECT_NE(std::string(e.what()).find(r.said), std::string::npos) << e.what();
     }
   }
+}
+
+// A file read whole, its pages given back as the reading passes them (a file of some
+// megabytes, so that many are), decodes as its text does: a byte-order mark dropped, texts that
+// come again (short ones and identifiers) equal to their first readings, and an error far into
+// the file naming the same position.
+TEST(XcodeProjectCodec, FileGivenBackAsItIsReadDecodesAsItsText) {
+  std::string body = "{\n\tobjects = {\n";
+  for (int i = 0; i < 40000; ++i) {
+    char id[32];
+    std::snprintf(id, sizeof id, "%024X", i);
+    body += std::string("\t\t") + id + " /* f" + std::to_string(i) + ".m */ = {isa = PBXFileReference; path = \"f" +
+            std::to_string(i) + ".m\"; next = " + (i + 1 < 40000 ? std::string(id, 20) + "XXXX" : std::string("none")) +
+            "; };\n";
+  }
+  body += "\t};\n\trootObject = 000000000000000000000000;\n}\n";
+  const std::string text = kHeader + body;
+  ASSERT_GT(text.size(), size_t{2} << 20);
+  xcodeproj_test::TempDir dir;
+  const auto file = dir.path / "project.pbxproj";
+  xcodeproj_test::WriteFile(file, "\xEF\xBB\xBF" + text);
+  ReleasableTextFile read(file.string());
+  EXPECT_EQ(read.text(), text);
+  DictPtr fromFile = XcodeProjectCodec().Decode(read);
+  DictPtr fromText = XcodeProjectCodec().Decode(text);
+  ASSERT_TRUE(fromFile && fromText);
+  EXPECT_EQ(fromFile->DebugText(), fromText->DebugText());
+  DictPtr objects = AsDict(fromFile->Get("objects"));
+  ASSERT_TRUE(objects);
+  ASSERT_EQ(objects->Count(), 40000u);
+  for (int i : {0, 1, 9999, 39999}) {
+    char id[32];
+    std::snprintf(id, sizeof id, "%024X", i);
+    SCOPED_TRACE(id);
+    ASSERT_TRUE(objects->Find(id));
+    DictPtr object = AsDict(objects->Get(id));
+    ASSERT_TRUE(object);
+    EXPECT_EQ(TextOf(object, "isa"), "PBXFileReference");
+    EXPECT_EQ(TextOf(object, "path"), "f" + std::to_string(i) + ".m");
+    EXPECT_EQ(TextOf(object, "next"), i + 1 < 40000 ? std::string(id, 20) + "XXXX" : std::string("none"));
+  }
+  // The pages the decode gave back are read again on demand.
+  EXPECT_TRUE(read.Restore());
+  EXPECT_EQ(read.text(), text);
+
+  const std::string broken = text.substr(0, text.size() - 40) + "= = ;\n}\n";
+  xcodeproj_test::WriteFile(file, broken);
+  std::string fromFileError, fromTextError;
+  try {
+    ReleasableTextFile again(file.string());
+    XcodeProjectCodec().Decode(again);
+  } catch (const XcodeProjectError& e) {
+    fromFileError = e.what();
+  }
+  try {
+    XcodeProjectCodec().Decode(broken);
+  } catch (const XcodeProjectError& e) {
+    fromTextError = e.what();
+  }
+  EXPECT_FALSE(fromTextError.empty());
+  EXPECT_EQ(fromFileError, fromTextError);
 }
