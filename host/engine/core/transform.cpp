@@ -131,6 +131,7 @@ void Transform::SetSiblingIndex(int index) {
     v.erase(it);
     index = std::clamp(index, 0, static_cast<int>(v.size()));
     v.insert(v.begin() + index, this);
+    ++arrangementEpoch_;
     parent_->OnTransformChildrenChanged();
     return;
   }
