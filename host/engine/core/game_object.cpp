@@ -350,6 +350,7 @@ void RefreshActive(GameObject* go) {
   bool now = !go->isTemplate() && go->activeSelf() && (!parent || parent->activeInHierarchy());
   if (now == go->activeInHierarchy()) return;
   ObjectAccess::SetActiveInHierarchy(go, now);
+  ObjectAccess::NoteArrangementChange();
   // The behaviours as they are now (most objects have a few, kept without an allocation).
   constexpr size_t kInline = 8;
   Ref<MonoBehaviour> inlineTargets[kInline];

@@ -50,9 +50,15 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Debug::LogError("Cannot parent " + Quoted(go->name()) + " across a template and a scene object");
     return;
   }
-  Vector3 worldPos = position();
-  Quaternion worldRot = rotation();
-  Vector3 worldScale = lossyScale();
+  // The world placement to keep (read before the move; a move that keeps the local placement
+  // needs none of it).
+  Vector3 worldPos, worldScale;
+  Quaternion worldRot;
+  if (worldPositionStays) {
+    worldPos = position();
+    worldRot = rotation();
+    worldScale = lossyScale();
+  }
   int scene = go->scene();
 
   Transform* oldParent = parent_;
@@ -125,6 +131,7 @@ void Transform::SetSiblingIndex(int index) {
     v.erase(it);
     index = std::clamp(index, 0, static_cast<int>(v.size()));
     v.insert(v.begin() + index, this);
+    ++arrangementEpoch_;
     parent_->OnTransformChildrenChanged();
     return;
   }

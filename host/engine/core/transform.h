@@ -95,6 +95,10 @@ class Transform : public Component {
   // Counts the changes of any transform's parent (a re-parenting, a transform replaced on its
   // game object): while it reads the same, every transform has the parent it had.
   static std::uint64_t HierarchyEpoch() { return hierarchyEpoch_; }
+  // Counts the changes of which children any transform has and in what order, and of any
+  // object's activation in the hierarchy: while it reads the same, every transform has the
+  // children it had, in their order, each as active as it was.
+  static std::uint64_t ArrangementEpoch() { return arrangementEpoch_ + hierarchyEpoch_; }
 
  protected:
   // Hooks for derived transforms, called after the change is made.
@@ -122,6 +126,7 @@ class Transform : public Component {
   bool hasChanged_ = true;
   static inline std::uint64_t placementEpoch_ = 0;
   static inline std::uint64_t hierarchyEpoch_ = 0;
+  static inline std::uint64_t arrangementEpoch_ = 0;
 };
 
 }  // namespace engine

@@ -128,6 +128,8 @@ struct ObjectAccess {
   // Whoever writes a parent through Parent() tells of it once done (see HierarchyEpoch).
   static Transform*& Parent(Transform* t) { return t->parent_; }
   static void NoteHierarchyChange() { ++Transform::hierarchyEpoch_; }
+  // Whoever changes an object's activation in the hierarchy tells of it (see ArrangementEpoch).
+  static void NoteArrangementChange() { ++Transform::arrangementEpoch_; }
   static std::vector<Transform*>& Children(Transform* t) { return t->children_; }
   static void ParentChanged(Transform* t) { t->OnTransformParentChanged(); }
   static void ChildrenChanged(Transform* t) { t->OnTransformChildrenChanged(); }

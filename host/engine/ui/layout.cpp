@@ -199,10 +199,9 @@ float Get(RectTransform* rect, float (ILayoutElement::*prop)() const, float fall
 
 namespace detail {
 
-const LayoutRoles& LayoutRolesOf(GameObject* go) {
+const LayoutRoles& RefreshLayoutRoles(GameObject* go) {
   const std::uint64_t epoch = ComponentsEpoch();
   auto* roles = static_cast<LayoutRoles*>(go->componentRecord());
-  if (roles && roles->epoch == epoch) return *roles;
   if (!roles) {
     auto made = std::make_unique<LayoutRoles>();
     roles = made.get();

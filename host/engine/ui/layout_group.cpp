@@ -1,6 +1,7 @@
 #include "host/engine/ui/layout_group.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "host/engine/core/game_object.h"
 #include "host/engine/ui/canvas_update_registry.h"
@@ -24,18 +25,37 @@ struct LayoutGroupWatch {
     CanvasUpdateRegistry::Install();
     CanvasUpdateRegistry::AddPreUpdateHook([] { Check(); });
   }
+  // What the children of every group depended on at the last check: while neither moved on
+  // (and no group came or went), no group's set of children can have changed.
+  struct Seen {
+    std::uint64_t arrangement = 0, components = 0;
+    bool valid = false;
+  };
+  static Seen& LastCheck() {
+    static Seen seen;
+    return seen;
+  }
   static void Add(LayoutGroup* g) {
     Install();
     auto& l = List();
     if (std::find(l.begin(), l.end(), g) == l.end()) l.push_back(g);
+    LastCheck().valid = false;
   }
   static void Remove(LayoutGroup* g) {
     auto& l = List();
     l.erase(std::remove(l.begin(), l.end(), g), l.end());
+    LastCheck().valid = false;
   }
   // Every frame, so without a copy: the children are compared with the recorded ones in place
-  // (marking a group dirty adds or removes no group).
+  // (marking a group dirty adds or removes no group). Skipped while nothing a set of children
+  // depends on changed since the last check (children added, removed or reordered, objects
+  // activated or deactivated, components added or destroyed; a layout element that changes its
+  // ignore-layout flag marks the layout itself).
   static void Check() {
+    Seen& seen = LastCheck();
+    const Seen now{Transform::ArrangementEpoch(), detail::ComponentsEpoch(), true};
+    if (seen.valid && seen.arrangement == now.arrangement && seen.components == now.components) return;
+    seen = now;
     auto& groups = List();
     for (size_t k = 0; k < groups.size(); ++k) {
       LayoutGroup* g = groups[k];

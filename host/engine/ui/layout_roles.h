@@ -38,8 +38,16 @@ struct LayoutRoles : GameObject::ComponentRecord {
   std::vector<Role<ILayoutGroup>> groups;
 };
 
+// Works the object's roles out again from its components (LayoutRolesOf, when they went stale).
+const LayoutRoles& RefreshLayoutRoles(GameObject* go);
+
 // The roles of the object as its components are now (the reference holds until a component is
-// added or an object destroyed: take what is needed before calling into any role).
-const LayoutRoles& LayoutRolesOf(GameObject* go);
+// added or an object destroyed: take what is needed before calling into any role). Asked for
+// every rect at every step of a layout pass, so the kept roles are taken here without a call.
+inline const LayoutRoles& LayoutRolesOf(GameObject* go) {
+  const auto* roles = static_cast<const LayoutRoles*>(go->componentRecord());
+  if (roles && roles->epoch == ComponentsEpoch()) return *roles;
+  return RefreshLayoutRoles(go);
+}
 
 }  // namespace engine::detail

@@ -20,6 +20,7 @@
 #include "host/engine/ui/scroll_rect.h"
 #include "host/engine/ui/selectable.h"
 #include "host/engine/ui/vertical_layout_group.h"
+#include "src/ui/scroll/arrangement_layout.h"
 #include "src/ui/scroll/scroll_rect_names.h"
 
 namespace shell {
@@ -134,15 +135,27 @@ void RecycledScrollRect::Init() {
   sr->setHorizontal(Horizontal());
   sr->setVertical(!Horizontal());
 
+  // The padders pivot on their leading edge: the layout group then places a padder whose length
+  // changed without moving its anchored position, so a range change moves fewer rects.
+  const ListArrangement leading = Horizontal() ? ListArrangement::LeftToRight : ListArrangement::TopToBottom;
   engine::RectTransform* first = NewRect(scroll_rect_names::kFirstPadderName);
   first->SetParent(content, false);
+  ApplyArrangementPivot(leading, first);
   firstPadder_ = first->gameObject()->AddComponent<engine::LayoutElement>();
   engine::RectTransform* last = NewRect(scroll_rect_names::kLastPadderName);
   last->SetParent(content, false);
+  ApplyArrangementPivot(leading, last);
   lastPadder_ = last->gameObject()->AddComponent<engine::LayoutElement>();
 
+  // The pool spans the viewport across the axis as the content does: a cell keeps its place
+  // across the axis on its way through the pool, so the layout group need not move it there.
   engine::RectTransform* pool = NewRect(scroll_rect_names::kPoolContainerName);
   pool->SetParent(transform(), false);
+  pool->setAnchorMin(content->anchorMin());
+  pool->setAnchorMax(content->anchorMax());
+  pool->setPivot(content->pivot());
+  pool->setOffsetMax({0, 0});
+  pool->setOffsetMin({0, 0});
   pool->gameObject()->SetActive(false);
   poolContainer_ = pool;
 
@@ -493,7 +506,9 @@ void RecycledScrollRect::ComputeShownRange(int& first, int& last) const {
 void RecycledScrollRect::RebuildShownCells() {
   int first = 0, last = 0;
   ComputeShownRange(first, last);
-  GrowList<int> kept;
+  // The indices of the first and the last kept cell (in list order) are all that is needed of
+  // the kept ones.
+  int keptFirst = 0, keptLast = 0, kept = 0;
   int i = 0;
   while (i < shownCells_.size) {
     RecycledCell* cell = shownCells_[i].get();
@@ -504,17 +519,18 @@ void RecycledScrollRect::RebuildShownCells() {
     if (cell->cellIndex < first || cell->cellIndex > last) {
       RecycleCell(cell);
     } else {
-      kept.Add(cell->cellIndex);
+      if (kept++ == 0) keptFirst = cell->cellIndex;
+      keptLast = cell->cellIndex;
       ++i;
     }
   }
-  if (kept.size == 0) {
+  if (kept == 0) {
     for (int j = first; j <= last; ++j) ShowCell(j, CellInsertPosition::Back);
   } else {
     for (int j = last; j >= first; --j)
-      if (j < kept.First()) ShowCell(j, CellInsertPosition::Front);
+      if (j < keptFirst) ShowCell(j, CellInsertPosition::Front);
     for (int j = first; j <= last; ++j)
-      if (j > kept.Last()) ShowCell(j, CellInsertPosition::Back);
+      if (j > keptLast) ShowCell(j, CellInsertPosition::Back);
   }
   firstShownIndex_ = first;
   lastShownIndex_ = last;

@@ -181,6 +181,48 @@ TEST_F(LayoutTest, InactiveAndIgnoredChildrenAreSkippedAndFlexibleSharesSurplus)
   EXPECT_NEAR(BoxIn(off).left, BoxIn(a).width, 1e-3);
 }
 
+// Changes to a group's set of children that only the group's own watch sees (children without
+// layout components, an element that is switched off), each made after quiet frames: the next
+// frame lays the group out with the new set.
+TEST_F(LayoutTest, ChildSetChangesAfterQuietFramesAreLaidOut) {
+  RectTransform* panel = Panel({300, 50});
+  auto* g = panel->gameObject()->AddComponent<HorizontalLayoutGroup>();
+  g->setChildControlWidth(false);
+  g->setChildForceExpandWidth(false);
+  RectTransform* elsewhere = Panel({10, 10});
+  RectTransform* a = Rect("a", panel, {10, 10});
+  RectTransform* b = Rect("b", panel, {20, 10});
+  RectTransform* c = Rect("c", panel, {30, 10});
+  RectTransform* d = Rect("d", elsewhere, {40, 10});
+  auto* cElement = c->gameObject()->AddComponent<LayoutElement>();
+  cElement->setEnabled(false);
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::vector<RectTransform*> laidOut;
+  };
+  const std::vector<Case> cases = {
+      {"built", [] {}, {a, b, c}},
+      {"reordered", [&] { c->SetSiblingIndex(0); }, {c, a, b}},
+      {"deactivated", [&] { a->gameObject()->SetActive(false); }, {c, b}},
+      {"activated", [&] { a->gameObject()->SetActive(true); }, {c, a, b}},
+      {"added", [&] { d->SetParent(panel, false); }, {c, a, b, d}},
+      {"taken away", [&] { b->SetParent(elsewhere, false); }, {c, a, d}},
+      {"ignored by a switched-off element", [&] { cElement->setIgnoreLayout(true); }, {a, d}},
+  };
+  for (const Case& k : cases) {
+    for (int quiet = 0; quiet < 2; ++quiet) Engine::Step(0.016f);
+    k.change();
+    Engine::Step(0.016f);
+    ASSERT_EQ(g->rectChildren(), k.laidOut) << k.what;
+    float left = 0;
+    for (RectTransform* rt : k.laidOut) {
+      EXPECT_NEAR(BoxIn(rt).left, left, 1e-3) << k.what << ", " << rt->gameObject()->name();
+      left += rt->sizeDelta().x;
+    }
+  }
+}
+
 TEST_F(LayoutTest, ChildScaleCountsInSizesAndPositions) {
   RectTransform* panel = Panel({300, 100});
   auto* g = panel->gameObject()->AddComponent<HorizontalLayoutGroup>();
