@@ -264,6 +264,9 @@ RecycledListItem* RecycledListView::TakeVisible(size_t at) {
 // Items destroyed by someone else leave the list with everything after them (the shown run stays
 // consecutive); the refill brings the missing ones back.
 void RecycledListView::PruneDestroyedItems() {
+  // Nothing was destroyed since the shown items were last found whole.
+  const std::uint64_t epoch = engine::detail::ComponentsEpoch();
+  if (epoch == prunedAt_) return;
   for (size_t i = 0; i < visible_.size(); ++i) {
     if (visible_[i].get()) continue;
     while (visible_.size() > i) {
@@ -271,6 +274,7 @@ void RecycledListView::PruneDestroyedItems() {
     }
     break;
   }
+  prunedAt_ = epoch;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -32,6 +32,7 @@
 // target is not shown yet, and keeps its target until it arrives.
 
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -314,6 +315,8 @@ class RecycledListView : public engine::MonoBehaviour,
   engine::Vector2 lastSnapCheckPosition_;
   bool initialized_ = false;
   int updateCounter_ = 0;
+  // engine::detail::ComponentsEpoch when the shown items were last found without a destroyed one.
+  std::uint64_t prunedAt_ = 0;
 };
 
 }  // namespace shell
