@@ -1,6 +1,5 @@
 #include "src/tools/xcodeproj/record_containers.h"
 
-#include <sys/mman.h>
 
 #if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/lsan_interface.h>)
 #include <sanitizer/lsan_interface.h>
@@ -13,7 +12,7 @@
 
 #include "src/tools/xcodeproj/names.h"
 #include "src/tools/xcodeproj/project_records.h"
-#include "src/tools/xcodeproj/text_files.h"
+#include "src/tools/xcodeproj/page_memory.h"
 #include "src/tools/xcodeproj/text_hash.h"
 
 namespace shell::xcodeproj {
@@ -36,8 +35,6 @@ namespace {
 // Below this a store is a plain string; from it on, pages of its own that stay untouched while
 // unused.
 constexpr size_t kMappedStoreFrom = size_t{64} << 10;
-constexpr size_t kPage = 4096;
-size_t PageRounded(size_t n) { return (n + kPage - 1) & ~(kPage - 1); }
 }  // namespace
 
 TextBuffer* TextBuffer::Store(size_t capacity) {
@@ -47,25 +44,25 @@ TextBuffer* TextBuffer::Store(size_t capacity) {
     return b;
   }
   const size_t size = PageRounded(capacity);
-  void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (p == MAP_FAILED) throw std::bad_alloc();
+  char* p = MapFreshPages(size);
+  if (!p) throw std::bad_alloc();
   AdviseLargePages(p, size);
   auto* b = new TextBuffer(std::string());
-  b->chars = static_cast<char*>(p);
+  b->chars = p;
   b->used = 0;
   b->mapped = size;
   return b;
 }
 
 TextBuffer::~TextBuffer() {
-  if (mapped) munmap(chars, mapped);
+  if (mapped) FreePages(chars, mapped);
 }
 
 void TextBuffer::Trim() {
   if (!mapped) return;
-  const size_t keep = std::max(PageRounded(used), kPage);
+  const size_t keep = std::max(PageRounded(used), kPageSize);
   if (keep < mapped) {
-    munmap(chars + keep, mapped - keep);
+    FreePages(chars + keep, mapped - keep);
     mapped = keep;
   }
 }
@@ -86,24 +83,23 @@ NodeArena::~NodeArena() {
 #ifdef SHELL_XCODEPROJ_LEAK_CHECKED
     __lsan_unregister_root_region(r.base, r.size);
 #endif
-    munmap(r.base, r.size);
+    FreePages(r.base, r.size);
   }
 }
 
 void NodeArena::AddRegion(size_t atLeast) {
-  const size_t page = 4096;
-  size_t size = std::max(nextRegion_, (atLeast + page - 1) & ~(page - 1));
-  void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (p == MAP_FAILED) throw std::bad_alloc();
+  size_t size = std::max(nextRegion_, PageRounded(atLeast));
+  char* p = MapFreshPages(size);
+  if (!p) throw std::bad_alloc();
   // The end of the last region is left unused: only what is cut from it is ever touched.
-  regions_.push_back(Region{static_cast<char*>(p), size});
+  regions_.push_back(Region{p, size});
 #ifdef SHELL_XCODEPROJ_LEAK_CHECKED
   // The containers in a region hold the only pointers to some heap blocks: the leak checker
   // must look through it as it looks through the heap.
   __lsan_register_root_region(p, size);
 #endif
   AdviseLargePages(p, size);
-  next_ = static_cast<char*>(p);
+  next_ = p;
   end_ = next_ + size;
   prepared_ = next_;
   // Beyond the estimate the tree grows by a quarter of it at a time.

@@ -1,7 +1,6 @@
 #include "src/tools/xcodeproj/text_files.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "src/tools/xcodeproj/page_memory.h"
 #include "src/tools/xcodeproj/record_containers.h"
 
 namespace shell::xcodeproj {
@@ -39,40 +39,34 @@ std::string WriteTarget(const std::string& path) {
   return target.string();
 }
 
+// Reads from fd into `to` until `n` bytes are read or the file ends, adding them to `got`;
+// false on a read error (errno tells which).
+bool ReadUpTo(int fd, char* to, size_t n, size_t& got) {
+  for (size_t done = 0; done < n;) {
+    const ssize_t r = read(fd, to + done, n - done);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (r == 0) break;
+    done += static_cast<size_t>(r);
+    got += static_cast<size_t>(r);
+  }
+  return true;
+}
+
+size_t ByteOrderMarkLength(std::string_view text) {
+  return text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
+                 static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF
+             ? 3
+             : 0;
+}
+
 }  // namespace
 
 std::string StripByteOrderMark(std::string text) {
-  if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF && static_cast<unsigned char>(text[1]) == 0xBB &&
-      static_cast<unsigned char>(text[2]) == 0xBF)
-    text.erase(0, 3);
+  text.erase(0, ByteOrderMarkLength(text));
   return text;
-}
-
-void AdviseLargePages(const void* data, size_t bytes) {
-#ifdef MADV_HUGEPAGE
-  // Below some megabytes the pages a large one rounds up to would weigh more than the faults
-  // it saves.
-  if (bytes < (size_t{16} << 20)) return;
-  constexpr uintptr_t kLarge = uintptr_t{2} << 20;
-  const uintptr_t from = (reinterpret_cast<uintptr_t>(data) + kLarge - 1) & ~(kLarge - 1);
-  const uintptr_t to = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kLarge - 1);
-  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);  // only advice
-#else
-  (void)data;
-  (void)bytes;
-#endif
-}
-
-void PreparePagesForWriting(void* data, size_t bytes) {
-#ifdef MADV_POPULATE_WRITE
-  constexpr uintptr_t kPage = 4096;
-  const uintptr_t from = (reinterpret_cast<uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
-  const uintptr_t to = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kPage - 1);
-  if (to > from + 16 * kPage) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
-#else
-  (void)data;
-  (void)bytes;
-#endif
 }
 
 std::string ReadTextFile(const std::string& path) {
@@ -89,22 +83,22 @@ std::string ReadTextFile(const std::string& path) {
   PreparePagesForWriting(out.data(), expected);
   out.resize(expected);
   size_t got = 0;
-  char probe[4096];
-  while (true) {
-    const bool full = got == out.size();
-    ssize_t n = full ? read(fd, probe, sizeof probe) : read(fd, out.data() + got, out.size() - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      std::string why = Errno();
-      close(fd);
-      throw XcodeProjectError("cannot read " + path + ": " + why);
+  bool ok = ReadUpTo(fd, out.data(), expected, got);
+  if (ok && got == expected) {
+    char probe[4096];
+    while (ok) {
+      size_t n = 0;
+      ok = ReadUpTo(fd, probe, sizeof probe, n);
+      if (n == 0) break;
+      out.resize(got);
+      out.append(probe, n);
+      got += n;
     }
-    if (n == 0) break;
-    if (full) {
-      out.append(probe, static_cast<size_t>(n));
-      out.resize(std::max(out.size(), got + (got >> 1)));
-    }
-    got += static_cast<size_t>(n);
+  }
+  if (!ok) {
+    std::string why = Errno();
+    close(fd);
+    throw XcodeProjectError("cannot read " + path + ": " + why);
   }
   close(fd);
   out.resize(got);
@@ -116,37 +110,27 @@ ReleasableTextFile::ReleasableTextFile(const std::string& path) {
   if (fd_ < 0) throw XcodeProjectError("cannot open " + path + ": " + Errno());
   struct stat st;
   if (fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    constexpr size_t kPage = 4096;
     const size_t expected = static_cast<size_t>(st.st_size);
     // One byte more than expected tells a file that grew meanwhile: it is then read as a text.
-    const size_t room = (expected + 1 + kPage - 1) & ~(kPage - 1);
-    void* p = mmap(nullptr, room, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (p != MAP_FAILED) {
-      base_ = static_cast<char*>(p);
+    const size_t room = PageRounded(expected + 1);
+    if ((base_ = MapFreshPages(room))) {
       mapped_ = room;
       // Small pages only: they are given back a stretch at a time (a large page would be split).
       PreparePagesForWriting(base_, expected);
       size_t got = 0;
-      while (got < expected + 1) {
-        ssize_t n = read(fd_, base_ + got, expected + 1 - got);
-        if (n < 0) {
-          if (errno == EINTR) continue;
-          std::string why = Errno();
-          munmap(base_, mapped_);
-          close(fd_);
-          throw XcodeProjectError("cannot read " + path + ": " + why);
-        }
-        if (n == 0) break;
-        got += static_cast<size_t>(n);
+      if (!ReadUpTo(fd_, base_, expected + 1, got)) {
+        std::string why = Errno();
+        FreePages(base_, mapped_);
+        close(fd_);
+        throw XcodeProjectError("cannot read " + path + ": " + why);
       }
       if (got <= expected) {
-        if (got >= 3 && static_cast<unsigned char>(base_[0]) == 0xEF && static_cast<unsigned char>(base_[1]) == 0xBB &&
-            static_cast<unsigned char>(base_[2]) == 0xBF)
-          skip_ = 3;
-        text_ = std::string_view(base_ + skip_, got - skip_);
+        text_ = std::string_view(base_, got);
+        skip_ = ByteOrderMarkLength(text_);
+        text_.remove_prefix(skip_);
         return;
       }
-      munmap(base_, mapped_);
+      FreePages(base_, mapped_);
       base_ = nullptr;
       mapped_ = 0;
     }
@@ -158,7 +142,7 @@ ReleasableTextFile::ReleasableTextFile(const std::string& path) {
 }
 
 ReleasableTextFile::~ReleasableTextFile() {
-  if (base_) munmap(base_, mapped_);
+  FreePages(base_, mapped_);
   if (fd_ >= 0) close(fd_);
   base_ = nullptr;
   fd_ = -1;
@@ -166,10 +150,9 @@ ReleasableTextFile::~ReleasableTextFile() {
 
 void ReleasableTextFile::ReleaseBefore(size_t offset) {
   if (!base_) return;
-  constexpr size_t kPage = 4096;
-  const size_t to = std::min(skip_ + std::min(offset, text_.size()), mapped_) & ~(kPage - 1);
+  const size_t to = std::min(skip_ + std::min(offset, text_.size()), mapped_) & ~(kPageSize - 1);
   if (to <= released_) return;
-  madvise(base_ + released_, to - released_, MADV_DONTNEED);
+  DropPages(base_ + released_, to - released_);
   released_ = to;
 }
 

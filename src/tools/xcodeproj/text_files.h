@@ -50,12 +50,6 @@ void WriteTextFile(const std::string& path, const std::string& text);
 // it was) and passes on.
 using TextPieceWriter = std::function<void(std::string_view)>;
 void WriteTextFileBy(const std::string& path, const std::function<void(const TextPieceWriter&)>& produce);
-// Asks the system to back a large buffer that is not yet touched with large pages where it
-// can (fewer page faults for the megabytes of a big project); a no-op below 16 MB.
-void AdviseLargePages(const void* data, size_t bytes);
-// Makes the pages of a buffer that is about to be written whole ready in one call instead of a
-// fault each (only advice: where the system cannot, they fault in as they are written).
-void PreparePagesForWriting(void* data, size_t bytes);
 // Strips a leading UTF-8 byte-order mark.
 std::string StripByteOrderMark(std::string text);
 
