@@ -157,7 +157,9 @@ TEST_F(CornerMapperTest, MatchesTheEngineBitForBitAsTheHierarchyChanges) {
     const CornerMapper::Children before(mapper, content, viewport);
     EXPECT_TRUE(before.Current(content, viewport)) << c.name;
     c.change(*this);
-    if (std::string(c.name) != "as built") EXPECT_FALSE(before.Current(content, viewport)) << c.name;
+    if (std::string(c.name) != "as built") {
+      EXPECT_FALSE(before.Current(content, viewport)) << c.name;
+    }
     const CornerMapper::Children after(mapper, content, viewport);
     EXPECT_TRUE(after.Current(content, viewport)) << c.name;
     EXPECT_FALSE(after.Current(content, other)) << c.name;
