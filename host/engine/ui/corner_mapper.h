@@ -44,6 +44,19 @@ class CornerMapper {
     Map(item, &world, parentChain_.Plain(), inverse, viewChain_.InversePlain(), out);
   }
 
+  // Two coordinates of the item's corners in the view's space: along y (`vertical`) corner 0's
+  // and corner 1's (bottom and top), else corner 1's and corner 2's x (left and right).
+  void Edges(const RectTransform* item, const Transform* view, bool vertical, float& low, float& high) {
+    Vector3 c[4];
+    Corners(item, view, c);
+    EdgesOf(c, vertical, low, high);
+  }
+  // Those two coordinates of four corners.
+  static void EdgesOf(const Vector3 c[4], bool vertical, float& low, float& high) {
+    low = vertical ? c[0].y : c[1].x;
+    high = vertical ? c[1].y : c[2].x;
+  }
+
   // Corners of several children of one parent, the chains and the parent's rect read once: valid
   // while nothing moves, resizes or re-parents the parent, the view or what is above them (the
   // children themselves are read at each call), which Current tells. A child of another parent is
@@ -90,9 +103,8 @@ class CornerMapper {
       item->GetLocalCornersInParentOfSize(parentSize_, out);
       Map(item, &parentWorld_, parentPlain_, inverse_, inversePlain_, out);
     }
-    // Two coordinates of the corners Corners gives, without working out the others: along y
-    // (`vertical`) corner 0's and corner 1's (bottom and top), else corner 1's and corner 2's x
-    // (left and right).
+    // The two coordinates CornerMapper::Edges gives, without working out the others where the
+    // item is only translated.
     void Edges(const RectTransform* item, bool vertical, float& low, float& high) const {
       if (item->parent() == parent_ && inversePlain_ && parentPlain_ && Plain(item->localRotation(), item->localScale())) {
         // Map's plain case for the two coordinates.
@@ -111,8 +123,7 @@ class CornerMapper {
       }
       Vector3 c[4];
       Corners(item, c);
-      low = vertical ? c[0].y : c[1].x;
-      high = vertical ? c[1].y : c[2].x;
+      EdgesOf(c, vertical, low, high);
     }
     // item->rect(), the parent's size read once for the batch's children.
     Rect RectOf(const RectTransform* item) const {

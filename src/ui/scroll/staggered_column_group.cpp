@@ -61,14 +61,10 @@ const StaggeredColumnGroup::Edges& StaggeredColumnGroup::EdgesOf(StaggeredGridIt
   engine::RectTransform* view = viewport_.get();
   if (!rt || !view) return kept;
   float low = 0, high = 0;
-  if (const engine::CornerMapper::Children* batch = view_->ContentBatch(content_.get(), view)) {
+  if (const engine::CornerMapper::Children* batch = view_->ContentBatch(content_.get(), view))
     batch->Edges(rt, isVertical_, low, high);
-  } else {
-    engine::Vector3 corners[4];
-    cornerMapper_.Corners(rt, view, corners);
-    low = isVertical_ ? corners[0].y : corners[1].x;
-    high = isVertical_ ? corners[1].y : corners[2].x;
-  }
+  else
+    cornerMapper_.Edges(rt, view, isVertical_, low, high);
   // Low is the bottom (left), high the top (right).
   const bool frontIsHigh = arrangement_ == ListArrangement::TopToBottom || arrangement_ == ListArrangement::RightToLeft;
   kept.front = frontIsHigh ? high : low;

@@ -9,13 +9,9 @@ namespace shell {
 ENGINE_REGISTER_COMPONENT(StaggeredGridItem, scroll_names::kStaggeredGridItemType, engine::MonoBehaviour) {}
 
 engine::RectTransform* StaggeredGridItem::RectTransform() {
-  // What the object's components are changes only with the components epoch.
-  const std::uint64_t epoch = engine::detail::ComponentsEpoch();
-  if (epoch == rectEpoch_) return rectKnown_;
-  if (!rect_.get()) rect_ = GetComponent<engine::RectTransform>();
-  rectKnown_ = rect_.get();
-  rectEpoch_ = epoch;
-  return rectKnown_;
+  if (engine::RectTransform* r = rect_.get()) return r;
+  rect_ = GetComponent<engine::RectTransform>();
+  return rect_.get();
 }
 
 namespace {

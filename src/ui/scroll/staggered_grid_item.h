@@ -8,7 +8,6 @@
 // An item object is always in exactly one place (ItemPlace): handed out by its pool, shown by a
 // lane, recycled this pass (active, in its pool) or pooled (inactive).
 
-#include <cstdint>
 #include <string>
 
 #include "host/engine/core/behaviour.h"
@@ -67,9 +66,6 @@ class StaggeredGridItem : public engine::MonoBehaviour {
   template <class, class>
   friend class RecycledItemPool;
   engine::Ref<engine::RectTransform> rect_;
-  // rect_ as last looked up, and engine::detail::ComponentsEpoch then (0: not yet).
-  engine::RectTransform* rectKnown_ = nullptr;
-  std::uint64_t rectEpoch_ = 0;
   ItemPlace place_ = ItemPlace::HandedOut;
 };
 
