@@ -123,6 +123,7 @@ void StaggeredColumnGroup::Init(StaggeredGridView* view, int itemCount, int grou
   viewport_ = (sr && sr->viewport()) ? sr->viewport() : own;
   isVertical_ = IsVerticalArrangement(arrangement_);
   itemCount_ = std::max(itemCount, 0);
+  viewportCornersEpoch_ = kNoEpoch;
   RefreshViewport();
   positionIndex_ = ItemPositionIndex(0);
   positionIndex_.SetItemCount(std::min(itemCount_, kInitialIndexRoom));
@@ -134,7 +135,13 @@ void StaggeredColumnGroup::Init(StaggeredGridView* view, int itemCount, int grou
 }
 
 void StaggeredColumnGroup::RefreshViewport() {
-  if (engine::RectTransform* v = viewport_.get()) v->GetLocalCorners(viewportCorners_);
+  engine::RectTransform* v = viewport_.get();
+  if (!v) return;
+  // Local corners follow the rect alone, which stays as it was while no rect's layout changed.
+  const std::uint64_t epoch = engine::RectTransform::LayoutEpoch();
+  if (viewportCornersEpoch_ == epoch) return;
+  v->GetLocalCorners(viewportCorners_);
+  viewportCornersEpoch_ = epoch;
 }
 
 float StaggeredColumnGroup::ViewLength() const { return isVertical_ ? ViewHeight() : ViewWidth(); }

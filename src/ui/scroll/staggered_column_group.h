@@ -14,7 +14,8 @@
 // Behaviour beyond the bare description:
 //  - A refused request stops the requests at that end of the run for the current pass only; the
 //    next pass asks again.
-//  - The viewport's corners are read at the start of every pass, so a resized viewport is used.
+//  - The viewport's corners are read at the start of a pass whenever some rect's layout changed
+//    since they were last read, so a resized viewport is used.
 //  - A lane with nothing shown whose items all end before the scrolled distance is measured by its
 //    length (FillLength) and, when the fill picks it, takes the next item at its end, so the fill
 //    never stalls on it while items remain.
@@ -81,7 +82,7 @@ class StaggeredColumnGroup {
   // One world corner of the item (0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right) in the
   // viewport's space.
   engine::Vector3 GetItemCornerInViewport(StaggeredGridItem* item, int corner) const;
-  // Reads the viewport's corners again.
+  // Reads the viewport's corners again when some rect's layout changed since they were read.
   void RefreshViewport();
   float ViewLength() const;
   float ViewWidth() const;
@@ -103,6 +104,7 @@ class StaggeredColumnGroup {
  private:
   friend class StaggeredGridView;
   enum class Found { Shown, Refused, Missing };
+  static constexpr std::uint64_t kNoEpoch = ~std::uint64_t{0};
 
   bool Step(float recycleFront, float recycleBack, float createFront, float createBack);
   // Shows the item at the content's scrolled distance in a lane with nothing shown.
@@ -158,6 +160,8 @@ class StaggeredColumnGroup {
   // Item edges without recomputing the matrices that did not change.
   engine::CornerMapper cornerMapper_;
   engine::Vector3 viewportCorners_[4];
+  // RectTransform::LayoutEpoch when the viewport's corners were read.
+  std::uint64_t viewportCornersEpoch_ = kNoEpoch;
   // The edges last measured at the run's front and at its back.
   Edges firstEdges_;
   Edges lastEdges_;
