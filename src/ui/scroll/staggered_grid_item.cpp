@@ -8,8 +8,7 @@ namespace shell {
 
 ENGINE_REGISTER_COMPONENT(StaggeredGridItem, scroll_names::kStaggeredGridItemType, engine::MonoBehaviour) {}
 
-engine::RectTransform* StaggeredGridItem::RectTransform() {
-  if (engine::RectTransform* r = rect_.get()) return r;
+engine::RectTransform* StaggeredGridItem::FindRectTransform() {
   rect_ = GetComponent<engine::RectTransform>();
   return rect_.get();
 }

@@ -48,7 +48,10 @@ class StaggeredGridItem : public engine::MonoBehaviour {
   engine::Ref<engine::Object> UserRefB;
 
   // The item's own rect transform, looked up once and cached.
-  engine::RectTransform* RectTransform();
+  engine::RectTransform* RectTransform() {
+    if (engine::RectTransform* r = rect_.get()) return r;
+    return FindRectTransform();
+  }
   // Edges in the content's coordinates for the owner's arrangement; 0 on the other axis.
   float TopY();
   float BottomY();
@@ -65,6 +68,8 @@ class StaggeredGridItem : public engine::MonoBehaviour {
   friend class StaggeredColumnGroup;
   template <class, class>
   friend class RecycledItemPool;
+  // Looks the rect transform up and keeps it.
+  engine::RectTransform* FindRectTransform();
   engine::Ref<engine::RectTransform> rect_;
   ItemPlace place_ = ItemPlace::HandedOut;
 };

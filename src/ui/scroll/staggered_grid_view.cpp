@@ -245,12 +245,6 @@ void StaggeredGridView::AssignSkippedItems(float recycleFront) {
   }
 }
 
-const engine::CornerMapper::Children* StaggeredGridView::ContentBatch(const engine::RectTransform* content,
-                                                                      const engine::Transform* viewport) {
-  if (!content || !viewport) return nullptr;
-  return &engine::CornerMapper::Children::Keep(batch_, batchMapper_, content, viewport);
-}
-
 int StaggeredGridView::FindShortestGroup() {
   int best = 0;
   float shortest = std::numeric_limits<float>::max();

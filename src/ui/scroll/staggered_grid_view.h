@@ -118,7 +118,10 @@ class StaggeredGridView : public engine::MonoBehaviour,
   // The corners of the content's children in the viewport (see CornerMapper::Children), kept
   // while no transform moves; null without either.
   const engine::CornerMapper::Children* ContentBatch(const engine::RectTransform* content,
-                                                     const engine::Transform* viewport);
+                                                     const engine::Transform* viewport) {
+    if (!content || !viewport) return nullptr;
+    return &engine::CornerMapper::Children::Keep(batch_, batchMapper_, content, viewport);
+  }
   // A length (size plus padding) a lane measured; their mean stands for the items that are
   // assigned without an object.
   void NoteMeasuredLength(float length);
