@@ -187,7 +187,7 @@ class XcodeProjectCodec {
     if (sink_ && out_.size() >= kPieceSize) Flush();
   }
   void Flush();
-  static constexpr size_t kPieceSize = 64 * 1024;
+  static constexpr size_t kPieceSize = 32 * 1024;
 
   TextBuffer* store_ = nullptr;
   struct Shared {
