@@ -721,7 +721,8 @@ bool XcodeProjectCodec::EncodeTo(const RecordDictionary& root, bool readable,
                                  const std::function<void(std::string_view)>& sink) {
   sink_ = &sink;
   out_.clear();
-  out_.reserve(kPieceSize + kPieceSize / 2);
+  pieceSize_ = std::clamp(sizeHint_ / 128, kSmallestPiece, kLargestPiece);
+  out_.reserve(pieceSize_ + pieceSize_ / 2);
   bool ok;
   try {
     ok = EncodeRoot(root, readable);

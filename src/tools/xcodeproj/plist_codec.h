@@ -110,7 +110,8 @@ class XcodeProjectCodec {
   // The project's name for the comment of its configuration list (the bundle name without its
   // suffix); without one the first target's name stands in.
   void SetProjectName(std::string name) { projectName_ = std::move(name); }
-  // Expected size of the output, so that it is built in one buffer.
+  // Expected size of the output, so that Encode builds it in one buffer and EncodeTo hands it
+  // over in pieces that suit its size.
   void SetSizeHint(size_t bytes) { sizeHint_ = bytes; }
 
   // Pattern tests shared with the tests: texts Xcode writes without quotes.
@@ -184,10 +185,14 @@ class XcodeProjectCodec {
   bool EncodeRoot(const RecordDictionary& root, bool readable);
   // Hands the text made so far to the sink once it has grown past a piece's size.
   void MaybeFlush() {
-    if (sink_ && out_.size() >= kPieceSize) Flush();
+    if (sink_ && out_.size() >= pieceSize_) Flush();
   }
   void Flush();
-  static constexpr size_t kPieceSize = 32 * 1024;
+  // Pieces of a hundred and twenty-eighth of the expected text, within these bounds: a small
+  // text is never held whole, a large one is handed over in few pieces.
+  static constexpr size_t kSmallestPiece = 32 * 1024;
+  static constexpr size_t kLargestPiece = 256 * 1024;
+  size_t pieceSize_ = kSmallestPiece;
 
   TextBuffer* store_ = nullptr;
   struct Shared {
