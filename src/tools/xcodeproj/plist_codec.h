@@ -204,6 +204,10 @@ class XcodeProjectCodec {
   // Open addressing over the identifiers kept: store offset + 1, 0 = empty.
   std::vector<uint32_t> identifiers_;
   size_t identifierCount_ = 0;
+  // The store offset of the last identifier found again, and where the next one is looked for
+  // first (SIZE_MAX: nowhere).
+  size_t lastFound_ = 0;
+  size_t guess_ = SIZE_MAX;
   // The file being read, and the reading position from which its pages are next given
   // back.
   ReleasableTextFile* source_ = nullptr;

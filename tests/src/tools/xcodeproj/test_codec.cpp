@@ -722,3 +722,40 @@ TEST(TextFiles, PiecesAreWrittenInOrderAndFailuresLeaveTheOldFile) {
   EXPECT_EQ(xcodeproj_test::ReadFile(file), expected);
   EXPECT_TRUE(onlyTheFile());
 }
+
+// Identifiers read again come back as they were written, whatever the order they come again in:
+// the order they were first read, backwards, every other one, shuffled, and texts of their size
+// made of the ends of two of them.
+TEST(XcodeProjectCodec, IdentifiersReadAgainInAnyOrderKeepTheirCharacters) {
+  std::vector<std::string> ids;
+  for (int i = 0; i < 600; ++i) {
+    char id[32];
+    std::snprintf(id, sizeof id, "%02X%022X", i % 3, i * 7919);
+    ids.push_back(id);
+  }
+  std::vector<std::vector<std::string>> orders(5);
+  orders[0] = ids;
+  orders[1].assign(ids.rbegin(), ids.rend());
+  for (size_t i = 0; i < ids.size(); i += 2) orders[2].push_back(ids[i]);
+  orders[3] = ids;
+  std::shuffle(orders[3].begin(), orders[3].end(), std::mt19937(7));
+  for (size_t i = 0; i + 1 < ids.size(); ++i) orders[4].push_back(ids[i].substr(12) + ids[i + 1].substr(0, 12));
+  std::string body = "{\n\tfirst = (\n";
+  for (const auto& id : ids) body += "\t\t" + id + ",\n";
+  body += "\t);\n";
+  for (size_t k = 0; k < orders.size(); ++k) {
+    body += "\tagain" + std::to_string(k) + " = (";
+    for (const auto& id : orders[k]) body += id + ", ";
+    body += ");\n";
+  }
+  body += "}\n";
+  DictPtr root = DecodeBody(body);
+  ASSERT_TRUE(root);
+  auto texts = [&](const std::string& key) {
+    std::vector<std::string> out;
+    for (const Value& v : *AsList(root->Get(key))) out.push_back(AsText(v)->str());
+    return out;
+  };
+  EXPECT_EQ(texts("first"), ids);
+  for (size_t k = 0; k < orders.size(); ++k) EXPECT_EQ(texts("again" + std::to_string(k)), orders[k]) << k;
+}
