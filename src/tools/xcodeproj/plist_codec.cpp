@@ -740,7 +740,7 @@ bool XcodeProjectCodec::EncodeTo(const RecordDictionary& root, bool readable,
                                  const std::function<void(std::string_view)>& sink) {
   sink_ = &sink;
   out_.clear();
-  pieceSize_ = std::clamp(sizeHint_ / 128, kSmallestPiece, kLargestPiece);
+  pieceSize_ = std::clamp(sizeHint_ / 64, kSmallestPiece, kLargestPiece);
   out_.reserve(pieceSize_ + pieceSize_ / 2);
   bool ok;
   try {

@@ -188,7 +188,7 @@ class XcodeProjectCodec {
     if (sink_ && out_.size() >= pieceSize_) Flush();
   }
   void Flush();
-  // Pieces of a hundred and twenty-eighth of the expected text, within these bounds: a small
+  // Pieces of a sixty-fourth of the expected text, within these bounds: a small
   // text is never held whole, a large one is handed over in few pieces.
   static constexpr size_t kSmallestPiece = 32 * 1024;
   static constexpr size_t kLargestPiece = 256 * 1024;
