@@ -6,19 +6,18 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
-#include <vector>
 #include <climits>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include "src/tools/xcodeproj/page_memory.h"
 #include "src/tools/xcodeproj/record_containers.h"
@@ -88,11 +87,11 @@ class PieceWriter {
     }
     std::unique_lock<std::mutex> lock(mutex_);
     if (piece.size() > kHandedOverUpTo) {
-      changed_.wait(lock, [&] { return error_ || (pending_.empty() && !busy_); });
+      changed_.wait(lock, [&] { return error_ || (!pendingCount_ && !busy_); });
       if (error_) return Failed();
       return Write(piece);  // the thread waits for the next piece meanwhile
     }
-    changed_.wait(lock, [&] { return error_ || pending_.size() < kMostPending; });
+    changed_.wait(lock, [&] { return error_ || pendingCount_ < kMostPending; });
     if (error_) return Failed();
     std::string copy;
     if (!spare_.empty()) {
@@ -102,7 +101,7 @@ class PieceWriter {
     lock.unlock();
     copy.assign(piece);
     lock.lock();
-    pending_.push_back(std::move(copy));
+    pending_[(firstPending_ + pendingCount_++) % kMostPending] = std::move(copy);
     lock.unlock();
     changed_.notify_all();
     return true;
@@ -113,7 +112,7 @@ class PieceWriter {
     bool ok;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [&] { return error_ || (pending_.empty() && !busy_); });
+      changed_.wait(lock, [&] { return error_ || (!pendingCount_ && !busy_); });
       ok = !error_ || Failed();
     }
     const int saved = errno;
@@ -127,7 +126,7 @@ class PieceWriter {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       stop_ = true;
-      pending_.clear();
+      pendingCount_ = 0;
     }
     changed_.notify_all();
     thread_.join();
@@ -167,10 +166,11 @@ class PieceWriter {
   void Run() {
     std::unique_lock<std::mutex> lock(mutex_);
     while (true) {
-      changed_.wait(lock, [&] { return stop_ || !pending_.empty(); });
+      changed_.wait(lock, [&] { return stop_ || pendingCount_; });
       if (stop_) return;
-      std::string piece = std::move(pending_.front());
-      pending_.pop_front();
+      std::string piece = std::move(pending_[firstPending_]);
+      firstPending_ = (firstPending_ + 1) % kMostPending;
+      --pendingCount_;
       busy_ = true;
       lock.unlock();
       const bool ok = Write(piece);
@@ -179,7 +179,7 @@ class PieceWriter {
       busy_ = false;
       if (!ok) {
         error_ = why ? why : EIO;
-        pending_.clear();
+        pendingCount_ = 0;
       }
       piece.clear();
       spare_.push_back(std::move(piece));
@@ -193,7 +193,11 @@ class PieceWriter {
   off_t started_ = 0;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<std::string> pending_;
+  // The pieces handed over and not yet taken, in order from firstPending_; the copies written
+  // and free to fill again.
+  std::string pending_[kMostPending];
+  size_t firstPending_ = 0;
+  size_t pendingCount_ = 0;
   std::vector<std::string> spare_;
   int error_ = 0;      // errno of a failed write
   bool busy_ = false;  // a piece is being written
