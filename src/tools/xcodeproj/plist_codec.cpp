@@ -304,10 +304,27 @@ DictPtr XcodeProjectCodec::Decode(ReleasableTextFile& file) {
 
 size_t XcodeProjectCodec::KeepIdentifier(const char* from) {
   const char* const chars = store_->data();
+  // Lists name objects in the order they were first read more often than not: the identifier
+  // kept a stride after the last one found is tried before the table (whose slots are far
+  // apart; the store near the last one found is in the cache).
+  const size_t stored = store_->size();
+  if (stored >= kIdentifierSize && guess_ <= stored - kIdentifierSize &&
+      SameShortText(chars + guess_, from, kIdentifierSize)) {
+    const size_t at = guess_;
+    guess_ += at - lastFound_;
+    lastFound_ = at;
+    return at;
+  }
   size_t mask = identifiers_.size() - 1;
   size_t i = static_cast<size_t>(IdentifierHash(from)) & mask;
-  for (; identifiers_[i]; i = (i + 1) & mask)
-    if (SameShortText(chars + identifiers_[i] - 1, from, kIdentifierSize)) return identifiers_[i] - 1;
+  for (; identifiers_[i]; i = (i + 1) & mask) {
+    if (SameShortText(chars + identifiers_[i] - 1, from, kIdentifierSize)) {
+      const size_t at = identifiers_[i] - 1;
+      guess_ = at + (at - lastFound_);
+      lastFound_ = at;
+      return at;
+    }
+  }
   const size_t at = store_->Append(from, kIdentifierSize);
   identifiers_[i] = static_cast<uint32_t>(at + 1);
   if (++identifierCount_ * 2 > identifiers_.size()) {
@@ -348,6 +365,8 @@ DictPtr XcodeProjectCodec::Decode(std::string_view text) {
   // Xcode writes it has fewer), so that the table need not grow.
   identifiers_.assign(std::bit_ceil(std::max<size_t>(64, n_ / 75)), 0);
   identifierCount_ = 0;
+  lastFound_ = 0;
+  guess_ = SIZE_MAX;
   // Every view made takes one byte of the text at least: the references of all of them are
   // counted at once, and those left unused given back at the end.
   prepaid_ = n_ < (size_t{1} << 30) ? static_cast<uint32_t>(n_) : 0;
@@ -721,7 +740,8 @@ bool XcodeProjectCodec::EncodeTo(const RecordDictionary& root, bool readable,
                                  const std::function<void(std::string_view)>& sink) {
   sink_ = &sink;
   out_.clear();
-  out_.reserve(kPieceSize + kPieceSize / 2);
+  pieceSize_ = std::clamp(sizeHint_ / 64, kSmallestPiece, kLargestPiece);
+  out_.reserve(pieceSize_ + pieceSize_ / 2);
   bool ok;
   try {
     ok = EncodeRoot(root, readable);

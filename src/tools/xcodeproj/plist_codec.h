@@ -110,7 +110,8 @@ class XcodeProjectCodec {
   // The project's name for the comment of its configuration list (the bundle name without its
   // suffix); without one the first target's name stands in.
   void SetProjectName(std::string name) { projectName_ = std::move(name); }
-  // Expected size of the output, so that it is built in one buffer.
+  // Expected size of the output, so that Encode builds it in one buffer and EncodeTo hands it
+  // over in pieces that suit its size.
   void SetSizeHint(size_t bytes) { sizeHint_ = bytes; }
 
   // Pattern tests shared with the tests: texts Xcode writes without quotes.
@@ -184,10 +185,14 @@ class XcodeProjectCodec {
   bool EncodeRoot(const RecordDictionary& root, bool readable);
   // Hands the text made so far to the sink once it has grown past a piece's size.
   void MaybeFlush() {
-    if (sink_ && out_.size() >= kPieceSize) Flush();
+    if (sink_ && out_.size() >= pieceSize_) Flush();
   }
   void Flush();
-  static constexpr size_t kPieceSize = 64 * 1024;
+  // Pieces of a sixty-fourth of the expected text, within these bounds: a small
+  // text is never held whole, a large one is handed over in few pieces.
+  static constexpr size_t kSmallestPiece = 32 * 1024;
+  static constexpr size_t kLargestPiece = 256 * 1024;
+  size_t pieceSize_ = kSmallestPiece;
 
   TextBuffer* store_ = nullptr;
   struct Shared {
@@ -199,6 +204,10 @@ class XcodeProjectCodec {
   // Open addressing over the identifiers kept: store offset + 1, 0 = empty.
   std::vector<uint32_t> identifiers_;
   size_t identifierCount_ = 0;
+  // The store offset of the last identifier found again, and where the next one is looked for
+  // first (SIZE_MAX: nowhere).
+  size_t lastFound_ = 0;
+  size_t guess_ = SIZE_MAX;
   // The file being read, and the reading position from which its pages are next given
   // back.
   ReleasableTextFile* source_ = nullptr;

@@ -663,6 +663,7 @@ void XcodeProjectEditor::SaveTo(const std::string& path) {
   DictPtr d = BuildSaveDictionary();
   XcodeProjectCodec codec;
   codec.SetProjectName(ProjectName());
+  codec.SetSizeHint(fileSize_);
   // Encoded straight into the new file: the whole text is never held at once.
   WriteTextFileBy(path, [&](const TextPieceWriter& put) {
     if (!codec.EncodeTo(*d, true, put)) throw XcodeProjectError("Xcode project: the project cannot be encoded");

@@ -7,13 +7,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include "src/tools/xcodeproj/page_memory.h"
 #include "src/tools/xcodeproj/record_containers.h"
@@ -61,6 +65,145 @@ size_t ByteOrderMarkLength(std::string_view text) {
              ? 3
              : 0;
 }
+
+// The pieces of a file being written, in order; from the second piece on, on a thread of its
+// own, so that the maker of the text goes on while the system copies a piece and starts it on
+// its way to the disk. A piece is copied to be handed over (pieces are some tens of kilobytes);
+// a large one is written where it is handed over, once those before it are.
+class PieceWriter {
+ public:
+  explicit PieceWriter(int fd) : fd_(fd) {}
+  PieceWriter(const PieceWriter&) = delete;
+  PieceWriter& operator=(const PieceWriter&) = delete;
+  ~PieceWriter() { Stop(); }
+
+  // False once a write has failed (errno tells why).
+  bool Put(std::string_view piece) {
+    if (!thread_.joinable()) {
+      if (!written_ || piece.size() > kHandedOverUpTo) return Write(piece);
+      // Room for every copy at once: the thread allocates nothing.
+      spare_.reserve(kMostPending + 1);
+      thread_ = std::thread([this] { Run(); });
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (piece.size() > kHandedOverUpTo) {
+      changed_.wait(lock, [&] { return error_ || (!pendingCount_ && !busy_); });
+      if (error_) return Failed();
+      return Write(piece);  // the thread waits for the next piece meanwhile
+    }
+    changed_.wait(lock, [&] { return error_ || pendingCount_ < kMostPending; });
+    if (error_) return Failed();
+    std::string copy;
+    if (!spare_.empty()) {
+      copy = std::move(spare_.back());
+      spare_.pop_back();
+    }
+    lock.unlock();
+    copy.assign(piece);
+    lock.lock();
+    pending_[(firstPending_ + pendingCount_++) % kMostPending] = std::move(copy);
+    lock.unlock();
+    changed_.notify_all();
+    return true;
+  }
+  // Waits until every piece handed over is written; false when a write failed (errno tells why).
+  bool Finish() {
+    if (!thread_.joinable()) return true;
+    bool ok;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [&] { return error_ || (!pendingCount_ && !busy_); });
+      ok = !error_ || Failed();
+    }
+    const int saved = errno;
+    Stop();
+    errno = saved;
+    return ok;
+  }
+  // Ends the thread; pieces not yet written are dropped.
+  void Stop() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+      pendingCount_ = 0;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  static constexpr size_t kHandedOverUpTo = size_t{1} << 20;
+  static constexpr size_t kMostPending = 2;
+
+  bool Failed() {
+    errno = error_;
+    return false;
+  }
+  // Writes a piece whole; false on failure (errno tells why).
+  bool Write(std::string_view piece) {
+    size_t done = 0;
+    while (done < piece.size()) {
+      ssize_t n = write(fd_, piece.data() + done, piece.size() - done);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      done += static_cast<size_t>(n);
+    }
+    written_ += static_cast<off_t>(piece.size());
+#ifdef SYNC_FILE_RANGE_WRITE
+    // The disk takes the text while the rest is made: the flush at the end waits for the last
+    // pieces only.
+    constexpr off_t kStep = 1 << 20;
+    if (written_ - started_ >= kStep) {
+      sync_file_range(fd_, started_, written_ - started_, SYNC_FILE_RANGE_WRITE);  // only starts the write-back
+      started_ = written_;
+    }
+#endif
+    return true;
+  }
+  void Run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (true) {
+      changed_.wait(lock, [&] { return stop_ || pendingCount_; });
+      if (stop_) return;
+      std::string piece = std::move(pending_[firstPending_]);
+      firstPending_ = (firstPending_ + 1) % kMostPending;
+      --pendingCount_;
+      busy_ = true;
+      lock.unlock();
+      const bool ok = Write(piece);
+      const int why = errno;
+      lock.lock();
+      busy_ = false;
+      if (!ok) {
+        error_ = why ? why : EIO;
+        pendingCount_ = 0;
+      }
+      piece.clear();
+      spare_.push_back(std::move(piece));
+      changed_.notify_all();
+    }
+  }
+
+  const int fd_;
+  // What has been written and how much of it is on its way to the disk (the writing side's own).
+  off_t written_ = 0;
+  off_t started_ = 0;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  // The pieces handed over and not yet taken, in order from firstPending_; the copies written
+  // and free to fill again.
+  std::string pending_[kMostPending];
+  size_t firstPending_ = 0;
+  size_t pendingCount_ = 0;
+  std::vector<std::string> spare_;
+  int error_ = 0;      // errno of a failed write
+  bool busy_ = false;  // a piece is being written
+  bool stop_ = false;
+  std::thread thread_;
+};
 
 }  // namespace
 
@@ -180,8 +323,10 @@ void WriteTextFileBy(const std::string& path, const std::function<void(const Tex
   std::string tmp = target + ".tmpXXXXXX";
   int fd = mkstemp(tmp.data());
   if (fd < 0) throw XcodeProjectError("cannot create a temporary file beside " + target + ": " + Errno());
+  PieceWriter writer(fd);
   auto fail = [&](const std::string& what) {
     std::string why = Errno();
+    writer.Stop();
     close(fd);
     fd = -1;
     unlink(tmp.c_str());
@@ -196,42 +341,26 @@ void WriteTextFileBy(const std::string& path, const std::function<void(const Tex
     mode = 0666 & ~mask;
   }
   if (fchmod(fd, mode) != 0) fail("cannot set the mode of " + tmp);
-  // What has been written and how much of it is on its way to the disk: the disk takes the text
-  // while the rest is made, and the flush at the end waits for the last pieces only.
-  off_t written = 0, started = 0;
   auto put = [&](std::string_view text) {
-    size_t done = 0;
-    while (done < text.size()) {
-      ssize_t n = write(fd, text.data() + done, text.size() - done);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        fail("cannot write " + tmp);
-      }
-      done += static_cast<size_t>(n);
-    }
-    written += static_cast<off_t>(text.size());
-#ifdef SYNC_FILE_RANGE_WRITE
-    constexpr off_t kStep = 4 << 20;
-    if (written - started >= kStep) {
-      sync_file_range(fd, started, written - started, SYNC_FILE_RANGE_WRITE);  // only starts the write-back
-      started = written;
-    }
-#endif
+    if (!writer.Put(text)) fail("cannot write " + tmp);
   };
   try {
     produce(put);
   } catch (const XcodeProjectError&) {
     // A failed write has closed and removed the file already.
     if (fd >= 0) {
+      writer.Stop();
       close(fd);
       unlink(tmp.c_str());
     }
     throw;
   } catch (...) {
+    writer.Stop();
     close(fd);
     unlink(tmp.c_str());
     throw;
   }
+  if (!writer.Finish()) fail("cannot write " + tmp);
   // On disk before it replaces the old file, so a crash leaves one whole file or the other.
   if (fsync(fd) != 0) fail("cannot flush " + tmp);
   if (close(fd) != 0) {

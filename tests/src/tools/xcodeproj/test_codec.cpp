@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <random>
+#include <stdexcept>
 #include <thread>
 
 #include "fixture.h"
@@ -660,4 +666,96 @@ TEST(XcodeProjectCodec, FileGivenBackAsItIsReadDecodesAsItsText) {
   }
   EXPECT_FALSE(fromTextError.empty());
   EXPECT_EQ(fromFileError, fromTextError);
+}
+
+// A file written piece by piece holds the pieces in order, whatever their sizes (small ones,
+// many of the encoder's size, one of megabytes between them); a failure of the maker or of a
+// write leaves the old file as it was and no temporary file beside it.
+TEST(TextFiles, PiecesAreWrittenInOrderAndFailuresLeaveTheOldFile) {
+  xcodeproj_test::TempDir dir;
+  const auto file = dir.path / "project.pbxproj";
+  auto piece = [](size_t i, size_t size) { return std::string(size, static_cast<char>('a' + i % 26)); };
+  std::vector<size_t> sizes{0, 7, 1};
+  for (int i = 0; i < 40; ++i) sizes.push_back(32 * 1024 + static_cast<size_t>(i));
+  sizes.push_back(size_t{3} << 20);
+  for (int i = 0; i < 5; ++i) sizes.push_back(100);
+  std::string expected;
+  for (size_t i = 0; i < sizes.size(); ++i) expected += piece(i, sizes[i]);
+  WriteTextFileBy(file.string(), [&](const TextPieceWriter& put) {
+    for (size_t i = 0; i < sizes.size(); ++i) put(piece(i, sizes[i]));
+  });
+  EXPECT_EQ(xcodeproj_test::ReadFile(file), expected);
+
+  auto onlyTheFile = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path)) names.push_back(entry.path().filename());
+    return names == std::vector<std::string>{"project.pbxproj"};
+  };
+  EXPECT_THROW(WriteTextFileBy(file.string(),
+                               [&](const TextPieceWriter& put) {
+                                 for (int i = 0; i < 20; ++i) put(piece(1, 32 * 1024));
+                                 throw std::runtime_error("the maker gave up");
+                               }),
+               std::runtime_error);
+  EXPECT_EQ(xcodeproj_test::ReadFile(file), expected);
+  EXPECT_TRUE(onlyTheFile());
+
+  // A write that fails part of the way (the file may not grow past a limit).
+  struct rlimit before {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limited = before;
+  limited.rlim_cur = 256 * 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  std::string error;
+  try {
+    WriteTextFileBy(file.string(), [&](const TextPieceWriter& put) {
+      for (int i = 0; i < 40; ++i) put(piece(2, 32 * 1024));
+    });
+  } catch (const XcodeProjectError& e) {
+    error = e.what();
+  }
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(error.rfind("cannot write " + file.string() + ".tmp", 0), 0u) << error;
+  EXPECT_NE(error.find(std::strerror(EFBIG)), std::string::npos) << error;
+  EXPECT_EQ(xcodeproj_test::ReadFile(file), expected);
+  EXPECT_TRUE(onlyTheFile());
+}
+
+// Identifiers read again come back as they were written, whatever the order they come again in:
+// the order they were first read, backwards, every other one, shuffled, and texts of their size
+// made of the ends of two of them.
+TEST(XcodeProjectCodec, IdentifiersReadAgainInAnyOrderKeepTheirCharacters) {
+  std::vector<std::string> ids;
+  for (int i = 0; i < 600; ++i) {
+    char id[32];
+    std::snprintf(id, sizeof id, "%02X%022X", i % 3, i * 7919);
+    ids.push_back(id);
+  }
+  std::vector<std::vector<std::string>> orders(5);
+  orders[0] = ids;
+  orders[1].assign(ids.rbegin(), ids.rend());
+  for (size_t i = 0; i < ids.size(); i += 2) orders[2].push_back(ids[i]);
+  orders[3] = ids;
+  std::shuffle(orders[3].begin(), orders[3].end(), std::mt19937(7));
+  for (size_t i = 0; i + 1 < ids.size(); ++i) orders[4].push_back(ids[i].substr(12) + ids[i + 1].substr(0, 12));
+  std::string body = "{\n\tfirst = (\n";
+  for (const auto& id : ids) body += "\t\t" + id + ",\n";
+  body += "\t);\n";
+  for (size_t k = 0; k < orders.size(); ++k) {
+    body += "\tagain" + std::to_string(k) + " = (";
+    for (const auto& id : orders[k]) body += id + ", ";
+    body += ");\n";
+  }
+  body += "}\n";
+  DictPtr root = DecodeBody(body);
+  ASSERT_TRUE(root);
+  auto texts = [&](const std::string& key) {
+    std::vector<std::string> out;
+    for (const Value& v : *AsList(root->Get(key))) out.push_back(AsText(v)->str());
+    return out;
+  };
+  EXPECT_EQ(texts("first"), ids);
+  for (size_t k = 0; k < orders.size(); ++k) EXPECT_EQ(texts("again" + std::to_string(k)), orders[k]) << k;
 }
