@@ -667,6 +667,9 @@ void RecycledScrollRect::ClearCells() {
 }
 
 void RecycledScrollRect::DropDestroyedCells() {
+  // Nothing was destroyed since both lists were last found whole (cells join them alive).
+  const std::uint64_t epoch = engine::detail::ComponentsEpoch();
+  if (epoch == cellsWholeAt_) return;
   auto drop = [](GrowList<engine::Ref<RecycledCell>>& cells) {
     bool dropped = false;
     for (int i = 0; i < cells.size;) {
@@ -684,6 +687,7 @@ void RecycledScrollRect::DropDestroyedCells() {
     rangeStale_ = true;
   }
   if (drop(pooledCells_)) engine::Debug::LogWarning(scroll_rect_names::kCellDestroyed);
+  cellsWholeAt_ = epoch;
 }
 
 // ---------------------------------------------------------------------------------------------
