@@ -257,7 +257,7 @@ class RecycledScrollRect : public engine::MonoBehaviour,
   bool Horizontal() const { return direction == ScrollDirection::Horizontal; }
   int DataIndexOf(int cellIndex) const;
   void ComputeShownRange(int& first, int& last) const;
-  // GetCellIndexAt(position), found at once when it is `near`.
+  // GetCellIndexAt(position), found at once when it is `near` or next to it.
   int CellIndexNear(float position, int near) const;
   void RebuildShownCells();
   void ShowCell(int cellIndex, CellInsertPosition where);
