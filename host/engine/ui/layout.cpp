@@ -312,16 +312,20 @@ void LayoutUtility::GetSizes(RectTransform* r, int axis, float& min, float& pref
       }
     }
   } pickedMin, pickedPreferred, pickedFlexible;
-  ActiveElements(r->gameObject()).ForEach([&](ILayoutElement* e) {
+  // The roles are read in place (what an element answers is a plain reading: it changes no
+  // components, so the roles stay as they are while they are read).
+  for (const auto& role : detail::LayoutRolesOf(r->gameObject()).elements) {
+    if (!role.Active()) continue;
+    ILayoutElement* e = role.role;
     const float m = axis == 0 ? e->minWidth() : e->minHeight();
     const float p = axis == 0 ? e->preferredWidth() : e->preferredHeight();
     const float f = axis == 0 ? e->flexibleWidth() : e->flexibleHeight();
-    if (m < 0 && p < 0 && f < 0) return;
+    if (m < 0 && p < 0 && f < 0) continue;
     const int priority = e->layoutPriority();
     pickedMin.Offer(m, priority);
     pickedPreferred.Offer(p, priority);
     pickedFlexible.Offer(f, priority);
-  });
+  }
   min = pickedMin.result;
   preferred = std::max(min, pickedPreferred.result);
   flexible = pickedFlexible.result;

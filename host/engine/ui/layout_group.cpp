@@ -60,15 +60,25 @@ struct LayoutGroupWatch {
     for (size_t k = 0; k < groups.size(); ++k) {
       LayoutGroup* g = groups[k];
       if (g->destroyed() || !g->IsActive()) continue;
+      // The recorded children are brought up to date in the same walk that compares them.
+      std::vector<int>& ids = g->childIds_;
       size_t n = 0;
       bool same = true;
       g->VisitChildren([&](RectTransform* c) {
-        same = same && n < g->childIds_.size() && g->childIds_[n] == c->instanceID();
+        const int id = c->instanceID();
+        if (n < ids.size()) {
+          if (ids[n] != id) {
+            ids[n] = id;
+            same = false;
+          }
+        } else {
+          ids.push_back(id);
+          same = false;
+        }
         ++n;
       });
-      if (same && n == g->childIds_.size()) continue;
-      g->childIds_.clear();
-      g->VisitChildren([&](RectTransform* c) { g->childIds_.push_back(c->instanceID()); });
+      if (same && n == ids.size()) continue;
+      ids.resize(n);
       g->SetDirty();
     }
   }

@@ -1,5 +1,7 @@
 #include "host/engine/ui/ui_behaviour.h"
 
+#include <cstdint>
+#include <vector>
 
 #include "host/engine/core/game_object.h"
 #include "host/engine/core/log.h"
@@ -20,25 +22,32 @@ void NotifyUi(GameObject* go, void (UIBehaviour::*fn)(), bool deep) {
   if (!go || go->destroyed()) return;
   // The receivers as they are now: one added by a handler is not told, one destroyed by an
   // earlier handler is skipped. (Sent on every change of a rect: most objects have a few
-  // receivers, kept without an allocation.)
+  // receivers, kept without an allocation.) Every destruction advances the components' epoch:
+  // while it reads as it did when the receivers were taken, all of them live; else a receiver
+  // lives while its instance id still finds it.
+  struct Receiver {
+    UIBehaviour* behaviour;
+    int id;
+  };
   constexpr int kInline = 8;
-  Ref<UIBehaviour> inlineTargets[kInline];
-  std::vector<Ref<UIBehaviour>> moreTargets;
+  Receiver inlineTargets[kInline];
+  std::vector<Receiver> moreTargets;
   int count = 0;
   go->ForEachComponent([&](Component* c) {
     if (auto* b = InterfaceCast<UIBehaviour>(c)) {
+      const Receiver r{b, b->instanceID()};
       if (count < kInline)
-        inlineTargets[count] = Ref<UIBehaviour>(b);
+        inlineTargets[count] = r;
       else
-        moreTargets.emplace_back(b);
+        moreTargets.push_back(r);
       ++count;
     }
   });
-  auto send = [&](const Ref<UIBehaviour>& r) {
-    UIBehaviour* b = r.get();
-    if (!b) return;
+  const std::uint64_t epoch = ComponentsEpoch();
+  auto send = [&](const Receiver& r) {
+    if (ComponentsEpoch() != epoch && Object::FindObjectFromInstanceID(r.id) != r.behaviour) return;
     try {
-      (b->*fn)();
+      (r.behaviour->*fn)();
     } catch (const std::exception& e) {
       Debug::LogException(e.what());
     }

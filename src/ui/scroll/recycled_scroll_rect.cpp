@@ -482,20 +482,25 @@ int RecycledScrollRect::GetCellIndexAt(float position) const {
 
 int RecycledScrollRect::CellIndexNear(float position, int near) const {
   // Over ascending offsets the search finds the first cell whose end (plus padding) is at or after
-  // the position: `near` is that cell when the position lies after the end of the cell before it
-  // and not after its own end (the last cell takes every position past the others).
+  // the position: a cell is that one when the position lies after the end of the cell before it
+  // and not after its own end (the last cell takes every position past the others). `near` and
+  // its neighbours are tried (a scrolling list moves its range by a cell at a time).
   const int n = cellOffsets_.size;
-  if (offsetsAscending_ && near >= 0 && near < n) {
+  if (offsetsAscending_) {
     const float pad = StartPadding();
-    const bool afterPrevious = near == 0 || position > cellOffsets_[near - 1] + pad;
-    const bool notAfterOwn = near == n - 1 || position <= cellOffsets_[near] + pad;
-    if (afterPrevious && notAfterOwn) return near;
+    for (const int i : {near, near + 1, near - 1}) {
+      if (i < 0 || i >= n) continue;
+      const bool afterPrevious = i == 0 || position > cellOffsets_[i - 1] + pad;
+      const bool notAfterOwn = i == n - 1 || position <= cellOffsets_[i] + pad;
+      if (afterPrevious && notAfterOwn) return i;
+    }
   }
   return GetCellIndexAt(position);
 }
 
 void RecycledScrollRect::ComputeShownRange(int& first, int& last) const {
-  // The range moves by a cell at a time while the list scrolls: the cells shown now are tried first.
+  // The range moves by a cell at a time while the list scrolls: the cells shown now (and their
+  // neighbours) are tried first.
   first = CellIndexNear(scrollPosition_, firstShownIndex_);
   last = CellIndexNear(scrollPosition_ + ViewportSize(), lastShownIndex_);
 }
@@ -667,6 +672,9 @@ void RecycledScrollRect::ClearCells() {
 }
 
 void RecycledScrollRect::DropDestroyedCells() {
+  // Nothing was destroyed since both lists were last found whole (cells join them alive).
+  const std::uint64_t epoch = engine::detail::ComponentsEpoch();
+  if (epoch == cellsWholeAt_) return;
   auto drop = [](GrowList<engine::Ref<RecycledCell>>& cells) {
     bool dropped = false;
     for (int i = 0; i < cells.size;) {
@@ -684,6 +692,7 @@ void RecycledScrollRect::DropDestroyedCells() {
     rangeStale_ = true;
   }
   if (drop(pooledCells_)) engine::Debug::LogWarning(scroll_rect_names::kCellDestroyed);
+  cellsWholeAt_ = epoch;
 }
 
 // ---------------------------------------------------------------------------------------------

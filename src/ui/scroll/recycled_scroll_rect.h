@@ -38,6 +38,7 @@
 // placed by its anchors (not by a local position of 0, which misplaces it across the axis when
 // the viewport's pivot is not centred).
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -256,7 +257,7 @@ class RecycledScrollRect : public engine::MonoBehaviour,
   bool Horizontal() const { return direction == ScrollDirection::Horizontal; }
   int DataIndexOf(int cellIndex) const;
   void ComputeShownRange(int& first, int& last) const;
-  // GetCellIndexAt(position), found at once when it is `near`.
+  // GetCellIndexAt(position), found at once when it is `near` or next to it.
   int CellIndexNear(float position, int near) const;
   void RebuildShownCells();
   void ShowCell(int cellIndex, CellInsertPosition where);
@@ -301,6 +302,9 @@ class RecycledScrollRect : public engine::MonoBehaviour,
   GrowList<float> cellOffsets_;
   bool offsetsAscending_ = true;  // each offset at or after the one before (no cell of negative size)
   GrowList<engine::Ref<RecycledCell>> shownCells_;
+  // The components' epoch when the shown and pooled cells were last found whole (see
+  // DropDestroyedCells).
+  std::uint64_t cellsWholeAt_ = 0;
   float scrollPosition_ = 0;
   int firstShownIndex_ = 0, lastShownIndex_ = 0;
   int loopStartCellIndex_ = 0, loopEndCellIndex_ = 0;

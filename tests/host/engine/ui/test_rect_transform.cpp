@@ -212,7 +212,7 @@ TEST_F(RectTransformTest, ClonesAndReparenting) {
 }
 
 // A rect's size hangs on every rect above it: a rect read once reads afresh after any change
-// above it (a resize, a re-parenting, a transform replaced on its game object).
+// above it (a resize, a re-parenting, a transform replaced on its game object) or of its own.
 TEST_F(RectTransformTest, RectsFollowChangesAboveThem) {
   auto stretch = [](RectTransform* rt) {
     rt->setAnchorMin({0, 0});
@@ -243,6 +243,60 @@ TEST_F(RectTransformTest, RectsFollowChangesAboveThem) {
   EXPECT_EQ(leaf->rect().size(), Vector2(80, 80));
   made->setSizeDelta({50, 50});
   EXPECT_EQ(leaf->rect().size(), Vector2(30, 30));
+
+  // A change of a rect without children reads afresh there and leaves the rects above as they
+  // were; once it has a child, the child follows its changes.
+  leaf->setSizeDelta({-30, -30});
+  EXPECT_EQ(leaf->rect().size(), Vector2(10, 10));
+  EXPECT_EQ(middle->rect().size(), Vector2(40, 40));
+  RectTransform* tip = Rect("tip", leaf);
+  stretch(tip);
+  EXPECT_EQ(tip->rect().size(), Vector2(0, 0));
+  leaf->setSizeDelta({-20, -20});
+  EXPECT_EQ(tip->rect().size(), Vector2(10, 10));
+}
+
+// Counts the rect changes it hears of; once armed, destroys another receiver on its object and
+// adds a new one.
+class ChangeReceiver : public UIBehaviour {
+ public:
+  int heard = 0;
+  ChangeReceiver* destroy = nullptr;
+  bool add = false;
+  void OnRectTransformDimensionsChange() override {
+    ++heard;
+    if (ChangeReceiver* d = destroy) {
+      destroy = nullptr;
+      Object::DestroyImmediate(d);
+    }
+    if (add) {
+      add = false;
+      gameObject()->AddComponent<ChangeReceiver>();
+    }
+  }
+};
+
+// A rect change is told to the receivers on the object as they were when it happened: one
+// destroyed by an earlier receiver is not told, one added by a receiver is told from the next
+// change on.
+TEST_F(RectTransformTest, ChangesAreToldToTheReceiversOfTheMoment) {
+  RectTransform* rt = Rect("rt", nullptr);
+  auto* first = rt->gameObject()->AddComponent<ChangeReceiver>();
+  auto* doomed = rt->gameObject()->AddComponent<ChangeReceiver>();
+  auto* last = rt->gameObject()->AddComponent<ChangeReceiver>();
+  first->destroy = doomed;
+  first->add = true;
+  rt->setSizeDelta({10, 10});
+  EXPECT_EQ(first->heard, 1);
+  EXPECT_EQ(last->heard, 1);
+  auto receivers = rt->gameObject()->GetComponents<ChangeReceiver>();
+  ASSERT_EQ(receivers.size(), 3u);
+  ChangeReceiver* added = receivers[2];
+  EXPECT_EQ(added->heard, 0);
+  rt->setSizeDelta({20, 20});
+  EXPECT_EQ(first->heard, 2);
+  EXPECT_EQ(last->heard, 2);
+  EXPECT_EQ(added->heard, 1);
 }
 
 }  // namespace
