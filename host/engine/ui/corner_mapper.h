@@ -106,24 +106,31 @@ class CornerMapper {
     // The two coordinates CornerMapper::Edges gives, without working out the others where the
     // item is only translated.
     void Edges(const RectTransform* item, bool vertical, float& low, float& high) const {
-      if (item->parent() == parent_ && inversePlain_ && parentPlain_ && Plain(item->localRotation(), item->localScale())) {
-        // Map's plain case for the two coordinates.
-        const Rect r = item->RectInParentOfSize(parentSize_);
-        const Vector3 lp = item->localPosition();
-        if (vertical) {
-          const float t = lp.y + parentWorld_.m13;
-          low = (r.yMin() + t) + inverse_.m13;
-          high = (r.yMax() + t) + inverse_.m13;
-        } else {
-          const float t = lp.x + parentWorld_.m03;
-          low = (r.xMin() + t) + inverse_.m03;
-          high = (r.xMax() + t) + inverse_.m03;
-        }
-        return;
-      }
+      if (PlainEdges(item, vertical, low, high)) return;
       Vector3 c[4];
       Corners(item, c);
       EdgesOf(c, vertical, low, high);
+    }
+    // Those two coordinates where the item is a child of the parent and it and both chains are
+    // only translated (then corners 0 and 3, and 1 and 2, share them along y; 0 and 1, and 2 and
+    // 3, along x); false, and nothing written, otherwise.
+    bool PlainEdges(const RectTransform* item, bool vertical, float& low, float& high) const {
+      if (item->parent() != parent_ || !inversePlain_ || !parentPlain_ ||
+          !Plain(item->localRotation(), item->localScale()))
+        return false;
+      // Map's plain case for the two coordinates.
+      const Rect r = item->RectInParentOfSize(parentSize_);
+      const Vector3 lp = item->localPosition();
+      if (vertical) {
+        const float t = lp.y + parentWorld_.m13;
+        low = (r.yMin() + t) + inverse_.m13;
+        high = (r.yMax() + t) + inverse_.m13;
+      } else {
+        const float t = lp.x + parentWorld_.m03;
+        low = (r.xMin() + t) + inverse_.m03;
+        high = (r.xMax() + t) + inverse_.m03;
+      }
+      return true;
     }
     // item->rect(), the parent's size read once for the batch's children.
     Rect RectOf(const RectTransform* item) const {
