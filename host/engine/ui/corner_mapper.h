@@ -106,24 +106,31 @@ class CornerMapper {
     // The two coordinates CornerMapper::Edges gives, without working out the others where the
     // item is only translated.
     void Edges(const RectTransform* item, bool vertical, float& low, float& high) const {
-      if (item->parent() == parent_ && inversePlain_ && parentPlain_ && Plain(item->localRotation(), item->localScale())) {
-        // Map's plain case for the two coordinates.
-        const Rect r = item->RectInParentOfSize(parentSize_);
-        const Vector3 lp = item->localPosition();
-        if (vertical) {
-          const float t = lp.y + parentWorld_.m13;
-          low = (r.yMin() + t) + inverse_.m13;
-          high = (r.yMax() + t) + inverse_.m13;
-        } else {
-          const float t = lp.x + parentWorld_.m03;
-          low = (r.xMin() + t) + inverse_.m03;
-          high = (r.xMax() + t) + inverse_.m03;
-        }
-        return;
-      }
+      if (PlainEdges(item, vertical, low, high)) return;
       Vector3 c[4];
       Corners(item, c);
       EdgesOf(c, vertical, low, high);
+    }
+    // Those two coordinates where the item is a child of the parent and it and both chains are
+    // only translated (then corners 0 and 3, and 1 and 2, share them along y; 0 and 1, and 2 and
+    // 3, along x); false, and nothing written, otherwise.
+    bool PlainEdges(const RectTransform* item, bool vertical, float& low, float& high) const {
+      if (item->parent() != parent_ || !inversePlain_ || !parentPlain_ ||
+          !Plain(item->localRotation(), item->localScale()))
+        return false;
+      // Map's plain case for the two coordinates.
+      const Rect r = item->RectInParentOfSize(parentSize_);
+      const Vector3 lp = item->localPosition();
+      if (vertical) {
+        const float t = lp.y + parentWorld_.m13;
+        low = (r.yMin() + t) + inverse_.m13;
+        high = (r.yMax() + t) + inverse_.m13;
+      } else {
+        const float t = lp.x + parentWorld_.m03;
+        low = (r.xMin() + t) + inverse_.m03;
+        high = (r.xMax() + t) + inverse_.m03;
+      }
+      return true;
     }
     // item->rect(), the parent's size read once for the batch's children.
     Rect RectOf(const RectTransform* item) const {
@@ -132,10 +139,12 @@ class CornerMapper {
 
    private:
     void Read(const Vector2* knownParentSize) {
-      inverse_ = mapper_.viewChain_.InverseWorldOf(view_);
-      inversePlain_ = mapper_.viewChain_.InversePlain();
+      // The parent's chain first: where the view is above the parent (a viewport above its
+      // content), the view's chain is read from it.
       parentWorld_ = mapper_.parentChain_.WorldOf(parent_);
       parentPlain_ = mapper_.parentChain_.Plain();
+      inverse_ = mapper_.viewChain_.InverseWorldOf(view_, &mapper_.parentChain_);
+      inversePlain_ = mapper_.viewChain_.InversePlain();
       parentSize_ = knownParentSize ? *knownParentSize : parent_->rect().size();
       epoch_ = Transform::PlacementEpoch();
       layoutEpoch_ = RectTransform::LayoutEpoch();
@@ -192,9 +201,10 @@ class CornerMapper {
       if (Update(t)) inverseValid_ = false;
       return links_.front().world;
     }
-    const Matrix4x4& InverseWorldOf(const Transform* t) {
+    // `source`: a chain that may hold t's chain above its first link (see Update).
+    const Matrix4x4& InverseWorldOf(const Transform* t, const Chain* source = nullptr) {
       // Transform::worldToLocalMatrix: the inverse of the world matrix, computed afresh.
-      if (Update(t)) inverseValid_ = false;
+      if (Update(t, source)) inverseValid_ = false;
       if (!inverseValid_) {
         inverse_ = links_.front().world.inverse();
         inversePlain_ = PlainMatrix(inverse_);
@@ -226,8 +236,11 @@ class CornerMapper {
       bool plainAbove;
     };
 
-    // Brings the chain of t up to date; true when any world matrix was recomputed.
-    bool Update(const Transform* t) {
+    // Brings the chain of t up to date; true when any world matrix was recomputed. A `source`
+    // brought up to date since anything last moved or changed parent, with t among its links,
+    // holds t's chain as it is from there on: it is taken from it without reading the
+    // transforms again (each world matrix there was computed as this chain computes it).
+    bool Update(const Transform* t, const Chain* source = nullptr) {
       // Nothing was moved or re-parented since the chain was last brought up to date for t.
       const std::uint64_t placement = Transform::PlacementEpoch(), hierarchy = Transform::HierarchyEpoch();
       if (!links_.empty() && links_.front().transform == t && placement == placementEpoch_ &&
@@ -235,6 +248,19 @@ class CornerMapper {
         return false;
       placementEpoch_ = placement;
       hierarchyEpoch_ = hierarchy;
+      if (source && source->placementEpoch_ == placement && source->hierarchyEpoch_ == hierarchy) {
+        const std::vector<Link>& from = source->links_;
+        for (size_t k = 0; k < from.size(); ++k) {
+          if (from[k].transform != t) continue;
+          const size_t n = from.size() - k;
+          bool same = links_.size() == n;
+          for (size_t i = 0; same && i < n; ++i)
+            same = links_[i].transform == from[k + i].transform && SameBits(links_[i].placement, from[k + i].placement);
+          if (same) return false;
+          links_.assign(from.begin() + static_cast<std::ptrdiff_t>(k), from.end());
+          return true;
+        }
+      }
       // links_[0] is t, the last link the root. `from`: the link nearest the root whose
       // placement differs (its world matrix and those below it are recomputed).
       size_t i = 0;

@@ -65,10 +65,6 @@ RecycledListView::~RecycledListView() = default;
 // ---------------------------------------------------------------------------------------------
 // Geometry along the scroll axis.
 
-float RecycledListView::Direction() const {
-  return (Arrangement == ListArrangement::TopToBottom || Arrangement == ListArrangement::RightToLeft) ? -1.0f : 1.0f;
-}
-
 float RecycledListView::Coord(RecycledListItem* item) {
   engine::RectTransform* rt = item->RectTransform();
   return rt ? rt->anchoredPosition()[Axis()] : 0.0f;
@@ -95,6 +91,14 @@ void RecycledListView::ItemEdges(const engine::CornerMapper::Children& edges, Re
   lead = trail = 0;
   engine::RectTransform* rt = item->RectTransform();
   if (!rt) return;
+  float low, high;
+  if (edges.PlainEdges(rt, isVertical_, low, high)) {
+    // The four corners hold these two coordinates along the axis, each twice: the same span.
+    const float dir = Direction();
+    const float u[2] = {dir * low, dir * high};
+    SpanOf(u, 2, lead, trail);
+    return;
+  }
   engine::Vector3 corners[4];
   edges.Corners(rt, corners);
   EdgesOf(corners, lead, trail);
@@ -107,19 +111,34 @@ const engine::CornerMapper::Children& RecycledListView::ContentBatch() {
 void RecycledListView::EdgesOf(const engine::Vector3 corners[4], float& lead, float& trail) const {
   const int a = Axis();
   const float dir = Direction();
+  float u[4];
+  for (int i = 0; i < 4; ++i) u[i] = dir * corners[i][a];
+  SpanOf(u, 4, lead, trail);
+}
+
+void RecycledListView::SpanOf(const float* u, int n, float& lead, float& trail) {
   // Kept in locals, written once.
   float low = std::numeric_limits<float>::max();
   float high = -std::numeric_limits<float>::max();
-  for (int i = 0; i < 4; ++i) {
-    float u = dir * corners[i][a];
-    low = std::min(low, u);
-    high = std::max(high, u);
+  for (int i = 0; i < n; ++i) {
+    low = std::min(low, u[i]);
+    high = std::max(high, u[i]);
   }
   lead = low;
   trail = high;
 }
 
-void RecycledListView::ViewEdges(float& lead, float& trail) const { EdgesOf(viewCorners_, lead, trail); }
+void RecycledListView::ViewEdges(float& lead, float& trail) const {
+  ViewSpan& v = viewSpan_;
+  if (!v.known || v.arrangement != Arrangement || v.vertical != isVertical_) {
+    EdgesOf(viewCorners_, v.lead, v.trail);
+    v.arrangement = Arrangement;
+    v.vertical = isVertical_;
+    v.known = true;
+  }
+  lead = v.lead;
+  trail = v.trail;
+}
 
 float RecycledListView::ScrollOffset() const {
   engine::RectTransform* c = content_.get();
@@ -630,6 +649,7 @@ void RecycledListView::CheckItemPositions() {
 
 void RecycledListView::RefreshViewport(bool resetPosition) {
   if (engine::RectTransform* view = viewport_.get()) view->GetLocalCorners(viewCorners_);
+  viewSpan_.known = false;
   if (resetPosition)
     if (engine::RectTransform* content = content_.get()) content->setAnchoredPosition(engine::Vector2(0, 0));
   RequestSnapCheck();

@@ -261,7 +261,9 @@ class RecycledListView : public engine::MonoBehaviour,
   // Geometry helpers along the scroll axis.
   int Axis() const { return isVertical_ ? 1 : 0; }
   // +1 when list positions grow with the coordinate (BottomToTop, LeftToRight), else -1.
-  float Direction() const;
+  float Direction() const {
+    return (Arrangement == ListArrangement::TopToBottom || Arrangement == ListArrangement::RightToLeft) ? -1.0f : 1.0f;
+  }
   float Coord(RecycledListItem* item);
   void Place(RecycledListItem* item, float coord);
   // The item's leading and trailing edges as list positions in the viewport's space.
@@ -270,6 +272,8 @@ class RecycledListView : public engine::MonoBehaviour,
   void ItemEdges(const engine::CornerMapper::Children& edges, RecycledListItem* item, float& lead,
                  float& trail) const;
   void EdgesOf(const engine::Vector3 corners[4], float& lead, float& trail) const;
+  // The lowest and the highest of n list positions.
+  static void SpanOf(const float* u, int n, float& lead, float& trail);
   // The batch of the content's children, made again once anything moved (content and viewport
   // must be there).
   const engine::CornerMapper::Children& ContentBatch();
@@ -288,6 +292,14 @@ class RecycledListView : public engine::MonoBehaviour,
   bool isVertical_ = true;
   ItemCallback itemCallback_;
   engine::Vector3 viewCorners_[4];
+  // ViewEdges of viewCorners_, worked out once for the arrangement and axis they were read for.
+  struct ViewSpan {
+    float lead = 0, trail = 0;
+    ListArrangement arrangement = ListArrangement::TopToBottom;
+    bool vertical = true;
+    bool known = false;
+  };
+  mutable ViewSpan viewSpan_;
   // Item edges (ItemEdges) without recomputing the matrices that did not change.
   mutable engine::CornerMapper cornerMapper_;
   // The content's children's corners in the viewport, kept while no transform moves.

@@ -61,18 +61,18 @@ class CornerMapperTest : public UiTest {
           << what << ", corner " << i << ": " << want[i].ToString() << " against " << got[i].ToString();
     }
   }
-  // Every item through the mapper, and through a children batch of content, against the engine.
+  // Every item through the mapper, and through a children batch of content, against the engine;
+  // in the viewport's space, in that of a transform further up and in that of one beside the
+  // content (views above the content's parent or not).
   void Check(CornerMapper& mapper, const std::string& what) {
+    for (RectTransform* view : {viewport, scroll, other}) Check(mapper, view, what + ", in " + view->name());
+  }
+  void Check(CornerMapper& mapper, const RectTransform* view, const std::string& what) {
+    // The batch first: it reads the view's chain while the mapper last read another view's.
+    const CornerMapper::Children batch(mapper, content, view);
     for (RectTransform* item : {a, b, other}) {
       Vector3 want[4], got[4];
-      Expected(item, viewport, want);
-      mapper.Corners(item, viewport, got);
-      ExpectSame(want, got, what + ", " + item->name());
-    }
-    const CornerMapper::Children batch(mapper, content, viewport);
-    for (RectTransform* item : {a, b, other}) {
-      Vector3 want[4], got[4];
-      Expected(item, viewport, want);
+      Expected(item, view, want);
       batch.Corners(item, got);
       ExpectSame(want, got, what + ", batch, " + item->name());
       // The two coordinates along each axis alone.
@@ -81,6 +81,12 @@ class CornerMapperTest : public UiTest {
       EXPECT_TRUE(SameBits(want[0].y, low) && SameBits(want[1].y, high)) << what << ", batch edges y, " << item->name();
       batch.Edges(item, false, low, high);
       EXPECT_TRUE(SameBits(want[1].x, low) && SameBits(want[2].x, high)) << what << ", batch edges x, " << item->name();
+    }
+    for (RectTransform* item : {a, b, other}) {
+      Vector3 want[4], got[4];
+      Expected(item, view, want);
+      mapper.Corners(item, view, got);
+      ExpectSame(want, got, what + ", " + item->name());
     }
   }
 
