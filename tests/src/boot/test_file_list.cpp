@@ -231,7 +231,9 @@ TEST(FileListLineTest, WholeListChecks) {
     std::string error;
     const bool ok = ParseRemoteList(SplitLines(c.list), c.needsHeader, entries, index, error);
     EXPECT_EQ(ok, c.error == nullptr) << c.list << ": " << error;
-    if (c.error) EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.list << ": " << error;
+    if (c.error) {
+      EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.list << ": " << error;
+    }
   }
   std::vector<RemoteEntry> entries;
   std::map<std::string, std::size_t> index;
