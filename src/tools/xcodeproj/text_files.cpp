@@ -80,10 +80,17 @@ class PieceWriter {
   // False once a write has failed (errno tells why).
   bool Put(std::string_view piece) {
     if (!thread_.joinable()) {
-      if (!written_ || piece.size() > kHandedOverUpTo) return Write(piece);
+      if (!written_ || piece.size() > kHandedOverUpTo || alone_) return Write(piece);
       // Room for every copy at once: the thread allocates nothing.
       spare_.reserve(kMostPending + 1);
-      thread_ = std::thread([this] { Run(); });
+      try {
+        thread_ = std::thread([this] { Run(); });
+      } catch (const std::system_error&) {
+        // No thread to be had (the system is out of them): every piece is written here, as
+        // the first one was.
+        alone_ = true;
+        return Write(piece);
+      }
     }
     std::unique_lock<std::mutex> lock(mutex_);
     if (piece.size() > kHandedOverUpTo) {
@@ -202,6 +209,7 @@ class PieceWriter {
   int error_ = 0;      // errno of a failed write
   bool busy_ = false;  // a piece is being written
   bool stop_ = false;
+  bool alone_ = false;  // no thread could be started: pieces are written where handed over
   std::thread thread_;
 };
 
