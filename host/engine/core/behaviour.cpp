@@ -23,9 +23,7 @@ void Behaviour::setEnabled(bool enabled) {
     LifecycleAccess::Deactivate(m);
 }
 
-bool Behaviour::isActiveAndEnabled() const {
-  return enabled_ && gameObject() && gameObject()->activeInHierarchy() && !destroyed();
-}
+bool Behaviour::isActiveAndEnabled() const { return ActiveAndEnabled(*this); }
 
 // ----------------------------------------------------------------------------- MonoBehaviour
 

@@ -318,4 +318,10 @@ T* Component::GetComponentInParent(bool includeInactive) const {
   return gameObject_ ? gameObject_->GetComponentInParent<T>(includeInactive) : nullptr;
 }
 
+// Behaviour::isActiveAndEnabled, without a call, for whoever asks it of many behaviours in a row
+// (a layout pass asks it of every role of every rect).
+inline bool ActiveAndEnabled(const Behaviour& b) {
+  return b.enabled() && b.gameObject() && b.gameObject()->activeInHierarchy() && !b.destroyed();
+}
+
 }  // namespace engine

@@ -23,11 +23,9 @@ struct LayoutRoles : GameObject::ComponentRecord {
     Behaviour* behaviour = nullptr;  // null for components that are not behaviours
     I* role = nullptr;
     // Not destroyed, and active and enabled (a behaviour) or on an object active in the hierarchy.
-    // (What Behaviour::isActiveAndEnabled answers, read here without a call: a layout pass asks
-    // it of every role of every rect several times.)
     bool Active() const {
       if (component->destroyed()) return false;
-      if (behaviour && !behaviour->enabled()) return false;
+      if (behaviour) return ActiveAndEnabled(*behaviour);
       return component->gameObject() && component->gameObject()->activeInHierarchy();
     }
   };

@@ -44,10 +44,11 @@ std::string WriteTarget(const std::string& path) {
 }
 
 // Reads from fd into `to` until `n` bytes are read or the file ends, adding them to `got`;
-// false on a read error (errno tells which).
-bool ReadUpTo(int fd, char* to, size_t n, size_t& got) {
+// false on a read error (errno tells which). From the file's position, or from offset `at`.
+bool ReadUpTo(int fd, char* to, size_t n, size_t& got, off_t at = -1) {
   for (size_t done = 0; done < n;) {
-    const ssize_t r = read(fd, to + done, n - done);
+    const ssize_t r = at < 0 ? read(fd, to + done, n - done)
+                             : pread(fd, to + done, n - done, at + static_cast<off_t>(done));
     if (r < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -309,12 +310,7 @@ void ReleasableTextFile::ReleaseBefore(size_t offset) {
 
 bool ReleasableTextFile::Restore() {
   size_t got = 0;
-  while (got < released_) {
-    ssize_t n = pread(fd_, base_ + got, released_ - got, static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    got += static_cast<size_t>(n);
-  }
+  if (!ReadUpTo(fd_, base_, released_, got, 0) || got < released_) return false;
   released_ = 0;
   return true;
 }

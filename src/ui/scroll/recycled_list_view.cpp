@@ -17,6 +17,7 @@
 #include "src/ui/scroll/names.h"
 #include "src/ui/scroll/scroll_item_event_listener.h"
 #include "src/ui/scroll/shared_entry_codec.h"
+#include "src/ui/scroll/shown_run.h"
 #include "src/ui/scroll/view_set_up_checks.h"
 
 namespace shell {
@@ -280,20 +281,11 @@ RecycledListItem* RecycledListView::TakeVisible(size_t at) {
   return item;
 }
 
-// Items destroyed by someone else leave the list with everything after them (the shown run stays
-// consecutive); the refill brings the missing ones back.
+// Items destroyed by someone else leave the list with everything after them (see shown_run.h).
 void RecycledListView::PruneDestroyedItems() {
-  // Nothing was destroyed since the shown items were last found whole.
-  const std::uint64_t epoch = engine::detail::ComponentsEpoch();
-  if (epoch == prunedAt_) return;
-  for (size_t i = 0; i < visible_.size(); ++i) {
-    if (visible_[i].get()) continue;
-    while (visible_.size() > i) {
-      if (RecycledListItem* item = TakeVisible(visible_.size() - 1)) RecycleItem(item);
-    }
-    break;
-  }
-  prunedAt_ = epoch;
+  DropFromFirstDestroyed(visible_, prunedAt_, [&] {
+    if (RecycledListItem* item = TakeVisible(visible_.size() - 1)) RecycleItem(item);
+  });
 }
 
 // ---------------------------------------------------------------------------------------------

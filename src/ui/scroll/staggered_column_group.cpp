@@ -5,6 +5,7 @@
 
 #include "host/engine/core/log.h"
 #include "src/ui/scroll/names.h"
+#include "src/ui/scroll/shown_run.h"
 #include "src/ui/scroll/staggered_grid_view.h"
 
 namespace shell {
@@ -189,18 +190,9 @@ void StaggeredColumnGroup::RecycleAllItems() {
   }
 }
 
-// An item destroyed by someone else leaves the run with everything after it, so that the run
-// stays unbroken; passes bring the missing items back.
-// Items join the run alive, so while no object was destroyed since the last look none is missing.
+// An item destroyed by someone else leaves the run with everything after it (see shown_run.h).
 void StaggeredColumnGroup::PruneDestroyed() {
-  const std::uint64_t epoch = engine::detail::ComponentsEpoch();
-  if (epoch == prunedAt_) return;
-  for (size_t i = 0; i < shown_.size(); ++i) {
-    if (shown_[i].get()) continue;
-    while (shown_.size() > i) Recycle(TakeAt(shown_.size() - 1));
-    break;
-  }
-  prunedAt_ = epoch;
+  DropFromFirstDestroyed(shown_, prunedAt_, [&] { Recycle(TakeAt(shown_.size() - 1)); });
 }
 
 StaggeredGridItem* StaggeredColumnGroup::RequestItem(int indexInGroup) {
