@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   RunKind({"grid", "cells", &MakeGrid, {{"its floor", "the same rows moved by hand", &GridFloor, 1.3}},
-           kSpeed / kRow * kColumns});
+           kSpeed / kRow * kColumns, {}});
   benchmark::Shutdown();
   return 0;
 }

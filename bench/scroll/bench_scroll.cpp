@@ -167,14 +167,14 @@ int main(int argc, char** argv) {
   Kind list{"list", "items", &MakeList,
             {{"its floor", "the same rows moved by hand",
               [](engine::RectTransform* c, int n) { return ListFloor(c, n, -1, true); }, 1.3}},
-            kSpeed / kMean};
+            kSpeed / kMean, {}};
   RunKind(list);
   Kind core{"second core", "cells", &MakeSecondCore,
             {{"the list view with the same shown cells", "list view, distances 0",
               [](engine::RectTransform* c, int n) { return std::make_unique<ListView>(c, n, false, 0.0f); }, 1.5},
              {"its floor", "the same cells moved by hand",
               [](engine::RectTransform* c, int n) { return ListFloor(c, n, 0, false); }, bench::kNoGoal}},
-            kSpeed / kMean};
+            kSpeed / kMean, {}};
   RunKind(core);
   benchmark::Shutdown();
   return 0;

@@ -190,20 +190,41 @@ void RectTransform::ApplyIn(const Rect& parent, bool notifyChildren) {
   bool resized = now != lastRect_;
   lastRect_ = now;
   if (resized && notifyChildren) {
-    std::vector<Ref<Transform>> children(this->children().begin(), this->children().end());
-    for (auto& c : children) {
-      auto* rt = AsRectTransform(c.get());
-      if (!rt) continue;
-      // Each child's parent rect is `now` while this rect was not re-applied since (by a
-      // listener of an earlier child changing it or what is above it) and the child is still
-      // here; else the child reads its parent's rect afresh.
-      if (applyCount_ == stamp && rt->parent() == this)
-        rt->ApplyIn(now);
-      else
-        rt->Apply();
+    // Children whose place and rect come out as they stand (a content growing away from its
+    // children's anchors) need nothing. Passing them over runs no code of anyone's, so the
+    // children stay as they are until the first child that does change: the list is copied
+    // from there on, since that child's listeners may change it.
+    const std::vector<Transform*>& own = this->children();
+    std::size_t first = 0;
+    while (first < own.size()) {
+      auto* rt = AsRectTransform(own[first]);
+      if (rt && !rt->SettledIn(parentSize, parentMin)) break;
+      ++first;
+    }
+    if (first < own.size()) {
+      std::vector<Ref<Transform>> children(own.begin() + static_cast<std::ptrdiff_t>(first), own.end());
+      for (auto& c : children) {
+        auto* rt = AsRectTransform(c.get());
+        if (!rt) continue;
+        // Each child's parent rect is `now` while this rect was not re-applied since (by a
+        // listener of an earlier child changing it or what is above it) and the child is still
+        // here; else the child reads its parent's rect afresh.
+        if (applyCount_ == stamp && rt->parent() == this) {
+          if (!rt->SettledIn(parentSize, parentMin)) rt->ApplyIn(now);
+        } else {
+          rt->Apply();
+        }
+      }
     }
   }
   if (resized || moved) DimensionsChanged();
+}
+
+bool RectTransform::SettledIn(Vector2 parentSize, Vector2 parentMin) const {
+  Vector2 ref = parentMin + parentSize * (anchorMin_ + (anchorMax_ - anchorMin_) * pivot_);
+  Vector3 lp = localPosition();
+  return ref.x + anchoredPosition_.x == lp.x && ref.y + anchoredPosition_.y == lp.y && lp.x == lastLocal_.x &&
+         lp.y == lastLocal_.y && lp.z == lastLocal_.z && RectFor(parentSize) == lastRect_;
 }
 
 void RectTransform::DimensionsChanged() {

@@ -93,6 +93,9 @@ class RectTransform : public Transform {
   // Apply for a parent rect already read (what ParentRect() gives now).
   void ApplyIn(const Rect& parent, bool notifyChildren = true);
   void DimensionsChanged();
+  // Whether ApplyIn for a parent rect of that size and corner would leave this rect as it is:
+  // its local position where the anchors put it and its rect unchanged.
+  bool SettledIn(Vector2 parentSize, Vector2 parentMin) const;
   Vector2 ParentSize() const;
   // rect() for a parent of that size (what rect() computes from ParentSize()).
   Rect RectFor(Vector2 parentSize) const;

@@ -299,5 +299,46 @@ TEST_F(RectTransformTest, ChangesAreToldToTheReceiversOfTheMoment) {
   EXPECT_EQ(added->heard, 1);
 }
 
+// A parent growing away from its children's anchors leaves them as they are, and tells them
+// nothing; children that its growth does move or resize follow it, also when one of them grows
+// the parent once more while it is told.
+TEST_F(RectTransformTest, GrowingParentMovesOnlyTheChildrenItsGrowthReaches) {
+  RectTransform* parent = Rect("parent", nullptr, {100, 100});
+  parent->setPivot({0, 1});
+  auto child = [&](const char* name, Vector2 anchorMin, Vector2 anchorMax) {
+    RectTransform* rt = Rect(name, parent, {20, 20});
+    rt->setAnchorMin(anchorMin);
+    rt->setAnchorMax(anchorMax);
+    rt->setPivot({0, 1});
+    rt->setAnchoredPosition({5, -5});
+    return std::pair{rt, rt->gameObject()->AddComponent<ChangeReceiver>()};
+  };
+  auto [top, topHeard] = child("top", {0, 1}, {0, 1});
+  auto [stretched, stretchedHeard] = child("stretched", {0, 0}, {1, 1});
+  auto [topToo, topTooHeard] = child("topToo", {0, 1}, {1, 1});
+  auto [bottom, bottomHeard] = child("bottom", {0, 0}, {0, 0});
+  const Vector3 topAt = top->localPosition(), topTooAt = topToo->localPosition();
+
+  bool again = true;
+  stretched->AddRectChangedListener([&](RectTransform*) {
+    if (again) {
+      again = false;
+      parent->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, 300);
+    }
+  });
+  parent->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, 200);
+
+  EXPECT_EQ(parent->rect(), engine::Rect(0, -300, 100, 300));
+  EXPECT_EQ(top->localPosition(), topAt);
+  EXPECT_EQ(topToo->localPosition(), topTooAt);
+  EXPECT_EQ(topHeard->heard, 0);
+  EXPECT_EQ(topTooHeard->heard, 0);
+  EXPECT_EQ(stretched->rect().size(), Vector2(120, 320));
+  EXPECT_EQ(stretched->localPosition(), Vector3(5, -5, 0));
+  EXPECT_EQ(stretchedHeard->heard, 2);
+  EXPECT_EQ(bottom->localPosition(), Vector3(5, -305, 0));
+  EXPECT_EQ(bottomHeard->heard, 1);  // once, straight to where the last growth puts it
+}
+
 }  // namespace
 }  // namespace engine::testing
