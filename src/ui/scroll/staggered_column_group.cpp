@@ -136,11 +136,12 @@ void StaggeredColumnGroup::Init(StaggeredGridView* view, int itemCount, int grou
 }
 
 void StaggeredColumnGroup::RefreshViewport() {
-  engine::RectTransform* v = viewport_.get();
-  if (!v) return;
-  // Local corners follow the rect alone, which stays as it was while no rect's layout changed.
+  // Local corners follow the rect alone, which stays as it was while no rect's layout changed
+  // (the epoch is read first: a viewport that is gone leaves the corners as they were too).
   const std::uint64_t epoch = engine::RectTransform::LayoutEpoch();
   if (viewportCornersEpoch_ == epoch) return;
+  engine::RectTransform* v = viewport_.get();
+  if (!v) return;
   v->GetLocalCorners(viewportCorners_);
   viewportCornersEpoch_ = epoch;
 }

@@ -20,27 +20,37 @@ namespace shell {
 class StaggeredGridView;
 
 class StaggeredGridItem : public engine::MonoBehaviour {
+ private:
+  // What the view reads of every shown item each frame comes first, on as few cache lines as the
+  // object allows: its rect, its owner, where it is and when it was requested.
+  engine::Ref<engine::RectTransform> rect_;
+
  public:
+  // Set by StaggeredGridView::NewItemByPrefab.
+  engine::Ref<StaggeredGridView> OwnerView;
   // The item index it shows; set by the view on every request.
   int ItemIndex = -1;
   // Its position within its lane; set by the view.
   int IndexInGroup = 0;
-  // Stamped by the pool on every hand-out with the counter shared by all staggered pools.
-  int SerialId = -1;
+  // The view's UpdateCounter when the item was last requested.
+  int CreatedStamp = 0;
   // Gap after the item along the scroll axis; set by the pool on every hand-out.
   float Padding = 0;
+  // Anchored cross-axis coordinate of its lane.
+  float CrossOffset = 0;
+
+ private:
+  ItemPlace place_ = ItemPlace::HandedOut;
+
+ public:
+  // Stamped by the pool on every hand-out with the counter shared by all staggered pools.
+  int SerialId = -1;
   float UserFloatA = 0;
   // Free flag for the item scripts (set after an object's one-time set-up); the view never reads it.
   bool IsPrepared = false;
   // Name of the prefab whose pool made the item.
   std::string PrefabName;
-  // Set by StaggeredGridView::NewItemByPrefab.
-  engine::Ref<StaggeredGridView> OwnerView;
   float UserFloatB = 0;
-  // The view's UpdateCounter when the item was last requested.
-  int CreatedStamp = 0;
-  // Anchored cross-axis coordinate of its lane.
-  float CrossOffset = 0;
   engine::Ref<engine::Object> UserObject;
   int UserIntA = 0;
   int UserIntB = 0;
@@ -70,8 +80,6 @@ class StaggeredGridItem : public engine::MonoBehaviour {
   friend class RecycledItemPool;
   // Looks the rect transform up and keeps it.
   engine::RectTransform* FindRectTransform();
-  engine::Ref<engine::RectTransform> rect_;
-  ItemPlace place_ = ItemPlace::HandedOut;
 };
 
 }  // namespace shell

@@ -316,7 +316,9 @@ StaggeredGridItem* StaggeredGridView::NewItemByPrefab(const std::string& prefabN
     if (rt->parent() != content_.get()) rt->SetParent(content_.get(), false);
     ResetItemPlacement(rt);
   }
-  item->OwnerView = this;
+  // Most items come back to the view that made them: the handle is replaced only when it holds
+  // another view (or none).
+  if (item->OwnerView.get() != this) item->OwnerView = this;
   return item;
 }
 
