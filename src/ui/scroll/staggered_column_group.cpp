@@ -227,7 +227,8 @@ void StaggeredColumnGroup::RecordItemSize(int k, StaggeredGridItem* item) {
 
 void StaggeredColumnGroup::UpdatePass(float rf, float rb, float cf, float cb) {
   PruneDestroyed();
-  positionIndex_.Recompute(false);
+  // The index's positions are brought up to date where they are read (a pass mostly reads
+  // none): stale groups give the answers of a full recompute either way.
   passStamp_ = view_->UpdateCounter();
   // A refusal holds only for the pass it happened in.
   checkBeforeFirst_ = checkAfterLast_ = true;
