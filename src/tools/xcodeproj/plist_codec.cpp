@@ -268,12 +268,15 @@ std::string XcodeProjectCodec::Position(std::string_view text, size_t offset) {
 // ---------------- decoder ----------------
 
 void XcodeProjectCodec::Fail(const std::string& what, size_t at) const {
+  // Short of the file's end the text may only seem to break off: it is read again whole.
+  if (!whole_) throw ReadAgain{};
   // The pages given back are read again: the position counts lines from the start.
   if (source_) source_->Restore();
   throw XcodeProjectError("project file: " + what + " at " + Position(std::string_view(s_, n_), at));
 }
 
 void XcodeProjectCodec::FailAtEnd() const {
+  if (!whole_) throw ReadAgain{};
   if (source_) source_->Restore();
   if (open_.empty()) Fail("unexpected end of text", n_);
   size_t start = open_.back();
@@ -285,21 +288,54 @@ void XcodeProjectCodec::FailAtEnd() const {
 namespace {
 // A file's pages are given back a stretch at a time as the reading passes them.
 constexpr size_t kReleaseStep = size_t{256} << 10;
+// Where a value starts, this much of the file after it is read (unless the file ends first).
+constexpr size_t kLookahead = size_t{1} << 20;
 }  // namespace
 
 DictPtr XcodeProjectCodec::Decode(ReleasableTextFile& file) {
   source_ = &file;
-  releaseAt_ = kReleaseStep;
+  notes_ = 0;
+  quietNotes_ = 0;
+  auto reset = [&] {
+    source_ = nullptr;
+    releaseAt_ = SIZE_MAX;
+    whole_ = true;
+    quietNotes_ = 0;
+  };
   try {
-    DictPtr root = Decode(file.text());
-    source_ = nullptr;
-    releaseAt_ = SIZE_MAX;
-    return root;
+    while (true) {
+      // The decode starts on the first part of the file while the rest is being read.
+      const ReleasableTextFile::Portion first = file.Ready(kLookahead);
+      whole_ = first.whole;
+      releaseAt_ = kReleaseStep;
+      try {
+        DictPtr root = DecodeText(first.text, whole_ ? first.text.size() : file.expected());
+        reset();
+        return root;
+      } catch (const ReadAgain&) {
+        // Once more on the whole text (a stretch between two values longer than the look-ahead,
+        // or a file that grew while it was read): the notes of the first pass are not repeated.
+        file.Restore();
+        quietNotes_ = notes_;
+        notes_ = 0;
+      }
+    }
   } catch (...) {
-    source_ = nullptr;
-    releaseAt_ = SIZE_MAX;
+    reset();
     throw;
   }
+}
+
+void XcodeProjectCodec::ReadOn(size_t want) {
+  const ReleasableTextFile::Portion more = source_->Ready(want);
+  if (more.text.data() != s_) throw ReadAgain{};
+  n_ = more.text.size();
+  whole_ = more.whole;
+  readOnAt_ = whole_ ? SIZE_MAX : n_ - kLookahead;
+}
+
+void XcodeProjectCodec::Note(const std::string& text) {
+  if (notes_++ >= quietNotes_) Debug::Log(text);
 }
 
 size_t XcodeProjectCodec::KeepIdentifier(const char* from) {
@@ -347,29 +383,33 @@ void XcodeProjectCodec::ReleaseRead() {
   releaseAt_ = pos_ + kReleaseStep;
 }
 
-DictPtr XcodeProjectCodec::Decode(std::string_view text) {
+DictPtr XcodeProjectCodec::Decode(std::string_view text) { return DecodeText(text, text.size()); }
+
+DictPtr XcodeProjectCodec::DecodeText(std::string_view text, size_t size) {
   if (text.size() < kHeaderLength || text.substr(0, kHeaderLength) != names::kHeader) {
     Debug::Log("Xcode project: the text does not start with the project file header");
     return nullptr;
   }
   s_ = text.data();
   n_ = text.size();
+  size_ = size;
+  readOnAt_ = whole_ ? SIZE_MAX : n_ - kLookahead;
   // One store for every decoded text; it lives as long as a text refers to it. The texts take
   // no more room than the text read.
-  store_ = TextBuffer::Store(n_);
+  store_ = TextBuffer::Store(size);
   const Text holder = Text::View(store_, 0, 0);
-  const int sharedBits = std::clamp(static_cast<int>(std::bit_width(n_ / 64)), 4, kSharedBits);
+  const int sharedBits = std::clamp(static_cast<int>(std::bit_width(size / 64)), 4, kSharedBits);
   shared_.assign(size_t{1} << sharedBits, Shared{});
   sharedShift_ = 64 - sharedBits;
   // Room for about one identifier in every hundred and fifty characters (a project file as
   // Xcode writes it has fewer), so that the table need not grow.
-  identifiers_.assign(std::bit_ceil(std::max<size_t>(64, n_ / 75)), 0);
+  identifiers_.assign(std::bit_ceil(std::max<size_t>(64, size / 75)), 0);
   identifierCount_ = 0;
   lastFound_ = 0;
   guess_ = SIZE_MAX;
   // Every view made takes one byte of the text at least: the references of all of them are
   // counted at once, and those left unused given back at the end.
-  prepaid_ = n_ < (size_t{1} << 30) ? static_cast<uint32_t>(n_) : 0;
+  prepaid_ = size < (size_t{1} << 30) ? static_cast<uint32_t>(size) : 0;
   store_->refs.fetch_add(prepaid_, std::memory_order_relaxed);
   auto settle = [&] {
     if (prepaid_) store_->refs.fetch_sub(prepaid_, std::memory_order_acq_rel);
@@ -380,10 +420,11 @@ DictPtr XcodeProjectCodec::Decode(std::string_view text) {
     identifiers_ = {};
     s_ = nullptr;
     n_ = 0;
+    size_ = 0;
   };
   // The containers go into an arena of their own; about as large as the text for a file as
   // Xcode writes it (address space only until used).
-  arena_ = new NodeArena(n_ + n_ / 2);
+  arena_ = new NodeArena(size + size / 2);
   auto done = [&] {
     arena_->Seal();
     NodeArena::Release(arena_);
@@ -422,6 +463,7 @@ DictPtr XcodeProjectCodec::DecodeBuffer() {
   if (!dict) Fail("the root value is not a dictionary", kHeaderLength + 1);
   // Anything but blanks and comments after the root is an error: a closing brace too many
   // would otherwise drop everything after it without a word.
+  if (!whole_) ReadOn(SIZE_MAX);
   if (SkipTrailing()) Fail(std::string("unexpected '") + s_[pos_] + "' after the end of the root dictionary", pos_);
   return dict;
 }
@@ -471,6 +513,7 @@ bool XcodeProjectCodec::SkipTrailing() {
 }
 
 Value XcodeProjectCodec::ParseValue() {
+  if (pos_ >= readOnAt_) ReadOn(pos_ + 2 * kLookahead);
   SkipWhitespace();
   if (pos_ >= releaseAt_) ReleaseRead();
   if (pos_ >= n_) FailAtEnd();
@@ -479,7 +522,7 @@ Value XcodeProjectCodec::ParseValue() {
   if (c == kEndMarker) {
     ++pos_;
     endMarkerSeen_ = true;
-    Debug::Log("Xcode project: end marker where a value should stand");
+    Note("Xcode project: end marker where a value should stand");
     return std::monostate{};
   }
   if (c == '"') {
@@ -530,7 +573,7 @@ DictPtr XcodeProjectCodec::ParseDictionary(size_t start) {
   // the storage grows as it needs.
   auto takeOwnStorage = [&] {
     // (No large pages: a dictionary of some thousands would hold a whole one for a few pages.)
-    own.reserve(kOwnStorageFrom + (n_ - pos_) / 32);
+    own.reserve(kOwnStorageFrom + (size_ - pos_) / 32);
     own.assign(std::make_move_iterator(entryStack_.begin() + base), std::make_move_iterator(entryStack_.end()));
     entryStack_.resize(base);
     stack = &own;
@@ -562,7 +605,7 @@ DictPtr XcodeProjectCodec::ParseDictionary(size_t start) {
     } else if (c == kEndMarker) {
       ++pos_;
       endMarkerSeen_ = true;
-      Debug::Log("Xcode project: end marker inside a dictionary at " + std::to_string(at));
+      Note("Xcode project: end marker inside a dictionary at " + std::to_string(at));
       return finish();
     } else if (c == '"') {
       ++pos_;
@@ -606,13 +649,13 @@ ListPtr XcodeProjectCodec::ParseArray(size_t start) {
       ++pos_;
       endMarkerSeen_ = true;
       ListPtr partial = finish();
-      Debug::Log("Xcode project: end marker inside a list " + partial->DebugText());
+      Note("Xcode project: end marker inside a list " + partial->DebugText());
       return partial;
     }
     stack->push_back(ParseValue());
     if (stack != &own && itemStack_.size() - base >= kOwnStorageFrom) {
       // Room for the rest as for a large dictionary (an item takes some tens of characters).
-      own.reserve(kOwnStorageFrom + (n_ - pos_) / 32);
+      own.reserve(kOwnStorageFrom + (size_ - pos_) / 32);
       own.assign(std::make_move_iterator(itemStack_.begin() + base), std::make_move_iterator(itemStack_.end()));
       itemStack_.resize(base);
       stack = &own;

@@ -95,8 +95,8 @@ class XcodeProjectCodec {
   DictPtr Decode(std::string_view text);
   DictPtr Decode(std::string&& text) { return Decode(std::string_view(text)); }
   DictPtr Decode(const char* text) { return Decode(std::string_view(text)); }
-  // The same for a file read whole, whose pages are given back as they are read (and read
-  // again for an error message).
+  // The same for a file, decoded from its first part on while the rest is read, whose pages are
+  // given back as they are decoded (and read again for an error message).
   DictPtr Decode(ReleasableTextFile& file);
 
   // The project-file text, or none when a value cannot be written. The root must hold the
@@ -123,6 +123,9 @@ class XcodeProjectCodec {
 
  private:
   // Decoder.
+  // The decode of `text`, the first `text.size()` characters of a text of about `size` (the rest
+  // comes in by ReadOn while the file is read).
+  DictPtr DecodeText(std::string_view text, size_t size);
   DictPtr DecodeBuffer();
   Value ParseValue();
   DictPtr ParseDictionary(size_t start);
@@ -164,6 +167,13 @@ class XcodeProjectCodec {
   size_t KeepIdentifier(const char* from);
   // Gives back the pages of the file being read that the reading has passed.
   void ReleaseRead();
+  // Waits until the file is read `want` characters far (or to its end). The text that seems to
+  // end short of the file's end, or a file read again elsewhere, raises ReadAgain: the decode
+  // is then made again on the whole text.
+  void ReadOn(size_t want);
+  struct ReadAgain {};
+  // The decoder's log lines; those a first pass wrote are not written again.
+  void Note(const std::string& text);
   bool SkipTrailing();
   [[noreturn]] void Fail(const std::string& what, size_t at) const;
   [[noreturn]] void FailAtEnd() const;
@@ -212,9 +222,16 @@ class XcodeProjectCodec {
   // back.
   ReleasableTextFile* source_ = nullptr;
   size_t releaseAt_ = SIZE_MAX;
+  // Whether the text read is the whole file's; if not, the reading position from which more is
+  // waited for.
+  bool whole_ = true;
+  size_t readOnAt_ = SIZE_MAX;
+  unsigned notes_ = 0;
+  unsigned quietNotes_ = 0;
   uint32_t prepaid_ = 0;
   const char* s_ = nullptr;
-  size_t n_ = 0;
+  size_t n_ = 0;      // characters read of the text
+  size_t size_ = 0;   // the text's expected size
   size_t pos_ = 0;
   int depth_ = 0;
   bool endMarkerSeen_ = false;

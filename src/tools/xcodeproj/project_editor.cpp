@@ -96,9 +96,9 @@ void XcodeProjectEditor::Open(const std::string& rawPath) {
   }
   projectFile_ = (fs::path(bundlePath_) / names::kProjectFileName).string();
   ReleasableTextFile file(projectFile_);
-  fileSize_ = file.text().size();
   XcodeProjectCodec codec;
   root_ = codec.Decode(file);
+  fileSize_ = file.text().size();
   if (!root_) throw XcodeProjectError("Xcode project: cannot decode the project file in " + path);
   const Value* objects = root_->Find(names::kObjectsKey);
   if (!objects) {

@@ -257,58 +257,152 @@ std::string ReadTextFile(const std::string& path) {
   return StripByteOrderMark(std::move(out));
 }
 
-ReleasableTextFile::ReleasableTextFile(const std::string& path) {
+namespace {
+// The file is read a stretch at a time: the first one before the constructor returns, the rest
+// on the reading thread, each made ready and read in one go.
+constexpr size_t kReadStretch = size_t{1} << 20;
+// The reading thread keeps no further ahead of what is asked for than this, so that what it reads
+// is still in the cache when it is used.
+constexpr size_t kReadAhead = 2 * kReadStretch;
+}  // namespace
+
+ReleasableTextFile::ReleasableTextFile(const std::string& path) : path_(path) {
   fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) throw XcodeProjectError("cannot open " + path + ": " + Errno());
   struct stat st;
   if (fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    const size_t expected = static_cast<size_t>(st.st_size);
+    expected_ = static_cast<size_t>(st.st_size);
     // One byte more than expected tells a file that grew meanwhile: it is then read as a text.
-    const size_t room = PageRounded(expected + 1);
+    const size_t room = PageRounded(expected_ + 1);
     if ((base_ = MapFreshPages(room))) {
       mapped_ = room;
       // Small pages only: they are given back a stretch at a time (a large page would be split).
-      PreparePagesForWriting(base_, expected);
-      size_t got = 0;
-      if (!ReadUpTo(fd_, base_, expected + 1, got)) {
-        std::string why = Errno();
+      const bool more = ReadStretch(kReadStretch);
+      skip_ = ByteOrderMarkLength(std::string_view(base_, got_));
+      if (more) {
+        reading_ = true;
+        try {
+          reader_ = std::thread([this] { ReadRest(); });
+          return;
+        } catch (const std::system_error&) {
+          ReadRest();  // no thread to be had: the rest is read here
+        }
+      }
+      try {
+        EndReading();
+      } catch (...) {
         FreePages(base_, mapped_);
-        close(fd_);
-        throw XcodeProjectError("cannot read " + path + ": " + why);
+        if (fd_ >= 0) close(fd_);
+        throw;
       }
-      if (got <= expected) {
-        text_ = std::string_view(base_, got);
-        skip_ = ByteOrderMarkLength(text_);
-        text_.remove_prefix(skip_);
-        return;
-      }
-      FreePages(base_, mapped_);
-      base_ = nullptr;
-      mapped_ = 0;
+      return;
     }
   }
   close(fd_);
   fd_ = -1;
+  expected_ = 0;
   read_ = ReadTextFile(path);
   text_ = read_;
 }
 
 ReleasableTextFile::~ReleasableTextFile() {
+  if (reader_.joinable()) {
+    Want(SIZE_MAX);
+    reader_.join();
+  }
   FreePages(base_, mapped_);
   if (fd_ >= 0) close(fd_);
   base_ = nullptr;
   fd_ = -1;
 }
 
+bool ReleasableTextFile::ReadStretch(size_t size) {
+  const size_t at = got_;
+  const size_t n = std::min(size, expected_ + 1 - at);
+  PreparePagesForWriting(base_ + at, n);
+  size_t got = 0;
+  const bool ok = ReadUpTo(fd_, base_ + at, n, got);
+  const int why = errno;
+  std::lock_guard<std::mutex> lock(mutex_);
+  got_ += got;
+  if (!ok) error_ = why ? why : EIO;
+  // Short of the stretch: the file's end (or more than expected: a file that grew).
+  return ok && got == n && got_ <= expected_;
+}
+
+void ReleasableTextFile::ReadRest() {
+  while (true) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      moreRead_.wait(lock, [&] { return got_ < wanted_ || got_ - wanted_ < kReadAhead; });
+    }
+    if (!ReadStretch(kReadStretch)) break;
+    moreRead_.notify_all();
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    reading_ = false;
+  }
+  moreRead_.notify_all();
+}
+
+void ReleasableTextFile::EndReading() {
+  if (reader_.joinable()) reader_.join();
+  if (error_) {
+    const std::string why = std::strerror(error_);
+    throw XcodeProjectError("cannot read " + path_ + ": " + why);
+  }
+  if (got_ <= expected_) {
+    text_ = std::string_view(base_ + skip_, got_ - skip_);
+    return;
+  }
+  FreePages(base_, mapped_);
+  base_ = nullptr;
+  mapped_ = 0;
+  got_ = 0;
+  close(fd_);
+  fd_ = -1;
+  read_ = ReadTextFile(path_);
+  text_ = read_;
+}
+
+void ReleasableTextFile::Want(size_t want) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const size_t at = want > SIZE_MAX - skip_ ? SIZE_MAX : skip_ + want;
+    if (at <= wanted_) return;
+    wanted_ = at;
+  }
+  moreRead_.notify_all();
+}
+
+ReleasableTextFile::Portion ReleasableTextFile::Ready(size_t want) {
+  if (reader_.joinable()) {
+    Want(want);
+    std::unique_lock<std::mutex> lock(mutex_);
+    moreRead_.wait(lock, [&] { return !reading_ || got_ - skip_ >= want; });
+    if (reading_) return {std::string_view(base_ + skip_, got_ - skip_), false};
+    lock.unlock();
+    EndReading();
+  }
+  return {text_, true};
+}
+
 void ReleasableTextFile::ReleaseBefore(size_t offset) {
   if (!base_) return;
-  const size_t to = std::min(skip_ + std::min(offset, text_.size()), mapped_) & ~(kPageSize - 1);
+  size_t ready;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ready = got_ - skip_;
+  }
+  const size_t to = std::min(skip_ + std::min(offset, ready), mapped_) & ~(kPageSize - 1);
   if (to <= released_) return;
   DropPages(base_ + released_, to - released_);
   released_ = to;
 }
 
 bool ReleasableTextFile::Restore() {
+  Ready(SIZE_MAX);
   size_t got = 0;
   if (!ReadUpTo(fd_, base_, released_, got, 0) || got < released_) return false;
   released_ = 0;

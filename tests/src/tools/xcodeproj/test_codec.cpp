@@ -668,6 +668,50 @@ TEST(XcodeProjectCodec, FileGivenBackAsItIsReadDecodesAsItsText) {
   EXPECT_EQ(fromFileError, fromTextError);
 }
 
+// The decode starts while the rest of the file is still being read; what lies beyond the part
+// read so far is never taken for the text's end: a file that opens with a text, a comment and a
+// run of blanks longer than the decoder reads ahead (megabytes each) decodes as its text does,
+// and an error far after them names the same position.
+TEST(XcodeProjectCodec, FileReadWhileDecodingDecodesAsItsText) {
+  std::string body = "{\n\tlong = \"" + std::string(size_t{3} << 20, 'x') + "\";\n/* " +
+                     std::string(size_t{3} << 20, 'c') + " */\n" + std::string(size_t{3} << 20, ' ') + "\tobjects = {\n";
+  for (int i = 0; i < 20000; ++i) {
+    char id[32];
+    std::snprintf(id, sizeof id, "%024X", i);
+    body += std::string("\t\t") + id + " = {isa = PBXFileReference; path = f" + std::to_string(i) + ".m; };\n";
+  }
+  body += "\t};\n\tlast = (a, \"b\\\"c\", <0a0b>);\n}\n";
+  const std::string text = kHeader + body;
+  xcodeproj_test::TempDir dir;
+  const auto file = dir.path / "project.pbxproj";
+  for (const std::string& written : {text, text.substr(0, text.size() - 3) + "= ;\n}\n"}) {
+    SCOPED_TRACE(written.size());
+    xcodeproj_test::WriteFile(file, written);
+    std::string fromFile, fromText;
+    try {
+      ReleasableTextFile read(file.string());
+      DictPtr d = XcodeProjectCodec().Decode(read);
+      ASSERT_TRUE(d);
+      fromFile = d->DebugText();
+    } catch (const XcodeProjectError& e) {
+      fromFile = e.what();
+    }
+    try {
+      DictPtr d = XcodeProjectCodec().Decode(written);
+      ASSERT_TRUE(d);
+      fromText = d->DebugText();
+    } catch (const XcodeProjectError& e) {
+      fromText = e.what();
+    }
+    EXPECT_GT(fromText.size(), 0u);
+    EXPECT_EQ(fromFile, fromText);
+  }
+  // A file given up on early (no header) is let go of while the rest is still to be read.
+  xcodeproj_test::WriteFile(file, body);
+  ReleasableTextFile headless(file.string());
+  EXPECT_FALSE(XcodeProjectCodec().Decode(headless));
+}
+
 // A file written piece by piece holds the pieces in order, whatever their sizes (small ones,
 // many of the encoder's size, one of megabytes between them); a failure of the maker or of a
 // write leaves the old file as it was and no temporary file beside it.
