@@ -264,6 +264,9 @@ constexpr size_t kReadStretch = size_t{1} << 20;
 // The reading thread keeps no further ahead of what is asked for than this, so that what it reads
 // is still in the cache when it is used.
 constexpr size_t kReadAhead = 2 * kReadStretch;
+// A file of a few stretches is read at once: a thread would gain its decode nothing there, and
+// cost it memory.
+constexpr size_t kReadOnThreadFrom = 8 * kReadStretch;
 }  // namespace
 
 ReleasableTextFile::ReleasableTextFile(const std::string& path) : path_(path) {
@@ -277,7 +280,7 @@ ReleasableTextFile::ReleasableTextFile(const std::string& path) : path_(path) {
     if ((base_ = MapFreshPages(room))) {
       mapped_ = room;
       // Small pages only: they are given back a stretch at a time (a large page would be split).
-      const bool more = ReadStretch(kReadStretch);
+      const bool more = ReadStretch(expected_ < kReadOnThreadFrom ? expected_ + 1 : kReadStretch);
       skip_ = ByteOrderMarkLength(std::string_view(base_, got_));
       if (more) {
         reading_ = true;

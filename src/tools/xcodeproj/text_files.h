@@ -16,11 +16,12 @@ namespace shell::xcodeproj {
 std::string ReadTextFile(const std::string& path);
 // A text file's characters read whole into memory of their own, a byte-order mark dropped,
 // whose pages a reader may give back as it passes them: the file is then never held whole
-// beside what is made of it. Past its first stretch the file is read on a thread of its own, so
-// that a reader can start on the first part while the rest comes in (Ready). Pages given back
-// read as zeros until Restore reads them again from the file (which stays open for that), as an
-// error message that counts lines from the start needs. Nothing of the file is mapped, so a file
-// cut short by another program meanwhile only changes what Restore reads.
+// beside what is made of it. A file of more than some megabytes is read on a thread of its own
+// past its first stretch, so that a reader can start on the first part while the rest comes in
+// (Ready). Pages given back read as zeros until Restore reads them again from the file (which
+// stays open for that), as an error message that counts lines from the start needs. Nothing of
+// the file is mapped, so a file cut short by another program meanwhile only changes what
+// Restore reads.
 class ReleasableTextFile {
  public:
   // Raises XcodeProjectError when the file cannot be opened or its first stretch read.
