@@ -176,7 +176,7 @@ void RectTransform::ApplyIn(const Rect& parent, bool notifyChildren) {
   NotePlacementChange();
   Vector2 parentSize = parent.size();
   Vector2 parentMin = parent.min();
-  Vector2 ref = parentMin + parentSize * (anchorMin_ + (anchorMax_ - anchorMin_) * pivot_);
+  Vector2 ref = AnchorReference(parentSize, parentMin);
   Vector3 lp = localPosition();
   Vector3 want(ref.x + anchoredPosition_.x, ref.y + anchoredPosition_.y, lp.z);
   bool moved = !(want.x == lp.x && want.y == lp.y);
@@ -221,7 +221,7 @@ void RectTransform::ApplyIn(const Rect& parent, bool notifyChildren) {
 }
 
 bool RectTransform::SettledIn(Vector2 parentSize, Vector2 parentMin) const {
-  Vector2 ref = parentMin + parentSize * (anchorMin_ + (anchorMax_ - anchorMin_) * pivot_);
+  Vector2 ref = AnchorReference(parentSize, parentMin);
   Vector3 lp = localPosition();
   return ref.x + anchoredPosition_.x == lp.x && ref.y + anchoredPosition_.y == lp.y && lp.x == lastLocal_.x &&
          lp.y == lastLocal_.y && lp.z == lastLocal_.z && RectFor(parentSize) == lastRect_;
@@ -240,7 +240,7 @@ void RectTransform::OnLocalPlacementChanged() {
   const Rect parent = ParentRect();
   Vector2 parentSize = parent.size();
   Vector2 parentMin = parent.min();
-  Vector2 ref = parentMin + parentSize * (anchorMin_ + (anchorMax_ - anchorMin_) * pivot_);
+  Vector2 ref = AnchorReference(parentSize, parentMin);
   Vector3 lp = localPosition();
   Vector2 ap(lp.x - ref.x, lp.y - ref.y);
   lastLocal_ = lp;

@@ -96,6 +96,11 @@ class RectTransform : public Transform {
   // Whether ApplyIn for a parent rect of that size and corner would leave this rect as it is:
   // its local position where the anchors put it and its rect unchanged.
   bool SettledIn(Vector2 parentSize, Vector2 parentMin) const;
+  // Where the anchors put the pivot in a parent rect of that size and corner (the local position
+  // without the anchored position).
+  Vector2 AnchorReference(Vector2 parentSize, Vector2 parentMin) const {
+    return parentMin + parentSize * (anchorMin_ + (anchorMax_ - anchorMin_) * pivot_);
+  }
   Vector2 ParentSize() const;
   // rect() for a parent of that size (what rect() computes from ParentSize()).
   Rect RectFor(Vector2 parentSize) const;

@@ -363,6 +363,7 @@ void ReleasableTextFile::EndReading() {
   base_ = nullptr;
   mapped_ = 0;
   got_ = 0;
+  released_ = 0;  // the text read again gives nothing back: there is nothing to restore
   close(fd_);
   fd_ = -1;
   read_ = ReadTextFile(path_);
