@@ -267,20 +267,20 @@ inline int Guarded(lua_State* L, Body&& body) {
   RaisePendingError(L);
 }
 
-template <class F, class R, class Args, int First>
+template <class F, class R, class Args, int kFirstArg>
 struct Invoker;
-template <class F, class R, class... A, int First>
-struct Invoker<F, R, std::tuple<A...>, First> {
+template <class F, class R, class... A, int kFirstArg>
+struct Invoker<F, R, std::tuple<A...>, kFirstArg> {
   template <bool kChecked = false, class Fn, std::size_t... I>
   static int Run(lua_State* L, Fn&& fn, std::index_sequence<I...>) {
     (void)L;
     if constexpr (std::is_void_v<R>) {
-      fn(Param<A>::template Read<kChecked>(L, First + static_cast<int>(I))...);
+      fn(Param<A>::template Read<kChecked>(L, kFirstArg + static_cast<int>(I))...);
       return 0;
     } else {
-      // Methods (First == 2): a returned reference lives as long as the object at 1.
-      return PushReturn<R>(L, fn(Param<A>::template Read<kChecked>(L, First + static_cast<int>(I))...),
-                           First == 2 ? 1 : 0);
+      // Methods (kFirstArg == 2): a returned reference lives as long as the object at 1.
+      return PushReturn<R>(L, fn(Param<A>::template Read<kChecked>(L, kFirstArg + static_cast<int>(I))...),
+                           kFirstArg == 2 ? 1 : 0);
     }
   }
 };

@@ -805,6 +805,14 @@ template <class A>
   else
     return std::forward<A>(a);
 }
+
+// Sets the stack's top when the scope ends, also when reading a call's results throws. `top` is
+// taken as lua_settop takes it: a height, or -(n + 1) to drop the n values on top.
+struct RestoreTop {
+  lua_State* L;
+  int top;
+  ~RestoreTop() { lua_settop(L, top); }
+};
 }  // namespace detail
 
 template <class R, class... A>
@@ -829,10 +837,7 @@ template <class R, class... A>
   if (status != 0) [[unlikely]]
     detail::ThrowCallError(L, lua_gettop(L) - 1);
   if constexpr (kResults != 0) {
-    struct Pop {
-      lua_State* L;
-      ~Pop() { lua_pop(L, kResults); }
-    } pop{L};
+    detail::RestoreTop restore{L, -kResults - 1};
     return detail::Results<R>::Read(L, -kResults);
   }
 }
@@ -858,10 +863,7 @@ template <class R, class... A>
   }
   if (status != 0) [[unlikely]]
     detail::ThrowCallError(L, lua_gettop(L) - 2);
-  struct Pop {
-    lua_State* L;
-    ~Pop() { lua_pop(L, kResults + 1); }
-  } pop{L};
+  detail::RestoreTop restore{L, -kResults - 2};
   return detail::Results<R>::Read(L, -kResults);
 }
 
@@ -883,11 +885,7 @@ T LuaTableRef::Get(const K& key, bool raw) const {
     lua_insert(L, -3);
     if (lua_pcall(L, 2, 1, top + 1) != 0) detail::ThrowCallError(L, top);
   }
-  struct Pop {
-    lua_State* L;
-    int top;
-    ~Pop() { lua_settop(L, top); }
-  } pop{L, top};
+  detail::RestoreTop restore{L, top};
   if (lua_isnil(L, -1)) {
     if constexpr (std::is_default_constructible_v<T>) return T{};
   }
