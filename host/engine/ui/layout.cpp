@@ -5,10 +5,12 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <typeinfo>
 
 #include "host/engine/core/behaviour.h"
 #include "host/engine/core/game_object.h"
 #include "host/engine/ui/interface_cast.h"
+#include "host/engine/ui/layout_element.h"
 #include "host/engine/ui/layout_roles.h"
 
 namespace engine {
@@ -195,6 +197,23 @@ float Get(RectTransform* rect, float (ILayoutElement::*prop)() const, float fall
   return Pick(ActiveElements(rect->gameObject()), prop, fallback);
 }
 
+// What an element answers along one axis, and its priority. The layout element component, the
+// element every sized child carries, is read without the calls through the interface.
+void ReadSizes(const ILayoutElement* e, int axis, float& min, float& preferred, float& flexible, int& priority) {
+  if (&typeid(*e) == &typeid(LayoutElement)) {
+    const auto* le = static_cast<const LayoutElement*>(e);
+    min = axis == 0 ? le->LayoutElement::minWidth() : le->LayoutElement::minHeight();
+    preferred = axis == 0 ? le->LayoutElement::preferredWidth() : le->LayoutElement::preferredHeight();
+    flexible = axis == 0 ? le->LayoutElement::flexibleWidth() : le->LayoutElement::flexibleHeight();
+    priority = le->LayoutElement::layoutPriority();
+    return;
+  }
+  min = axis == 0 ? e->minWidth() : e->minHeight();
+  preferred = axis == 0 ? e->preferredWidth() : e->preferredHeight();
+  flexible = axis == 0 ? e->flexibleWidth() : e->flexibleHeight();
+  priority = e->layoutPriority();
+}
+
 }  // namespace
 
 namespace detail {
@@ -316,12 +335,10 @@ void LayoutUtility::GetSizes(RectTransform* r, int axis, float& min, float& pref
   // components, so the roles stay as they are while they are read).
   for (const auto& role : detail::LayoutRolesOf(r->gameObject()).elements) {
     if (!role.Active()) continue;
-    ILayoutElement* e = role.role;
-    const float m = axis == 0 ? e->minWidth() : e->minHeight();
-    const float p = axis == 0 ? e->preferredWidth() : e->preferredHeight();
-    const float f = axis == 0 ? e->flexibleWidth() : e->flexibleHeight();
+    float m, p, f;
+    int priority;
+    ReadSizes(role.role, axis, m, p, f, priority);
     if (m < 0 && p < 0 && f < 0) continue;
-    const int priority = e->layoutPriority();
     pickedMin.Offer(m, priority);
     pickedPreferred.Offer(p, priority);
     pickedFlexible.Offer(f, priority);
