@@ -12,6 +12,7 @@
 #include "host/engine/ui/interface_cast.h"
 #include "host/engine/ui/layout_element.h"
 #include "host/engine/ui/layout_roles.h"
+#include "host/engine/ui/ui_behaviour.h"
 
 namespace engine {
 
@@ -164,11 +165,15 @@ void ForEachElement(RectTransform* rt, F& fn) {
 
 // The controllers of one rect: those that size their own rect first (a fitter), then those that
 // place the children (groups), so a group lays out in its rect's fitted size.
+// (Most rects of a rebuilt subtree, such as the children a group places, have none.)
 void ForEachController(RectTransform* rt, void (ILayoutController::*fn)()) {
+  GameObject* go = rt->gameObject();
+  if (!go) return;
+  const auto& controllers = detail::LayoutRolesOf(go).controllers;
+  if (controllers.empty()) return;
   ActiveList<ILayoutController> selfControllers, groups;
-  if (GameObject* go = rt->gameObject())
-    for (const auto& r : detail::LayoutRolesOf(go).controllers)
-      if (r.Active()) (r.self ? selfControllers : groups).Add(r.role);
+  for (const auto& r : controllers)
+    if (r.Active()) (r.self ? selfControllers : groups).Add(r.role);
   selfControllers.ForEach([&](ILayoutController* c) { (c->*fn)(); });
   groups.ForEach([&](ILayoutController* c) { (c->*fn)(); });
 }
@@ -230,7 +235,9 @@ const LayoutRoles& RefreshLayoutRoles(GameObject* go) {
   roles->controllers.clear();
   roles->ignorers.clear();
   roles->groups.clear();
+  roles->uiBehaviours.clear();
   go->ForEachComponent([&](Component* c) {
+    if (auto* u = InterfaceCast<UIBehaviour>(c)) roles->uiBehaviours.push_back(u);
     Behaviour* b = InterfaceCast<Behaviour>(c);
     if (auto* e = InterfaceCast<ILayoutElement>(c)) roles->elements.push_back({c, b, e});
     if (auto* k = InterfaceCast<ILayoutController>(c)) {
