@@ -5,11 +5,14 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <typeinfo>
 
 #include "host/engine/core/behaviour.h"
 #include "host/engine/core/game_object.h"
 #include "host/engine/ui/interface_cast.h"
+#include "host/engine/ui/layout_element.h"
 #include "host/engine/ui/layout_roles.h"
+#include "host/engine/ui/ui_behaviour.h"
 
 namespace engine {
 
@@ -162,11 +165,15 @@ void ForEachElement(RectTransform* rt, F& fn) {
 
 // The controllers of one rect: those that size their own rect first (a fitter), then those that
 // place the children (groups), so a group lays out in its rect's fitted size.
+// (Most rects of a rebuilt subtree, such as the children a group places, have none.)
 void ForEachController(RectTransform* rt, void (ILayoutController::*fn)()) {
+  GameObject* go = rt->gameObject();
+  if (!go) return;
+  const auto& controllers = detail::LayoutRolesOf(go).controllers;
+  if (controllers.empty()) return;
   ActiveList<ILayoutController> selfControllers, groups;
-  if (GameObject* go = rt->gameObject())
-    for (const auto& r : detail::LayoutRolesOf(go).controllers)
-      if (r.Active()) (r.self ? selfControllers : groups).Add(r.role);
+  for (const auto& r : controllers)
+    if (r.Active()) (r.self ? selfControllers : groups).Add(r.role);
   selfControllers.ForEach([&](ILayoutController* c) { (c->*fn)(); });
   groups.ForEach([&](ILayoutController* c) { (c->*fn)(); });
 }
@@ -195,6 +202,23 @@ float Get(RectTransform* rect, float (ILayoutElement::*prop)() const, float fall
   return Pick(ActiveElements(rect->gameObject()), prop, fallback);
 }
 
+// What an element answers along one axis, and its priority. The layout element component, the
+// element every sized child carries, is read without the calls through the interface.
+void ReadSizes(const ILayoutElement* e, int axis, float& min, float& preferred, float& flexible, int& priority) {
+  if (&typeid(*e) == &typeid(LayoutElement)) {
+    const auto* le = static_cast<const LayoutElement*>(e);
+    min = axis == 0 ? le->LayoutElement::minWidth() : le->LayoutElement::minHeight();
+    preferred = axis == 0 ? le->LayoutElement::preferredWidth() : le->LayoutElement::preferredHeight();
+    flexible = axis == 0 ? le->LayoutElement::flexibleWidth() : le->LayoutElement::flexibleHeight();
+    priority = le->LayoutElement::layoutPriority();
+    return;
+  }
+  min = axis == 0 ? e->minWidth() : e->minHeight();
+  preferred = axis == 0 ? e->preferredWidth() : e->preferredHeight();
+  flexible = axis == 0 ? e->flexibleWidth() : e->flexibleHeight();
+  priority = e->layoutPriority();
+}
+
 }  // namespace
 
 namespace detail {
@@ -211,7 +235,9 @@ const LayoutRoles& RefreshLayoutRoles(GameObject* go) {
   roles->controllers.clear();
   roles->ignorers.clear();
   roles->groups.clear();
+  roles->uiBehaviours.clear();
   go->ForEachComponent([&](Component* c) {
+    if (auto* u = InterfaceCast<UIBehaviour>(c)) roles->uiBehaviours.push_back(u);
     Behaviour* b = InterfaceCast<Behaviour>(c);
     if (auto* e = InterfaceCast<ILayoutElement>(c)) roles->elements.push_back({c, b, e});
     if (auto* k = InterfaceCast<ILayoutController>(c)) {
@@ -316,12 +342,10 @@ void LayoutUtility::GetSizes(RectTransform* r, int axis, float& min, float& pref
   // components, so the roles stay as they are while they are read).
   for (const auto& role : detail::LayoutRolesOf(r->gameObject()).elements) {
     if (!role.Active()) continue;
-    ILayoutElement* e = role.role;
-    const float m = axis == 0 ? e->minWidth() : e->minHeight();
-    const float p = axis == 0 ? e->preferredWidth() : e->preferredHeight();
-    const float f = axis == 0 ? e->flexibleWidth() : e->flexibleHeight();
+    float m, p, f;
+    int priority;
+    ReadSizes(role.role, axis, m, p, f, priority);
     if (m < 0 && p < 0 && f < 0) continue;
-    const int priority = e->layoutPriority();
     pickedMin.Offer(m, priority);
     pickedPreferred.Offer(p, priority);
     pickedFlexible.Offer(f, priority);

@@ -205,7 +205,7 @@ void LayoutGroup::SetChildAlongAxisWithScale(RectTransform* rect, int axis, floa
   sd[axis] = size;
   if (!Same(sd, rect->sizeDelta())) {
     ++childWrites_;
-    rect->setSizeDelta(sd);
+    rect->SetSizeDeltaKeepingParentRect(sd);
   }
   Vector2 ap = rect->anchoredPosition();
   Vector2 pv = rect->pivot();

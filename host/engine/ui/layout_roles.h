@@ -14,6 +14,10 @@
 #include "host/engine/ui/layout.h"
 #include "host/engine/ui/rect_transform.h"
 
+namespace engine {
+class UIBehaviour;
+}
+
 namespace engine::detail {
 
 struct LayoutRoles : GameObject::ComponentRecord {
@@ -36,6 +40,9 @@ struct LayoutRoles : GameObject::ComponentRecord {
   std::vector<Controller> controllers;
   std::vector<Role<ILayoutIgnorer>> ignorers;
   std::vector<Role<ILayoutGroup>> groups;
+  // Its UI behaviours, which hear of the changes of its rect (told at each change of a rect, so
+  // kept here too).
+  std::vector<UIBehaviour*> uiBehaviours;
 };
 
 // Works the object's roles out again from its components (LayoutRolesOf, when they went stale).

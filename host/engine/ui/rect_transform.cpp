@@ -93,6 +93,16 @@ void RectTransform::setSizeDelta(Vector2 v) {
   ++layoutEpoch_;
   Apply();
 }
+void RectTransform::SetSizeDeltaKeepingParentRect(Vector2 v) {
+  if (!Finite(v, "sizeDelta")) return;
+  sizeDelta_ = v;
+  RectTransform* p = parentRect();
+  const bool parentCurrent = p && p->cachedEpoch_ == LayoutEpoch();
+  ++layoutEpoch_;
+  if (parentCurrent) p->cachedEpoch_ = LayoutEpoch();
+  Apply();
+}
+
 void RectTransform::setOffsetMin(Vector2 v) {
   if (!Finite(v, "offsetMin")) return;
   Vector2 offset = v - offsetMin();

@@ -56,6 +56,11 @@ class RectTransform : public Transform {
   void setOffsetMin(Vector2 v);
   void setOffsetMax(Vector2 v);
 
+  // setSizeDelta as a layout group writes it to a child it places: the group's rect is read
+  // again right after each write (to place the child), and a child's size is no part of its
+  // parent's rect, so the parent's rect as last read stays in use.
+  void SetSizeDeltaKeepingParentRect(Vector2 v);
+
   void SetSizeWithCurrentAnchors(Axis axis, float size);
   void SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
 

@@ -5,7 +5,7 @@
 
 #include "host/engine/core/game_object.h"
 #include "host/engine/core/log.h"
-#include "host/engine/ui/interface_cast.h"
+#include "host/engine/ui/layout_roles.h"
 #include "host/engine/ui/rect_transform.h"
 #include "host/engine/ui/ui_types.h"
 
@@ -33,16 +33,14 @@ void NotifyUi(GameObject* go, void (UIBehaviour::*fn)(), bool deep) {
   Receiver inlineTargets[kInline];
   std::vector<Receiver> moreTargets;
   int count = 0;
-  go->ForEachComponent([&](Component* c) {
-    if (auto* b = InterfaceCast<UIBehaviour>(c)) {
-      const Receiver r{b, b->instanceID()};
-      if (count < kInline)
-        inlineTargets[count] = r;
-      else
-        moreTargets.push_back(r);
-      ++count;
-    }
-  });
+  for (UIBehaviour* b : LayoutRolesOf(go).uiBehaviours) {
+    const Receiver r{b, b->instanceID()};
+    if (count < kInline)
+      inlineTargets[count] = r;
+    else
+      moreTargets.push_back(r);
+    ++count;
+  }
   const std::uint64_t epoch = ComponentsEpoch();
   auto send = [&](const Receiver& r) {
     if (ComponentsEpoch() != epoch && Object::FindObjectFromInstanceID(r.id) != r.behaviour) return;

@@ -511,6 +511,10 @@ void RecycledScrollRect::ComputeShownRange(int& first, int& last) const {
 void RecycledScrollRect::RebuildShownCells() {
   int first = 0, last = 0;
   ComputeShownRange(first, last);
+  RebuildShownCells(first, last);
+}
+
+void RecycledScrollRect::RebuildShownCells(int first, int last) {
   // The indices of the first and the last kept cell (in list order) are all that is needed of
   // the kept ones.
   int keptFirst = 0, keptLast = 0, kept = 0;
@@ -734,7 +738,7 @@ void RecycledScrollRect::UpdateShownRange() {
   }
   int first = 0, last = 0;
   ComputeShownRange(first, last);
-  if (first != firstShownIndex_ || last != lastShownIndex_) RebuildShownCells();
+  if (first != firstShownIndex_ || last != lastShownIndex_) RebuildShownCells(first, last);
 }
 
 }  // namespace shell

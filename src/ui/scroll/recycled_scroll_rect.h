@@ -260,6 +260,8 @@ class RecycledScrollRect : public engine::MonoBehaviour,
   // GetCellIndexAt(position), found at once when it is `near` or next to it.
   int CellIndexNear(float position, int near) const;
   void RebuildShownCells();
+  // RebuildShownCells for the range ComputeShownRange gives now.
+  void RebuildShownCells(int first, int last);
   void ShowCell(int cellIndex, CellInsertPosition where);
   void RecycleCell(RecycledCell* cell);
   void RecycleAllCells();
