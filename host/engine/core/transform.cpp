@@ -9,11 +9,11 @@
 
 namespace engine {
 
-Transform::Transform() = default;
+Transform::Transform() : placementStamp_(++placementEpoch_) {}
 Transform::~Transform() = default;
 
 void Transform::MarkChanged() {
-  ++placementEpoch_;
+  placementStamp_ = ++placementEpoch_;
   hasChanged_ = true;
   for (Transform* c : children_) c->MarkChanged();
 }

@@ -92,6 +92,10 @@ class Transform : public Component {
   // Counts the changes of any transform's placement or parent (and of any rect's layout, see
   // RectTransform): while it reads the same, nothing was moved, resized or re-parented.
   static std::uint64_t PlacementEpoch() { return placementEpoch_; }
+  // The PlacementEpoch of the last change of this transform's local placement or of any
+  // transform above it (or of its making): while it and HierarchyEpoch read the same, its world
+  // placement is what it was.
+  std::uint64_t PlacementStamp() const { return placementStamp_; }
   // Counts the changes of any transform's parent (a re-parenting, a transform replaced on its
   // game object): while it reads the same, every transform has the parent it had.
   static std::uint64_t HierarchyEpoch() { return hierarchyEpoch_; }
@@ -124,6 +128,7 @@ class Transform : public Component {
   Quaternion localRotation_ = Quaternion::identity();
   Vector3 localScale_{1, 1, 1};
   bool hasChanged_ = true;
+  std::uint64_t placementStamp_;
   static inline std::uint64_t placementEpoch_ = 0;
   static inline std::uint64_t hierarchyEpoch_ = 0;
   static inline std::uint64_t arrangementEpoch_ = 0;

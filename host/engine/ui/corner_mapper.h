@@ -234,6 +234,8 @@ class CornerMapper {
       Matrix4x4 world;
       // This link and every one above it are plain.
       bool plainAbove;
+      // The transform's PlacementStamp when its placement was last found to be `placement`.
+      std::uint64_t stamp;
     };
 
     // Brings the chain of t up to date; true when any world matrix was recomputed. A `source`
@@ -243,9 +245,12 @@ class CornerMapper {
     bool Update(const Transform* t, const Chain* source = nullptr) {
       // Nothing was moved or re-parented since the chain was last brought up to date for t.
       const std::uint64_t placement = Transform::PlacementEpoch(), hierarchy = Transform::HierarchyEpoch();
-      if (!links_.empty() && links_.front().transform == t && placement == placementEpoch_ &&
-          hierarchy == hierarchyEpoch_)
+      if (!links_.empty() && links_.front().transform == t && hierarchy == hierarchyEpoch_ &&
+          (placement == placementEpoch_ || t->PlacementStamp() == links_.front().stamp)) {
+        // Or only transforms outside the chain moved: a change above t changes t's stamp too.
+        placementEpoch_ = placement;
         return false;
+      }
       placementEpoch_ = placement;
       hierarchyEpoch_ = hierarchy;
       if (source && source->placementEpoch_ == placement && source->hierarchyEpoch_ == hierarchy) {
@@ -256,7 +261,10 @@ class CornerMapper {
           bool same = links_.size() == n;
           for (size_t i = 0; same && i < n; ++i)
             same = links_[i].transform == from[k + i].transform && SameBits(links_[i].placement, from[k + i].placement);
-          if (same) return false;
+          if (same) {
+            for (size_t i = 0; i < n; ++i) links_[i].stamp = from[k + i].stamp;
+            return false;
+          }
           links_.assign(from.begin() + static_cast<std::ptrdiff_t>(k), from.end());
           return true;
         }
@@ -272,6 +280,7 @@ class CornerMapper {
           break;
         }
         if (!SameBits(links_[i].placement, PlacementOf(a))) from = i;
+        links_[i].stamp = a->PlacementStamp();
       }
       if (sameHierarchy && i == links_.size() && i > 0) {
         if (from == kNone) return false;
@@ -280,7 +289,7 @@ class CornerMapper {
       }
       links_.clear();
       for (const Transform* a = t; a; a = a->parent())
-        links_.push_back({a, PlacementOf(a), Matrix4x4(), true});
+        links_.push_back({a, PlacementOf(a), Matrix4x4(), true, a->PlacementStamp()});
       for (size_t k = links_.size(); k-- > 0;) Recompute(k);
       return true;
     }

@@ -35,11 +35,6 @@ Rect RectTransform::rect() const {
   return cachedRect_;
 }
 
-Rect RectTransform::RectFor(Vector2 parentSize) const {
-  Vector2 size = (anchorMax_ - anchorMin_) * parentSize + sizeDelta_;
-  return Rect(-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y);
-}
-
 Rect RectTransform::ParentRect() const {
   RectTransform* p = parentRect();
   return p ? p->rect() : Rect();
@@ -228,13 +223,6 @@ void RectTransform::ApplyIn(const Rect& parent, bool notifyChildren) {
     }
   }
   if (resized || moved) DimensionsChanged();
-}
-
-bool RectTransform::SettledIn(Vector2 parentSize, Vector2 parentMin) const {
-  Vector2 ref = AnchorReference(parentSize, parentMin);
-  Vector3 lp = localPosition();
-  return ref.x + anchoredPosition_.x == lp.x && ref.y + anchoredPosition_.y == lp.y && lp.x == lastLocal_.x &&
-         lp.y == lastLocal_.y && lp.z == lastLocal_.z && RectFor(parentSize) == lastRect_;
 }
 
 void RectTransform::DimensionsChanged() {

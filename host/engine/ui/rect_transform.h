@@ -100,7 +100,12 @@ class RectTransform : public Transform {
   void DimensionsChanged();
   // Whether ApplyIn for a parent rect of that size and corner would leave this rect as it is:
   // its local position where the anchors put it and its rect unchanged.
-  bool SettledIn(Vector2 parentSize, Vector2 parentMin) const;
+  bool SettledIn(Vector2 parentSize, Vector2 parentMin) const {
+    const Vector2 ref = AnchorReference(parentSize, parentMin);
+    const Vector3 lp = localPosition();
+    return ref.x + anchoredPosition_.x == lp.x && ref.y + anchoredPosition_.y == lp.y && lp.x == lastLocal_.x &&
+           lp.y == lastLocal_.y && lp.z == lastLocal_.z && RectFor(parentSize) == lastRect_;
+  }
   // Where the anchors put the pivot in a parent rect of that size and corner (the local position
   // without the anchored position).
   Vector2 AnchorReference(Vector2 parentSize, Vector2 parentMin) const {
@@ -108,7 +113,10 @@ class RectTransform : public Transform {
   }
   Vector2 ParentSize() const;
   // rect() for a parent of that size (what rect() computes from ParentSize()).
-  Rect RectFor(Vector2 parentSize) const;
+  Rect RectFor(Vector2 parentSize) const {
+    const Vector2 size = (anchorMax_ - anchorMin_) * parentSize + sizeDelta_;
+    return Rect(-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y);
+  }
   // The parent's rect, or an empty one at the origin without a parent rect.
   Rect ParentRect() const;
 

@@ -106,6 +106,7 @@ TEST_F(CornerMapperTest, MatchesTheEngineBitForBitAsTheHierarchyChanges) {
       {"content scrolled", [](CornerMapperTest& t) { t.content->setAnchoredPosition({0, 417.77f}); }},
       {"content scrolled again", [](CornerMapperTest& t) { t.content->setAnchoredPosition({0.1f, 1e5f + 0.3f}); }},
       {"item moved", [](CornerMapperTest& t) { t.a->setAnchoredPosition({0, -987.65f}); }},
+      {"a rect beside the content moved", [](CornerMapperTest& t) { t.other->setAnchoredPosition({-5.5f, 66.6f}); }},
       {"item resized", [](CornerMapperTest& t) { t.b->setSizeDelta({80, 44.4f}); }},
       {"content resized", [](CornerMapperTest& t) { t.content->setSizeDelta({0, 1234.5f}); }},
       {"scroll view moved", [](CornerMapperTest& t) { t.scroll->setAnchoredPosition({-31.3f, 17.1f}); }},
