@@ -114,11 +114,15 @@ class GrowList {
       if (grow_list_detail::Equal(buffer[static_cast<std::size_t>(i)], item)) return i;
     return -1;
   }
+  // Inline at every access; the message is made out of line.
   std::size_t Checked(int index) const {
-    if (index < 0 || index >= Capacity())
-      throw std::out_of_range("GrowList: index " + std::to_string(index) + " is outside the buffer of " +
-                              std::to_string(Capacity()));
+    if (index < 0 || index >= Capacity()) [[unlikely]]
+      OutOfRange(index, Capacity());
     return static_cast<std::size_t>(index);
+  }
+  [[noreturn, gnu::cold, gnu::noinline]] static void OutOfRange(int index, int capacity) {
+    throw std::out_of_range("GrowList: index " + std::to_string(index) + " is outside the buffer of " +
+                            std::to_string(capacity));
   }
   void Grow() {
     std::size_t capacity = buffer.empty() ? 64 : std::max<std::size_t>(2 * buffer.size(), 64);
