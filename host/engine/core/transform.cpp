@@ -1,7 +1,9 @@
 #include "host/engine/core/transform.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "host/engine/core/game_object.h"
 #include "host/engine/core/log.h"
@@ -30,6 +32,41 @@ bool Transform::IsChildOf(const Transform* parent) const {
   return false;
 }
 
+namespace {
+
+bool HasBits(float f, std::uint32_t bits) { return std::bit_cast<std::uint32_t>(f) == bits; }
+bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// A placement that is only a translation, bit for bit: rotation (+0, +0, +0, 1), scale (1, 1, 1)
+// and a finite position. Its matrix (TRS) is Translate(position) exactly, and the product of two
+// such matrices is again the identity with a translation (every other entry sums exact zeros of
+// the positive sign and ones, the translations being finite), so a chain of them has such world
+// matrices all the way down; its world rotation is the identity's bits and its world scale one.
+bool TranslatedOnly(const Transform* t) {
+  constexpr std::uint32_t kOne = 0x3f800000u;
+  const Quaternion r = t->localRotation();
+  const Vector3 s = t->localScale();
+  return HasBits(r.x, 0) && HasBits(r.y, 0) && HasBits(r.z, 0) && HasBits(r.w, kOne) && HasBits(s.x, kOne) &&
+         HasBits(s.y, kOne) && HasBits(s.z, kOne) && Finite(t->localPosition());
+}
+
+// The translation of t's world matrix (which is then Translate of it) where t and every
+// transform above it are translated only and every world translation on the way is finite;
+// false otherwise.
+bool TranslatedOnlyWorld(const Transform* t, Vector3& translation) {
+  if (!TranslatedOnly(t)) return false;
+  if (!t->parent()) {
+    translation = t->localPosition();
+    return true;
+  }
+  Vector3 above;
+  if (!TranslatedOnlyWorld(t->parent(), above)) return false;
+  translation = Matrix4x4::TranslationOfProduct(above, t->localPosition());
+  return Finite(translation);
+}
+
+}  // namespace
+
 static void NotifyParentChanged(Transform* t) {
   ObjectAccess::ParentChanged(t);
   std::vector<Ref<Transform>> kids(t->children().begin(), t->children().end());
@@ -54,7 +91,16 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   // needs none of it).
   Vector3 worldPos, worldScale;
   Quaternion worldRot;
-  if (worldPositionStays) {
+  // Where the old and the new parent's chains are translated only, the placement is kept by
+  // the same operations on their world translations (see TranslatedOnly).
+  Vector3 oldWorld, newWorld;
+  const bool translatedOnly = worldPositionStays && (!parent_ || TranslatedOnlyWorld(parent_, oldWorld)) &&
+                              (!parent || TranslatedOnlyWorld(parent, newWorld));
+  if (translatedOnly) {
+    worldPos = parent_ ? Matrix4x4::Translate(oldWorld).MultiplyPoint3x4(localPosition_) : localPosition_;
+    worldRot = parent_ ? Quaternion::identity() * localRotation_ : localRotation_;
+    worldScale = parent_ ? Vector3::Scale(Vector3::one(), localScale_) : localScale_;
+  } else if (worldPositionStays) {
     worldPos = position();
     worldRot = rotation();
     worldScale = lossyScale();
@@ -76,10 +122,15 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     detail::AddRoot(go);
   }
   if (worldPositionStays) {
-    setPosition(worldPos);
-    setRotation(worldRot);
+    if (translatedOnly) {
+      setLocalPosition(parent ? Matrix4x4::InverseTranslatePoint(newWorld, worldPos) : worldPos);
+      setLocalRotation(parent ? Quaternion::Inverse(Quaternion::identity()) * worldRot : worldRot);
+    } else {
+      setPosition(worldPos);
+      setRotation(worldRot);
+    }
     if (parent) {
-      Vector3 ps = parent->lossyScale();
+      Vector3 ps = translatedOnly ? Vector3::one() : parent->lossyScale();
       auto div = [](float a, float b) { return b != 0.0f ? a / b : a; };
       localScale_ = Vector3(div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z));
     } else {

@@ -88,6 +88,33 @@ Matrix4x4 Matrix4x4::Translate(Vector3 v) {
   return m;
 }
 
+namespace {
+// ToGlm(Translate(v)), built where the compiler sees its constant entries.
+glm::mat4 GlmTranslate(Vector3 v) {
+  glm::mat4 m(1.0f);
+  m[3][0] = v.x;
+  m[3][1] = v.y;
+  m[3][2] = v.z;
+  return m;
+}
+}  // namespace
+
+// Everything these call is worked out in place, where the constant entries fold.
+[[gnu::flatten]] Vector3 Matrix4x4::TranslationOfProduct(Vector3 a, Vector3 b) {
+  // operator*.
+  const glm::mat4 m = GlmTranslate(a) * GlmTranslate(b);
+  return {m[3][0], m[3][1], m[3][2]};
+}
+
+[[gnu::flatten]] Vector3 Matrix4x4::InverseTranslatePoint(Vector3 t, Vector3 p) {
+  // inverse(), then MultiplyPoint3x4.
+  const glm::mat4 m = GlmTranslate(t);
+  if (glm::determinant(m) == 0.0f) return zero().MultiplyPoint3x4(p);
+  const glm::mat4 i = glm::inverse(m);
+  return {i[0][0] * p.x + i[1][0] * p.y + i[2][0] * p.z + i[3][0], i[0][1] * p.x + i[1][1] * p.y + i[2][1] * p.z + i[3][1],
+          i[0][2] * p.x + i[1][2] * p.y + i[2][2] * p.z + i[3][2]};
+}
+
 Matrix4x4 Matrix4x4::Rotate(Quaternion q) {
   float x = q.x * 2.0f, y = q.y * 2.0f, z = q.z * 2.0f;
   float xx = q.x * x, yy = q.y * y, zz = q.z * z;

@@ -1,6 +1,12 @@
 // Transform hierarchy and placement: SetParent with and without keeping the world placement,
 // sibling order, Find, DetachChildren, matrices and point conversions, Rotate/Translate.
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+
 #include "host/engine/core/game_object.h"
 #include "host/engine/core/transform.h"
 #include "tests/host/engine/core/core_test_util.h"
@@ -145,6 +151,109 @@ TEST_F(TransformTest, MatricesRotateAndTranslate) {
   sc->SetParent(s, false);
   sc->setLocalScale({0.5f, 2, 1});
   ExpectNear(sc->lossyScale(), {1, 6, 4});
+}
+
+bool SameBits(const void* a, const void* b, size_t n) { return std::memcmp(a, b, n) == 0; }
+
+// Keeping the world placement is worked out from the matrices, rotations and scales of both
+// chains; where those are translations only it takes a shorter way that must give the same bits.
+// Chains of up to three translated transforms (a few rotated, scaled or with a zero of the other
+// sign in their rotation), positions drawn from edge values (zeros of both signs, the smallest
+// and largest magnitudes, infinities) and from random magnitudes; each move is checked against
+// the matrices worked out before it.
+TEST_F(TransformTest, SetParentKeepingWorldPlacementMatchesTheMatricesBitForBit) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float edges[] = {0.0f,  -0.0f,  1.0f,    -1.0f,   0.5f,     -0.25f,  1e-45f, -1e-45f, 1.1754944e-38f,
+                         -3e-39f, 3e38f, -3e38f, 1.7e38f, 123.456f, -7.25f, 1e20f,  -1e-20f, 16777216.0f,
+                         inf,   -inf};
+  std::mt19937 rng(20261225);
+  auto value = [&]() {
+    if (rng() % 2) return edges[rng() % std::size(edges)];
+    const float mantissa = std::uniform_real_distribution<float>(-1, 1)(rng);
+    return std::ldexp(mantissa, static_cast<int>(rng() % 80) - 40);
+  };
+  auto place = [&](Transform* t, bool plainMostly) {
+    t->setLocalPosition({value(), value(), value()});
+    t->setLocalRotation(Quaternion::identity());
+    t->setLocalScale(Vector3::one());
+    if (plainMostly && rng() % 8 != 0) return;
+    switch (rng() % 4) {
+      case 0: t->setLocalRotation(Quaternion::Euler(0, 0, 90)); break;
+      case 1: t->setLocalRotation(Quaternion(-0.0f, 0, 0, 1)); break;
+      case 2: t->setLocalScale({2, 1, 1}); break;
+      default: t->setLocalScale({1, 1, -1}); break;
+    }
+  };
+  auto chain = [&](const char* name, int depth) {
+    Transform* top = nullptr;
+    for (int i = 0; i < depth; ++i) {
+      Transform* t = GameObject::Create(name)->transform();
+      if (top) t->SetParent(top, false);
+      place(t, true);
+      top = t;
+    }
+    return top;
+  };
+  int shortened = 0;
+  for (int round = 0; round < 4000; ++round) {
+    SCOPED_TRACE(round);
+    Transform* from = chain("from", static_cast<int>(rng() % 4));
+    Transform* to = chain("to", static_cast<int>(rng() % 4));
+    if (from == to) continue;
+    Transform* item = GameObject::Create("item")->transform();
+    if (from) item->SetParent(from, false);
+    place(item, false);
+
+    const Vector3 world = from ? from->localToWorldMatrix().MultiplyPoint3x4(item->localPosition()) : item->localPosition();
+    const Vector3 position = to ? to->localToWorldMatrix().inverse().MultiplyPoint3x4(world) : world;
+    const Quaternion worldRotation = from ? from->rotation() * item->localRotation() : item->localRotation();
+    const Quaternion rotation = (to ? Quaternion::Inverse(to->rotation()) * worldRotation : worldRotation).normalized();
+    const Vector3 worldScale = from ? Vector3::Scale(from->lossyScale(), item->localScale()) : item->localScale();
+    Vector3 scale = worldScale;
+    if (to) {
+      const Vector3 s = to->lossyScale();
+      auto div = [](float a, float b) { return b != 0.0f ? a / b : a; };
+      scale = {div(worldScale.x, s.x), div(worldScale.y, s.y), div(worldScale.z, s.z)};
+    }
+    bool plain = true;
+    for (Transform* t : {from, to})
+      for (; t; t = t->parent()) {
+        const Quaternion r = t->localRotation(), identity = Quaternion::identity();
+        const Vector3 s = t->localScale(), l = t->localPosition(), p = t->position();
+        plain = plain && SameBits(&r, &identity, sizeof r) && s.x == 1 && s.y == 1 && s.z == 1 && std::isfinite(l.x) &&
+                std::isfinite(l.y) && std::isfinite(l.z) && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+      }
+    shortened += plain;
+
+    item->SetParent(to, true);
+    ASSERT_EQ(item->parent(), to);
+    const Vector3 lp = item->localPosition(), ls = item->localScale();
+    const Quaternion lr = item->localRotation();
+    EXPECT_TRUE(SameBits(&lp, &position, sizeof lp))
+        << lp.x << " " << lp.y << " " << lp.z << " for " << position.x << " " << position.y << " " << position.z;
+    EXPECT_TRUE(SameBits(&lr, &rotation, sizeof lr));
+    EXPECT_TRUE(SameBits(&ls, &scale, sizeof ls));
+    Engine::Reset();
+  }
+  // Most moves were between translated chains.
+  EXPECT_GT(shortened, 1000);
+}
+
+TEST_F(TransformTest, TranslationProductsAndInversesMatchTheMatrices) {
+  const float values[] = {0.0f, -0.0f, 1.0f, -1.0f, 1e-45f, -1e-45f, 3e38f, -3e38f, 2.5f, -1e20f,
+                          std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+  for (float ax : values)
+    for (float by : values)
+      for (float c : values) {
+        const Vector3 a(ax, c, -0.0f), b(c, by, 0.0f), p(by, ax, c);
+        const Matrix4x4 m = Matrix4x4::Translate(a) * Matrix4x4::Translate(b);
+        const Vector3 t = Matrix4x4::TranslationOfProduct(a, b), expectedT(m.m03, m.m13, m.m23);
+        EXPECT_TRUE(SameBits(&t, &expectedT, sizeof t)) << ax << " " << by << " " << c;
+        if (!std::isfinite(ax) || !std::isfinite(c)) continue;  // the inverse is for finite translations
+        const Vector3 q = Matrix4x4::InverseTranslatePoint(a, p),
+                      expectedQ = Matrix4x4::Translate(a).inverse().MultiplyPoint3x4(p);
+        EXPECT_TRUE(SameBits(&q, &expectedQ, sizeof q)) << ax << " " << by << " " << c;
+      }
 }
 
 }  // namespace
