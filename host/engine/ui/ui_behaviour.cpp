@@ -25,33 +25,42 @@ void NotifyUi(GameObject* go, void (UIBehaviour::*fn)(), bool deep) {
   // receivers, kept without an allocation.) Every destruction advances the components' epoch:
   // while it reads as it did when the receivers were taken, all of them live; else a receiver
   // lives while its instance id still finds it.
-  struct Receiver {
-    UIBehaviour* behaviour;
-    int id;
-  };
-  constexpr int kInline = 8;
-  Receiver inlineTargets[kInline];
-  std::vector<Receiver> moreTargets;
-  int count = 0;
-  for (UIBehaviour* b : LayoutRolesOf(go).uiBehaviours) {
-    const Receiver r{b, b->instanceID()};
-    if (count < kInline)
-      inlineTargets[count] = r;
-    else
-      moreTargets.push_back(r);
-    ++count;
-  }
-  const std::uint64_t epoch = ComponentsEpoch();
-  auto send = [&](const Receiver& r) {
-    if (ComponentsEpoch() != epoch && Object::FindObjectFromInstanceID(r.id) != r.behaviour) return;
+  auto tell = [fn](UIBehaviour* b) {
     try {
-      (r.behaviour->*fn)();
+      (b->*fn)();
     } catch (const std::exception& e) {
       Debug::LogException(e.what());
     }
   };
-  for (int i = 0; i < count && i < kInline; ++i) send(inlineTargets[i]);
-  for (const auto& r : moreTargets) send(r);
+  const std::vector<UIBehaviour*>& receivers = LayoutRolesOf(go).uiBehaviours;
+  if (receivers.size() == 1) {
+    // A single receiver (the most common case) is told at once: nothing ran since it was taken.
+    tell(receivers.front());
+  } else if (!receivers.empty()) {
+    struct Receiver {
+      UIBehaviour* behaviour;
+      int id;
+    };
+    constexpr int kInline = 8;
+    Receiver inlineTargets[kInline];
+    std::vector<Receiver> moreTargets;
+    int count = 0;
+    for (UIBehaviour* b : receivers) {
+      const Receiver r{b, b->instanceID()};
+      if (count < kInline)
+        inlineTargets[count] = r;
+      else
+        moreTargets.push_back(r);
+      ++count;
+    }
+    const std::uint64_t epoch = ComponentsEpoch();
+    auto send = [&](const Receiver& r) {
+      if (ComponentsEpoch() != epoch && Object::FindObjectFromInstanceID(r.id) != r.behaviour) return;
+      tell(r.behaviour);
+    };
+    for (int i = 0; i < count && i < kInline; ++i) send(inlineTargets[i]);
+    for (const auto& r : moreTargets) send(r);
+  }
   if (!deep || !go->transform()) return;
   std::vector<Ref<Transform>> children(go->transform()->children().begin(), go->transform()->children().end());
   for (auto& c : children)
