@@ -51,6 +51,21 @@ ActiveList<ILayoutElement> ActiveElements(GameObject* go) {
   return out;
 }
 
+// Calls fn on each active element of the rect's object, the active ones taken before the first
+// call (as ActiveElements takes them; an object with one element, as most have, needs no list).
+void ForEachActiveElement(RectTransform* rt, void (ILayoutElement::*fn)()) {
+  GameObject* go = rt->gameObject();
+  if (!go) return;
+  const auto& elements = detail::LayoutRolesOf(go).elements;
+  if (elements.size() == 1) {
+    const auto& r = elements.front();
+    if (r.Active()) (r.role->*fn)();
+    return;
+  }
+  if (elements.empty()) return;
+  ActiveElements(go).ForEach([fn](ILayoutElement* e) { (e->*fn)(); });
+}
+
 bool HasGroup(RectTransform* rt) {
   if (!rt || !rt->gameObject()) return false;
   for (const auto& r : detail::LayoutRolesOf(rt->gameObject()).groups)
@@ -296,13 +311,9 @@ void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rect) {
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* root) {
   if (!root) return;
-  auto inputHorizontal = [](RectTransform* rt) {
-    ActiveElements(rt->gameObject()).ForEach([](ILayoutElement* e) { e->CalculateLayoutInputHorizontal(); });
-  };
+  auto inputHorizontal = [](RectTransform* rt) { ForEachActiveElement(rt, &ILayoutElement::CalculateLayoutInputHorizontal); };
   auto layoutHorizontal = [](RectTransform* rt) { ForEachController(rt, &ILayoutController::SetLayoutHorizontal); };
-  auto inputVertical = [](RectTransform* rt) {
-    ActiveElements(rt->gameObject()).ForEach([](ILayoutElement* e) { e->CalculateLayoutInputVertical(); });
-  };
+  auto inputVertical = [](RectTransform* rt) { ForEachActiveElement(rt, &ILayoutElement::CalculateLayoutInputVertical); };
   auto layoutVertical = [](RectTransform* rt) { ForEachController(rt, &ILayoutController::SetLayoutVertical); };
   ForEachElement<true>(root, inputHorizontal);
   ForEachElement<false>(root, layoutHorizontal);
