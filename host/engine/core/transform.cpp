@@ -105,7 +105,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     worldRot = rotation();
     worldScale = lossyScale();
   }
-  int scene = go->scene();
+  // The scene it is in now, for a move to the root.
+  const int scene = parent ? 0 : go->scene();
 
   Transform* oldParent = parent_;
   if (oldParent) {
