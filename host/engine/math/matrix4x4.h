@@ -50,11 +50,11 @@ struct Matrix4x4 {
   static Matrix4x4 Translate(Vector3 v);
   static Matrix4x4 Rotate(Quaternion q);
   static Matrix4x4 Scale(Vector3 v);
-  // The translation column of Translate(a) * Translate(b), and, for a finite t,
-  // Translate(t).inverse().MultiplyPoint3x4(p): the same operations in the same order as those
-  // calls, on matrices whose other entries are known constants (what is exact with them folds
-  // away), so the same values bit for bit. (With an infinite or NaN t the inverse's NaNs may come
-  // out with other bits.)
+  // For finite translations a, b and t: the translation column of Translate(a) * Translate(b),
+  // and Translate(t).inverse().MultiplyPoint3x4(p). The same operations in the same order as
+  // those calls, on matrices whose other entries are known constants (what is exact with them
+  // folds away), so the same values bit for bit. (With an infinite or NaN translation, NaNs may
+  // come out with other bits.)
   static Vector3 TranslationOfProduct(Vector3 a, Vector3 b);
   static Vector3 InverseTranslatePoint(Vector3 t, Vector3 p);
   static Matrix4x4 Inverse(const Matrix4x4& m) { return m.inverse(); }
