@@ -20,6 +20,8 @@
 // Script-driven behaviours may override FindMessageHandler / CreateRoutine to answer by name.
 
 #include <any>
+#include <concepts>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -50,6 +52,16 @@ class Behaviour : public Component {
 };
 
 using MessageHandler = std::function<void(Component& self, const std::any& argument)>;
+
+namespace detail {
+// The per-frame messages a behaviour's class may define, as bits.
+enum FrameMessage : std::uint8_t {
+  kFixedUpdateMessage = 1,
+  kUpdateMessage = 2,
+  kLateUpdateMessage = 4,
+  kEveryFrameMessage = 7,
+};
+}  // namespace detail
 
 class MonoBehaviour : public Behaviour {
  public:
@@ -111,7 +123,25 @@ class MonoBehaviour : public Behaviour {
   bool awoken_ = false;
   bool started_ = false;
   bool enabledActive_ = false;  // OnEnable ran and OnDisable did not since
+  // The per-frame messages its class defines (see FrameMessagesOf); all where that is not known.
+  std::uint8_t frameMessages_ = detail::kEveryFrameMessage;
   std::vector<std::shared_ptr<detail::CoroutineTask>> coroutines_;
 };
+
+namespace detail {
+// Which of FixedUpdate, Update and LateUpdate T defines (a class between it and MonoBehaviour
+// declares it). The frame loop sends a behaviour only those, as the engine calls a script's
+// per-frame messages only where the script has them; the others are the empty defaults, so
+// passing them over changes nothing. A message T's class hides from here counts as defined.
+template <class T>
+constexpr std::uint8_t FrameMessagesOf() {
+  using Default = void (MonoBehaviour::*)();
+  std::uint8_t m = 0;
+  if constexpr (!requires { { &T::FixedUpdate } -> std::same_as<Default>; }) m |= kFixedUpdateMessage;
+  if constexpr (!requires { { &T::Update } -> std::same_as<Default>; }) m |= kUpdateMessage;
+  if constexpr (!requires { { &T::LateUpdate } -> std::same_as<Default>; }) m |= kLateUpdateMessage;
+  return m;
+}
+}  // namespace detail
 
 }  // namespace engine

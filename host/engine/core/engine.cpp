@@ -97,14 +97,17 @@ void RunStarts() {
   }
 }
 
+// `message`: the FrameMessage bit of what is called (behaviours whose class lacks it are passed over).
 template <class F>
-void RunUpdates(const char* what, F call) {
+void RunUpdates(const char* what, std::uint8_t message, F call) {
   auto& w = GetWorld();
   IterGuard guard;
   size_t n = w.behaviours.size();
   for (size_t i = 0; i < n && i < w.behaviours.size(); ++i) {
     MonoBehaviour* m = w.behaviours[i];
-    if (!m || m->destroyed() || !LifecycleAccess::Started(m) || !LifecycleAccess::EnabledActive(m)) continue;
+    if (!m || m->destroyed() || !LifecycleAccess::Started(m) || !LifecycleAccess::EnabledActive(m) ||
+        !(LifecycleAccess::FrameMessages(m) & message))
+      continue;
     SafeCall(what, m, [&] { call(m); });
   }
 }
@@ -168,18 +171,18 @@ void Engine::Step(float dt) {
       ts.fixedAccumulator -= ts.fixedDeltaTime;
       ts.fixedTime += ts.fixedDeltaTime;
       ts.inFixedStep = true;
-      RunUpdates("FixedUpdate", [](MonoBehaviour* m) { m->FixedUpdate(); });
+      RunUpdates("FixedUpdate", kFixedUpdateMessage, [](MonoBehaviour* m) { m->FixedUpdate(); });
       ts.inFixedStep = false;
     }
     if (ts.fixedAccumulator > ts.fixedDeltaTime) ts.fixedAccumulator = 0.0;  // dropped steps
     // 5. update
     RunStarts();
-    RunUpdates("Update", [](MonoBehaviour* m) { m->Update(); });
+    RunUpdates("Update", kUpdateMessage, [](MonoBehaviour* m) { m->Update(); });
     // 6. invokes and coroutines
     RunInvokes();
     RunCoroutinePass();
     // 7. late update
-    RunUpdates("LateUpdate", [](MonoBehaviour* m) { m->LateUpdate(); });
+    RunUpdates("LateUpdate", kLateUpdateMessage, [](MonoBehaviour* m) { m->LateUpdate(); });
     // 8, 9. modules
     RunHooks(Phase::AfterLateUpdate);
     RunHooks(Phase::OnGUI);

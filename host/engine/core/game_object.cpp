@@ -169,6 +169,8 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
   }
   Component* c = Attach(std::move(component));
   if (auto* m = dynamic_cast<MonoBehaviour*>(c)) {
+    const TypeInfo* info = TypeRegistry::Instance().TypeOf(*m);
+    LifecycleAccess::FrameMessages(m) = info ? info->frameMessages : detail::kEveryFrameMessage;
     if (!template_) detail::GetWorld().behaviours.push_back(m);
     if (activeInHierarchy_) LifecycleAccess::Activate(m);
   }

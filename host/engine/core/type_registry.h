@@ -67,6 +67,8 @@ struct TypeInfo {
   std::vector<FieldInfo> fields;
   std::map<std::string, MessageHandler, std::less<>> methods;
   std::map<std::string, RoutineFactory, std::less<>> routines;
+  // Behaviours: the per-frame messages the type defines (detail::FrameMessagesOf).
+  std::uint8_t frameMessages = detail::kEveryFrameMessage;
 
   // These look in the type, then in its registered bases.
   const FieldInfo* FindField(std::string_view field) const;
@@ -217,7 +219,9 @@ class TypeRegistry {
     }
     std::type_index base = typeid(void);
     if constexpr (!std::is_void_v<Base>) base = typeid(Base);
-    return TypeBuilder<T>(Add(std::move(name), typeid(T), base, std::move(create), std::move(createObject)));
+    TypeInfo* info = Add(std::move(name), typeid(T), base, std::move(create), std::move(createObject));
+    if constexpr (std::is_base_of_v<MonoBehaviour, T>) info->frameMessages = detail::FrameMessagesOf<T>();
+    return TypeBuilder<T>(info);
   }
 
   const TypeInfo* Find(std::string_view name) const;

@@ -141,6 +141,7 @@ struct LifecycleAccess {
   static bool& Awoken(MonoBehaviour* m) { return m->awoken_; }
   static bool& Started(MonoBehaviour* m) { return m->started_; }
   static bool& EnabledActive(MonoBehaviour* m) { return m->enabledActive_; }
+  static std::uint8_t& FrameMessages(MonoBehaviour* m) { return m->frameMessages_; }
   static std::vector<std::shared_ptr<detail::CoroutineTask>>& Coroutines(MonoBehaviour* m) { return m->coroutines_; }
 
   // Awake if due, then OnEnable when enabled and active.

@@ -1,6 +1,8 @@
 // Lifecycle order: Awake/OnEnable inside AddComponent, Start after all Awakes of the frame and
-// before the first Update, objects created during Update, enable/disable, activation, errors.
+// before the first Update, objects created during Update, enable/disable, activation, errors,
+// and the per-frame messages each behaviour's class defines.
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "host/engine/core/game_object.h"
 #include "host/engine/core/time.h"
 #include "host/engine/core/transform.h"
+#include "host/engine/core/type_registry.h"
 #include "tests/host/engine/core/core_test_util.h"
 
 namespace engine {
@@ -44,6 +47,29 @@ class Thrower : public MonoBehaviour {
     throw std::runtime_error("boom in update");
   }
 };
+
+// Registered behaviours defining some of the per-frame messages, directly or through a base
+// class, and one a registered class hides its message from (a private override).
+class UpdateOnly : public MonoBehaviour {
+ public:
+  void Update() override { g_events.push_back(gameObject()->name() + ":Update"); }
+};
+class InheritsUpdate : public UpdateOnly {};
+class LateAndFixed : public MonoBehaviour {
+ public:
+  void FixedUpdate() override { g_events.push_back(gameObject()->name() + ":FixedUpdate"); }
+  void LateUpdate() override { g_events.push_back(gameObject()->name() + ":LateUpdate"); }
+};
+class HiddenUpdate : public MonoBehaviour {
+ private:
+  void Update() override { g_events.push_back(gameObject()->name() + ":Update"); }
+};
+class NoFrameMessages : public MonoBehaviour {};
+ENGINE_REGISTER_COMPONENT(UpdateOnly, "LifecycleTestUpdateOnly", MonoBehaviour) {}
+ENGINE_REGISTER_COMPONENT(InheritsUpdate, "LifecycleTestInheritsUpdate", UpdateOnly) {}
+ENGINE_REGISTER_COMPONENT(LateAndFixed, "LifecycleTestLateAndFixed", MonoBehaviour) {}
+ENGINE_REGISTER_COMPONENT(HiddenUpdate, "LifecycleTestHiddenUpdate", MonoBehaviour) {}
+ENGINE_REGISTER_COMPONENT(NoFrameMessages, "LifecycleTestNoFrameMessages", MonoBehaviour) {}
 
 class LifecycleTest : public testing::CoreTest {
  protected:
@@ -241,6 +267,50 @@ TEST_F(LifecycleTest, ResetOrStepFromInsideAFrameIsSafe) {
   EXPECT_EQ(Time::frameCount(), 0);
   Engine::Step(0.01f);
   EXPECT_EQ(Time::frameCount(), 1);
+}
+
+// Each per-frame message a behaviour's class defines reaches it, whether the class defines it or
+// inherits it, and whether the behaviour was added by name or cloned.
+TEST_F(LifecycleTest, PerFrameMessagesReachTheBehavioursWhoseClassesDefineThem) {
+  struct Case {
+    const char* type;
+    std::vector<std::string> frame;  // one frame of a fixed step, for an object named "o"
+  };
+  const std::vector<Case> cases = {
+      {"LifecycleTestUpdateOnly", {"o:Update"}},
+      {"LifecycleTestInheritsUpdate", {"o:Update"}},
+      {"LifecycleTestLateAndFixed", {"o:FixedUpdate", "o:LateUpdate"}},
+      {"LifecycleTestHiddenUpdate", {"o:Update"}},
+      {"LifecycleTestNoFrameMessages", {}},
+  };
+  Time::setFixedDeltaTime(0.02f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    for (const char* how : {"by name", "cloned"}) {
+      SCOPED_TRACE(how);
+      GameObject* made = GameObject::Create("o");
+      ASSERT_TRUE(made->AddComponent(c.type));
+      GameObject* o = made;
+      if (std::string(how) == "cloned") {
+        GameObject* original = GameObject::CreateTemplate("o");
+        original->AddComponent(c.type);
+        GameObject::DestroyImmediate(made);
+        o = GameObject::Instantiate(original);
+        o->setName("o");
+      }
+      Engine::Step(0.02f);  // Start
+      g_events.clear();
+      Engine::Step(0.02f);  // one fixed step
+      EXPECT_EQ(g_events, c.frame);
+      GameObject::DestroyImmediate(o);
+    }
+  }
+  // A class made outside the registry is sent every message it defines too.
+  GameObject::Create("o")->AddComponent<Recorder>();
+  Engine::Step(0.02f);
+  g_events.clear();
+  Engine::Step(0.02f);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"o:FixedUpdate", "o:Update", "o:LateUpdate"}));
 }
 
 }  // namespace

@@ -1,5 +1,11 @@
 // Transform hierarchy and placement: SetParent with and without keeping the world placement,
-// sibling order, Find, DetachChildren, matrices and point conversions, Rotate/Translate.
+// sibling order, Find, DetachChildren, matrices and point conversions, Rotate/Translate, and the
+// placement stamps that tell which transforms a change reached.
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <vector>
 
 #include <cmath>
 #include <cstdint>
@@ -57,6 +63,57 @@ TEST_F(TransformTest, SetParentKeepsWorldPlacementOrLocalValues) {
     EXPECT_EQ(t->root(), t);
   }
   EXPECT_EQ(p->childCount(), 0);
+}
+
+// A transform's placement stamp: a change of its placement or of any transform above it gives it
+// a later one, changes elsewhere leave it as it was, and a transform made reads one no transform
+// read before (a cache keyed by a transform's address and stamp never takes a new transform for
+// an old one).
+TEST_F(TransformTest, PlacementStampsFollowChangesAtOrAboveATransform) {
+  Transform* root = GameObject::Create("root")->transform();
+  Transform* a = GameObject::Create("a")->transform();
+  Transform* b = GameObject::Create("b")->transform();
+  Transform* c = GameObject::Create("c")->transform();
+  a->SetParent(root, false);
+  b->SetParent(a, false);
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    std::vector<Transform*> changed;  // the others keep their stamps
+  };
+  const std::vector<Case> cases = {
+      {"root moved", [&] { root->setLocalPosition({1, 2, 3}); }, {root, a, b}},
+      {"middle rotated", [&] { a->setLocalRotation(Quaternion::Euler(0, 0, 30)); }, {a, b}},
+      {"leaf scaled", [&] { b->setLocalScale({2, 2, 2}); }, {b}},
+      {"other root moved by its world position", [&] { c->setPosition({4, 5, 6}); }, {c}},
+      {"leaf moved under the other root, local values kept", [&] { b->SetParent(c, false); }, {b}},
+      {"middle taken to the root, world placement kept", [&] { a->SetParent(nullptr, true); }, {a}},
+      {"other root translated", [&] { c->Translate({1, 0, 0}); }, {c, b}},
+      {"nothing above the leaf changed", [&] { root->setLocalPosition({0, 0, 0}); }, {root}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const std::vector<Transform*> all = {root, a, b, c};
+    std::vector<std::uint64_t> before;
+    std::uint64_t latest = 0;
+    for (Transform* t : all) {
+      before.push_back(t->PlacementStamp());
+      latest = std::max(latest, t->PlacementStamp());
+    }
+    k.change();
+    for (size_t i = 0; i < all.size(); ++i) {
+      const bool changed = std::find(k.changed.begin(), k.changed.end(), all[i]) != k.changed.end();
+      if (changed) {
+        EXPECT_GT(all[i]->PlacementStamp(), latest) << all[i]->gameObject()->name();
+        EXPECT_LE(all[i]->PlacementStamp(), Transform::PlacementEpoch()) << all[i]->gameObject()->name();
+      } else {
+        EXPECT_EQ(all[i]->PlacementStamp(), before[i]) << all[i]->gameObject()->name();
+      }
+    }
+  }
+  std::uint64_t latest = 0;
+  for (Transform* t : {root, a, b, c}) latest = std::max(latest, t->PlacementStamp());
+  EXPECT_GT(GameObject::Create("made")->transform()->PlacementStamp(), latest);
 }
 
 TEST_F(TransformTest, RefusesCyclesAndKeepsRootsInOrder) {

@@ -236,5 +236,49 @@ TEST_F(CornerMapperTest, ChildrenPlacedAfterAListenerChangedTheirParentFollowIts
   }
 }
 
+// Transforms a kept chain holds that are replaced: a plain transform above the content that its
+// game object trades for a rect transform (the children go with it), and a view destroyed and
+// made again (a transform made meanwhile may sit where the old one was, with the same parent,
+// none). The mapper follows each as the engine does.
+TEST_F(CornerMapperTest, FollowsTransformsReplacedOrMadeAgain) {
+  GameObject* holder = GameObject::Create("Holder");
+  holder->transform()->SetParent(viewport, false);
+  holder->transform()->setLocalPosition({7.25f, -3.5f, 0});
+  content->SetParent(holder->transform(), false);
+  Transform* view = GameObject::Create("View")->transform();
+  view->setLocalPosition({-40.5f, 12.75f, 0});
+  CornerMapper mapper;
+  auto check = [&](const std::string& what) {
+    const CornerMapper::Children batch(mapper, content, view);
+    for (RectTransform* item : {a, b}) {
+      Vector3 want[4], got[4], batched[4];
+      Expected(item, view, want);
+      mapper.Corners(item, view, got);
+      ExpectSame(want, got, what + ", " + item->name());
+      batch.Corners(item, batched);
+      ExpectSame(want, batched, what + ", batch, " + item->name());
+    }
+  };
+  check("under a plain transform");
+  holder->transform()->setLocalPosition({-9.5f, 21, 0});
+  check("plain transform moved");
+  auto* replaced = holder->AddComponent<RectTransform>();
+  ASSERT_EQ(holder->transform(), replaced);
+  ASSERT_EQ(content->parent(), replaced);
+  check("plain transform replaced by a rect");
+  replaced->setAnchoredPosition({55.5f, -66.25f});
+  check("replacing rect moved");
+  const auto old = reinterpret_cast<std::uintptr_t>(view);
+  GameObject::DestroyImmediate(view->gameObject());
+  Engine::Step(0.01f);  // the old view's memory is given back
+  std::vector<Transform*> made;
+  for (int i = 0; i < 64 && (made.empty() || reinterpret_cast<std::uintptr_t>(made.back()) != old); ++i)
+    made.push_back(GameObject::Create("View again")->transform());
+  view = made.back();
+  check("view made again at the origin");
+  view->setLocalPosition({3, 4, 0});
+  check("view made again moved");
+}
+
 }  // namespace
 }  // namespace engine::testing
