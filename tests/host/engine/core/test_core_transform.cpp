@@ -3,15 +3,13 @@
 // placement stamps that tell which transforms a change reached.
 
 #include <algorithm>
-#include <cstdint>
-#include <functional>
-#include <vector>
-
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "host/engine/core/game_object.h"
 #include "host/engine/core/transform.h"
