@@ -82,16 +82,12 @@ void RectTransform::setAnchoredPosition3D(Vector3 v) {
   applying_ = false;
   Apply();
 }
-void RectTransform::setSizeDelta(Vector2 v) {
+void RectTransform::setSizeDelta(Vector2 v) { WriteSizeDelta(v, false); }
+void RectTransform::SetSizeDeltaKeepingParentRect(Vector2 v) { WriteSizeDelta(v, true); }
+void RectTransform::WriteSizeDelta(Vector2 v, bool keepParentRect) {
   if (!Finite(v, "sizeDelta")) return;
   sizeDelta_ = v;
-  ++layoutEpoch_;
-  Apply();
-}
-void RectTransform::SetSizeDeltaKeepingParentRect(Vector2 v) {
-  if (!Finite(v, "sizeDelta")) return;
-  sizeDelta_ = v;
-  RectTransform* p = parentRect();
+  RectTransform* p = keepParentRect ? parentRect() : nullptr;
   const bool parentCurrent = p && p->cachedEpoch_ == LayoutEpoch();
   ++layoutEpoch_;
   if (parentCurrent) p->cachedEpoch_ = LayoutEpoch();

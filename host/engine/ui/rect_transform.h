@@ -94,6 +94,8 @@ class RectTransform : public Transform {
 
  private:
   bool Finite(Vector2 v, const char* what) const;
+  // setSizeDelta, and with keepParentRect what SetSizeDeltaKeepingParentRect adds to it.
+  void WriteSizeDelta(Vector2 v, bool keepParentRect);
   void Apply(bool notifyChildren = true);
   // Apply for a parent rect already read (what ParentRect() gives now).
   void ApplyIn(const Rect& parent, bool notifyChildren = true);
