@@ -85,6 +85,7 @@ class CornerMapper {
     // Makes this batch again for that parent and view (as a new one with this as `previous`).
     void Remake(const RectTransform* parent, const Transform* view) {
       const bool sameLayout = parent == parent_ && layoutEpoch_ == RectTransform::LayoutEpoch();
+      if (parent == parent_ && view == view_ && FollowParent(sameLayout)) return;
       parent_ = parent;
       view_ = view;
       const Vector2 size = parentSize_;
@@ -143,11 +144,39 @@ class CornerMapper {
       // content), the view's chain is read from it.
       parentWorld_ = mapper_.parentChain_.WorldOf(parent_);
       parentPlain_ = mapper_.parentChain_.Plain();
+      const Matrix4x4* above = mapper_.parentChain_.ParentWorld();
+      follows_ = parentPlain_ && above;
+      if (follows_) {
+        aboveTranslation_ = Vector3(above->m03, above->m13, above->m23);
+        aboveStamp_ = parent_->parent()->PlacementStamp();
+      }
       inverse_ = mapper_.viewChain_.InverseWorldOf(view_, &mapper_.parentChain_);
       inversePlain_ = mapper_.viewChain_.InversePlain();
+      viewStamp_ = view_->PlacementStamp();
+      hierarchyEpoch_ = Transform::HierarchyEpoch();
       parentSize_ = knownParentSize ? *knownParentSize : parent_->rect().size();
       epoch_ = Transform::PlacementEpoch();
       layoutEpoch_ = RectTransform::LayoutEpoch();
+    }
+
+    // Where only the parent itself moved since the batch was read (a content scrolled under its
+    // viewport), still only translated under a plain chain, and the view is where it was: the
+    // parent's world translation is its local one plus that of the transform above it, as the
+    // chain computes it, and the view's inverse is the one read. False (and nothing changed)
+    // otherwise.
+    bool FollowParent(bool sameLayout) {
+      const Transform* up = parent_->parent();
+      if (!follows_ || !up || Transform::HierarchyEpoch() != hierarchyEpoch_ || up->PlacementStamp() != aboveStamp_ ||
+          view_->PlacementStamp() != viewStamp_ || !Plain(parent_->localRotation(), parent_->localScale()))
+        return false;
+      const Vector3 lp = parent_->localPosition();
+      parentWorld_.m03 = lp.x + aboveTranslation_.x;
+      parentWorld_.m13 = lp.y + aboveTranslation_.y;
+      parentWorld_.m23 = lp.z + aboveTranslation_.z;
+      if (!sameLayout) parentSize_ = parent_->rect().size();
+      epoch_ = Transform::PlacementEpoch();
+      layoutEpoch_ = RectTransform::LayoutEpoch();
+      return true;
     }
 
     CornerMapper& mapper_;
@@ -157,6 +186,14 @@ class CornerMapper {
     Matrix4x4 parentWorld_;
     bool inversePlain_ = false;
     bool parentPlain_ = false;
+    // The parent's chain is plain and the parent has a parent: the translation of that one's
+    // world matrix and its PlacementStamp when read (see FollowParent).
+    bool follows_ = false;
+    Vector3 aboveTranslation_;
+    std::uint64_t aboveStamp_ = 0;
+    // The view's PlacementStamp and the HierarchyEpoch when read.
+    std::uint64_t viewStamp_ = 0;
+    std::uint64_t hierarchyEpoch_ = 0;
     Vector2 parentSize_;
     std::uint64_t epoch_ = 0;
     std::uint64_t layoutEpoch_ = 0;
@@ -214,6 +251,9 @@ class CornerMapper {
     }
     // Whether every transform of the chain is plain (after WorldOf or InverseWorldOf).
     bool Plain() const { return links_.front().plainAbove; }
+    // The world matrix of the chain's first transform's parent, none for a root (after WorldOf
+    // or InverseWorldOf).
+    const Matrix4x4* ParentWorld() const { return links_.size() > 1 ? &links_[1].world : nullptr; }
     bool InversePlain() const { return inversePlain_; }
 
    private:

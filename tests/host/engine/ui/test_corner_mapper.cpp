@@ -155,9 +155,10 @@ TEST_F(CornerMapperTest, MatchesTheEngineBitForBitAsTheHierarchyChanges) {
       {"depth offset", [](CornerMapperTest& t) { t.b->setAnchoredPosition3D({41.1f, -300.3f, 2.5f}); }},
   };
   CornerMapper mapper;
-  // A batch made again in place after each change (taking over the content's size while no
-  // rect's layout changed).
-  std::optional<CornerMapper::Children> kept;
+  // A batch per view made again in place after each change (taking over the content's size
+  // while no rect's layout changed, and following the content where only it moved).
+  RectTransform* const keptViews[3] = {viewport, scroll, other};
+  std::optional<CornerMapper::Children> kept[3];
   for (const Case& c : cases) {
     // A batch made before a change is no longer current after it; one made after is, until
     // something moves again.
@@ -172,16 +173,20 @@ TEST_F(CornerMapperTest, MatchesTheEngineBitForBitAsTheHierarchyChanges) {
     EXPECT_FALSE(after.Current(content, other)) << c.name;
     Check(mapper, c.name);
     Check(mapper, std::string(c.name) + ", read twice");
-    if (kept)
-      kept->Remake(content, viewport);
-    else
-      kept.emplace(mapper, content, viewport);
-    for (RectTransform* item : {a, b, other}) {
-      Vector3 want[4], got[4];
-      Expected(item, viewport, want);
-      kept->Corners(item, got);
-      ExpectSame(want, got, std::string(c.name) + ", kept batch, " + item->name());
-      EXPECT_EQ(kept->RectOf(item), item->rect()) << c.name << ", " << item->name();
+    for (int k = 0; k < 3; ++k) {
+      const RectTransform* view = keptViews[k];
+      if (kept[k])
+        kept[k]->Remake(content, view);
+      else
+        kept[k].emplace(mapper, content, view);
+      for (RectTransform* item : {a, b, other}) {
+        Vector3 want[4], got[4];
+        Expected(item, view, want);
+        kept[k]->Corners(item, got);
+        const std::string what = std::string(c.name) + ", kept batch in " + view->name() + ", " + item->name();
+        ExpectSame(want, got, what);
+        EXPECT_EQ(kept[k]->RectOf(item), item->rect()) << what;
+      }
     }
   }
 }
