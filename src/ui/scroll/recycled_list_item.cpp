@@ -8,8 +8,7 @@ namespace shell {
 
 ENGINE_REGISTER_COMPONENT(RecycledListItem, scroll_names::kRecycledListItemType, engine::MonoBehaviour) {}
 
-engine::RectTransform* RecycledListItem::RectTransform() {
-  if (engine::RectTransform* r = rect_.get()) return r;
+engine::RectTransform* RecycledListItem::LookUpRectTransform() {
   rect_ = GetComponent<engine::RectTransform>();
   return rect_.get();
 }

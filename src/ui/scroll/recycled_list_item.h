@@ -49,7 +49,10 @@ class RecycledListItem : public engine::MonoBehaviour {
   std::string UserTextB;
 
   // The item's rect transform, looked up once and cached.
-  engine::RectTransform* RectTransform();
+  engine::RectTransform* RectTransform() {
+    if (engine::RectTransform* r = rect_.get()) return r;
+    return LookUpRectTransform();
+  }
   // The rect's height when the owner view is vertical (or there is none), else its width.
   float ItemSize();
   float SizeWithPadding() { return ItemSize() + Padding; }
@@ -72,6 +75,7 @@ class RecycledListItem : public engine::MonoBehaviour {
   friend class RecycledListView;
   template <class, class>
   friend class RecycledItemPool;
+  engine::RectTransform* LookUpRectTransform();
   engine::Ref<engine::RectTransform> rect_;
   Place place_ = Place::HandedOut;
 };

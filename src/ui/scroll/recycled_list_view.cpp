@@ -77,6 +77,18 @@ void RecycledListView::Place(RecycledListItem* item, float coord) {
   rt->setAnchoredPosition(isVertical_ ? engine::Vector2(item->CrossOffset, coord) : engine::Vector2(coord, item->CrossOffset));
 }
 
+inline void RecycledListView::SpanOf(const float* u, int n, float& lead, float& trail) {
+  // Kept in locals, written once.
+  float low = std::numeric_limits<float>::max();
+  float high = -std::numeric_limits<float>::max();
+  for (int i = 0; i < n; ++i) {
+    low = std::min(low, u[i]);
+    high = std::max(high, u[i]);
+  }
+  lead = low;
+  trail = high;
+}
+
 void RecycledListView::ItemEdges(RecycledListItem* item, float& lead, float& trail) const {
   lead = trail = 0;
   engine::RectTransform* rt = item->RectTransform();
@@ -115,18 +127,6 @@ void RecycledListView::EdgesOf(const engine::Vector3 corners[4], float& lead, fl
   float u[4];
   for (int i = 0; i < 4; ++i) u[i] = dir * corners[i][a];
   SpanOf(u, 4, lead, trail);
-}
-
-void RecycledListView::SpanOf(const float* u, int n, float& lead, float& trail) {
-  // Kept in locals, written once.
-  float low = std::numeric_limits<float>::max();
-  float high = -std::numeric_limits<float>::max();
-  for (int i = 0; i < n; ++i) {
-    low = std::min(low, u[i]);
-    high = std::max(high, u[i]);
-  }
-  lead = low;
-  trail = high;
 }
 
 void RecycledListView::ViewEdges(float& lead, float& trail) const {
