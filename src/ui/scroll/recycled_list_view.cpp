@@ -345,22 +345,7 @@ bool RecycledListView::RefillStep(float recycleFront, float recycleBack, float c
     if (!visible_.empty()) RecycleAllItems();
     return false;
   }
-  const float dir = Direction();
-  if (visible_.empty()) {
-    float s = std::max(0.0f, ScrollOffset());
-    int index = 0;
-    float start = s;
-    if (supportScrollBar_) {
-      if (!index_->FindItemAt(s, index, start)) return false;
-    }
-    RecycledListItem* item = RequestItem(index);
-    if (!item) return false;
-    if (supportScrollBar_) RecordItemSize(index, item->ItemSize(), item->Padding);
-    AppendVisible(item);
-    Place(item, dir * start);
-    UpdateContentSize();
-    return true;
-  }
+  if (visible_.empty()) return StartShownRun();
   float viewLead, viewTrail;
   ViewEdges(viewLead, viewTrail);
   // The shown items' corners while no callback ran and nothing was placed.
@@ -376,22 +361,14 @@ bool RecycledListView::RefillStep(float recycleFront, float recycleBack, float c
     ItemEdges(edges, first, firstLead, firstTrail);
     firstKnown = true;
     if (first->CreatedStamp != updateCounter_ && viewLead - firstTrail > recycleFront) {
-      RecycleItem(TakeVisible(0));
-      if (!supportScrollBar_) {
-        UpdateContentSize();
-        CheckItemPositions();
-      }
+      RecycleShownEnd(0);
       return true;
     }
     RecycledListItem* last = visible_.back().get();
     ItemEdges(edges, last, lastLead, lastTrail);
     lastKnown = true;
     if (last->CreatedStamp != updateCounter_ && lastLead - viewTrail > recycleBack) {
-      RecycleItem(TakeVisible(visible_.size() - 1));
-      if (!supportScrollBar_) {
-        UpdateContentSize();
-        CheckItemPositions();
-      }
+      RecycleShownEnd(visible_.size() - 1);
       return true;
     }
   }
@@ -401,30 +378,15 @@ bool RecycledListView::RefillStep(float recycleFront, float recycleBack, float c
     RecycledListItem* last = visible_.back().get();
     if (!lastKnown) ItemEdges(edges, last, lastLead, lastTrail);
     if (lastTrail - viewTrail < createBack) {
-      const int f = last->ItemIndex;
-      if (f > readyMax_) {
-        readyMax_ = f;
-        checkAfterLast_ = true;
-      }
-      if (f + 1 <= readyMax_ || checkAfterLast_) {
-        float nextCoord = Coord(last) + dir * (last->ItemSize() + last->Padding);
-        RecycledListItem* item = RequestItem(f + 1);
-        firstKnown = false;  // the callback ran
-        if (item) {
-          if (supportScrollBar_) RecordItemSize(f + 1, item->ItemSize(), item->Padding);
-          AppendVisible(item);
-          Place(item, nextCoord);
-          UpdateContentSize();
-          CheckItemPositions();
-          readyMax_ = std::max(readyMax_, f + 1);
-          return true;
-        }
-        readyMax_ = f;
-        checkAfterLast_ = false;
-        CheckItemPositions();
-        // The callback emptied the list, or destroyed the first or the last shown item: the next
-        // step goes on from what is left (dropping a destroyed item).
-        if (visible_.empty() || !visible_.front().get() || !visible_.back().get()) return true;
+      switch (CreateAtBack(last)) {
+        case Created::None: break;
+        case Created::One: return true;
+        case Created::Refused:
+          firstKnown = false;  // the callback ran
+          // The callback emptied the list, or destroyed the first or the last shown item: the
+          // next step goes on from what is left (dropping a destroyed item).
+          if (visible_.empty() || !visible_.front().get() || !visible_.back().get()) return true;
+          break;
       }
     }
   }
@@ -438,31 +400,82 @@ bool RecycledListView::RefillStep(float recycleFront, float recycleBack, float c
       else
         ItemEdges(first, firstLead, firstTrail);
     }
-    if (viewLead - firstLead < createFront) {
-      const int g = first->ItemIndex;
-      if (g < readyMin_) {
-        readyMin_ = g;
-        checkBeforeFirst_ = true;
-      }
-      if (g - 1 >= readyMin_ || checkBeforeFirst_) {
-        float firstCoord = Coord(first);
-        RecycledListItem* item = RequestItem(g - 1);
-        if (!item) {
-          readyMin_ = g;
-          checkBeforeFirst_ = false;
-          return false;
-        }
-        if (supportScrollBar_) RecordItemSize(g - 1, item->ItemSize(), item->Padding);
-        InsertVisible(0, item);
-        Place(item, firstCoord - dir * (item->ItemSize() + item->Padding));
-        UpdateContentSize();
-        CheckItemPositions();
-        readyMin_ = std::min(readyMin_, g - 1);
-        return true;
-      }
-    }
+    if (viewLead - firstLead < createFront) return CreateAtFront(first);
   }
   return false;
+}
+
+bool RecycledListView::StartShownRun() {
+  const float dir = Direction();  // as it reads before the callback runs
+  float s = std::max(0.0f, ScrollOffset());
+  int index = 0;
+  float start = s;
+  if (supportScrollBar_) {
+    if (!index_->FindItemAt(s, index, start)) return false;
+  }
+  RecycledListItem* item = RequestItem(index);
+  if (!item) return false;
+  if (supportScrollBar_) RecordItemSize(index, item->ItemSize(), item->Padding);
+  AppendVisible(item);
+  Place(item, dir * start);
+  UpdateContentSize();
+  return true;
+}
+
+void RecycledListView::RecycleShownEnd(size_t at) {
+  RecycleItem(TakeVisible(at));
+  if (!supportScrollBar_) {
+    UpdateContentSize();
+    CheckItemPositions();
+  }
+}
+
+RecycledListView::Created RecycledListView::CreateAtBack(RecycledListItem* last) {
+  const int f = last->ItemIndex;
+  if (f > readyMax_) {
+    readyMax_ = f;
+    checkAfterLast_ = true;
+  }
+  if (!(f + 1 <= readyMax_ || checkAfterLast_)) return Created::None;
+  float nextCoord = Coord(last) + Direction() * (last->ItemSize() + last->Padding);
+  RecycledListItem* item = RequestItem(f + 1);
+  if (item) {
+    if (supportScrollBar_) RecordItemSize(f + 1, item->ItemSize(), item->Padding);
+    AppendVisible(item);
+    Place(item, nextCoord);
+    UpdateContentSize();
+    CheckItemPositions();
+    readyMax_ = std::max(readyMax_, f + 1);
+    return Created::One;
+  }
+  readyMax_ = f;
+  checkAfterLast_ = false;
+  CheckItemPositions();
+  return Created::Refused;
+}
+
+bool RecycledListView::CreateAtFront(RecycledListItem* first) {
+  const int g = first->ItemIndex;
+  if (g < readyMin_) {
+    readyMin_ = g;
+    checkBeforeFirst_ = true;
+  }
+  if (!(g - 1 >= readyMin_ || checkBeforeFirst_)) return false;
+  const float dir = Direction();  // as it reads before the callback runs
+  float firstCoord = Coord(first);
+  RecycledListItem* item = RequestItem(g - 1);
+  if (!item) {
+    readyMin_ = g;
+    checkBeforeFirst_ = false;
+    return false;
+  }
+  if (supportScrollBar_) RecordItemSize(g - 1, item->ItemSize(), item->Padding);
+  InsertVisible(0, item);
+  Place(item, firstCoord - dir * (item->ItemSize() + item->Padding));
+  UpdateContentSize();
+  CheckItemPositions();
+  readyMin_ = std::min(readyMin_, g - 1);
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------

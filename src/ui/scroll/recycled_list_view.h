@@ -233,6 +233,14 @@ class RecycledListView : public engine::MonoBehaviour,
   bool RefillVertical(float rf, float rb, float cf, float cb) { return RefillStep(rf, rb, cf, cb); }
   bool RefillHorizontal(float rf, float rb, float cf, float cb) { return RefillStep(rf, rb, cf, cb); }
   bool RefillStep(float recycleFront, float recycleBack, float createFront, float createBack);
+  // The refill's rarer steps, kept out of its common path (a step that finds nothing to do):
+  // the first item of an empty run, an end item recycled, an item created after the last or
+  // before the first shown one. True where the step changed the run.
+  enum class Created { None, One, Refused };  // nothing asked, an item shown, the callback refused
+  [[gnu::noinline]] bool StartShownRun();
+  [[gnu::noinline]] void RecycleShownEnd(size_t at);
+  [[gnu::noinline]] Created CreateAtBack(RecycledListItem* last);
+  [[gnu::noinline]] bool CreateAtFront(RecycledListItem* first);
   void BuildItemPools();
   bool PreparePrefab(engine::GameObject* prefab);
   void ApplyPivot(engine::RectTransform* rt) const;
