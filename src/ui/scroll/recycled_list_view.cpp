@@ -129,16 +129,12 @@ void RecycledListView::EdgesOf(const engine::Vector3 corners[4], float& lead, fl
   SpanOf(u, 4, lead, trail);
 }
 
-void RecycledListView::ViewEdges(float& lead, float& trail) const {
+void RecycledListView::ReadViewSpan() const {
   ViewSpan& v = viewSpan_;
-  if (!v.known || v.arrangement != Arrangement || v.vertical != isVertical_) {
-    EdgesOf(viewCorners_, v.lead, v.trail);
-    v.arrangement = Arrangement;
-    v.vertical = isVertical_;
-    v.known = true;
-  }
-  lead = v.lead;
-  trail = v.trail;
+  EdgesOf(viewCorners_, v.lead, v.trail);
+  v.arrangement = Arrangement;
+  v.vertical = isVertical_;
+  v.known = true;
 }
 
 float RecycledListView::ScrollOffset() const {

@@ -285,7 +285,14 @@ class RecycledListView : public engine::MonoBehaviour,
   // The batch of the content's children, made again once anything moved (content and viewport
   // must be there).
   const engine::CornerMapper::Children& ContentBatch();
-  void ViewEdges(float& lead, float& trail) const;
+  void ViewEdges(float& lead, float& trail) const {
+    const ViewSpan& v = viewSpan_;
+    if (!v.known || v.arrangement != Arrangement || v.vertical != isVertical_) ReadViewSpan();
+    lead = v.lead;
+    trail = v.trail;
+  }
+  // Works viewSpan_ out for the arrangement and axis as they are.
+  void ReadViewSpan() const;
   // How far the content is scrolled from its start (negative past the start).
   float ScrollOffset() const;
 
