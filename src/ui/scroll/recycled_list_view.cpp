@@ -278,7 +278,7 @@ RecycledListItem* RecycledListView::TakeVisible(size_t at) {
 }
 
 // Items destroyed by someone else leave the list with everything after them (see shown_run.h).
-void RecycledListView::PruneDestroyedItems() {
+void RecycledListView::DropDestroyedItems() {
   DropFromFirstDestroyed(visible_, prunedAt_, [&] {
     if (RecycledListItem* item = TakeVisible(visible_.size() - 1)) RecycleItem(item);
   });
@@ -554,7 +554,8 @@ void RecycledListView::RecycleAllItems() {
 }
 
 void RecycledListView::FlushRecycledItems() {
-  for (auto& pool : poolList_) pool->FlushRecycled();
+  for (auto& pool : poolList_)
+    if (!pool->RecycledThisPass().empty()) pool->FlushRecycled();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -221,7 +221,11 @@ class RecycledListView : public engine::MonoBehaviour,
   void InsertVisible(size_t at, RecycledListItem* item);
   RecycledListItem* TakeVisible(size_t at);
   void Tick();
-  void PruneDestroyedItems();
+  // Nothing to search while no object was destroyed since the shown items were last found whole.
+  void PruneDestroyedItems() {
+    if (engine::detail::ComponentsEpoch() != prunedAt_) DropDestroyedItems();
+  }
+  void DropDestroyedItems();
   RecycledListItem* RequestItem(int index);
   void RecordItemSize(int index, float size, float padding);
   void RecycleItem(RecycledListItem* item);
