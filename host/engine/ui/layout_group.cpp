@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
+#include <typeinfo>
 
 #include "host/engine/core/game_object.h"
 #include "host/engine/ui/canvas_update_registry.h"
 #include "host/engine/ui/interface_cast.h"
+#include "host/engine/ui/layout_element.h"
 #include "host/engine/ui/layout_roles.h"
 #include "host/engine/ui/rect_transform.h"
 
@@ -254,13 +257,46 @@ void LayoutGroup::OnRectTransformDimensionsChange() {
 
 namespace engine {
 
+namespace {
+
+// LayoutUtility::GetSizes for a child whose object has a single layout element that is a plain
+// LayoutElement (what the cells and fillers of a list carry), worked out here from its values
+// by the same picks; false (nothing written) for any other child. A group asks every child for
+// its sizes twice per axis and pass.
+bool PlainElementSizes(RectTransform* child, int axis, float& min, float& preferred, float& flexible) {
+  GameObject* go = child->gameObject();
+  if (!go) return false;
+  const auto& elements = detail::LayoutRolesOf(go).elements;
+  if (elements.size() != 1 || &typeid(*elements.front().role) != &typeid(LayoutElement)) return false;
+  const auto& role = elements.front();
+  if (!role.Active()) {
+    min = preferred = flexible = 0;
+    return true;
+  }
+  const auto* le = static_cast<const LayoutElement*>(role.role);
+  const float m = axis == 0 ? le->LayoutElement::minWidth() : le->LayoutElement::minHeight();
+  const float p = axis == 0 ? le->LayoutElement::preferredWidth() : le->LayoutElement::preferredHeight();
+  const float f = axis == 0 ? le->LayoutElement::flexibleWidth() : le->LayoutElement::flexibleHeight();
+  const int priority = le->LayoutElement::layoutPriority();
+  // One element's offer against the start of a pick (0 at the lowest priority): a value below 0
+  // leaves 0; at the lowest priority only a value above 0 is taken.
+  const bool lowest = priority == std::numeric_limits<int>::min();
+  auto pick = [lowest](float v) { return v < 0 || (lowest && !(v > 0)) ? 0.0f : v; };
+  min = pick(m);
+  preferred = std::max(min, pick(p));
+  flexible = pick(f);
+  return true;
+}
+
+}  // namespace
+
 void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child, int axis, bool controlSize, bool forceExpand,
                                                     float& min, float& preferred, float& flexible) const {
   if (!controlSize) {
     min = child->sizeDelta()[axis];
     preferred = min;
     flexible = 0;
-  } else {
+  } else if (!PlainElementSizes(child, axis, min, preferred, flexible)) {
     LayoutUtility::GetSizes(child, axis, min, preferred, flexible);
   }
   if (forceExpand) flexible = std::max(flexible, 1.0f);
