@@ -174,6 +174,11 @@ class StillAlive {
 template <bool childrenFirst, class F>
 void ForEachElement(RectTransform* rt, F& fn) {
   if (!rt || !rt->gameObject() || !rt->gameObject()->activeInHierarchy()) return;
+  // A rect without children, children first: its own call is all there is.
+  if (childrenFirst && rt->childCount() == 0) {
+    fn(rt);
+    return;
+  }
   StillAlive alive(rt);
   if (!childrenFirst) {
     fn(rt);
@@ -290,7 +295,7 @@ void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rect) {
   if (!rect || rect->destroyed()) return;
   // The topmost rect of an unbroken chain of layout groups above the rect.
   RectTransform* root = rect;
-  for (RectTransform* p = rect->parentRect(); p && HasGroup(p); p = p->parentRect()) root = p;
+  for (RectTransform* p = AsRectTransform(rect->parent()); p && HasGroup(p); p = AsRectTransform(p->parent())) root = p;
   // A rect that is its own root is rebuilt only when something on it lays out (a rect with no
   // layout controller in force, such as one under an inactive parent, queues nothing).
   if (root == rect && !HasController(rect)) return;
