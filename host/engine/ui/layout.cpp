@@ -185,7 +185,14 @@ void ForEachElement(RectTransform* rt, F& fn) {
     if (!alive()) return;
   }
   for (int i = 0; i < rt->childCount(); ++i) {
-    if (auto* c = AsRectTransform(rt->children()[static_cast<size_t>(i)])) ForEachElement<childrenFirst>(c, fn);
+    if (auto* c = AsRectTransform(rt->children()[static_cast<size_t>(i)])) {
+      // (A child without children, children first, is called here: most children are such.)
+      if (childrenFirst && c->childCount() == 0) {
+        if (c->gameObject() && c->gameObject()->activeInHierarchy()) fn(c);
+      } else {
+        ForEachElement<childrenFirst>(c, fn);
+      }
+    }
     if (!alive()) return;
   }
   if (childrenFirst) fn(rt);
