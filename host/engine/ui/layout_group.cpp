@@ -290,8 +290,10 @@ bool PlainElementSizes(RectTransform* child, int axis, float& min, float& prefer
 
 }  // namespace
 
-void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child, int axis, bool controlSize, bool forceExpand,
-                                                    float& min, float& preferred, float& flexible) const {
+// (Inline: asked for every child twice per axis and pass, and only here.)
+inline void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child, int axis, bool controlSize,
+                                                           bool forceExpand, float& min, float& preferred,
+                                                           float& flexible) const {
   if (!controlSize) {
     min = child->sizeDelta()[axis];
     preferred = min;
