@@ -52,11 +52,9 @@ void StaggeredColumnGroup::PlaceAt(StaggeredGridItem* item, float distance) {
                                         : engine::Vector3(coord, item->CrossOffset, 0));
 }
 
-const StaggeredColumnGroup::Edges& StaggeredColumnGroup::EdgesOf(StaggeredGridItem* item, Edges& kept) {
-  const std::uint64_t epoch = engine::Transform::PlacementEpoch();
-  if (kept.item == item && kept.epoch == epoch) return kept;
+void StaggeredColumnGroup::Measure(StaggeredGridItem* item, Edges& kept) {
   kept.item = item;
-  kept.epoch = epoch;
+  kept.epoch = engine::Transform::PlacementEpoch();
   engine::RectTransform* rt = item->RectTransform();
   engine::RectTransform* view = viewport_.get();
   engine::RectTransform* content = content_.get();
@@ -80,11 +78,10 @@ const StaggeredColumnGroup::Edges& StaggeredColumnGroup::EdgesOf(StaggeredGridIt
         high = (read.r.xMax() + t) + offsets->view.x;
       }
       SetEdges(kept, low, high);
-      return kept;
+      return;
     }
   }
   MeasureThroughCorners(rt, view, content, kept);
-  return kept;
 }
 
 void StaggeredColumnGroup::MeasureThroughCorners(engine::RectTransform* rt, engine::RectTransform* view,

@@ -145,7 +145,11 @@ class StaggeredColumnGroup {
   // Where the item and the content's and viewport's chains are only translated, they are worked
   // out from what was last read of the item's rect (read again when something of its own
   // placement changed) and the content's offsets (see StaggeredGridView::PlainOffsets).
-  const Edges& EdgesOf(StaggeredGridItem* item, Edges& kept);
+  const Edges& EdgesOf(StaggeredGridItem* item, Edges& kept) {
+    if (!(kept.item == item && kept.epoch == engine::Transform::PlacementEpoch())) Measure(item, kept);
+    return kept;
+  }
+  void Measure(StaggeredGridItem* item, Edges& kept);
   // Measures the edges through the view's batch (or the lane's mapper) into `kept`.
   [[gnu::noinline]] void MeasureThroughCorners(engine::RectTransform* rt, engine::RectTransform* view,
                                                engine::RectTransform* content, Edges& kept);
