@@ -153,10 +153,35 @@ class StaggeredColumnGroup {
   // Measures the edges through the view's batch (or the lane's mapper) into `kept`.
   [[gnu::noinline]] void MeasureThroughCorners(engine::RectTransform* rt, engine::RectTransform* view,
                                                engine::RectTransform* content, Edges& kept);
-  void SetEdges(Edges& kept, float low, float high) const;
+  void SetEdges(Edges& kept, float low, float high) const {
+    // Low is the bottom (left), high the top (right).
+    const bool frontIsHigh = arrangement_ == ListArrangement::TopToBottom || arrangement_ == ListArrangement::RightToLeft;
+    kept.front = frontIsHigh ? high : low;
+    kept.back = frontIsHigh ? low : high;
+  }
 
-  float DFront(float v) const;
-  float DBack(float v) const;
+  float DFront(float v) const {
+    const float top = viewportCorners_[1].y, bottom = viewportCorners_[0].y;
+    const float left = viewportCorners_[1].x, right = viewportCorners_[2].x;
+    switch (arrangement_) {
+      case ListArrangement::TopToBottom: return v - top;
+      case ListArrangement::BottomToTop: return bottom - v;
+      case ListArrangement::LeftToRight: return left - v;
+      case ListArrangement::RightToLeft: return v - right;
+    }
+    return 0;
+  }
+  float DBack(float v) const {
+    const float top = viewportCorners_[1].y, bottom = viewportCorners_[0].y;
+    const float left = viewportCorners_[1].x, right = viewportCorners_[2].x;
+    switch (arrangement_) {
+      case ListArrangement::TopToBottom: return bottom - v;
+      case ListArrangement::BottomToTop: return v - top;
+      case ListArrangement::LeftToRight: return v - right;
+      case ListArrangement::RightToLeft: return left - v;
+    }
+    return 0;
+  }
   float ScrolledDistance() const;
 
   StaggeredGridView* view_ = nullptr;
