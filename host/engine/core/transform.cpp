@@ -11,13 +11,18 @@
 
 namespace engine {
 
-Transform::Transform() : placementStamp_(++placementEpoch_) {}
+Transform::Transform() : placementStamp_(++placementEpoch_), localStamp_(placementStamp_) {}
 Transform::~Transform() = default;
 
 void Transform::MarkChanged() {
+  MarkSubtreeChanged();
+  localStamp_ = placementStamp_;
+}
+
+void Transform::MarkSubtreeChanged() {
   placementStamp_ = ++placementEpoch_;
   hasChanged_ = true;
-  for (Transform* c : children_) c->MarkChanged();
+  for (Transform* c : children_) c->MarkSubtreeChanged();
 }
 
 Transform* Transform::root() const {

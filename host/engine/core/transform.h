@@ -96,6 +96,11 @@ class Transform : public Component {
   // transform above it (or of its making): while it and HierarchyEpoch read the same, its world
   // placement is what it was.
   std::uint64_t PlacementStamp() const { return placementStamp_; }
+  // The PlacementEpoch of the last change of this transform's own placement (or of its making):
+  // its local position, rotation, scale or parent, and for a rect also its layout (see
+  // RectTransform). Unlike PlacementStamp it stays as it is when only something above moves:
+  // while it reads the same, this transform's own values are what they were.
+  std::uint64_t LocalStamp() const { return localStamp_; }
   // Counts the changes of any transform's parent (a re-parenting, a transform replaced on its
   // game object): while it reads the same, every transform has the parent it had.
   static std::uint64_t HierarchyEpoch() { return hierarchyEpoch_; }
@@ -113,13 +118,15 @@ class Transform : public Component {
   // Copies placement from another transform when this one replaces it on a game object or a
   // clone is made. Derived transforms extend it (call the base).
   virtual void CopyPlacementFrom(const Transform& other);
-  // A derived transform's own layout changed (see PlacementEpoch).
-  static void NotePlacementChange() { ++placementEpoch_; }
+  // A derived transform's own layout changed (see PlacementEpoch and LocalStamp).
+  void NoteOwnLayoutChange() { localStamp_ = ++placementEpoch_; }
 
  private:
   friend class GameObject;
   friend struct ObjectAccess;
+  // This transform's own placement changed: it and everything below it are marked.
   void MarkChanged();
+  void MarkSubtreeChanged();
   void RemoveChild(Transform* child);
 
   Transform* parent_ = nullptr;
@@ -129,6 +136,7 @@ class Transform : public Component {
   Vector3 localScale_{1, 1, 1};
   bool hasChanged_ = true;
   std::uint64_t placementStamp_;
+  std::uint64_t localStamp_;
   static inline std::uint64_t placementEpoch_ = 0;
   static inline std::uint64_t hierarchyEpoch_ = 0;
   static inline std::uint64_t arrangementEpoch_ = 0;

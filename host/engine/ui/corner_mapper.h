@@ -133,6 +133,16 @@ class CornerMapper {
       }
       return true;
     }
+    // Where both chains are only translated: what PlainEdges adds to a child's local x and y
+    // (the parent's world translation) and then to each edge (the view's inverse translation);
+    // false, and nothing written, otherwise. They hold while neither the parent nor the view
+    // nor anything above them moves or is re-parented.
+    bool PlainOffsets(Vector2& parentOffset, Vector2& viewOffset) const {
+      if (!inversePlain_ || !parentPlain_) return false;
+      parentOffset = Vector2(parentWorld_.m03, parentWorld_.m13);
+      viewOffset = Vector2(inverse_.m03, inverse_.m13);
+      return true;
+    }
     // item->rect(), the parent's size read once for the batch's children.
     Rect RectOf(const RectTransform* item) const {
       return item->parent() == parent_ ? item->RectInParentOfSize(parentSize_) : item->rect();

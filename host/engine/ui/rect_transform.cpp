@@ -174,7 +174,7 @@ void RectTransform::Apply(bool notifyChildren) { ApplyIn(ParentRect(), notifyChi
 void RectTransform::ApplyIn(const Rect& parent, bool notifyChildren) {
   // The parent's rect once: nothing below changes it.
   const unsigned stamp = ++applyCount_;
-  NotePlacementChange();
+  NoteOwnLayoutChange();
   Vector2 parentSize = parent.size();
   Vector2 parentMin = parent.min();
   Vector2 ref = AnchorReference(parentSize, parentMin);

@@ -81,6 +81,9 @@ class RectTransform : public Transform {
   // Counts the changes of any rect's layout (anchors, pivot, size delta, parent): while it reads
   // the same, every rect() gives what it gave (a rect's size depends on its parent's).
   static std::uint64_t LayoutEpoch() { return layoutEpoch_ + HierarchyEpoch(); }
+  // A rect's LocalStamp (see Transform) moves on every placement of it (a write of its anchors,
+  // pivot, anchored position or size delta, or its parent's rect changing what it comes out
+  // as), besides the changes of its local position, rotation, scale and parent.
 
   // Registered listeners hear about changes of this rect's size or position in its parent
   // (after the change). Returns an id for RemoveRectChangedListener.

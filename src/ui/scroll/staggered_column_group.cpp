@@ -52,49 +52,48 @@ void StaggeredColumnGroup::PlaceAt(StaggeredGridItem* item, float distance) {
                                         : engine::Vector3(coord, item->CrossOffset, 0));
 }
 
-const StaggeredColumnGroup::Edges& StaggeredColumnGroup::EdgesOf(StaggeredGridItem* item, Edges& kept) {
-  const std::uint64_t epoch = engine::Transform::PlacementEpoch();
-  if (kept.item == item && kept.epoch == epoch) return kept;
+void StaggeredColumnGroup::Measure(StaggeredGridItem* item, Edges& kept) {
   kept.item = item;
-  kept.epoch = epoch;
-  kept.front = kept.back = 0;
+  kept.epoch = engine::Transform::PlacementEpoch();
   engine::RectTransform* rt = item->RectTransform();
   engine::RectTransform* view = viewport_.get();
-  if (!rt || !view) return kept;
+  engine::RectTransform* content = content_.get();
+  if (rt && view && content) {
+    StaggeredGridItem::Read& read = item->read_;
+    if (!item->ReadIsCurrent(rt)) item->Reread(rt);
+    const StaggeredGridView::Offsets* offsets =
+        read.plain && read.parent == content ? view_->PlainOffsets(content, view) : nullptr;
+    if (offsets) {
+      // What the batch works out for a child that is only translated (CornerMapper::Children::
+      // PlainEdges), from the item's rect as last read and the offsets of the content and the
+      // viewport: the same operations on the same values.
+      float low, high;
+      if (isVertical_) {
+        const float t = read.local.y + offsets->parent.y;
+        low = (read.r.yMin() + t) + offsets->view.y;
+        high = (read.r.yMax() + t) + offsets->view.y;
+      } else {
+        const float t = read.local.x + offsets->parent.x;
+        low = (read.r.xMin() + t) + offsets->view.x;
+        high = (read.r.xMax() + t) + offsets->view.x;
+      }
+      SetEdges(kept, low, high);
+      return;
+    }
+  }
+  MeasureThroughCorners(rt, view, content, kept);
+}
+
+void StaggeredColumnGroup::MeasureThroughCorners(engine::RectTransform* rt, engine::RectTransform* view,
+                                                 engine::RectTransform* content, Edges& kept) {
+  kept.front = kept.back = 0;
+  if (!rt || !view) return;
   float low = 0, high = 0;
-  if (const engine::CornerMapper::Children* batch = view_->ContentBatch(content_.get(), view))
+  if (const engine::CornerMapper::Children* batch = view_->ContentBatch(content, view))
     batch->Edges(rt, isVertical_, low, high);
   else
     cornerMapper_.Edges(rt, view, isVertical_, low, high);
-  // Low is the bottom (left), high the top (right).
-  const bool frontIsHigh = arrangement_ == ListArrangement::TopToBottom || arrangement_ == ListArrangement::RightToLeft;
-  kept.front = frontIsHigh ? high : low;
-  kept.back = frontIsHigh ? low : high;
-  return kept;
-}
-
-float StaggeredColumnGroup::DFront(float v) const {
-  const float top = viewportCorners_[1].y, bottom = viewportCorners_[0].y;
-  const float left = viewportCorners_[1].x, right = viewportCorners_[2].x;
-  switch (arrangement_) {
-    case ListArrangement::TopToBottom: return v - top;
-    case ListArrangement::BottomToTop: return bottom - v;
-    case ListArrangement::LeftToRight: return left - v;
-    case ListArrangement::RightToLeft: return v - right;
-  }
-  return 0;
-}
-
-float StaggeredColumnGroup::DBack(float v) const {
-  const float top = viewportCorners_[1].y, bottom = viewportCorners_[0].y;
-  const float left = viewportCorners_[1].x, right = viewportCorners_[2].x;
-  switch (arrangement_) {
-    case ListArrangement::TopToBottom: return bottom - v;
-    case ListArrangement::BottomToTop: return v - top;
-    case ListArrangement::LeftToRight: return v - right;
-    case ListArrangement::RightToLeft: return left - v;
-  }
-  return 0;
+  SetEdges(kept, low, high);
 }
 
 float StaggeredColumnGroup::ScrolledDistance() const {
@@ -124,7 +123,7 @@ void StaggeredColumnGroup::Init(StaggeredGridView* view, int itemCount, int grou
   viewport_ = (sr && sr->viewport()) ? sr->viewport() : own;
   isVertical_ = IsVerticalArrangement(arrangement_);
   itemCount_ = std::max(itemCount, 0);
-  viewportCornersEpoch_ = kNoEpoch;
+  viewportCornersOf_ = nullptr;
   RefreshViewport();
   positionIndex_ = ItemPositionIndex(0);
   positionIndex_.SetItemCount(std::min(itemCount_, kInitialIndexRoom));
@@ -136,14 +135,16 @@ void StaggeredColumnGroup::Init(StaggeredGridView* view, int itemCount, int grou
 }
 
 void StaggeredColumnGroup::RefreshViewport() {
-  // Local corners follow the rect alone, which stays as it was while no rect's layout changed
-  // (the epoch is read first: a viewport that is gone leaves the corners as they were too).
-  const std::uint64_t epoch = engine::RectTransform::LayoutEpoch();
-  if (viewportCornersEpoch_ == epoch) return;
+  // Local corners follow the rect alone, which stays as it was while nothing of the viewport's
+  // own placement changed (its LocalStamp; a viewport that is gone leaves the corners as they
+  // were).
   engine::RectTransform* v = viewport_.get();
   if (!v) return;
+  const std::uint64_t stamp = v->LocalStamp();
+  if (viewportCornersOf_ == v && viewportCornersStamp_ == stamp) return;
   v->GetLocalCorners(viewportCorners_);
-  viewportCornersEpoch_ = epoch;
+  viewportCornersOf_ = v;
+  viewportCornersStamp_ = stamp;
 }
 
 float StaggeredColumnGroup::ViewLength() const { return isVertical_ ? ViewHeight() : ViewWidth(); }

@@ -14,8 +14,8 @@
 // Behaviour beyond the bare description:
 //  - A refused request stops the requests at that end of the run for the current pass only; the
 //    next pass asks again.
-//  - The viewport's corners are read at the start of a pass whenever some rect's layout changed
-//    since they were last read, so a resized viewport is used.
+//  - The viewport's corners are read at the start of a pass whenever the viewport's own placement
+//    changed since they were last read (Transform::LocalStamp), so a resized viewport is used.
 //  - A lane with nothing shown whose items all end before the scrolled distance is measured by its
 //    length (FillLength) and, when the fill picks it, takes the next item at its end, so the fill
 //    never stalls on it while items remain.
@@ -82,7 +82,7 @@ class StaggeredColumnGroup {
   // One world corner of the item (0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right) in the
   // viewport's space.
   engine::Vector3 GetItemCornerInViewport(StaggeredGridItem* item, int corner) const;
-  // Reads the viewport's corners again when some rect's layout changed since they were read.
+  // Reads the viewport's corners again when its placement changed since they were read.
   void RefreshViewport();
   float ViewLength() const;
   float ViewWidth() const;
@@ -104,7 +104,6 @@ class StaggeredColumnGroup {
  private:
   friend class StaggeredGridView;
   enum class Found { Shown, Refused, Missing };
-  static constexpr std::uint64_t kNoEpoch = ~std::uint64_t{0};
 
   bool Step(float recycleFront, float recycleBack, float createFront, float createBack);
   // Shows the item at the content's scrolled distance in a lane with nothing shown.
@@ -142,9 +141,47 @@ class StaggeredColumnGroup {
   };
   // The item's edges: `kept` when it holds them for this item and nothing moved since, else
   // measured (through the view's batch of the content's children) into `kept`.
-  const Edges& EdgesOf(StaggeredGridItem* item, Edges& kept);
-  float DFront(float v) const;
-  float DBack(float v) const;
+  //
+  // Where the item and the content's and viewport's chains are only translated, they are worked
+  // out from what was last read of the item's rect (read again when something of its own
+  // placement changed) and the content's offsets (see StaggeredGridView::PlainOffsets).
+  const Edges& EdgesOf(StaggeredGridItem* item, Edges& kept) {
+    if (!(kept.item == item && kept.epoch == engine::Transform::PlacementEpoch())) Measure(item, kept);
+    return kept;
+  }
+  void Measure(StaggeredGridItem* item, Edges& kept);
+  // Measures the edges through the view's batch (or the lane's mapper) into `kept`.
+  [[gnu::noinline]] void MeasureThroughCorners(engine::RectTransform* rt, engine::RectTransform* view,
+                                               engine::RectTransform* content, Edges& kept);
+  void SetEdges(Edges& kept, float low, float high) const {
+    // Low is the bottom (left), high the top (right).
+    const bool frontIsHigh = arrangement_ == ListArrangement::TopToBottom || arrangement_ == ListArrangement::RightToLeft;
+    kept.front = frontIsHigh ? high : low;
+    kept.back = frontIsHigh ? low : high;
+  }
+
+  float DFront(float v) const {
+    const float top = viewportCorners_[1].y, bottom = viewportCorners_[0].y;
+    const float left = viewportCorners_[1].x, right = viewportCorners_[2].x;
+    switch (arrangement_) {
+      case ListArrangement::TopToBottom: return v - top;
+      case ListArrangement::BottomToTop: return bottom - v;
+      case ListArrangement::LeftToRight: return left - v;
+      case ListArrangement::RightToLeft: return v - right;
+    }
+    return 0;
+  }
+  float DBack(float v) const {
+    const float top = viewportCorners_[1].y, bottom = viewportCorners_[0].y;
+    const float left = viewportCorners_[1].x, right = viewportCorners_[2].x;
+    switch (arrangement_) {
+      case ListArrangement::TopToBottom: return bottom - v;
+      case ListArrangement::BottomToTop: return v - top;
+      case ListArrangement::LeftToRight: return v - right;
+      case ListArrangement::RightToLeft: return left - v;
+    }
+    return 0;
+  }
   float ScrolledDistance() const;
 
   StaggeredGridView* view_ = nullptr;
@@ -160,8 +197,9 @@ class StaggeredColumnGroup {
   // Item edges without recomputing the matrices that did not change.
   engine::CornerMapper cornerMapper_;
   engine::Vector3 viewportCorners_[4];
-  // RectTransform::LayoutEpoch when the viewport's corners were read.
-  std::uint64_t viewportCornersEpoch_ = kNoEpoch;
+  // The viewport and its LocalStamp when its corners were read.
+  const engine::RectTransform* viewportCornersOf_ = nullptr;
+  std::uint64_t viewportCornersStamp_ = 0;
   // The edges last measured at the run's front and at its back.
   Edges firstEdges_;
   Edges lastEdges_;

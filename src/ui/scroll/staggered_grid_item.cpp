@@ -20,21 +20,34 @@ ListArrangement ArrangementOf(const engine::Ref<StaggeredGridView>& view) {
 }
 }  // namespace
 
+void StaggeredGridItem::Reread(engine::RectTransform* r) {
+  read_.rect = r;
+  read_.stamp = r->LocalStamp();
+  read_.parent = r->parent();
+  const engine::Quaternion q = r->localRotation();
+  const engine::Vector3 s = r->localScale();
+  read_.plain = q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1 && s.x == 1 && s.y == 1 && s.z == 1;
+  read_.local = r->localPosition();
+  read_.anchored = r->anchoredPosition();
+  read_.r = r->rect();
+}
+
 float StaggeredGridItem::ItemSize() {
   engine::RectTransform* r = RectTransform();
   if (!r) return 0;
   StaggeredGridView* view = OwnerView.get();
-  engine::Rect rect = r->rect();
+  engine::Rect rect = ReadNow(r).r;
   return (!view || view->IsVertical()) ? rect.height : rect.width;
 }
 
 float StaggeredGridItem::TopY() {
   engine::RectTransform* r = RectTransform();
   if (!r) return 0;
-  float y = r->anchoredPosition().y;
+  const Read& read = ReadNow(r);
+  float y = read.anchored.y;
   switch (ArrangementOf(OwnerView)) {
     case ListArrangement::TopToBottom: return y;
-    case ListArrangement::BottomToTop: return y + r->rect().height;
+    case ListArrangement::BottomToTop: return y + read.r.height;
     default: return 0;
   }
 }
@@ -42,9 +55,10 @@ float StaggeredGridItem::TopY() {
 float StaggeredGridItem::BottomY() {
   engine::RectTransform* r = RectTransform();
   if (!r) return 0;
-  float y = r->anchoredPosition().y;
+  const Read& read = ReadNow(r);
+  float y = read.anchored.y;
   switch (ArrangementOf(OwnerView)) {
-    case ListArrangement::TopToBottom: return y - r->rect().height;
+    case ListArrangement::TopToBottom: return y - read.r.height;
     case ListArrangement::BottomToTop: return y;
     default: return 0;
   }
@@ -53,10 +67,11 @@ float StaggeredGridItem::BottomY() {
 float StaggeredGridItem::LeftX() {
   engine::RectTransform* r = RectTransform();
   if (!r) return 0;
-  float x = r->anchoredPosition().x;
+  const Read& read = ReadNow(r);
+  float x = read.anchored.x;
   switch (ArrangementOf(OwnerView)) {
     case ListArrangement::LeftToRight: return x;
-    case ListArrangement::RightToLeft: return x - r->rect().width;
+    case ListArrangement::RightToLeft: return x - read.r.width;
     default: return 0;
   }
 }
@@ -64,9 +79,10 @@ float StaggeredGridItem::LeftX() {
 float StaggeredGridItem::RightX() {
   engine::RectTransform* r = RectTransform();
   if (!r) return 0;
-  float x = r->anchoredPosition().x;
+  const Read& read = ReadNow(r);
+  float x = read.anchored.x;
   switch (ArrangementOf(OwnerView)) {
-    case ListArrangement::LeftToRight: return x + r->rect().width;
+    case ListArrangement::LeftToRight: return x + read.r.width;
     case ListArrangement::RightToLeft: return x;
     default: return 0;
   }

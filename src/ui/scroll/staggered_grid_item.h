@@ -8,6 +8,7 @@
 // An item object is always in exactly one place (ItemPlace): handed out by its pool, shown by a
 // lane, recycled this pass (active, in its pool) or pooled (inactive).
 
+#include <cstdint>
 #include <string>
 
 #include "host/engine/core/behaviour.h"
@@ -24,6 +25,20 @@ class StaggeredGridItem : public engine::MonoBehaviour {
   // What the view reads of every shown item each frame comes first, on as few cache lines as the
   // object allows: its rect, its owner, where it is and when it was requested.
   engine::Ref<engine::RectTransform> rect_;
+  // What was last read of that rect, valid while its LocalStamp reads `stamp` (nothing of the
+  // rect's own placement changed since): its parent, whether it is only translated (no rotation,
+  // a scale of one), its local position, anchored position and rect. The lanes' measures, the
+  // edge properties and ItemSize take it from here, read again when it is not valid.
+  struct Read {
+    const engine::RectTransform* rect = nullptr;
+    std::uint64_t stamp = 0;
+    const engine::Transform* parent = nullptr;
+    bool plain = false;
+    engine::Vector3 local;
+    engine::Vector2 anchored;
+    engine::Rect r;
+  };
+  Read read_;
 
  public:
   // Set by StaggeredGridView::NewItemByPrefab.
@@ -80,6 +95,15 @@ class StaggeredGridItem : public engine::MonoBehaviour {
   friend class RecycledItemPool;
   // Looks the rect transform up and keeps it.
   engine::RectTransform* FindRectTransform();
+  // Whether read_ holds what `r` (the item's rect) has now.
+  bool ReadIsCurrent(const engine::RectTransform* r) const { return read_.rect == r && read_.stamp == r->LocalStamp(); }
+  // Reads `r` into read_.
+  [[gnu::noinline]] void Reread(engine::RectTransform* r);
+  // read_ for `r`, read again when it is not valid.
+  const Read& ReadNow(engine::RectTransform* r) {
+    if (!ReadIsCurrent(r)) Reread(r);
+    return read_;
+  }
 };
 
 }  // namespace shell

@@ -213,6 +213,44 @@ void StaggeredGridView::RefillGroups(float rf, float rb, float cf, float cb) {
   }
 }
 
+const StaggeredGridView::Offsets* StaggeredGridView::ReadPlainOffsets(const engine::RectTransform* content,
+                                                                      const engine::RectTransform* viewport) {
+  OffsetsKey& key = offsetsKey_;
+  const std::uint64_t hierarchy = engine::Transform::HierarchyEpoch();
+  const engine::RectTransform* above = content->parentRect();
+  if (!above) {
+    // Without a parent rect, the content's own batch.
+    const engine::CornerMapper::Children* batch = ContentBatch(content, viewport);
+    key.plain = batch && batch->PlainOffsets(offsets_.parent, offsets_.view);
+    key.above = nullptr;
+  } else {
+    // Mostly the content alone moved: the world translation of its parent and the viewport's
+    // inverse stay as they were read (through a batch of the parent's children), and the
+    // content's world translation is its local position plus its parent's, as the content's
+    // batch works it out for a content that is only translated.
+    if (!(key.above == above && key.viewport == viewport && key.hierarchy == hierarchy &&
+          key.aboveStamp == above->PlacementStamp() && key.viewportStamp == viewport->PlacementStamp())) {
+      const auto& batch = engine::CornerMapper::Children::Keep(aboveBatch_, aboveMapper_, above, viewport);
+      key.abovePlain = batch.PlainOffsets(aboveOffset_, offsets_.view);
+      key.above = above;
+      key.aboveStamp = above->PlacementStamp();
+    }
+    const engine::Quaternion q = content->localRotation();
+    const engine::Vector3 s = content->localScale();
+    key.plain = key.abovePlain && q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1 && s.x == 1 && s.y == 1 && s.z == 1;
+    if (key.plain) {
+      const engine::Vector3 lp = content->localPosition();
+      offsets_.parent = engine::Vector2(lp.x + aboveOffset_.x, lp.y + aboveOffset_.y);
+    }
+  }
+  key.content = content;
+  key.viewport = viewport;
+  key.hierarchy = hierarchy;
+  key.contentStamp = content->PlacementStamp();
+  key.viewportStamp = viewport->PlacementStamp();
+  return key.plain ? &offsets_ : nullptr;
+}
+
 void StaggeredGridView::NoteMeasuredLength(float length) {
   if (!(length > 0) || !std::isfinite(length)) return;
   measuredLengthSum_ += length;
@@ -323,6 +361,11 @@ StaggeredGridItem* StaggeredGridView::NewItemByPrefab(const std::string& prefabN
 }
 
 StaggeredItemPool* StaggeredGridView::FindPool(const std::string& prefabName) const {
+  // Mostly one prefab: its name is compared without the search.
+  if (poolsByPrefab_.size() == 1) {
+    const auto& [name, pool] = *poolsByPrefab_.begin();
+    return name == prefabName ? pool : nullptr;
+  }
   auto it = poolsByPrefab_.find(prefabName);
   return it == poolsByPrefab_.end() ? nullptr : it->second;
 }

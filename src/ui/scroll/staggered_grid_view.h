@@ -24,6 +24,7 @@
 // pooled already is refused with an error line). Problems are reported as error lines in the
 // engine's log and the view carries on.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -122,6 +123,19 @@ class StaggeredGridView : public engine::MonoBehaviour,
     if (!content || !viewport) return nullptr;
     return &engine::CornerMapper::Children::Keep(batch_, batchMapper_, content, viewport);
   }
+  // What the batch of the content's children adds to a child's local coordinates and then to
+  // its edges where the content and the viewport are only translated (see
+  // CornerMapper::Children::PlainOffsets), kept while neither moves; null otherwise.
+  struct Offsets {
+    engine::Vector2 parent, view;
+  };
+  const Offsets* PlainOffsets(const engine::RectTransform* content, const engine::RectTransform* viewport) {
+    const std::uint64_t hierarchy = engine::Transform::HierarchyEpoch();
+    if (offsetsKey_.content == content && offsetsKey_.viewport == viewport && offsetsKey_.hierarchy == hierarchy &&
+        offsetsKey_.contentStamp == content->PlacementStamp() && offsetsKey_.viewportStamp == viewport->PlacementStamp())
+      return offsetsKey_.plain ? &offsets_ : nullptr;
+    return ReadPlainOffsets(content, viewport);
+  }
   // A length (size plus padding) a lane measured; their mean stands for the items that are
   // assigned without an object.
   void NoteMeasuredLength(float length);
@@ -153,6 +167,7 @@ class StaggeredGridView : public engine::MonoBehaviour,
   void ComputeColumnOffsets();
   void BuildGroups();
   void UpdateContentSize();
+  const Offsets* ReadPlainOffsets(const engine::RectTransform* content, const engine::RectTransform* viewport);
   void SetScrollCoordinate(float value);
   float CrossOffsetOf(int groupIndex) const;
   const StaggeredItemPlacement* PlacementOf(int itemIndex) const;
@@ -180,6 +195,21 @@ class StaggeredGridView : public engine::MonoBehaviour,
   engine::Vector3 viewportCorners_[4];
   engine::CornerMapper batchMapper_;
   std::optional<engine::CornerMapper::Children> batch_;
+  // Offsets as of the content, the viewport, the content's parent rect and the stamps they had
+  // (abovePlain and aboveOffset_: the parent's part, see ReadPlainOffsets).
+  struct OffsetsKey {
+    const engine::RectTransform* content = nullptr;
+    const engine::RectTransform* viewport = nullptr;
+    const engine::RectTransform* above = nullptr;
+    std::uint64_t contentStamp = 0, viewportStamp = 0, aboveStamp = 0, hierarchy = ~std::uint64_t{0};
+    bool plain = false;
+    bool abovePlain = false;
+  };
+  OffsetsKey offsetsKey_;
+  Offsets offsets_;
+  engine::Vector2 aboveOffset_;
+  engine::CornerMapper aboveMapper_;
+  std::optional<engine::CornerMapper::Children> aboveBatch_;
 };
 
 }  // namespace shell

@@ -66,7 +66,7 @@ TEST_F(TransformTest, SetParentKeepsWorldPlacementOrLocalValues) {
 // A transform's placement stamp: a change of its placement or of any transform above it gives it
 // a later one, changes elsewhere leave it as it was, and a transform made reads one no transform
 // read before (a cache keyed by a transform's address and stamp never takes a new transform for
-// an old one).
+// an old one). Its local stamp does the same for changes of its own placement alone.
 TEST_F(TransformTest, PlacementStampsFollowChangesAtOrAboveATransform) {
   Transform* root = GameObject::Create("root")->transform();
   Transform* a = GameObject::Create("a")->transform();
@@ -78,24 +78,26 @@ TEST_F(TransformTest, PlacementStampsFollowChangesAtOrAboveATransform) {
     const char* name;
     std::function<void()> change;
     std::vector<Transform*> changed;  // the others keep their stamps
+    std::vector<Transform*> own;      // those whose local stamps move
   };
   const std::vector<Case> cases = {
-      {"root moved", [&] { root->setLocalPosition({1, 2, 3}); }, {root, a, b}},
-      {"middle rotated", [&] { a->setLocalRotation(Quaternion::Euler(0, 0, 30)); }, {a, b}},
-      {"leaf scaled", [&] { b->setLocalScale({2, 2, 2}); }, {b}},
-      {"other root moved by its world position", [&] { c->setPosition({4, 5, 6}); }, {c}},
-      {"leaf moved under the other root, local values kept", [&] { b->SetParent(c, false); }, {b}},
-      {"middle taken to the root, world placement kept", [&] { a->SetParent(nullptr, true); }, {a}},
-      {"other root translated", [&] { c->Translate({1, 0, 0}); }, {c, b}},
-      {"nothing above the leaf changed", [&] { root->setLocalPosition({0, 0, 0}); }, {root}},
+      {"root moved", [&] { root->setLocalPosition({1, 2, 3}); }, {root, a, b}, {root}},
+      {"middle rotated", [&] { a->setLocalRotation(Quaternion::Euler(0, 0, 30)); }, {a, b}, {a}},
+      {"leaf scaled", [&] { b->setLocalScale({2, 2, 2}); }, {b}, {b}},
+      {"other root moved by its world position", [&] { c->setPosition({4, 5, 6}); }, {c}, {c}},
+      {"leaf moved under the other root, local values kept", [&] { b->SetParent(c, false); }, {b}, {b}},
+      {"middle taken to the root, world placement kept", [&] { a->SetParent(nullptr, true); }, {a}, {a}},
+      {"other root translated", [&] { c->Translate({1, 0, 0}); }, {c, b}, {c}},
+      {"nothing above the leaf changed", [&] { root->setLocalPosition({0, 0, 0}); }, {root}, {root}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     const std::vector<Transform*> all = {root, a, b, c};
-    std::vector<std::uint64_t> before;
+    std::vector<std::uint64_t> before, ownBefore;
     std::uint64_t latest = 0;
     for (Transform* t : all) {
       before.push_back(t->PlacementStamp());
+      ownBefore.push_back(t->LocalStamp());
       latest = std::max(latest, t->PlacementStamp());
     }
     k.change();
@@ -107,11 +109,18 @@ TEST_F(TransformTest, PlacementStampsFollowChangesAtOrAboveATransform) {
       } else {
         EXPECT_EQ(all[i]->PlacementStamp(), before[i]) << all[i]->gameObject()->name();
       }
+      const bool own = std::find(k.own.begin(), k.own.end(), all[i]) != k.own.end();
+      if (own) {
+        EXPECT_GT(all[i]->LocalStamp(), latest) << all[i]->gameObject()->name();
+      } else {
+        EXPECT_EQ(all[i]->LocalStamp(), ownBefore[i]) << all[i]->gameObject()->name();
+      }
     }
   }
   std::uint64_t latest = 0;
   for (Transform* t : {root, a, b, c}) latest = std::max(latest, t->PlacementStamp());
   EXPECT_GT(GameObject::Create("made")->transform()->PlacementStamp(), latest);
+  EXPECT_GT(GameObject::Create("made too")->transform()->LocalStamp(), latest);
 }
 
 TEST_F(TransformTest, RefusesCyclesAndKeepsRootsInOrder) {

@@ -1,4 +1,7 @@
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "host/engine/math/quaternion.h"
 #include "tests/host/engine/ui/ui_fixture.h"
@@ -301,7 +304,8 @@ TEST_F(RectTransformTest, ChangesAreToldToTheReceiversOfTheMoment) {
 
 // A parent growing away from its children's anchors leaves them as they are, and tells them
 // nothing; children that its growth does move or resize follow it, also when one of them grows
-// the parent once more while it is told.
+// the parent once more while it is told. The local stamps move with them: on the children that
+// follow, not on those the growth passes over.
 TEST_F(RectTransformTest, GrowingParentMovesOnlyTheChildrenItsGrowthReaches) {
   RectTransform* parent = Rect("parent", nullptr, {100, 100});
   parent->setPivot({0, 1});
@@ -318,6 +322,8 @@ TEST_F(RectTransformTest, GrowingParentMovesOnlyTheChildrenItsGrowthReaches) {
   auto [topToo, topTooHeard] = child("topToo", {0, 1}, {1, 1});
   auto [bottom, bottomHeard] = child("bottom", {0, 0}, {0, 0});
   const Vector3 topAt = top->localPosition(), topTooAt = topToo->localPosition();
+  const std::uint64_t topStamp = top->LocalStamp();
+  const std::uint64_t stretchedStamp = stretched->LocalStamp(), bottomStamp = bottom->LocalStamp();
 
   bool again = true;
   stretched->AddRectChangedListener([&](RectTransform*) {
@@ -338,6 +344,33 @@ TEST_F(RectTransformTest, GrowingParentMovesOnlyTheChildrenItsGrowthReaches) {
   EXPECT_EQ(stretchedHeard->heard, 2);
   EXPECT_EQ(bottom->localPosition(), Vector3(5, -305, 0));
   EXPECT_EQ(bottomHeard->heard, 1);  // once, straight to where the last growth puts it
+  EXPECT_EQ(top->LocalStamp(), topStamp);
+  EXPECT_GT(stretched->LocalStamp(), stretchedStamp);
+  EXPECT_GT(bottom->LocalStamp(), bottomStamp);
+}
+
+// A rect's local stamp moves on every write of its own layout, and not when only its parent moves
+// (its placement stamp does then).
+TEST_F(RectTransformTest, LocalStampsFollowARectsOwnLayout) {
+  RectTransform* parent = Rect("parent", nullptr, {100, 100});
+  RectTransform* rt = Rect("rt", parent, {20, 20});
+  const std::pair<const char*, std::function<void()>> writes[] = {
+      {"anchored position", [&] { rt->setAnchoredPosition({1, 2}); }},
+      {"size delta", [&] { rt->setSizeDelta({30, 30}); }},
+      {"size along an axis", [&] { rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, 40); }},
+      {"anchors", [&] { rt->setAnchorMin({0, 0}); }},
+      {"pivot", [&] { rt->setPivot({0, 1}); }},
+      {"offset", [&] { rt->setOffsetMax({50, 50}); }},
+  };
+  for (const auto& [what, write] : writes) {
+    const std::uint64_t before = rt->LocalStamp();
+    write();
+    EXPECT_GT(rt->LocalStamp(), before) << what;
+  }
+  const std::uint64_t own = rt->LocalStamp(), placed = rt->PlacementStamp();
+  parent->setAnchoredPosition({10, 10});
+  EXPECT_EQ(rt->LocalStamp(), own);
+  EXPECT_GT(rt->PlacementStamp(), placed);
 }
 
 }  // namespace

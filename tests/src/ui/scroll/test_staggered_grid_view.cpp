@@ -508,5 +508,41 @@ TEST_F(StaggeredTest, AShownItemDestroyedBySomeoneElseIsShownAgain) {
   EXPECT_TRUE(errors.empty());
 }
 
+// A shown item that someone else moves is measured where it stands, whichever way it was moved:
+// taken far before the viewport, it is recycled and requested again at its place.
+TEST_F(StaggeredTest, AShownItemMovedBySomeoneElseIsMeasuredWhereItStands) {
+  struct Case {
+    const char* name;
+    std::function<void(engine::RectTransform*)> move;
+  } cases[] = {
+      {"by its anchored position", [](engine::RectTransform* rt) { rt->setAnchoredPosition({rt->anchoredPosition().x, 1000}); }},
+      {"by its local position", [](engine::RectTransform* rt) { rt->setLocalPosition(rt->localPosition() + engine::Vector3(0, 1000, 0)); }},
+      {"moved and turned half a turn",
+       [](engine::RectTransform* rt) {
+         rt->setAnchoredPosition({rt->anchoredPosition().x, 1000});
+         rt->setLocalEulerAngles({0, 0, 180});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    Init(30);
+    Step();
+    Step();
+    StaggeredGridItem* item = grid->GetShownItemByIndex(0);
+    ASSERT_NE(item, nullptr);
+    c.move(item->RectTransform());
+    requested.clear();
+    Step();
+    EXPECT_EQ(requested, std::vector<int>{0});
+    StaggeredGridItem* again = grid->GetShownItemByIndex(0);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(Start(again), 0);
+    ExpectLanesCoverViewport();
+    ExpectEachStaggeredObjectOnce(*grid);
+    EXPECT_TRUE(errors.empty());
+  }
+}
+
 }  // namespace
 }  // namespace shell::testing
