@@ -1008,8 +1008,10 @@ void XcodeProjectCodec::WriteSectionMarker(std::string_view name, bool close) {
     AppendCommentText(out_, arg);  // the kind comes from the file: it must not end the comment
     out_ += f.substr(pos + 2);
   };
-  if (inSection_ && (close || name != section_)) format(names::kEndSection, section_);
-  if (!close && (!inSection_ || name != section_)) format(names::kBeginSection, name);
+  // An object of the section being written (most are) writes and changes nothing.
+  if (inSection_ && !close && name == section_) return;
+  if (inSection_) format(names::kEndSection, section_);
+  if (!close) format(names::kBeginSection, name);
   if (close) {
     inSection_ = false;
     section_.clear();
