@@ -754,6 +754,7 @@ Text XcodeProjectCodec::ParseKeyToken() {
 
 bool XcodeProjectCodec::EncodeRoot(const RecordDictionary& root, bool readable) {
   table_ = std::make_unique<XcodeObjectTable>(root, projectName_);
+  std::fill(std::begin(bareSeen_), std::end(bareSeen_), BareSeen{});
   failed_ = false;
   inSection_ = false;
   section_.clear();
@@ -926,7 +927,7 @@ void XcodeProjectCodec::WriteString(std::string_view text, bool comment) {
     out_ += std::string_view("\"\"");
     return;
   }
-  if (IsBareSafe(text)) {
+  if (IsBareSafeSeen(text)) {
     out_ += text;
     return;
   }
