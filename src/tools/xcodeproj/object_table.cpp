@@ -7,6 +7,7 @@
 #include "host/engine/core/log.h"
 #include "src/tools/xcodeproj/names.h"
 #include "src/tools/xcodeproj/project_records.h"
+#include "src/tools/xcodeproj/text_hash.h"
 
 namespace shell::xcodeproj {
 
@@ -108,6 +109,7 @@ inline bool KeyLess(uint64_t high, uint32_t low, uint64_t h2, uint32_t l2) {
 }  // namespace
 
 void XcodeObjectTable::PackedIndex::Build(const RecordDictionary::Entries& entries) {
+  this->entries = &entries;
   keys.clear();
   keys.reserve(entries.size());
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -151,18 +153,21 @@ void XcodeObjectTable::PackedIndex::Build(const RecordDictionary::Entries& entri
 }
 
 long XcodeObjectTable::PackedIndex::Find(std::string_view id) const {
-  uint64_t high;
-  uint32_t low;
-  if (!PackId(id, &high, &low)) return -2;
   const size_t n = keys.size();
-  for (size_t& f : fingers) {
-    for (size_t at = f; at < f + 2 && at < n; ++at) {
-      if (keys[at].high == high && keys[at].low == low) {
-        f = at;
-        return keys[at].position;
+  // Only identifiers are in the index, so a text equal to the key of one is one as well.
+  if (id.size() == 24) {
+    for (size_t& f : fingers) {
+      for (size_t at = f; at < f + 2 && at < n; ++at) {
+        if (SameShortText((*entries)[keys[at].position].first.data(), id.data(), 24)) {
+          f = at;
+          return keys[at].position;
+        }
       }
     }
   }
+  uint64_t high;
+  uint32_t low;
+  if (!PackId(id, &high, &low)) return -2;
   auto it = std::lower_bound(keys.begin(), keys.end(), high, [low](const Key& k, uint64_t h) {
     return KeyLess(k.high, k.low, h, low);
   });

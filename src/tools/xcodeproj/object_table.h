@@ -69,7 +69,10 @@ class XcodeObjectTable {
       uint32_t position = 0;
     };
     std::vector<Key> keys;
-    // Where the last look-ups ended: the next one is tried there and just after first.
+    // The entries the positions are of (their keys are the identifiers' texts).
+    const RecordDictionary::Entries* entries = nullptr;
+    // Where the last look-ups ended: the next one is tried there and just after first, by the
+    // identifier's text (most look-ups end there: packing the digits costs more).
     static constexpr size_t kFingers = 4;
     mutable size_t fingers[kFingers] = {};
     mutable size_t nextFinger = 0;

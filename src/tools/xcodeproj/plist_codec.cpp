@@ -754,6 +754,7 @@ Text XcodeProjectCodec::ParseKeyToken() {
 
 bool XcodeProjectCodec::EncodeRoot(const RecordDictionary& root, bool readable) {
   table_ = std::make_unique<XcodeObjectTable>(root, projectName_);
+  std::fill(std::begin(bareSeen_), std::end(bareSeen_), BareSeen{});
   failed_ = false;
   inSection_ = false;
   section_.clear();
@@ -926,7 +927,7 @@ void XcodeProjectCodec::WriteString(std::string_view text, bool comment) {
     out_ += std::string_view("\"\"");
     return;
   }
-  if (IsBareSafe(text)) {
+  if (IsBareSafeSeen(text)) {
     out_ += text;
     return;
   }
@@ -1008,8 +1009,10 @@ void XcodeProjectCodec::WriteSectionMarker(std::string_view name, bool close) {
     AppendCommentText(out_, arg);  // the kind comes from the file: it must not end the comment
     out_ += f.substr(pos + 2);
   };
-  if (inSection_ && (close || name != section_)) format(names::kEndSection, section_);
-  if (!close && (!inSection_ || name != section_)) format(names::kBeginSection, name);
+  // An object of the section being written (most are) writes and changes nothing.
+  if (inSection_ && !close && name == section_) return;
+  if (inSection_) format(names::kEndSection, section_);
+  if (!close) format(names::kBeginSection, name);
   if (close) {
     inSection_ = false;
     section_.clear();

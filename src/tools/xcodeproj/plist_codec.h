@@ -195,6 +195,21 @@ class XcodeProjectCodec {
   OutputText out_;
   const std::function<void(std::string_view)>* sink_ = nullptr;
   bool failed_ = false;
+  // Whether texts written lately are written bare, by where their characters are: a text that
+  // comes again (a kind, a file type) shares the characters of its first reading, and the tree
+  // stays as it is while it is written (emptied for every encode).
+  struct BareSeen {
+    const char* data = nullptr;
+    size_t size = 0;
+    bool bare = false;
+  };
+  static constexpr size_t kBareSeen = 64;
+  BareSeen bareSeen_[kBareSeen];
+  bool IsBareSafeSeen(std::string_view text) {
+    BareSeen& seen = bareSeen_[((reinterpret_cast<uintptr_t>(text.data()) >> 3) ^ text.size()) % kBareSeen];
+    if (seen.data != text.data() || seen.size != text.size()) seen = BareSeen{text.data(), text.size(), IsBareSafe(text)};
+    return seen.bare;
+  }
 };
 
 }  // namespace shell::xcodeproj

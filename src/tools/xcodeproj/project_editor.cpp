@@ -1,6 +1,8 @@
 #include "src/tools/xcodeproj/project_editor.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -464,6 +466,30 @@ void XcodeProjectEditor::ApplyMod(const ProjectModSpec& spec) {
   RebuildObjects();
 }
 
+namespace {
+
+// Two texts of the same characters, quickly where they share them (a text read again shares
+// the characters of its first reading).
+inline bool SameText(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && (a.data() == b.data() || a == b);
+}
+
+// Identifier order of two identifiers (24 characters each) as three words each.
+inline bool IdentifierBefore(std::string_view a, std::string_view b) {
+  for (size_t i = 0; i < 24; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) {
+      if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(x) < __builtin_bswap64(y);
+      return x < y;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 bool XcodeProjectEditor::ObjectsAlreadyInOrder() {
   if (!objects_ || !projectRecord_ || !NoViewTaken()) return false;
   // The order the rebuild makes: by kind name (the project's own run before other objects of its
@@ -478,17 +504,17 @@ bool XcodeProjectEditor::ObjectsAlreadyInOrder() {
     if (!dict || !*dict || !IsObjectIdentifier(id.view())) return false;
     const std::string_view kindText = ObjectKindOf(**dict);
     if (kindText.empty()) return false;
-    const bool root = id == rootObjectId_;
+    const bool root = SameText(id.view(), rootObjectId_.view());
     if (root) {
       if (kindText != names::kProjectKind) return false;
       rootAt = static_cast<long>(i);
     }
     const std::string_view kind = root ? std::string_view(names::kPlainDictionarySection) : kindText;
     if (i) {
-      const int order = kind.compare(lastKind);
+      const int order = SameText(kind, lastKind) ? 0 : kind.compare(lastKind);
       if (order < 0) return false;
       if (order == 0) {
-        if (root || (!lastRoot && !(lastId < id.view()))) return false;
+        if (root || (!lastRoot && !IdentifierBefore(lastId, id.view()))) return false;
       }
     }
     lastKind = kind;

@@ -427,19 +427,22 @@ class SortedRecordDictionary {
   std::map<Text, Value, std::less<>> map_;
 };
 
-// The object-identifier test: exactly 24 characters of 0-9 and A-F.
-struct IdentifierDigits {
-  uint8_t other[256] = {};  // 1 for what is no digit of an identifier
-  constexpr IdentifierDigits() {
-    for (int c = 0; c < 256; ++c) other[c] = !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'));
-  }
-};
-inline constexpr IdentifierDigits kIdentifierDigits;
+// The object-identifier test: exactly 24 characters of 0-9 and A-F, checked eight at a time, a
+// byte of a word each (every text the encoder writes is put to it).
 inline bool IsObjectIdentifier(std::string_view text) {
   if (text.size() != 24) return false;
-  uint8_t other = 0;
-  for (char c : text) other |= kIdentifierDigits.other[static_cast<unsigned char>(c)];
-  return !other;
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = kOnes * 0x80;
+  for (size_t i = 0; i < 24; i += 8) {
+    uint64_t x;
+    std::memcpy(&x, text.data() + i, 8);
+    if (x & kHigh) return false;
+    // With every byte below 0x80, adding 0x80 - c to one sets its high bit exactly when it is c
+    // or above, and never carries into the next byte.
+    const uint64_t digit = (x + kOnes * (0x80 - '0')) & ~(x + kOnes * (0x80 - '9' - 1));
+    const uint64_t letter = (x + kOnes * (0x80 - 'A')) & ~(x + kOnes * (0x80 - 'F' - 1));
+    if (((digit | letter) & kHigh) != kHigh) return false;
+  }
+  return true;
 }
 
 }  // namespace shell::xcodeproj

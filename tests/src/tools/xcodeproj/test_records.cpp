@@ -74,6 +74,15 @@ TEST(ProjectRecords, IdentifiersAreVersionFourDigits) {
   EXPECT_EQ(a, XcodeProjectObject::GenerateObjectId());
   EXPECT_FALSE(IsObjectIdentifier("0123456789abcdef01234567"));
   EXPECT_FALSE(IsObjectIdentifier("0123456789ABCDEF0123456"));
+  // Every character at every place: only 0-9 and A-F make an identifier.
+  for (size_t at = 0; at < 24; ++at) {
+    for (int c = 0; c < 256; ++c) {
+      std::string id = "0123456789ABCDEF01234567";
+      id[at] = static_cast<char>(c);
+      const bool digit = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+      ASSERT_EQ(IsObjectIdentifier(id), digit) << "character " << c << " at " << at;
+    }
+  }
 }
 
 TEST(ProjectRecords, ParsedRecordsShareNestedValues) {
