@@ -342,6 +342,8 @@ bool RecycledListView::RefillStep(float recycleFront, float recycleBack, float c
     return false;
   }
   if (visible_.empty()) return StartShownRun();
+  // The step's direction as it reads before any callback of the step runs.
+  const float dir = Direction();
   float viewLead, viewTrail;
   ViewEdges(viewLead, viewTrail);
   // The shown items' corners while no callback ran and nothing was placed.
@@ -374,7 +376,7 @@ bool RecycledListView::RefillStep(float recycleFront, float recycleBack, float c
     RecycledListItem* last = visible_.back().get();
     if (!lastKnown) ItemEdges(edges, last, lastLead, lastTrail);
     if (lastTrail - viewTrail < createBack) {
-      switch (CreateAtBack(last)) {
+      switch (CreateAtBack(last, dir)) {
         case Created::None: break;
         case Created::One: return true;
         case Created::Refused:
@@ -396,7 +398,7 @@ bool RecycledListView::RefillStep(float recycleFront, float recycleBack, float c
       else
         ItemEdges(first, firstLead, firstTrail);
     }
-    if (viewLead - firstLead < createFront) return CreateAtFront(first);
+    if (viewLead - firstLead < createFront) return CreateAtFront(first, dir);
   }
   return false;
 }
@@ -426,14 +428,14 @@ void RecycledListView::RecycleShownEnd(size_t at) {
   }
 }
 
-RecycledListView::Created RecycledListView::CreateAtBack(RecycledListItem* last) {
+RecycledListView::Created RecycledListView::CreateAtBack(RecycledListItem* last, float dir) {
   const int f = last->ItemIndex;
   if (f > readyMax_) {
     readyMax_ = f;
     checkAfterLast_ = true;
   }
   if (!(f + 1 <= readyMax_ || checkAfterLast_)) return Created::None;
-  float nextCoord = Coord(last) + Direction() * (last->ItemSize() + last->Padding);
+  float nextCoord = Coord(last) + dir * (last->ItemSize() + last->Padding);
   RecycledListItem* item = RequestItem(f + 1);
   if (item) {
     if (supportScrollBar_) RecordItemSize(f + 1, item->ItemSize(), item->Padding);
@@ -450,14 +452,13 @@ RecycledListView::Created RecycledListView::CreateAtBack(RecycledListItem* last)
   return Created::Refused;
 }
 
-bool RecycledListView::CreateAtFront(RecycledListItem* first) {
+bool RecycledListView::CreateAtFront(RecycledListItem* first, float dir) {
   const int g = first->ItemIndex;
   if (g < readyMin_) {
     readyMin_ = g;
     checkBeforeFirst_ = true;
   }
   if (!(g - 1 >= readyMin_ || checkBeforeFirst_)) return false;
-  const float dir = Direction();  // as it reads before the callback runs
   float firstCoord = Coord(first);
   RecycledListItem* item = RequestItem(g - 1);
   if (!item) {

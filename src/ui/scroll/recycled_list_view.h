@@ -240,11 +240,12 @@ class RecycledListView : public engine::MonoBehaviour,
   // The refill's rarer steps, kept out of its common path (a step that finds nothing to do):
   // the first item of an empty run, an end item recycled, an item created after the last or
   // before the first shown one. True where the step changed the run.
+  // `dir`: the step's direction, read before any callback of the step ran.
   enum class Created { None, One, Refused };  // nothing asked, an item shown, the callback refused
   [[gnu::noinline]] bool StartShownRun();
   [[gnu::noinline]] void RecycleShownEnd(size_t at);
-  [[gnu::noinline]] Created CreateAtBack(RecycledListItem* last);
-  [[gnu::noinline]] bool CreateAtFront(RecycledListItem* first);
+  [[gnu::noinline]] Created CreateAtBack(RecycledListItem* last, float dir);
+  [[gnu::noinline]] bool CreateAtFront(RecycledListItem* first, float dir);
   void BuildItemPools();
   bool PreparePrefab(engine::GameObject* prefab);
   void ApplyPivot(engine::RectTransform* rt) const;
