@@ -51,19 +51,27 @@ ActiveList<ILayoutElement> ActiveElements(GameObject* go) {
   return out;
 }
 
+// ForEachActiveElement for an object with several elements.
+void ForEachOfActiveElements(GameObject* go, void (ILayoutElement::*fn)()) {
+  ActiveElements(go).ForEach([fn](ILayoutElement* e) { (e->*fn)(); });
+}
+
 // Calls fn on each active element of the rect's object, the active ones taken before the first
 // call (as ActiveElements takes them; an object with one element, as most have, needs no list).
-void ForEachActiveElement(RectTransform* rt, void (ILayoutElement::*fn)()) {
+// A plain LayoutElement computes nothing for its input (the sized children of a group carry
+// one): it is passed over.
+inline void ForEachActiveElement(RectTransform* rt, void (ILayoutElement::*fn)()) {
   GameObject* go = rt->gameObject();
   if (!go) return;
   const auto& elements = detail::LayoutRolesOf(go).elements;
   if (elements.size() == 1) {
     const auto& r = elements.front();
+    if (&typeid(*r.role) == &typeid(LayoutElement)) return;
     if (r.Active()) (r.role->*fn)();
     return;
   }
   if (elements.empty()) return;
-  ActiveElements(go).ForEach([fn](ILayoutElement* e) { (e->*fn)(); });
+  ForEachOfActiveElements(go, fn);
 }
 
 bool HasGroup(RectTransform* rt) {
@@ -166,31 +174,49 @@ class StillAlive {
 template <bool childrenFirst, class F>
 void ForEachElement(RectTransform* rt, F& fn) {
   if (!rt || !rt->gameObject() || !rt->gameObject()->activeInHierarchy()) return;
+  // A rect without children, children first: its own call is all there is.
+  if (childrenFirst && rt->childCount() == 0) {
+    fn(rt);
+    return;
+  }
   StillAlive alive(rt);
   if (!childrenFirst) {
     fn(rt);
     if (!alive()) return;
   }
   for (int i = 0; i < rt->childCount(); ++i) {
-    if (auto* c = AsRectTransform(rt->children()[static_cast<size_t>(i)])) ForEachElement<childrenFirst>(c, fn);
+    if (auto* c = AsRectTransform(rt->children()[static_cast<size_t>(i)])) {
+      // (A child without children, children first, is called here: most children are such.)
+      if (childrenFirst && c->childCount() == 0) {
+        if (c->gameObject() && c->gameObject()->activeInHierarchy()) fn(c);
+      } else {
+        ForEachElement<childrenFirst>(c, fn);
+      }
+    }
     if (!alive()) return;
   }
   if (childrenFirst) fn(rt);
 }
 
-// The controllers of one rect: those that size their own rect first (a fitter), then those that
-// place the children (groups), so a group lays out in its rect's fitted size.
-// (Most rects of a rebuilt subtree, such as the children a group places, have none.)
-void ForEachController(RectTransform* rt, void (ILayoutController::*fn)()) {
-  GameObject* go = rt->gameObject();
-  if (!go) return;
-  const auto& controllers = detail::LayoutRolesOf(go).controllers;
-  if (controllers.empty()) return;
+// ForEachController for an object with controllers.
+void ForEachOfControllers(const std::vector<detail::LayoutRoles::Controller>& controllers,
+                          void (ILayoutController::*fn)()) {
   ActiveList<ILayoutController> selfControllers, groups;
   for (const auto& r : controllers)
     if (r.Active()) (r.self ? selfControllers : groups).Add(r.role);
   selfControllers.ForEach([&](ILayoutController* c) { (c->*fn)(); });
   groups.ForEach([&](ILayoutController* c) { (c->*fn)(); });
+}
+
+// The controllers of one rect: those that size their own rect first (a fitter), then those that
+// place the children (groups), so a group lays out in its rect's fitted size.
+// (Most rects of a rebuilt subtree, such as the children a group places, have none.)
+inline void ForEachController(RectTransform* rt, void (ILayoutController::*fn)()) {
+  GameObject* go = rt->gameObject();
+  if (!go) return;
+  const auto& controllers = detail::LayoutRolesOf(go).controllers;
+  if (controllers.empty()) return;
+  ForEachOfControllers(controllers, fn);
 }
 
 // The value of one property over a rect's layout elements: the highest priority's, the largest
@@ -276,7 +302,7 @@ void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rect) {
   if (!rect || rect->destroyed()) return;
   // The topmost rect of an unbroken chain of layout groups above the rect.
   RectTransform* root = rect;
-  for (RectTransform* p = rect->parentRect(); p && HasGroup(p); p = p->parentRect()) root = p;
+  for (RectTransform* p = AsRectTransform(rect->parent()); p && HasGroup(p); p = AsRectTransform(p->parent())) root = p;
   // A rect that is its own root is rebuilt only when something on it lays out (a rect with no
   // layout controller in force, such as one under an inactive parent, queues nothing).
   if (root == rect && !HasController(rect)) return;

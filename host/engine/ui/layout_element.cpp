@@ -5,6 +5,7 @@
 namespace engine {
 
 void LayoutElement::SetDirty() {
+  ++answersEpoch_;
   // Also while being disabled: the parent's layout must drop (or re-add) this object.
   if (destroyed() || !gameObject()) return;
   LayoutRebuilder::MarkLayoutForRebuild(rectTransform());

@@ -3,6 +3,8 @@
 // unset and leave the other elements' values in force), at layout priority 1; ignoreLayout
 // takes the object out of its parent's layout. Every change marks the layout for rebuild.
 
+#include <cstdint>
+
 #include "host/engine/ui/layout.h"
 #include "host/engine/ui/ui_behaviour.h"
 
@@ -35,6 +37,10 @@ class LayoutElement : public UIBehaviour, public ILayoutElement, public ILayoutI
   void OnDisable() override { SetDirty(); }
   void OnTransformParentChanged() override { SetDirty(); }
 
+  // Advances at every change of any layout element's values (each goes through SetDirty): while
+  // it reads the same, every layout element holds the values it held.
+  static std::uint64_t AnswersEpoch() { return answersEpoch_; }
+
  protected:
   void SetDirty();
 
@@ -50,6 +56,7 @@ class LayoutElement : public UIBehaviour, public ILayoutElement, public ILayoutI
   float preferredWidth_ = -1, preferredHeight_ = -1;
   float flexibleWidth_ = -1, flexibleHeight_ = -1;
   int layoutPriority_ = 1;
+  static inline std::uint64_t answersEpoch_ = 0;
 };
 
 }  // namespace engine

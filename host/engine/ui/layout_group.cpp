@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
+#include <typeinfo>
 
 #include "host/engine/core/game_object.h"
 #include "host/engine/ui/canvas_update_registry.h"
 #include "host/engine/ui/interface_cast.h"
+#include "host/engine/ui/layout_element.h"
 #include "host/engine/ui/layout_roles.h"
 #include "host/engine/ui/rect_transform.h"
 
@@ -254,16 +257,77 @@ void LayoutGroup::OnRectTransformDimensionsChange() {
 
 namespace engine {
 
-void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child, int axis, bool controlSize, bool forceExpand,
-                                                    float& min, float& preferred, float& flexible) const {
+namespace {
+
+// LayoutUtility::GetSizes for a child whose object has a single layout element that is a plain
+// LayoutElement (what the cells and fillers of a list carry), worked out here from its values
+// by the same picks; returns the element (and whether it is in force), or null (nothing written)
+// for any other child.
+const LayoutElement* PlainElementSizes(RectTransform* child, int axis, float& min, float& preferred, float& flexible,
+                                       bool& active) {
+  GameObject* go = child->gameObject();
+  if (!go) return nullptr;
+  const auto& elements = detail::LayoutRolesOf(go).elements;
+  if (elements.size() != 1 || &typeid(*elements.front().role) != &typeid(LayoutElement)) return nullptr;
+  const auto& role = elements.front();
+  const auto* le = static_cast<const LayoutElement*>(role.role);
+  active = role.Active();
+  if (!active) {
+    min = preferred = flexible = 0;
+    return le;
+  }
+  const float m = axis == 0 ? le->LayoutElement::minWidth() : le->LayoutElement::minHeight();
+  const float p = axis == 0 ? le->LayoutElement::preferredWidth() : le->LayoutElement::preferredHeight();
+  const float f = axis == 0 ? le->LayoutElement::flexibleWidth() : le->LayoutElement::flexibleHeight();
+  const int priority = le->LayoutElement::layoutPriority();
+  // One element's offer against the start of a pick (0 at the lowest priority): a value below 0
+  // leaves 0; at the lowest priority only a value above 0 is taken.
+  const bool lowest = priority == std::numeric_limits<int>::min();
+  auto pick = [lowest](float v) { return v < 0 || (lowest && !(v > 0)) ? 0.0f : v; };
+  min = pick(m);
+  preferred = std::max(min, pick(p));
+  flexible = pick(f);
+  return le;
+}
+
+}  // namespace
+
+// (Inline, as PlacedChildSizes: asked for every child twice per axis and pass, and only here.)
+inline void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child, int axis, bool controlSize,
+                                                           bool forceExpand, float& min, float& preferred,
+                                                           float& flexible, ChildReading* reading) const {
   if (!controlSize) {
     min = child->sizeDelta()[axis];
     preferred = min;
     flexible = 0;
   } else {
-    LayoutUtility::GetSizes(child, axis, min, preferred, flexible);
+    bool active = false;
+    if (const LayoutElement* element = PlainElementSizes(child, axis, min, preferred, flexible, active)) {
+      if (reading) *reading = ChildReading{child, element, active, min, preferred, flexible};
+    } else {
+      LayoutUtility::GetSizes(child, axis, min, preferred, flexible);
+    }
   }
   if (forceExpand) flexible = std::max(flexible, 1.0f);
+}
+
+inline void HorizontalOrVerticalLayoutGroup::PlacedChildSizes(size_t index, RectTransform* child, int axis,
+                                                              bool controlSize, bool forceExpand, float& min,
+                                                              float& preferred, float& flexible) const {
+  // (A layout element's values change through its setters alone, each of which advances its
+  // epoch; whether it is in force is read live.)
+  if (controlSize && axis == readingsAxis_ && index < readings_.size()) {
+    const ChildReading& r = readings_[index];
+    if (r.element && r.child == child && readingsAnswers_ == LayoutElement::AnswersEpoch() &&
+        readingsComponents_ == detail::ComponentsEpoch() && ActiveAndEnabled(*r.element) == r.active) {
+      min = r.min;
+      preferred = r.preferred;
+      flexible = r.flexible;
+      if (forceExpand) flexible = std::max(flexible, 1.0f);
+      return;
+    }
+  }
+  GetChildSizes(child, axis, controlSize, forceExpand, min, preferred, flexible);
 }
 
 void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool isVertical) {
@@ -274,12 +338,20 @@ void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool isVertical) {
   float totalMin = combinedPadding, totalPreferred = combinedPadding, totalFlexible = 0;
   bool alongOtherAxis = isVertical ^ (axis == 1);
   bool any = false;
+  // (Reading sizes changes nothing: the epochs hold over the loop.)
+  readings_.resize(rectChildRefs().size());
+  readingsAxis_ = axis;
+  readingsComponents_ = detail::ComponentsEpoch();
+  readingsAnswers_ = LayoutElement::AnswersEpoch();
+  ChildReading* reading = readings_.data();
   for (const Ref<RectTransform>& ref : rectChildRefs()) {
+    ChildReading* r = reading++;
+    r->element = nullptr;
     RectTransform* child = ref.get();
     if (!child) continue;
     any = true;
     float min, preferred, flexible;
-    GetChildSizes(child, axis, controlSize, forceExpand, min, preferred, flexible);
+    GetChildSizes(child, axis, controlSize, forceExpand, min, preferred, flexible, r);
     if (useScale) {
       float s = child->localScale()[axis];
       min *= s;
@@ -317,9 +389,10 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
   // The children in placing order, read by index at each step: placing a child tells its
   // components, and whatever they do to this group's list, no stale entry is read.
   const std::vector<Ref<RectTransform>>& kids = rectChildRefs();
+  auto indexAt = [&](size_t k) { return reverse_ ? kids.size() - 1 - k : k; };
   auto childAt = [&](size_t k) -> RectTransform* {
     if (k >= kids.size()) return nullptr;
-    return kids[reverse_ ? kids.size() - 1 - k : k].get();
+    return kids[indexAt(k)].get();
   };
 
   // The group's own length for the start offsets, read again only after a child was written
@@ -340,7 +413,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
       RectTransform* child = childAt(k);
       if (!child) continue;
       float min, preferred, flexible;
-      GetChildSizes(child, axis, controlSize, forceExpand, min, preferred, flexible);
+      PlacedChildSizes(indexAt(k), child, axis, controlSize, forceExpand, min, preferred, flexible);
       float scale = useScale ? child->localScale()[axis] : 1.0f;
       float required = std::clamp(innerSize, min, std::max(min, flexible > 0 ? size : preferred));
       float start = startOffset(required * scale);
@@ -371,7 +444,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     RectTransform* child = childAt(k);
     if (!child) continue;
     float min, preferred, flexible;
-    GetChildSizes(child, axis, controlSize, forceExpand, min, preferred, flexible);
+    PlacedChildSizes(indexAt(k), child, axis, controlSize, forceExpand, min, preferred, flexible);
     float scale = useScale ? child->localScale()[axis] : 1.0f;
     float childSize = min + (preferred - min) * minMaxLerp;
     childSize += flexible * flexibleMultiplier;

@@ -14,6 +14,7 @@
 // Changing a setting, enabling, disabling, a change of the set of laid-out children (seen at
 // the start of every UI update) and a size change of a root group mark the layout for rebuild.
 
+#include <cstdint>
 #include <vector>
 
 #include "host/engine/core/object.h"
@@ -24,6 +25,8 @@
 #include "host/engine/ui/ui_behaviour.h"
 
 namespace engine {
+
+class LayoutElement;
 
 class LayoutGroup : public UIBehaviour, public ILayoutElement, public ILayoutGroup {
  public:
@@ -149,8 +152,29 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
   void SetChildrenAlongAxis(int axis, bool isVertical);
 
  private:
+  // What CalcAlongAxis read of a child whose one layout element is a plain LayoutElement, when
+  // the group controls the children's size along the axis (the sizes before force-expand).
+  struct ChildReading {
+    const RectTransform* child = nullptr;
+    const LayoutElement* element = nullptr;  // null: nothing kept
+    bool active = false;
+    float min = 0, preferred = 0, flexible = 0;
+  };
+  // `reading`, when given, keeps what was read of a child with a plain LayoutElement.
   void GetChildSizes(RectTransform* child, int axis, bool controlSize, bool forceExpand, float& min, float& preferred,
-                     float& flexible) const;
+                     float& flexible, ChildReading* reading = nullptr) const;
+  // GetChildSizes for the collected child at that index, as CalcAlongAxis read it while that still
+  // holds: no component added or destroyed and no layout element changed since, and the child's
+  // element as much in force as it was.
+  void PlacedChildSizes(size_t index, RectTransform* child, int axis, bool controlSize, bool forceExpand, float& min,
+                        float& preferred, float& flexible) const;
+
+  // The readings of the last CalcAlongAxis, by collected child (placing the children asks each
+  // child for the same sizes again), the axis and the epochs they were read at.
+  std::vector<ChildReading> readings_;
+  int readingsAxis_ = -1;
+  std::uint64_t readingsComponents_ = 0, readingsAnswers_ = 0;
+
   float spacing_ = 0;
   bool forceExpandWidth_ = true, forceExpandHeight_ = true;
   bool controlWidth_ = true, controlHeight_ = true;

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/engine/core/type_registry.h"
@@ -806,6 +808,106 @@ TEST_F(LayoutTest, RectsDestroyedDuringThePassAreLeftOut) {
   EXPECT_EQ(last->calls, 2);
   EXPECT_EQ(root->childCount(), 2);
   (void)kidController;  // destroyed with its object before it was reached
+}
+
+// A group reads a child whose one layout element is a plain LayoutElement as LayoutUtility does:
+// for one child along the group's axis (no padding, spacing or expansion) its totals are the
+// child's sizes, across the axis too.
+TEST_F(LayoutTest, GroupReadsAPlainLayoutElementAsLayoutUtilityDoes) {
+  struct Case {
+    const char* name;
+    float min, preferred, flexible;
+    int priority;
+    bool enabled;
+  };
+  const int lowest = std::numeric_limits<int>::min();
+  const std::vector<Case> cases = {
+      {"unset", -1, -1, -1, 1, true},
+      {"min only", 30, -1, -1, 1, true},
+      {"preferred below min", 30, 20, 2, 1, true},
+      {"zeros", 0, 0, 0, 1, true},
+      {"negative zeros", -0.0f, -0.0f, -0.0f, 1, true},
+      {"lowest priority", 30, 40, 2, lowest, true},
+      {"lowest priority, zeros", 0, 0, 0, lowest, true},
+      {"negative priority", 30, 40, 2, -5, true},
+      {"disabled", 30, 40, 2, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RectTransform* panel = Panel({200, 300});
+    auto* g = panel->gameObject()->AddComponent<VerticalLayoutGroup>();
+    g->setChildForceExpandWidth(false);
+    g->setChildForceExpandHeight(false);
+    RectTransform* child = Rect("child", panel, {10, 10});
+    auto* le = child->gameObject()->AddComponent<LayoutElement>();
+    le->setMinWidth(c.min);
+    le->setMinHeight(c.min);
+    le->setPreferredWidth(c.preferred);
+    le->setPreferredHeight(c.preferred);
+    le->setFlexibleWidth(c.flexible);
+    le->setFlexibleHeight(c.flexible);
+    le->setLayoutPriority(c.priority);
+    le->setEnabled(c.enabled);
+    LayoutRebuilder::ForceRebuildLayoutImmediate(panel);
+    float min, preferred, flexible;
+    LayoutUtility::GetSizes(child, 1, min, preferred, flexible);
+    EXPECT_EQ(g->minHeight(), min);
+    EXPECT_EQ(g->preferredHeight(), preferred);
+    EXPECT_EQ(g->flexibleHeight(), flexible);
+    LayoutUtility::GetSizes(child, 0, min, preferred, flexible);
+    EXPECT_EQ(g->minWidth(), min);
+    EXPECT_EQ(g->preferredWidth(), preferred);
+    EXPECT_EQ(g->flexibleWidth(), flexible);
+    GameObject::DestroyImmediate(panel->gameObject());
+  }
+}
+
+// Runs a change when it lays out its rect vertically (a self controller runs before the group
+// on the same rect, after the group took its children's sizes for its totals).
+class ChangingController : public MonoBehaviour, public ILayoutSelfController {
+ public:
+  void SetLayoutHorizontal() override {}
+  void SetLayoutVertical() override {
+    if (change) std::exchange(change, nullptr)();
+  }
+  std::function<void()> change;
+};
+
+// What changes between the group's reading of its children's sizes and its placing of them is
+// what the placing sees.
+TEST_F(LayoutTest, SizesChangedAfterTheGroupsTotalsArePlacedAsTheyAreThen) {
+  struct Case {
+    const char* name;
+    std::function<void(LayoutElement*)> change;
+    float height;  // the child's height after the pass
+  };
+  const std::vector<Case> cases = {
+      {"min height raised", [](LayoutElement* le) { le->setMinHeight(80); }, 80},
+      {"element disabled", [](LayoutElement* le) { le->setEnabled(false); }, 0},
+      {"element's object deactivated and activated again",
+       [](LayoutElement* le) {
+         le->gameObject()->SetActive(false);
+         le->setMinHeight(70);
+         le->gameObject()->SetActive(true);
+       },
+       70},
+      {"element destroyed", [](LayoutElement* le) { Object::DestroyImmediate(le); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RectTransform* panel = Panel({200, 300});
+    auto* g = panel->gameObject()->AddComponent<VerticalLayoutGroup>();
+    g->setChildForceExpandHeight(false);
+    auto* controller = panel->gameObject()->AddComponent<ChangingController>();
+    RectTransform* child = Child(panel, "child", {-1, 50}, {-1, 50});
+    LayoutRebuilder::ForceRebuildLayoutImmediate(panel);
+    EXPECT_FLOAT_EQ(child->rect().height, 50);
+    auto* le = child->GetComponent<LayoutElement>();
+    controller->change = [&] { c.change(le); };
+    LayoutRebuilder::ForceRebuildLayoutImmediate(panel);
+    EXPECT_FLOAT_EQ(child->rect().height, c.height);
+    GameObject::DestroyImmediate(panel->gameObject());
+  }
 }
 
 TEST_F(LayoutTest, LayoutUtilityPriorities) {
