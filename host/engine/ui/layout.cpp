@@ -215,6 +215,12 @@ inline void ForEachController(RectTransform* rt, void (ILayoutController::*fn)()
   GameObject* go = rt->gameObject();
   if (!go) return;
   const auto& controllers = detail::LayoutRolesOf(go).controllers;
+  if (controllers.size() == 1) {
+    // One controller (a group, or a scroll rect): no order to keep, no list to take.
+    const auto& r = controllers.front();
+    if (r.Active()) (r.role->*fn)();
+    return;
+  }
   if (controllers.empty()) return;
   ForEachOfControllers(controllers, fn);
 }
