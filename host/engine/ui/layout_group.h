@@ -21,6 +21,7 @@
 #include "host/engine/math/rect.h"
 #include "host/engine/math/vector2.h"
 #include "host/engine/ui/layout.h"
+#include "host/engine/ui/rect_transform.h"
 #include "host/engine/ui/text_generator.h"
 #include "host/engine/ui/ui_behaviour.h"
 
@@ -77,12 +78,12 @@ class LayoutGroup : public UIBehaviour, public ILayoutElement, public ILayoutGro
   void SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int axis);
   // Places the child along the axis at inset `pos`, keeping its size.
   void SetChildAlongAxis(RectTransform* rect, int axis, float pos) { SetChildAlongAxisWithScale(rect, axis, pos, 1.0f); }
-  void SetChildAlongAxisWithScale(RectTransform* rect, int axis, float pos, float scaleFactor);
+  inline void SetChildAlongAxisWithScale(RectTransform* rect, int axis, float pos, float scaleFactor);
   // Places the child along the axis at inset `pos` and gives it that size.
   void SetChildAlongAxis(RectTransform* rect, int axis, float pos, float size) {
     SetChildAlongAxisWithScale(rect, axis, pos, size, 1.0f);
   }
-  void SetChildAlongAxisWithScale(RectTransform* rect, int axis, float pos, float size, float scaleFactor);
+  inline void SetChildAlongAxisWithScale(RectTransform* rect, int axis, float pos, float size, float scaleFactor);
 
   // The children collected by the last horizontal input pass, as collected (a destroyed one
   // reads as null).
@@ -100,6 +101,8 @@ class LayoutGroup : public UIBehaviour, public ILayoutElement, public ILayoutGro
 
  private:
   friend struct LayoutGroupWatch;
+  // Anchors a placed child to the group's top-left corner; whether anything was written.
+  static bool AnchorTopLeft(RectTransform* rect);
   // Calls f(RectTransform*) on each child CollectChildren would collect, in order.
   template <class F>
   void VisitChildren(F&& f) const;
@@ -181,5 +184,59 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
   bool scaleWidth_ = false, scaleHeight_ = false;
   bool reverse_ = false;
 };
+
+// (The placing of a child is defined here, inline: a group places every child on each axis of
+// every pass, and the groups deriving from this one elsewhere call it as well.)
+
+namespace detail {
+inline bool SameVector2(Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; }
+}  // namespace detail
+
+// Values the child already has are not written again (as the engine's rect transform does, a
+// write of the same value changes nothing and tells no one).
+inline bool LayoutGroup::AnchorTopLeft(RectTransform* rect) {
+  bool wrote = false;
+  if (!detail::SameVector2(rect->anchorMin(), {0, 1})) {
+    rect->setAnchorMin({0, 1});
+    wrote = true;
+  }
+  if (!detail::SameVector2(rect->anchorMax(), {0, 1})) {
+    rect->setAnchorMax({0, 1});
+    wrote = true;
+  }
+  return wrote;
+}
+
+inline void LayoutGroup::SetChildAlongAxisWithScale(RectTransform* rect, int axis, float pos, float scaleFactor) {
+  if (!rect) return;
+  if (AnchorTopLeft(rect)) ++childWrites_;
+  Vector2 ap = rect->anchoredPosition();
+  Vector2 sd = rect->sizeDelta();
+  Vector2 pv = rect->pivot();
+  ap[axis] = axis == 0 ? pos + sd[axis] * pv[axis] * scaleFactor : -pos - sd[axis] * (1.0f - pv[axis]) * scaleFactor;
+  if (!detail::SameVector2(ap, rect->anchoredPosition())) {
+    ++childWrites_;
+    rect->setAnchoredPosition(ap);
+  }
+}
+
+inline void LayoutGroup::SetChildAlongAxisWithScale(RectTransform* rect, int axis, float pos, float size,
+                                                    float scaleFactor) {
+  if (!rect) return;
+  if (AnchorTopLeft(rect)) ++childWrites_;
+  Vector2 sd = rect->sizeDelta();
+  sd[axis] = size;
+  if (!detail::SameVector2(sd, rect->sizeDelta())) {
+    ++childWrites_;
+    rect->SetSizeDeltaKeepingParentRect(sd);
+  }
+  Vector2 ap = rect->anchoredPosition();
+  Vector2 pv = rect->pivot();
+  ap[axis] = axis == 0 ? pos + size * pv[axis] * scaleFactor : -pos - size * (1.0f - pv[axis]) * scaleFactor;
+  if (!detail::SameVector2(ap, rect->anchoredPosition())) {
+    ++childWrites_;
+    rect->setAnchoredPosition(ap);
+  }
+}
 
 }  // namespace engine
