@@ -142,21 +142,9 @@ void LayoutGroup::CalculateLayoutInputHorizontal() {
   rectChildren_.resize(n);
 }
 
-float LayoutGroup::GetAlignmentOnAxis(int axis) const {
-  int a = static_cast<int>(childAlignment_);
-  return axis == 0 ? static_cast<float>(a % 3) * 0.5f : static_cast<float>(a / 3) * 0.5f;
-}
-
 float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) const {
   RectTransform* self = rectTransform();
   return StartOffsetIn(axis, requiredSpaceWithoutPadding, self ? self->rect().size()[axis] : 0.0f);
-}
-
-float LayoutGroup::StartOffsetIn(int axis, float requiredSpaceWithoutPadding, float available) const {
-  float requiredSpace =
-      requiredSpaceWithoutPadding + static_cast<float>(axis == 0 ? padding_.horizontal() : padding_.vertical());
-  float surplus = available - requiredSpace;
-  return static_cast<float>(axis == 0 ? padding_.left : padding_.top) + surplus * GetAlignmentOnAxis(axis);
 }
 
 void LayoutGroup::SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int axis) {

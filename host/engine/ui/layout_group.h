@@ -69,12 +69,20 @@ class LayoutGroup : public UIBehaviour, public ILayoutElement, public ILayoutGro
   // Start of a block of that size (padding excluded) in the group, by the child alignment.
   float GetStartOffset(int axis, float requiredSpaceWithoutPadding) const;
   // The same in a group of that length along the axis.
-  float StartOffsetIn(int axis, float requiredSpaceWithoutPadding, float available) const;
+  float StartOffsetIn(int axis, float requiredSpaceWithoutPadding, float available) const {
+    float requiredSpace =
+        requiredSpaceWithoutPadding + static_cast<float>(axis == 0 ? padding_.horizontal() : padding_.vertical());
+    float surplus = available - requiredSpace;
+    return static_cast<float>(axis == 0 ? padding_.left : padding_.top) + surplus * GetAlignmentOnAxis(axis);
+  }
   // Counts the writes the SetChildAlongAxis calls made to children (values a child already had
   // are not written).
   unsigned childWrites() const { return childWrites_; }
   // 0, 0.5 or 1: the child alignment along the axis (y counts from the top).
-  float GetAlignmentOnAxis(int axis) const;
+  float GetAlignmentOnAxis(int axis) const {
+    int a = static_cast<int>(childAlignment_);
+    return axis == 0 ? static_cast<float>(a % 3) * 0.5f : static_cast<float>(a / 3) * 0.5f;
+  }
   void SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int axis);
   // Places the child along the axis at inset `pos`, keeping its size.
   void SetChildAlongAxis(RectTransform* rect, int axis, float pos) { SetChildAlongAxisWithScale(rect, axis, pos, 1.0f); }
