@@ -98,8 +98,6 @@ GameObject* GameObject::Create(std::string name, std::initializer_list<std::stri
 
 GameObject* GameObject::CreateTemplate(std::string name) { return ObjectAccess::NewGameObject(std::move(name), true); }
 
-Transform* GameObject::transform() const { return transform_; }
-
 void GameObject::setTag(std::string tag) { tag_ = std::move(tag); }
 
 void GameObject::setLayer(int layer) {

@@ -49,7 +49,7 @@ class GameObject final : public Object {
   // A template root (prefab): lives in no scene and runs no lifecycle.
   static GameObject* CreateTemplate(std::string name);
 
-  Transform* transform() const;
+  Transform* transform() const { return transform_; }
   // Also renames the components (a component's name is its game object's).
   void setName(std::string name) override;
 

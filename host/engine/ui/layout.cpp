@@ -9,9 +9,11 @@
 
 #include "host/engine/core/behaviour.h"
 #include "host/engine/core/game_object.h"
+#include "host/engine/ui/image.h"
 #include "host/engine/ui/interface_cast.h"
 #include "host/engine/ui/layout_element.h"
 #include "host/engine/ui/layout_roles.h"
+#include "host/engine/ui/scroll_rect.h"
 #include "host/engine/ui/ui_behaviour.h"
 
 namespace engine {
@@ -58,15 +60,17 @@ void ForEachOfActiveElements(GameObject* go, void (ILayoutElement::*fn)()) {
 
 // Calls fn on each active element of the rect's object, the active ones taken before the first
 // call (as ActiveElements takes them; an object with one element, as most have, needs no list).
-// A plain LayoutElement computes nothing for its input (the sized children of a group carry
-// one): it is passed over.
+// Elements whose input steps compute nothing (a plain LayoutElement, which the sized children
+// of a group carry, a ScrollRect, an Image) are passed over: an object with only such needs no
+// call.
 inline void ForEachActiveElement(RectTransform* rt, void (ILayoutElement::*fn)()) {
   GameObject* go = rt->gameObject();
   if (!go) return;
-  const auto& elements = detail::LayoutRolesOf(go).elements;
+  const auto& roles = detail::LayoutRolesOf(go);
+  if (roles.inputsIdle) return;
+  const auto& elements = roles.elements;
   if (elements.size() == 1) {
     const auto& r = elements.front();
-    if (&typeid(*r.role) == &typeid(LayoutElement)) return;
     if (r.Active()) (r.role->*fn)();
     return;
   }
@@ -215,6 +219,12 @@ inline void ForEachController(RectTransform* rt, void (ILayoutController::*fn)()
   GameObject* go = rt->gameObject();
   if (!go) return;
   const auto& controllers = detail::LayoutRolesOf(go).controllers;
+  if (controllers.size() == 1) {
+    // One controller (a group, or a scroll rect): no order to keep, no list to take.
+    const auto& r = controllers.front();
+    if (r.Active()) (r.role->*fn)();
+    return;
+  }
   if (controllers.empty()) return;
   ForEachOfControllers(controllers, fn);
 }
@@ -277,10 +287,15 @@ const LayoutRoles& RefreshLayoutRoles(GameObject* go) {
   roles->ignorers.clear();
   roles->groups.clear();
   roles->uiBehaviours.clear();
+  roles->inputsIdle = true;
   go->ForEachComponent([&](Component* c) {
     if (auto* u = InterfaceCast<UIBehaviour>(c)) roles->uiBehaviours.push_back(u);
     Behaviour* b = InterfaceCast<Behaviour>(c);
-    if (auto* e = InterfaceCast<ILayoutElement>(c)) roles->elements.push_back({c, b, e});
+    if (auto* e = InterfaceCast<ILayoutElement>(c)) {
+      roles->elements.push_back({c, b, e});
+      const std::type_info& type = typeid(*e);
+      if (type != typeid(LayoutElement) && type != typeid(ScrollRect) && type != typeid(Image)) roles->inputsIdle = false;
+    }
     if (auto* k = InterfaceCast<ILayoutController>(c)) {
       LayoutRoles::Controller r;
       r.component = c;

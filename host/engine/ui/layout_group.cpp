@@ -142,81 +142,15 @@ void LayoutGroup::CalculateLayoutInputHorizontal() {
   rectChildren_.resize(n);
 }
 
-float LayoutGroup::GetAlignmentOnAxis(int axis) const {
-  int a = static_cast<int>(childAlignment_);
-  return axis == 0 ? static_cast<float>(a % 3) * 0.5f : static_cast<float>(a / 3) * 0.5f;
-}
-
 float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) const {
   RectTransform* self = rectTransform();
   return StartOffsetIn(axis, requiredSpaceWithoutPadding, self ? self->rect().size()[axis] : 0.0f);
-}
-
-float LayoutGroup::StartOffsetIn(int axis, float requiredSpaceWithoutPadding, float available) const {
-  float requiredSpace =
-      requiredSpaceWithoutPadding + static_cast<float>(axis == 0 ? padding_.horizontal() : padding_.vertical());
-  float surplus = available - requiredSpace;
-  return static_cast<float>(axis == 0 ? padding_.left : padding_.top) + surplus * GetAlignmentOnAxis(axis);
 }
 
 void LayoutGroup::SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int axis) {
   totalMin_[axis] = totalMin;
   totalPreferred_[axis] = totalPreferred;
   totalFlexible_[axis] = totalFlexible;
-}
-
-namespace {
-
-bool Same(Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; }
-
-// A placed child is anchored to the group's top-left corner. Values the child already has are
-// not written again (as the engine's rect transform does, a write of the same value changes
-// nothing and tells no one).
-// Whether anything was written.
-bool AnchorTopLeft(RectTransform* rect) {
-  bool wrote = false;
-  if (!Same(rect->anchorMin(), {0, 1})) {
-    rect->setAnchorMin({0, 1});
-    wrote = true;
-  }
-  if (!Same(rect->anchorMax(), {0, 1})) {
-    rect->setAnchorMax({0, 1});
-    wrote = true;
-  }
-  return wrote;
-}
-
-}  // namespace
-
-void LayoutGroup::SetChildAlongAxisWithScale(RectTransform* rect, int axis, float pos, float scaleFactor) {
-  if (!rect) return;
-  if (AnchorTopLeft(rect)) ++childWrites_;
-  Vector2 ap = rect->anchoredPosition();
-  Vector2 sd = rect->sizeDelta();
-  Vector2 pv = rect->pivot();
-  ap[axis] = axis == 0 ? pos + sd[axis] * pv[axis] * scaleFactor : -pos - sd[axis] * (1.0f - pv[axis]) * scaleFactor;
-  if (!Same(ap, rect->anchoredPosition())) {
-    ++childWrites_;
-    rect->setAnchoredPosition(ap);
-  }
-}
-
-void LayoutGroup::SetChildAlongAxisWithScale(RectTransform* rect, int axis, float pos, float size, float scaleFactor) {
-  if (!rect) return;
-  if (AnchorTopLeft(rect)) ++childWrites_;
-  Vector2 sd = rect->sizeDelta();
-  sd[axis] = size;
-  if (!Same(sd, rect->sizeDelta())) {
-    ++childWrites_;
-    rect->SetSizeDeltaKeepingParentRect(sd);
-  }
-  Vector2 ap = rect->anchoredPosition();
-  Vector2 pv = rect->pivot();
-  ap[axis] = axis == 0 ? pos + size * pv[axis] * scaleFactor : -pos - size * (1.0f - pv[axis]) * scaleFactor;
-  if (!Same(ap, rect->anchoredPosition())) {
-    ++childWrites_;
-    rect->setAnchoredPosition(ap);
-  }
 }
 
 bool LayoutGroup::isRootLayoutGroup() const {

@@ -21,6 +21,7 @@
 #include "host/engine/math/rect.h"
 #include "host/engine/math/vector2.h"
 #include "host/engine/ui/layout.h"
+#include "host/engine/ui/rect_transform.h"
 #include "host/engine/ui/text_generator.h"
 #include "host/engine/ui/ui_behaviour.h"
 
@@ -68,21 +69,29 @@ class LayoutGroup : public UIBehaviour, public ILayoutElement, public ILayoutGro
   // Start of a block of that size (padding excluded) in the group, by the child alignment.
   float GetStartOffset(int axis, float requiredSpaceWithoutPadding) const;
   // The same in a group of that length along the axis.
-  float StartOffsetIn(int axis, float requiredSpaceWithoutPadding, float available) const;
+  float StartOffsetIn(int axis, float requiredSpaceWithoutPadding, float available) const {
+    float requiredSpace =
+        requiredSpaceWithoutPadding + static_cast<float>(axis == 0 ? padding_.horizontal() : padding_.vertical());
+    float surplus = available - requiredSpace;
+    return static_cast<float>(axis == 0 ? padding_.left : padding_.top) + surplus * GetAlignmentOnAxis(axis);
+  }
   // Counts the writes the SetChildAlongAxis calls made to children (values a child already had
   // are not written).
   unsigned childWrites() const { return childWrites_; }
   // 0, 0.5 or 1: the child alignment along the axis (y counts from the top).
-  float GetAlignmentOnAxis(int axis) const;
+  float GetAlignmentOnAxis(int axis) const {
+    int a = static_cast<int>(childAlignment_);
+    return axis == 0 ? static_cast<float>(a % 3) * 0.5f : static_cast<float>(a / 3) * 0.5f;
+  }
   void SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int axis);
   // Places the child along the axis at inset `pos`, keeping its size.
   void SetChildAlongAxis(RectTransform* rect, int axis, float pos) { SetChildAlongAxisWithScale(rect, axis, pos, 1.0f); }
-  void SetChildAlongAxisWithScale(RectTransform* rect, int axis, float pos, float scaleFactor);
+  inline void SetChildAlongAxisWithScale(RectTransform* rect, int axis, float pos, float scaleFactor);
   // Places the child along the axis at inset `pos` and gives it that size.
   void SetChildAlongAxis(RectTransform* rect, int axis, float pos, float size) {
     SetChildAlongAxisWithScale(rect, axis, pos, size, 1.0f);
   }
-  void SetChildAlongAxisWithScale(RectTransform* rect, int axis, float pos, float size, float scaleFactor);
+  inline void SetChildAlongAxisWithScale(RectTransform* rect, int axis, float pos, float size, float scaleFactor);
 
   // The children collected by the last horizontal input pass, as collected (a destroyed one
   // reads as null).
@@ -100,6 +109,8 @@ class LayoutGroup : public UIBehaviour, public ILayoutElement, public ILayoutGro
 
  private:
   friend struct LayoutGroupWatch;
+  // Anchors a placed child to the group's top-left corner; whether anything was written.
+  static bool AnchorTopLeft(RectTransform* rect);
   // Calls f(RectTransform*) on each child CollectChildren would collect, in order.
   template <class F>
   void VisitChildren(F&& f) const;
@@ -181,5 +192,59 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
   bool scaleWidth_ = false, scaleHeight_ = false;
   bool reverse_ = false;
 };
+
+// (The placing of a child is defined here, inline: a group places every child on each axis of
+// every pass, and the groups deriving from this one elsewhere call it as well.)
+
+namespace detail {
+inline bool SameVector2(Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; }
+}  // namespace detail
+
+// Values the child already has are not written again (as the engine's rect transform does, a
+// write of the same value changes nothing and tells no one).
+inline bool LayoutGroup::AnchorTopLeft(RectTransform* rect) {
+  bool wrote = false;
+  if (!detail::SameVector2(rect->anchorMin(), {0, 1})) {
+    rect->setAnchorMin({0, 1});
+    wrote = true;
+  }
+  if (!detail::SameVector2(rect->anchorMax(), {0, 1})) {
+    rect->setAnchorMax({0, 1});
+    wrote = true;
+  }
+  return wrote;
+}
+
+inline void LayoutGroup::SetChildAlongAxisWithScale(RectTransform* rect, int axis, float pos, float scaleFactor) {
+  if (!rect) return;
+  if (AnchorTopLeft(rect)) ++childWrites_;
+  Vector2 ap = rect->anchoredPosition();
+  Vector2 sd = rect->sizeDelta();
+  Vector2 pv = rect->pivot();
+  ap[axis] = axis == 0 ? pos + sd[axis] * pv[axis] * scaleFactor : -pos - sd[axis] * (1.0f - pv[axis]) * scaleFactor;
+  if (!detail::SameVector2(ap, rect->anchoredPosition())) {
+    ++childWrites_;
+    rect->setAnchoredPosition(ap);
+  }
+}
+
+inline void LayoutGroup::SetChildAlongAxisWithScale(RectTransform* rect, int axis, float pos, float size,
+                                                    float scaleFactor) {
+  if (!rect) return;
+  if (AnchorTopLeft(rect)) ++childWrites_;
+  Vector2 sd = rect->sizeDelta();
+  sd[axis] = size;
+  if (!detail::SameVector2(sd, rect->sizeDelta())) {
+    ++childWrites_;
+    rect->SetSizeDeltaKeepingParentRect(sd);
+  }
+  Vector2 ap = rect->anchoredPosition();
+  Vector2 pv = rect->pivot();
+  ap[axis] = axis == 0 ? pos + size * pv[axis] * scaleFactor : -pos - size * (1.0f - pv[axis]) * scaleFactor;
+  if (!detail::SameVector2(ap, rect->anchoredPosition())) {
+    ++childWrites_;
+    rect->setAnchoredPosition(ap);
+  }
+}
 
 }  // namespace engine

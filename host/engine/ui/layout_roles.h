@@ -40,6 +40,9 @@ struct LayoutRoles : GameObject::ComponentRecord {
   std::vector<Controller> controllers;
   std::vector<Role<ILayoutIgnorer>> ignorers;
   std::vector<Role<ILayoutGroup>> groups;
+  // Every layout element here is of a type whose input steps compute nothing (a plain layout
+  // element, a scroll rect, an image): a layout pass need not ask them.
+  bool inputsIdle = true;
   // Its UI behaviours, which hear of the changes of its rect (told at each change of a rect, so
   // kept here too).
   std::vector<UIBehaviour*> uiBehaviours;

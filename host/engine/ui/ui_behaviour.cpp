@@ -13,10 +13,6 @@ namespace engine {
 
 UIBehaviour::UIBehaviour() { RegisterUiTypes(); }
 
-RectTransform* UIBehaviour::rectTransform() const {
-  return AsRectTransform(transform());
-}
-
 namespace detail {
 void NotifyUi(GameObject* go, void (UIBehaviour::*fn)(), bool deep) {
   if (!go || go->destroyed()) return;

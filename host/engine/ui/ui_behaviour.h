@@ -4,17 +4,20 @@
 
 #include "host/engine/core/behaviour.h"
 #include "host/engine/core/game_object.h"
+#include "host/engine/ui/rect_transform.h"
 
 namespace engine {
-
-class RectTransform;
 
 class UIBehaviour : public MonoBehaviour {
  public:
   // Active and enabled (the engine's IsActive of UI components).
   virtual bool IsActive() const { return isActiveAndEnabled(); }
   bool IsDestroyed() const { return destroyed(); }
-  RectTransform* rectTransform() const;
+  // (Inline: the UI asks for it at every step.)
+  RectTransform* rectTransform() const {
+    GameObject* go = gameObject();
+    return AsRectTransform(go ? go->transform() : nullptr);
+  }
 
   // The rect's size changed (or its position in the parent's rect).
   virtual void OnRectTransformDimensionsChange() {}

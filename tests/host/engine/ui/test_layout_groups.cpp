@@ -10,6 +10,7 @@
 #include "host/engine/ui/content_size_fitter.h"
 #include "host/engine/ui/grid_layout_group.h"
 #include "host/engine/ui/horizontal_layout_group.h"
+#include "host/engine/ui/image.h"
 #include "host/engine/ui/layout_element.h"
 #include "host/engine/ui/layout_types.h"
 #include "host/engine/ui/text.h"
@@ -774,6 +775,28 @@ TEST_F(LayoutTest, MarkingAnOwnRootQueuesARebuildOnlyWithAControllerInForce) {
   fitter->setEnabled(false);
   panel->SetParent(group, false);
   EXPECT_EQ(passesAfterMark(), 1);
+}
+
+// An element is asked for its input whatever elements share its object (an image, a layout
+// element and a scroll rect compute none of their own), once per pass, and again after such an
+// element was added beside it.
+TEST_F(LayoutTest, AnElementBesideOthersIsAskedForItsInput) {
+  RectTransform* group = Panel({100, 100});
+  group->gameObject()->AddComponent<VerticalLayoutGroup>()->setChildForceExpandHeight(false);
+  RectTransform* child = Rect("child", group, {10, 10});
+  auto* counter = child->gameObject()->AddComponent<InputCounter>();
+  auto passesAfterMark = [&] {
+    counter->passes = 0;
+    LayoutRebuilder::MarkLayoutForRebuild(child);
+    Engine::Step(0.016f);
+    return counter->passes;
+  };
+  EXPECT_EQ(passesAfterMark(), 1);
+  child->gameObject()->AddComponent<Image>();
+  EXPECT_EQ(passesAfterMark(), 1);
+  child->gameObject()->AddComponent<LayoutElement>()->setMinHeight(30);
+  EXPECT_EQ(passesAfterMark(), 1);
+  EXPECT_FLOAT_EQ(child->rect().height, 30);
 }
 
 // A self controller that destroys an object when it lays out, and counts its calls.
