@@ -30,6 +30,12 @@ namespace engine {
 
 class CornerMapper {
  public:
+  // No rotation and a scale of one, exactly: TRS gives the identity with a translation (what
+  // the mapper counts as only translated; code that repeats its plain sums must test the same).
+  static bool Plain(Quaternion r, Vector3 s) {
+    return r.x == 0 && r.y == 0 && r.z == 0 && r.w == 1 && s.x == 1 && s.y == 1 && s.z == 1;
+  }
+
   // The item's four world corners (0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right) in
   // the view's local space.
   void Corners(const RectTransform* item, const Transform* view, Vector3 out[4]) {
@@ -230,10 +236,6 @@ class CornerMapper {
     for (int i = 0; i < 4; ++i) out[i] = inverse.MultiplyPoint3x4(world.MultiplyPoint(out[i]));
   }
 
-  // No rotation and a scale of one, exactly: TRS gives the identity with a translation.
-  static bool Plain(Quaternion r, Vector3 s) {
-    return r.x == 0 && r.y == 0 && r.z == 0 && r.w == 1 && s.x == 1 && s.y == 1 && s.z == 1;
-  }
   // The identity with a translation, exactly.
   static bool PlainMatrix(const Matrix4x4& m) {
     return m.m00 == 1 && m.m01 == 0 && m.m02 == 0 && m.m10 == 0 && m.m11 == 1 && m.m12 == 0 && m.m20 == 0 &&

@@ -53,6 +53,16 @@ ActiveList<ILayoutElement> ActiveElements(GameObject* go) {
   return out;
 }
 
+// Where an object has a single role of a kind (as most have), calls fn on it if it is in force
+// and says so, without taking a list of the active ones first; false for none or several.
+template <class Roles, class I>
+inline bool CalledTheOne(const Roles& roles, void (I::*fn)()) {
+  if (roles.size() != 1) return false;
+  const auto& r = roles.front();
+  if (r.Active()) (r.role->*fn)();
+  return true;
+}
+
 // ForEachActiveElement for an object with several elements.
 void ForEachOfActiveElements(GameObject* go, void (ILayoutElement::*fn)()) {
   ActiveElements(go).ForEach([fn](ILayoutElement* e) { (e->*fn)(); });
@@ -69,12 +79,7 @@ inline void ForEachActiveElement(RectTransform* rt, void (ILayoutElement::*fn)()
   const auto& roles = detail::LayoutRolesOf(go);
   if (roles.inputsIdle) return;
   const auto& elements = roles.elements;
-  if (elements.size() == 1) {
-    const auto& r = elements.front();
-    if (r.Active()) (r.role->*fn)();
-    return;
-  }
-  if (elements.empty()) return;
+  if (CalledTheOne(elements, fn) || elements.empty()) return;
   ForEachOfActiveElements(go, fn);
 }
 
@@ -219,13 +224,8 @@ inline void ForEachController(RectTransform* rt, void (ILayoutController::*fn)()
   GameObject* go = rt->gameObject();
   if (!go) return;
   const auto& controllers = detail::LayoutRolesOf(go).controllers;
-  if (controllers.size() == 1) {
-    // One controller (a group, or a scroll rect): no order to keep, no list to take.
-    const auto& r = controllers.front();
-    if (r.Active()) (r.role->*fn)();
-    return;
-  }
-  if (controllers.empty()) return;
+  // One controller (a group, or a scroll rect): no order to keep.
+  if (CalledTheOne(controllers, fn) || controllers.empty()) return;
   ForEachOfControllers(controllers, fn);
 }
 

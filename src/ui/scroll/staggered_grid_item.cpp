@@ -1,6 +1,7 @@
 #include "src/ui/scroll/staggered_grid_item.h"
 
 #include "host/engine/core/type_registry.h"
+#include "host/engine/ui/corner_mapper.h"
 #include "src/ui/scroll/names.h"
 #include "src/ui/scroll/staggered_grid_view.h"
 
@@ -24,9 +25,7 @@ void StaggeredGridItem::Reread(engine::RectTransform* r) {
   read_.rect = r;
   read_.stamp = r->LocalStamp();
   read_.parent = r->parent();
-  const engine::Quaternion q = r->localRotation();
-  const engine::Vector3 s = r->localScale();
-  read_.plain = q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1 && s.x == 1 && s.y == 1 && s.z == 1;
+  read_.plain = engine::CornerMapper::Plain(r->localRotation(), r->localScale());
   read_.local = r->localPosition();
   read_.anchored = r->anchoredPosition();
   read_.r = r->rect();

@@ -235,9 +235,7 @@ const StaggeredGridView::Offsets* StaggeredGridView::ReadPlainOffsets(const engi
       key.above = above;
       key.aboveStamp = above->PlacementStamp();
     }
-    const engine::Quaternion q = content->localRotation();
-    const engine::Vector3 s = content->localScale();
-    key.plain = key.abovePlain && q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1 && s.x == 1 && s.y == 1 && s.z == 1;
+    key.plain = key.abovePlain && engine::CornerMapper::Plain(content->localRotation(), content->localScale());
     if (key.plain) {
       const engine::Vector3 lp = content->localPosition();
       offsets_.parent = engine::Vector2(lp.x + aboveOffset_.x, lp.y + aboveOffset_.y);
