@@ -73,7 +73,11 @@ void RunHooks(Phase phase) {
 void Compact() {
   auto& w = GetWorld();
   if (w.iterating == 0 && w.needsCompact) {
-    w.behaviours.erase(std::remove(w.behaviours.begin(), w.behaviours.end(), nullptr), w.behaviours.end());
+    auto compact = [](std::vector<MonoBehaviour*>& list) {
+      list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+    };
+    compact(w.behaviours);
+    for (auto& list : w.takers) compact(list);
     w.needsCompact = false;
   }
 }
@@ -88,6 +92,8 @@ struct IterGuard {
 
 void RunStarts() {
   auto& w = GetWorld();
+  if (!w.startsDue) return;
+  w.startsDue = false;  // whatever becomes due from here on sets it again
   IterGuard guard;
   for (size_t i = 0; i < w.behaviours.size(); ++i) {
     MonoBehaviour* m = w.behaviours[i];
@@ -97,17 +103,17 @@ void RunStarts() {
   }
 }
 
-// `message`: the FrameMessage bit of what is called (behaviours whose class lacks it are passed over).
+// `taker`: the FrameMessage bit index of what is called (only behaviours whose class has it are
+// walked).
 template <class F>
-void RunUpdates(const char* what, std::uint8_t message, F call) {
+void RunUpdates(const char* what, int taker, F call) {
   auto& w = GetWorld();
   IterGuard guard;
-  size_t n = w.behaviours.size();
-  for (size_t i = 0; i < n && i < w.behaviours.size(); ++i) {
-    MonoBehaviour* m = w.behaviours[i];
-    if (!m || m->destroyed() || !LifecycleAccess::Started(m) || !LifecycleAccess::EnabledActive(m) ||
-        !(LifecycleAccess::FrameMessages(m) & message))
-      continue;
+  auto& list = w.takers[taker];
+  size_t n = list.size();
+  for (size_t i = 0; i < n && i < list.size(); ++i) {
+    MonoBehaviour* m = list[i];
+    if (!m || m->destroyed() || !LifecycleAccess::Started(m) || !LifecycleAccess::EnabledActive(m)) continue;
     SafeCall(what, m, [&] { call(m); });
   }
 }
@@ -171,18 +177,18 @@ void Engine::Step(float dt) {
       ts.fixedAccumulator -= ts.fixedDeltaTime;
       ts.fixedTime += ts.fixedDeltaTime;
       ts.inFixedStep = true;
-      RunUpdates("FixedUpdate", kFixedUpdateMessage, [](MonoBehaviour* m) { m->FixedUpdate(); });
+      RunUpdates("FixedUpdate", 0, [](MonoBehaviour* m) { m->FixedUpdate(); });
       ts.inFixedStep = false;
     }
     if (ts.fixedAccumulator > ts.fixedDeltaTime) ts.fixedAccumulator = 0.0;  // dropped steps
     // 5. update
     RunStarts();
-    RunUpdates("Update", kUpdateMessage, [](MonoBehaviour* m) { m->Update(); });
+    RunUpdates("Update", 1, [](MonoBehaviour* m) { m->Update(); });
     // 6. invokes and coroutines
     RunInvokes();
     RunCoroutinePass();
     // 7. late update
-    RunUpdates("LateUpdate", kLateUpdateMessage, [](MonoBehaviour* m) { m->LateUpdate(); });
+    RunUpdates("LateUpdate", 2, [](MonoBehaviour* m) { m->LateUpdate(); });
     // 8, 9. modules
     RunHooks(Phase::AfterLateUpdate);
     RunHooks(Phase::OnGUI);
@@ -306,7 +312,9 @@ void Engine::Reset() {
   w.invokes.clear();
   w.pendingDestroys.clear();
   w.behaviours.clear();
+  for (auto& list : w.takers) list.clear();
   w.needsCompact = false;
+  w.startsDue = false;
   w.activeScene = 0;
   w.frameIndex = 0;
   w.inFrame = false;

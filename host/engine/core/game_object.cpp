@@ -169,7 +169,12 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
   if (auto* m = dynamic_cast<MonoBehaviour*>(c)) {
     const TypeInfo* info = TypeRegistry::Instance().TypeOf(*m);
     LifecycleAccess::FrameMessages(m) = info ? info->frameMessages : detail::kEveryFrameMessage;
-    if (!template_) detail::GetWorld().behaviours.push_back(m);
+    if (!template_) {
+      auto& w = detail::GetWorld();
+      w.behaviours.push_back(m);
+      for (int k = 0; k < 3; ++k)
+        if (LifecycleAccess::FrameMessages(m) & (1u << k)) w.takers[k].push_back(m);
+    }
     if (activeInHierarchy_) LifecycleAccess::Activate(m);
   }
   return c;
@@ -312,6 +317,7 @@ void LifecycleAccess::Activate(MonoBehaviour* m) {
   if (m->destroyed() || ObjectAccess::Dying(m) || !go->activeInHierarchy()) return;
   if (m->enabled() && !m->enabledActive_) {
     m->enabledActive_ = true;
+    if (!m->started_) detail::GetWorld().startsDue = true;
     detail::SafeCall("OnEnable", m, [&] { m->OnEnable(); });
   }
 }
@@ -384,14 +390,20 @@ void RefreshActive(GameObject* go) {
 
 void RemoveBehaviour(MonoBehaviour* m) {
   auto& w = GetWorld();
-  auto it = std::find(w.behaviours.begin(), w.behaviours.end(), m);
-  if (it == w.behaviours.end()) return;
-  if (w.iterating > 0) {
-    *it = nullptr;
-    w.needsCompact = true;
-  } else {
-    w.behaviours.erase(it);
-  }
+  auto drop = [&](std::vector<MonoBehaviour*>& list) {
+    auto it = std::find(list.begin(), list.end(), m);
+    if (it == list.end()) return false;
+    if (w.iterating > 0) {
+      *it = nullptr;
+      w.needsCompact = true;
+    } else {
+      list.erase(it);
+    }
+    return true;
+  };
+  if (!drop(w.behaviours)) return;
+  for (int k = 0; k < 3; ++k)
+    if (LifecycleAccess::FrameMessages(m) & (1u << k)) drop(w.takers[k]);
 }
 
 void AddRoot(GameObject* go) {

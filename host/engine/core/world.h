@@ -55,8 +55,14 @@ struct World {
   std::vector<GameObject*> roots;          // scene roots in order (all scenes)
   std::vector<GameObject*> templateRoots;  // templates
   std::vector<MonoBehaviour*> behaviours;  // update order; null = removed
+  // Per frame message (FixedUpdate, Update, LateUpdate: bit 0, 1, 2), the behaviours whose class
+  // has it, in update order; null = removed. A frame's passes walk these, not every behaviour.
+  std::vector<MonoBehaviour*> takers[3];
   int iterating = 0;
   bool needsCompact = false;
+  // Set when a behaviour that never started becomes enabled and active: the next pass of Starts
+  // has work. Cleared as a pass begins.
+  bool startsDue = false;
   std::vector<std::shared_ptr<CoroutineTask>> tasks;
   std::vector<std::unique_ptr<InvokeEntry>> invokes;
   std::vector<PendingDestroy> pendingDestroys;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/engine/core/behaviour.h"
@@ -111,6 +112,30 @@ TEST_F(LifecycleTest, ObjectCreatedDuringUpdateStartsNextFrame) {
   g_events.clear();
   Engine::Step(0.01f);
   EXPECT_EQ(g_events, (std::vector<std::string>{"n:Start", "s:Update", "n:Update", "s:LateUpdate", "n:LateUpdate"}));
+}
+
+// A behaviour enabled during a frame starts in the next frame's first pass, in its place among the
+// others; one destroyed during Update is passed over by the rest of that frame's passes.
+TEST_F(LifecycleTest, BehavioursEnabledOrDestroyedMidFrameKeepTheirPlaceInEveryPass) {
+  Time::setFixedDeltaTime(10.0f);  // no fixed steps in these frames
+  auto* a = GameObject::Create("a")->AddComponent<Recorder>();
+  GameObject* b = GameObject::Create("b");
+  b->AddComponent<Recorder>();
+  auto* c = GameObject::Create("c")->AddComponent<Recorder>();
+  c->setEnabled(false);
+  Engine::Step(0.01f);
+  g_events.clear();
+  bool done = false;
+  a->onUpdate = [&](Recorder*) {
+    if (std::exchange(done, true)) return;
+    c->setEnabled(true);
+    GameObject::DestroyImmediate(b);
+  };
+  Engine::Step(0.01f);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"a:Update", "c:OnEnable", "b:OnDisable", "b:OnDestroy", "a:LateUpdate"}));
+  g_events.clear();
+  Engine::Step(0.01f);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"c:Start", "a:Update", "c:Update", "a:LateUpdate", "c:LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, InactiveObjectDefersAwakeUntilActivated) {
