@@ -357,33 +357,43 @@ void RefreshActive(GameObject* go) {
   if (now == go->activeInHierarchy()) return;
   ObjectAccess::SetActiveInHierarchy(go, now);
   ObjectAccess::NoteArrangementChange();
-  // The behaviours as they are now (most objects have a few, kept without an allocation).
-  constexpr size_t kInline = 8;
-  Ref<MonoBehaviour> inlineTargets[kInline];
+  // The behaviours as they are now (most objects have one or two, kept without an allocation).
+  constexpr size_t kInline = 4;
+  MonoBehaviour* found[kInline];
   std::vector<Ref<MonoBehaviour>> moreTargets;
   size_t count = 0;
   for (auto& c : ObjectAccess::Components(go))
     if (MonoBehaviour* m = AsMonoBehaviour(c.get())) {
-      if (count < kInline)
-        inlineTargets[count] = Ref<MonoBehaviour>(m);
-      else
+      if (count < kInline) {
+        found[count] = m;
+      } else {
+        if (count == kInline) moreTargets.reserve(kInline * 2);
         moreTargets.emplace_back(m);
+      }
       ++count;
     }
-  for (size_t k = 0; k < count; ++k) {
-    MonoBehaviour* m = (k < kInline ? inlineTargets[k] : moreTargets[k - kInline]).get();
-    if (!m) continue;
-    if (now) {
-      if (!go->activeInHierarchy()) break;  // deactivated again by a callback
-      LifecycleAccess::Activate(m);
-    } else {
-      LifecycleAccess::Deactivate(m);
-      StopCoroutinesOf(m);
+  if (count > 0) {
+    // Held weakly while callbacks run: one of them may destroy another behaviour.
+    Ref<MonoBehaviour> inlineTargets[kInline];
+    for (size_t k = 0; k < count && k < kInline; ++k) inlineTargets[k] = Ref<MonoBehaviour>(found[k]);
+    for (size_t k = 0; k < count; ++k) {
+      MonoBehaviour* m = (k < kInline ? inlineTargets[k] : moreTargets[k - kInline]).get();
+      if (!m) continue;
+      if (now) {
+        if (!go->activeInHierarchy()) break;  // deactivated again by a callback
+        LifecycleAccess::Activate(m);
+      } else {
+        LifecycleAccess::Deactivate(m);
+        StopCoroutinesOf(m);
+      }
     }
   }
   if (go->destroyed() || go->activeInHierarchy() != now) return;
+  Transform* t = go->transform();
+  if (!t || ObjectAccess::Children(t).empty()) return;
   std::vector<Ref<GameObject>> children;
-  for (GameObject* c : ChildrenOf(go)) children.emplace_back(c);
+  children.reserve(ObjectAccess::Children(t).size());
+  for (Transform* c : ObjectAccess::Children(t)) children.emplace_back(c->gameObject());
   for (auto& c : children)
     if (GameObject* child = c.get(); child && ParentOf(child) == go) RefreshActive(child);
 }

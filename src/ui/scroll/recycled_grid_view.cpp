@@ -460,8 +460,7 @@ RecycledGridItem* RecycledGridView::GetShownItemByCell(int row, int column) cons
 // Items and pools.
 
 RecycledGridItemPool* RecycledGridView::FindPool(const std::string& prefabName) const {
-  auto it = pools_.find(prefabName);
-  return it == pools_.end() ? nullptr : it->second;
+  return FindPoolByName(pools_, prefabName);
 }
 
 std::shared_ptr<GridPrefabEntry> RecycledGridView::FindPrefabEntry(const std::string& prefabName) const {

@@ -43,6 +43,18 @@ inline void ResetItemPlacement(engine::RectTransform* rt) {
     rt->setLocalEulerAngles(engine::Vector3(0, 0, 0));
 }
 
+// The pool of a prefab name in a view's name-to-pool map, or null. Most views hold one prefab:
+// its name is compared without the search.
+template <class Map>
+typename Map::mapped_type FindPoolByName(const Map& pools, const std::string& name) {
+  if (pools.size() == 1) {
+    const auto& [key, pool] = *pools.begin();
+    return key == name ? pool : nullptr;
+  }
+  auto it = pools.find(name);
+  return it == pools.end() ? nullptr : it->second;
+}
+
 template <class Item, class Derived>
 class RecycledItemPool {
  public:

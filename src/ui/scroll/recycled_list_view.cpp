@@ -506,8 +506,7 @@ void RecycledListView::RecordItemSize(int index, float size, float padding) {
 }
 
 RecycledListItemPool* RecycledListView::FindPool(const std::string& prefabName) const {
-  auto it = pools_.find(prefabName);
-  return it == pools_.end() ? nullptr : it->second;
+  return FindPoolByName(pools_, prefabName);
 }
 
 RecycledListItem* RecycledListView::NewItemByPrefab(const std::string& prefabName) {
