@@ -12,6 +12,7 @@
 namespace engine {
 
 class GameObject;
+class MonoBehaviour;
 class Transform;
 
 enum class SendMessageOptions { RequireReceiver = 0, DontRequireReceiver = 1 };
@@ -68,6 +69,9 @@ class Component : public Object {
   friend struct ObjectAccess;
   friend struct CloneAccess;
   GameObject* gameObject_ = nullptr;
+  // This component as a MonoBehaviour (null when it is none), found once as it is attached:
+  // activation asks it of every component of every object it reaches.
+  MonoBehaviour* behaviour_ = nullptr;
 };
 
 }  // namespace engine

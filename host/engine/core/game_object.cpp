@@ -125,6 +125,7 @@ void GameObject::SetActive(bool value) {
 Component* GameObject::Attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
   ObjectAccess::SetOwner(c, this);
+  c->behaviour_ = dynamic_cast<MonoBehaviour*>(c);
   c->Object::setName(name());
   components_.push_back(std::move(component));
   detail::AdvanceComponentsEpoch();
@@ -166,7 +167,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     return t;
   }
   Component* c = Attach(std::move(component));
-  if (auto* m = dynamic_cast<MonoBehaviour*>(c)) {
+  if (MonoBehaviour* m = c->behaviour_) {
     const TypeInfo* info = TypeRegistry::Instance().TypeOf(*m);
     LifecycleAccess::FrameMessages(m) = info ? info->frameMessages : detail::kEveryFrameMessage;
     if (!template_) {
@@ -331,23 +332,8 @@ void LifecycleAccess::Deactivate(MonoBehaviour* m) {
 namespace detail {
 
 namespace {
-// What dynamic_cast<MonoBehaviour*> answers, kept per dynamic type as the offset of the
-// behaviour in the whole object (activation asks every component of every object it reaches).
-MonoBehaviour* AsMonoBehaviour(Component* c) {
-  if (!c) return nullptr;
-  struct Known {
-    const std::type_info* type;
-    std::ptrdiff_t offset;  // -1: not a behaviour
-  };
-  thread_local std::vector<Known> known;
-  const std::type_info* type = &typeid(*c);
-  char* whole = static_cast<char*>(dynamic_cast<void*>(c));
-  for (const Known& k : known)
-    if (k.type == type) return k.offset < 0 ? nullptr : reinterpret_cast<MonoBehaviour*>(whole + k.offset);
-  auto* m = dynamic_cast<MonoBehaviour*>(c);
-  known.push_back({type, m ? reinterpret_cast<char*>(m) - whole : -1});
-  return m;
-}
+// What dynamic_cast<MonoBehaviour*> answers, kept on the component as it was attached.
+MonoBehaviour* AsMonoBehaviour(const Component* c) { return c ? ObjectAccess::BehaviourOf(c) : nullptr; }
 }  // namespace
 
 void RefreshActive(GameObject* go) {

@@ -131,6 +131,7 @@ struct ObjectAccess {
   static void SetActiveSelfRaw(GameObject* go, bool v) { go->activeSelf_ = v; }
   static void SetTransform(GameObject* go, Transform* t) { go->transform_ = t; }
   static void SetOwner(Component* c, GameObject* go) { c->gameObject_ = go; }
+  static MonoBehaviour* BehaviourOf(const Component* c) { return c->behaviour_; }
   // Whoever writes a parent through Parent() tells of it once done (see HierarchyEpoch).
   static Transform*& Parent(Transform* t) { return t->parent_; }
   static void NoteHierarchyChange() { ++Transform::hierarchyEpoch_; }
