@@ -55,7 +55,7 @@ void PreparePagesForWriting(void* data, size_t bytes) {
 #ifdef MADV_POPULATE_WRITE
   const uintptr_t from = PageRounded(reinterpret_cast<uintptr_t>(data));
   const uintptr_t to = (reinterpret_cast<uintptr_t>(data) + bytes) & ~uintptr_t{kPageSize - 1};
-  if (to > from + 16 * kPageSize) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+  if (to >= from + 16 * kPageSize) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
 #else
   (void)data;
   (void)bytes;
