@@ -125,6 +125,7 @@ void StaggeredColumnGroup::Init(StaggeredGridView* view, int itemCount, int grou
   itemCount_ = std::max(itemCount, 0);
   viewportCornersOf_ = nullptr;
   RefreshViewport();
+  KeepEdgeLines();  // for the arrangement, also when there is no viewport to read
   positionIndex_ = ItemPositionIndex(0);
   positionIndex_.SetItemCount(std::min(itemCount_, kInitialIndexRoom));
   lastSizedIndex_ = 0;
@@ -145,6 +146,10 @@ void StaggeredColumnGroup::RefreshViewport() {
   v->GetLocalCorners(viewportCorners_);
   viewportCornersOf_ = v;
   viewportCornersStamp_ = stamp;
+  KeepEdgeLines();
+}
+
+void StaggeredColumnGroup::KeepEdgeLines() {
   const float top = viewportCorners_[1].y, bottom = viewportCorners_[0].y;
   const float left = viewportCorners_[1].x, right = viewportCorners_[2].x;
   // TopToBottom: v - top and bottom - v; BottomToTop: bottom - v and v - top; LeftToRight:

@@ -169,10 +169,12 @@ class StaggeredColumnGroup {
 
   // How far v lies beyond the viewport's front (back) edge along the scroll axis: its difference
   // from that edge's coordinate, taken the arrangement's way round by a sign of 1 or -1 (a
-  // product that is the difference exactly). The edges and signs are set with the corners.
+  // product that is the difference exactly). The edges and signs follow the corners and the
+  // arrangement (KeepEdgeLines).
   float DFront(float v) const { return frontSign_ * (v - frontLine_); }
   float DBack(float v) const { return backSign_ * (v - backLine_); }
   float ScrolledDistance() const;
+  void KeepEdgeLines();
 
   StaggeredGridView* view_ = nullptr;
   ListArrangement arrangement_ = ListArrangement::TopToBottom;
