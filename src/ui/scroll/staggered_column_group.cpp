@@ -125,6 +125,7 @@ void StaggeredColumnGroup::Init(StaggeredGridView* view, int itemCount, int grou
   itemCount_ = std::max(itemCount, 0);
   viewportCornersOf_ = nullptr;
   RefreshViewport();
+  KeepEdgeLines();  // for the arrangement, also when there is no viewport to read
   positionIndex_ = ItemPositionIndex(0);
   positionIndex_.SetItemCount(std::min(itemCount_, kInitialIndexRoom));
   lastSizedIndex_ = 0;
@@ -145,6 +146,22 @@ void StaggeredColumnGroup::RefreshViewport() {
   v->GetLocalCorners(viewportCorners_);
   viewportCornersOf_ = v;
   viewportCornersStamp_ = stamp;
+  KeepEdgeLines();
+}
+
+void StaggeredColumnGroup::KeepEdgeLines() {
+  const float top = viewportCorners_[1].y, bottom = viewportCorners_[0].y;
+  const float left = viewportCorners_[1].x, right = viewportCorners_[2].x;
+  // TopToBottom: v - top and bottom - v; BottomToTop: bottom - v and v - top; LeftToRight:
+  // left - v and v - right; RightToLeft: v - right and left - v.
+  switch (arrangement_) {
+    case ListArrangement::TopToBottom: frontLine_ = top, backLine_ = bottom, frontSign_ = 1; break;
+    case ListArrangement::BottomToTop: frontLine_ = bottom, backLine_ = top, frontSign_ = -1; break;
+    case ListArrangement::LeftToRight: frontLine_ = left, backLine_ = right, frontSign_ = -1; break;
+    case ListArrangement::RightToLeft: frontLine_ = right, backLine_ = left, frontSign_ = 1; break;
+    default: frontLine_ = backLine_ = 0, frontSign_ = 0; break;  // no arrangement: every distance 0
+  }
+  backSign_ = -frontSign_;
 }
 
 float StaggeredColumnGroup::ViewLength() const { return isVertical_ ? ViewHeight() : ViewWidth(); }
@@ -259,24 +276,14 @@ StaggeredColumnGroup::Found StaggeredColumnGroup::ShowAtScrolledDistance() {
 bool StaggeredColumnGroup::Step(float rf, float rb, float cf, float cb) {
   // The item callback may have destroyed shown items in the previous step.
   if (!shown_.empty() && (!shown_.front().get() || !shown_.back().get())) PruneDestroyed();
-  if (itemCount_ == 0) {
-    if (!shown_.empty()) RecycleAllItems();
-    return false;
-  }
-  if (shown_.empty()) return ShowAtScrolledDistance() == Found::Shown;
+  if (itemCount_ == 0 || shown_.empty()) return StepWithNothingShown();
   StaggeredGridItem* first = shown_.front().get();
   const Edges& firstEdges = EdgesOf(first, firstEdges_);
   if (!view_->IsDragging()) {
-    if (first->CreatedStamp != passStamp_ && DFront(firstEdges.back) > rf) {
-      Recycle(TakeAt(0));
-      return true;
-    }
+    if (first->CreatedStamp != passStamp_ && DFront(firstEdges.back) > rf) return RecycleAtEnd(true);
     StaggeredGridItem* last = shown_.back().get();
     const Edges& lastEdges = last == first ? firstEdges : EdgesOf(last, lastEdges_);
-    if (last->CreatedStamp != passStamp_ && DBack(lastEdges.front) > rb) {
-      Recycle(TakeAt(shown_.size() - 1));
-      return true;
-    }
+    if (last->CreatedStamp != passStamp_ && DBack(lastEdges.front) > rb) return RecycleAtEnd(false);
   }
   if (DFront(firstEdges.front) < cf) {
     const int f = first->IndexInGroup;
@@ -284,25 +291,44 @@ bool StaggeredColumnGroup::Step(float rf, float rb, float cf, float cb) {
       readyMin_ = f;
       checkBeforeFirst_ = true;
     }
-    const int k = f - 1;
-    if (k >= readyMin_ || checkBeforeFirst_) {
-      const float firstStart = StartOf(first);
-      bool runChanged = false;
-      StaggeredGridItem* item = RequestNextTo(first, true, k, runChanged);
-      if (runChanged) return true;
-      if (item) {
-        RecordItemSize(k, item);
-        Prepend(item);
-        PlaceAt(item, firstStart - item->ItemSize() - item->Padding);
-        CheckItemPositions();
-        readyMin_ = std::min(readyMin_, k);
-        return true;
-      }
-      readyMin_ = f;
-      checkBeforeFirst_ = false;
+    if (f - 1 >= readyMin_ || checkBeforeFirst_) {
+      if (AddBeforeFirst(first)) return true;
     }
   }
   return AddAfterLast(cb, false);
+}
+
+bool StaggeredColumnGroup::StepWithNothingShown() {
+  if (itemCount_ == 0) {
+    if (!shown_.empty()) RecycleAllItems();
+    return false;
+  }
+  return ShowAtScrolledDistance() == Found::Shown;
+}
+
+bool StaggeredColumnGroup::RecycleAtEnd(bool front) {
+  Recycle(TakeAt(front ? 0 : shown_.size() - 1));
+  return true;
+}
+
+bool StaggeredColumnGroup::AddBeforeFirst(StaggeredGridItem* first) {
+  const int f = first->IndexInGroup;
+  const int k = f - 1;
+  const float firstStart = StartOf(first);
+  bool runChanged = false;
+  StaggeredGridItem* item = RequestNextTo(first, true, k, runChanged);
+  if (runChanged) return true;
+  if (item) {
+    RecordItemSize(k, item);
+    Prepend(item);
+    PlaceAt(item, firstStart - item->ItemSize() - item->Padding);
+    CheckItemPositions();
+    readyMin_ = std::min(readyMin_, k);
+    return true;
+  }
+  readyMin_ = f;
+  checkBeforeFirst_ = false;
+  return false;
 }
 
 bool StaggeredColumnGroup::AddAfterLast(float cb, bool assignNew) {

@@ -106,6 +106,13 @@ class StaggeredColumnGroup {
   enum class Found { Shown, Refused, Missing };
 
   bool Step(float recycleFront, float recycleBack, float createFront, float createBack);
+  // The parts of a step that most steps skip, kept out of the way of the checks every frame
+  // makes: a lane with no items or nothing shown, a recycle at either end of the run, and a
+  // request before the run's first item (true when the step changed something; false for a
+  // refusal, which is noted).
+  [[gnu::noinline]] bool StepWithNothingShown();
+  [[gnu::noinline]] bool RecycleAtEnd(bool front);
+  [[gnu::noinline]] bool AddBeforeFirst(StaggeredGridItem* first);
   // Shows the item at the content's scrolled distance in a lane with nothing shown.
   Found ShowAtScrolledDistance();
   // Requests the next item at the back of the run within the create distance (no AssignedCount
@@ -160,29 +167,14 @@ class StaggeredColumnGroup {
     kept.back = frontIsHigh ? low : high;
   }
 
-  float DFront(float v) const {
-    const float top = viewportCorners_[1].y, bottom = viewportCorners_[0].y;
-    const float left = viewportCorners_[1].x, right = viewportCorners_[2].x;
-    switch (arrangement_) {
-      case ListArrangement::TopToBottom: return v - top;
-      case ListArrangement::BottomToTop: return bottom - v;
-      case ListArrangement::LeftToRight: return left - v;
-      case ListArrangement::RightToLeft: return v - right;
-    }
-    return 0;
-  }
-  float DBack(float v) const {
-    const float top = viewportCorners_[1].y, bottom = viewportCorners_[0].y;
-    const float left = viewportCorners_[1].x, right = viewportCorners_[2].x;
-    switch (arrangement_) {
-      case ListArrangement::TopToBottom: return bottom - v;
-      case ListArrangement::BottomToTop: return v - top;
-      case ListArrangement::LeftToRight: return v - right;
-      case ListArrangement::RightToLeft: return left - v;
-    }
-    return 0;
-  }
+  // How far v lies beyond the viewport's front (back) edge along the scroll axis: its difference
+  // from that edge's coordinate, taken the arrangement's way round by a sign of 1 or -1 (a
+  // product that is the difference exactly). The edges and signs follow the corners and the
+  // arrangement (KeepEdgeLines).
+  float DFront(float v) const { return frontSign_ * (v - frontLine_); }
+  float DBack(float v) const { return backSign_ * (v - backLine_); }
   float ScrolledDistance() const;
+  void KeepEdgeLines();
 
   StaggeredGridView* view_ = nullptr;
   ListArrangement arrangement_ = ListArrangement::TopToBottom;
@@ -197,6 +189,7 @@ class StaggeredColumnGroup {
   // Item edges without recomputing the matrices that did not change.
   engine::CornerMapper cornerMapper_;
   engine::Vector3 viewportCorners_[4];
+  float frontLine_ = 0, backLine_ = 0, frontSign_ = 1, backSign_ = -1;
   // The viewport and its LocalStamp when its corners were read.
   const engine::RectTransform* viewportCornersOf_ = nullptr;
   std::uint64_t viewportCornersStamp_ = 0;

@@ -219,22 +219,15 @@ const StaggeredGridView::Offsets* StaggeredGridView::ReadPlainOffsets(const engi
   const std::uint64_t hierarchy = engine::Transform::HierarchyEpoch();
   const engine::RectTransform* above = content->parentRect();
   if (!above) {
-    // Without a parent rect, the content's own batch.
-    const engine::CornerMapper::Children* batch = ContentBatch(content, viewport);
-    key.plain = batch && batch->PlainOffsets(offsets_.parent, offsets_.view);
-    key.above = nullptr;
+    ReadOwnOffsets(content, viewport);
   } else {
     // Mostly the content alone moved: the world translation of its parent and the viewport's
     // inverse stay as they were read (through a batch of the parent's children), and the
     // content's world translation is its local position plus its parent's, as the content's
     // batch works it out for a content that is only translated.
     if (!(key.above == above && key.viewport == viewport && key.hierarchy == hierarchy &&
-          key.aboveStamp == above->PlacementStamp() && key.viewportStamp == viewport->PlacementStamp())) {
-      const auto& batch = engine::CornerMapper::Children::Keep(aboveBatch_, aboveMapper_, above, viewport);
-      key.abovePlain = batch.PlainOffsets(aboveOffset_, offsets_.view);
-      key.above = above;
-      key.aboveStamp = above->PlacementStamp();
-    }
+          key.aboveStamp == above->PlacementStamp() && key.viewportStamp == viewport->PlacementStamp()))
+      ReadAboveOffsets(above, viewport);
     key.plain = key.abovePlain && engine::CornerMapper::Plain(content->localRotation(), content->localScale());
     if (key.plain) {
       const engine::Vector3 lp = content->localPosition();
@@ -247,6 +240,20 @@ const StaggeredGridView::Offsets* StaggeredGridView::ReadPlainOffsets(const engi
   key.contentStamp = content->PlacementStamp();
   key.viewportStamp = viewport->PlacementStamp();
   return key.plain ? &offsets_ : nullptr;
+}
+
+void StaggeredGridView::ReadOwnOffsets(const engine::RectTransform* content, const engine::RectTransform* viewport) {
+  // Without a parent rect, the content's own batch.
+  const engine::CornerMapper::Children* batch = ContentBatch(content, viewport);
+  offsetsKey_.plain = batch && batch->PlainOffsets(offsets_.parent, offsets_.view);
+  offsetsKey_.above = nullptr;
+}
+
+void StaggeredGridView::ReadAboveOffsets(const engine::RectTransform* above, const engine::RectTransform* viewport) {
+  const auto& batch = engine::CornerMapper::Children::Keep(aboveBatch_, aboveMapper_, above, viewport);
+  offsetsKey_.abovePlain = batch.PlainOffsets(aboveOffset_, offsets_.view);
+  offsetsKey_.above = above;
+  offsetsKey_.aboveStamp = above->PlacementStamp();
 }
 
 void StaggeredGridView::NoteMeasuredLength(float length) {

@@ -168,6 +168,12 @@ class StaggeredGridView : public engine::MonoBehaviour,
   void BuildGroups();
   void UpdateContentSize();
   const Offsets* ReadPlainOffsets(const engine::RectTransform* content, const engine::RectTransform* viewport);
+  // The parts of ReadPlainOffsets that a frame mostly skips (a content without a parent rect; a
+  // moved parent or viewport), kept out of its way.
+  [[gnu::cold, gnu::noinline]] void ReadOwnOffsets(const engine::RectTransform* content,
+                                                   const engine::RectTransform* viewport);
+  [[gnu::cold, gnu::noinline]] void ReadAboveOffsets(const engine::RectTransform* above,
+                                                     const engine::RectTransform* viewport);
   void SetScrollCoordinate(float value);
   float CrossOffsetOf(int groupIndex) const;
   const StaggeredItemPlacement* PlacementOf(int itemIndex) const;
