@@ -366,13 +366,7 @@ StaggeredGridItem* StaggeredGridView::NewItemByPrefab(const std::string& prefabN
 }
 
 StaggeredItemPool* StaggeredGridView::FindPool(const std::string& prefabName) const {
-  // Mostly one prefab: its name is compared without the search.
-  if (poolsByPrefab_.size() == 1) {
-    const auto& [name, pool] = *poolsByPrefab_.begin();
-    return name == prefabName ? pool : nullptr;
-  }
-  auto it = poolsByPrefab_.find(prefabName);
-  return it == poolsByPrefab_.end() ? nullptr : it->second;
+  return FindPoolByName(poolsByPrefab_, prefabName);
 }
 
 const StaggeredPrefabEntry* StaggeredGridView::FindPrefabEntry(const std::string& prefabName) const {
