@@ -1,6 +1,7 @@
 #include "host/engine/core/engine.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <exception>
@@ -103,13 +104,12 @@ void RunStarts() {
   }
 }
 
-// `taker`: the FrameMessage bit index of what is called (only behaviours whose class has it are
-// walked).
+// `message`: the FrameMessage bit of what is called (only behaviours whose class has it are walked).
 template <class F>
-void RunUpdates(const char* what, int taker, F call) {
+void RunUpdates(const char* what, std::uint8_t message, F call) {
   auto& w = GetWorld();
   IterGuard guard;
-  auto& list = w.takers[taker];
+  auto& list = w.takers[std::countr_zero(static_cast<unsigned>(message))];
   size_t n = list.size();
   for (size_t i = 0; i < n && i < list.size(); ++i) {
     MonoBehaviour* m = list[i];
@@ -177,18 +177,18 @@ void Engine::Step(float dt) {
       ts.fixedAccumulator -= ts.fixedDeltaTime;
       ts.fixedTime += ts.fixedDeltaTime;
       ts.inFixedStep = true;
-      RunUpdates("FixedUpdate", 0, [](MonoBehaviour* m) { m->FixedUpdate(); });
+      RunUpdates("FixedUpdate", kFixedUpdateMessage, [](MonoBehaviour* m) { m->FixedUpdate(); });
       ts.inFixedStep = false;
     }
     if (ts.fixedAccumulator > ts.fixedDeltaTime) ts.fixedAccumulator = 0.0;  // dropped steps
     // 5. update
     RunStarts();
-    RunUpdates("Update", 1, [](MonoBehaviour* m) { m->Update(); });
+    RunUpdates("Update", kUpdateMessage, [](MonoBehaviour* m) { m->Update(); });
     // 6. invokes and coroutines
     RunInvokes();
     RunCoroutinePass();
     // 7. late update
-    RunUpdates("LateUpdate", 2, [](MonoBehaviour* m) { m->LateUpdate(); });
+    RunUpdates("LateUpdate", kLateUpdateMessage, [](MonoBehaviour* m) { m->LateUpdate(); });
     // 8, 9. modules
     RunHooks(Phase::AfterLateUpdate);
     RunHooks(Phase::OnGUI);
