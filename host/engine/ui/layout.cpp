@@ -154,7 +154,8 @@ void Finished(RebuildElement* e) {
 }
 
 // Every rect of the subtree that is active in the hierarchy, parents before their children or
-// children before their parents. The children are walked by index as they are at each step (a
+// children before their parents (parents first, fn calls a rect's layout controllers: a rect
+// without children and without controllers is passed over). The children are walked by index as they are at each step (a
 // callback that re-parents or destroys rects changes what is walked next, never what is read).
 //
 // Whether a walked rect still lives after a callback: every destruction advances the components'
@@ -195,9 +196,14 @@ void ForEachElement(RectTransform* rt, F& fn) {
   }
   for (int i = 0; i < rt->childCount(); ++i) {
     if (auto* c = AsRectTransform(rt->children()[static_cast<size_t>(i)])) {
-      // (A child without children, children first, is called here: most children are such.)
+      // (A child without children, children first, is called here: most children are such.
+      // Parents first, a child without children and without layout controllers, such as the
+      // cells a group places, would be called for nothing: it is passed over.)
       if (childrenFirst && c->childCount() == 0) {
         if (c->gameObject() && c->gameObject()->activeInHierarchy()) fn(c);
+      } else if (!childrenFirst && c->childCount() == 0 && c->gameObject() &&
+                 detail::LayoutRolesOf(c->gameObject()).controllers.empty()) {
+        // (nothing to call)
       } else {
         ForEachElement<childrenFirst>(c, fn);
       }
