@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "host/engine/core/object.h"
@@ -81,15 +82,15 @@ class GrowList {
   void Insert(const T& item, int index) {
     if (buffer.empty() || size == Capacity()) Grow();
     Checked(index);
-    for (int i = size; i > index; --i) buffer[Checked(i)] = buffer[static_cast<std::size_t>(i - 1)];
+    for (int i = size; i > index; --i) buffer[Checked(i)] = std::move(buffer[static_cast<std::size_t>(i - 1)]);
     buffer[static_cast<std::size_t>(index)] = item;
     ++size;
   }
   T RemoveFront() { return RemoveAt(0); }
   T RemoveAt(int index) {
     if (buffer.empty() || size == 0) return T{};
-    T item = buffer[Checked(index)];
-    for (int i = index; i < size - 1; ++i) buffer[static_cast<std::size_t>(i)] = buffer[Checked(i + 1)];
+    T item = std::move(buffer[Checked(index)]);
+    for (int i = index; i < size - 1; ++i) buffer[static_cast<std::size_t>(i)] = std::move(buffer[Checked(i + 1)]);
     --size;
     buffer[static_cast<std::size_t>(size)] = T{};
     return item;
