@@ -154,9 +154,10 @@ void Finished(RebuildElement* e) {
 }
 
 // Every rect of the subtree that is active in the hierarchy, parents before their children or
-// children before their parents (parents first, fn calls a rect's layout controllers: a rect
-// without children and without controllers is passed over). The children are walked by index as they are at each step (a
-// callback that re-parents or destroys rects changes what is walked next, never what is read).
+// children before their parents: children first, fn is an input step (ForEachActiveElement),
+// parents first a controller step (ForEachController). The children are walked by index as
+// they are at each step (a callback that re-parents or destroys rects changes what is walked
+// next, never what is read).
 //
 // Whether a walked rect still lives after a callback: every destruction advances the components'
 // epoch, so while the epoch reads the same nothing was destroyed (the common case, told without
@@ -196,14 +197,19 @@ void ForEachElement(RectTransform* rt, F& fn) {
   }
   for (int i = 0; i < rt->childCount(); ++i) {
     if (auto* c = AsRectTransform(rt->children()[static_cast<size_t>(i)])) {
-      // (A child without children, children first, is called here: most children are such.
-      // Parents first, a child without children and without layout controllers, such as the
-      // cells a group places, would be called for nothing: it is passed over.)
-      if (childrenFirst && c->childCount() == 0) {
-        if (c->gameObject() && c->gameObject()->activeInHierarchy()) fn(c);
-      } else if (!childrenFirst && c->childCount() == 0 && c->gameObject() &&
-                 detail::LayoutRolesOf(c->gameObject()).controllers.empty()) {
-        // (nothing to call)
+      if (c->childCount() == 0) {
+        // A child without children (most children are such): passed over where its step
+        // would call nothing (children first, the input steps, for elements that compute
+        // none; parents first, the controller steps, for an object without controllers), as
+        // the cells a group places; else, children first, called here.
+        GameObject* go = c->gameObject();
+        if (!go) continue;
+        const detail::LayoutRoles& roles = detail::LayoutRolesOf(go);
+        if (childrenFirst ? roles.inputsIdle : roles.controllers.empty()) continue;
+        if (!childrenFirst)
+          ForEachElement<false>(c, fn);
+        else if (go->activeInHierarchy())
+          fn(c);
       } else {
         ForEachElement<childrenFirst>(c, fn);
       }
