@@ -43,8 +43,7 @@ Rect RectTransform::ParentRect() const {
 Vector2 RectTransform::offsetMin() const { return anchoredPosition_ - sizeDelta_ * pivot_; }
 Vector2 RectTransform::offsetMax() const { return anchoredPosition_ + sizeDelta_ * (Vector2(1, 1) - pivot_); }
 
-bool RectTransform::Finite(Vector2 v, const char* what) const {
-  if (std::isfinite(v.x) && std::isfinite(v.y)) return true;
+bool RectTransform::ReportNotFinite(Vector2 v, const char* what) const {
   Debug::LogError(std::string("RectTransform ") + what + " of \"" + name() + "\" must be finite; got " +
                   v.ToString() + " (ignored)");
   return false;

@@ -14,6 +14,7 @@
 // the world position (the anchored position follows). NaN or infinite values are refused with
 // an error log.
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <typeinfo>
@@ -96,7 +97,11 @@ class RectTransform : public Transform {
   void CopyPlacementFrom(const Transform& other) override;
 
  private:
-  bool Finite(Vector2 v, const char* what) const;
+  // Whether both are finite numbers; else logs that the value of `what` is ignored.
+  bool Finite(Vector2 v, const char* what) const {
+    return (std::isfinite(v.x) && std::isfinite(v.y)) || ReportNotFinite(v, what);
+  }
+  bool ReportNotFinite(Vector2 v, const char* what) const;
   // setSizeDelta, and with keepParentRect what SetSizeDeltaKeepingParentRect adds to it.
   void WriteSizeDelta(Vector2 v, bool keepParentRect);
   void Apply(bool notifyChildren = true);
