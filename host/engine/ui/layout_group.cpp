@@ -102,7 +102,11 @@ void LayoutGroup::VisitChildren(F&& f) const {
     for (const auto& r : detail::LayoutRolesOf(rt->gameObject()).ignorers) {
       if (r.component->destroyed()) continue;
       haveIgnorer = true;
-      if (!r.role->ignoreLayout()) {
+      // (The layout element, the ignorer children mostly carry, read without the virtual call.)
+      const bool ignores = &typeid(*r.role) == &typeid(LayoutElement)
+                               ? static_cast<const LayoutElement*>(r.role)->LayoutElement::ignoreLayout()
+                               : r.role->ignoreLayout();
+      if (!ignores) {
         keep = true;
         break;
       }
@@ -338,7 +342,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
       available = self->rect().size()[axis];
       seenWrites = childWrites();
     }
-    return StartOffsetIn(axis, required, available);
+    return StartOffsetIn(axis, required, available, alignment);
   };
 
   if (alongOtherAxis) {

@@ -70,10 +70,14 @@ class LayoutGroup : public UIBehaviour, public ILayoutElement, public ILayoutGro
   float GetStartOffset(int axis, float requiredSpaceWithoutPadding) const;
   // The same in a group of that length along the axis.
   float StartOffsetIn(int axis, float requiredSpaceWithoutPadding, float available) const {
+    return StartOffsetIn(axis, requiredSpaceWithoutPadding, available, GetAlignmentOnAxis(axis));
+  }
+  // The same for the alignment on the axis already read (GetAlignmentOnAxis).
+  float StartOffsetIn(int axis, float requiredSpaceWithoutPadding, float available, float alignment) const {
     float requiredSpace =
         requiredSpaceWithoutPadding + static_cast<float>(axis == 0 ? padding_.horizontal() : padding_.vertical());
     float surplus = available - requiredSpace;
-    return static_cast<float>(axis == 0 ? padding_.left : padding_.top) + surplus * GetAlignmentOnAxis(axis);
+    return static_cast<float>(axis == 0 ? padding_.left : padding_.top) + surplus * alignment;
   }
   // Counts the writes the SetChildAlongAxis calls made to children (values a child already had
   // are not written).
