@@ -5,13 +5,20 @@
 // A pooled cell is handed out again only for a prefab whose cell has an equal cellIdentifier
 // (ordinal string equality), so cells of different prefabs must carry different identifiers.
 
+#include <cstdint>
 #include <string>
 
 #include "host/engine/core/behaviour.h"
 #include "host/engine/core/game_object.h"
 #include "host/engine/core/object.h"
 
+namespace engine {
+class LayoutElement;
+}
+
 namespace shell {
+
+class RecycledScrollRect;
 
 class RecycledCell : public engine::MonoBehaviour {
  public:
@@ -30,6 +37,13 @@ class RecycledCell : public engine::MonoBehaviour {
 
   // Redraws the cell from its data (RecycledScrollRect::RefreshShownCells calls it); empty here.
   virtual void Refresh() {}
+
+ private:
+  friend class RecycledScrollRect;
+  // The layout element the list sizes this cell by, as found at that components' epoch (it is
+  // the one found while no component was added or destroyed since).
+  engine::Ref<engine::LayoutElement> layoutElement_;
+  std::uint64_t layoutElementEpoch_ = 0;
 };
 
 // A cell with nothing of its own.

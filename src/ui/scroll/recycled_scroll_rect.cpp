@@ -562,12 +562,18 @@ void RecycledScrollRect::ShowCell(int cellIndex, CellInsertPosition where) {
   engine::RectTransform* content = content_.get();
   cell->transform()->SetParent(content, false);
   cell->transform()->setLocalScale(engine::Vector3(1, 1, 1));
-  // (GetComponent, by the cached cast: a cell is shown on every change of the shown range)
-  engine::LayoutElement* element = nullptr;
-  cell->gameObject()->ForEachComponent([&](engine::Component* c) {
-    if (!element) element = engine::InterfaceCast<engine::LayoutElement>(c);
-  });
-  if (!element) element = cell->gameObject()->AddComponent<engine::LayoutElement>();
+  // (GetComponent, by the cached cast: a cell is shown on every change of the shown range; the
+  // one found last time while no component was added or destroyed since)
+  engine::LayoutElement* element = cell->layoutElement_.get();
+  if (!element || cell->layoutElementEpoch_ != engine::detail::ComponentsEpoch()) {
+    element = nullptr;
+    cell->gameObject()->ForEachComponent([&](engine::Component* c) {
+      if (!element) element = engine::InterfaceCast<engine::LayoutElement>(c);
+    });
+    if (!element) element = cell->gameObject()->AddComponent<engine::LayoutElement>();
+    cell->layoutElement_ = element;
+    cell->layoutElementEpoch_ = engine::detail::ComponentsEpoch();
+  }
   float length = cellSizes_[cellIndex] - (cellIndex >= 1 ? LayoutSpacing() : 0.0f);
   if (Horizontal())
     element->setMinWidth(length);
