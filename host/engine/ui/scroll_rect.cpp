@@ -78,11 +78,6 @@ void ScrollRect::HookScrollbar(int axis, bool on) {
   hooked = bar;
 }
 
-RectTransform* ScrollRect::viewRect() const {
-  if (RectTransform* v = viewport_.get()) return v;
-  return rectTransform();
-}
-
 Transform* ScrollRect::elementTransform() const { return transform(); }
 
 bool ScrollRect::IsActive() const { return UIBehaviour::IsActive() && content_.get() != nullptr; }

@@ -102,7 +102,11 @@ class ScrollRect : public UIBehaviour,
   ScrollRectEvent& onValueChanged() { return onValueChanged_; }
 
   // The rect the content is seen through: the viewport, else this object's rect.
-  RectTransform* viewRect() const;
+  // (Inline: the bounds are measured in it several times a frame.)
+  RectTransform* viewRect() const {
+    if (RectTransform* v = viewport_.get()) return v;
+    return rectTransform();
+  }
 
   Vector2 velocity() const { return velocity_; }
   void setVelocity(Vector2 v) { velocity_ = v; }
