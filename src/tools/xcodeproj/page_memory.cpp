@@ -3,7 +3,6 @@
 #include <sys/mman.h>
 
 #include <cstdint>
-#include <new>
 
 namespace shell::xcodeproj {
 
@@ -18,22 +17,6 @@ void FreePages(void* pages, size_t bytes) {
 
 void DropPages(void* pages, size_t bytes) {
   if (bytes) madvise(pages, bytes, MADV_DONTNEED);
-}
-
-bool MovePages(char* from, char* to, size_t bytes) {
-#ifdef MREMAP_DONTUNMAP
-  if (!bytes) return true;
-  if (mremap(from, bytes, bytes, MREMAP_MAYMOVE | MREMAP_FIXED | MREMAP_DONTUNMAP, to) != MAP_FAILED) return true;
-  // A refused move may have unmapped the target first: it is mapped again, fresh.
-  void* p = mmap(to, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
-  if (p == MAP_FAILED) throw std::bad_alloc();
-  return false;
-#else
-  (void)from;
-  (void)to;
-  (void)bytes;
-  return false;
-#endif
 }
 
 void AdviseLargePages(const void* data, size_t bytes) {
@@ -55,7 +38,7 @@ void PreparePagesForWriting(void* data, size_t bytes) {
 #ifdef MADV_POPULATE_WRITE
   const uintptr_t from = PageRounded(reinterpret_cast<uintptr_t>(data));
   const uintptr_t to = (reinterpret_cast<uintptr_t>(data) + bytes) & ~uintptr_t{kPageSize - 1};
-  if (to >= from + 16 * kPageSize) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+  if (to > from + 16 * kPageSize) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
 #else
   (void)data;
   (void)bytes;

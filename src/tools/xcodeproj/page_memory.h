@@ -16,11 +16,6 @@ char* MapFreshPages(size_t bytes);
 void FreePages(void* pages, size_t bytes);
 // Gives back the pages of a range of fresh pages (they read as zeros afterwards).
 void DropPages(void* pages, size_t bytes);
-// Moves the pages of `bytes` (a multiple of kPageSize) of fresh pages at `from` to `to`, in
-// fresh pages too, without copying or clearing them: `to` then holds what `from` held, and
-// `from` reads as zeros. Cheaper than giving pages back at one place and making fresh ones
-// ready at another. False when the system cannot move them (both ranges are then as they were).
-bool MovePages(char* from, char* to, size_t bytes);
 // Asks the system to back a large buffer that is not yet touched with large pages where it
 // can (fewer page faults for the megabytes of a big project); a no-op below 16 MB.
 void AdviseLargePages(const void* data, size_t bytes);

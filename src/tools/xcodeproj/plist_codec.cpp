@@ -379,7 +379,7 @@ size_t XcodeProjectCodec::KeepIdentifier(const char* from) {
 
 void XcodeProjectCodec::ReleaseRead() {
   if (!source_) return;
-  source_->ReleaseBefore(pos_, arena_);
+  source_->ReleaseBefore(pos_);
   releaseAt_ = pos_ + kReleaseStep;
 }
 

@@ -72,8 +72,6 @@ void TextBuffer::Trim() {
 namespace {
 constexpr size_t kSmallestRegion = size_t{64} << 10;
 constexpr size_t kLargestRegion = size_t{1} << 34;
-// Pages are made ready (or taken, see TakePages) this much at a time ahead of the cutting.
-constexpr size_t kPrepareStretch = size_t{64} << 10;
 }  // namespace
 
 NodeArena::NodeArena(size_t expected) : nextRegion_(std::clamp(expected, kSmallestRegion, kLargestRegion)) {}
@@ -109,20 +107,11 @@ void NodeArena::AddRegion(size_t atLeast) {
 }
 
 void NodeArena::PrepareMore() {
+  constexpr size_t kStretch = size_t{256} << 10;
   char* from = prepared_;
-  while (prepared_ < next_) prepared_ += kPrepareStretch;
+  while (prepared_ < next_) prepared_ += kStretch;
   if (prepared_ > end_) prepared_ = end_;
   PreparePagesForWriting(from, static_cast<size_t>(prepared_ - from));
-}
-
-bool NodeArena::TakePages(char* pages, size_t bytes) {
-  // Only while it is about to cut from fresh pages: pages taken far ahead would be held unused.
-  if (sealed_ || !prepared_ || static_cast<size_t>(prepared_ - next_) > kPrepareStretch ||
-      static_cast<size_t>(end_ - prepared_) < bytes)
-    return false;
-  if (!MovePages(pages, prepared_, bytes)) return false;
-  prepared_ += bytes;
-  return true;
 }
 
 bool NodeArena::Owns(const void* p) const {

@@ -198,11 +198,6 @@ class NodeArena {
     return p;
   }
   bool Owns(const void* p) const;
-  // Takes the pages of a buffer that its owner is done with (fresh pages, see MapFreshPages) as
-  // the next ones it cuts from, in place of pages made ready for it: a decode grows its tree
-  // while it passes the file it reads. False when it has no use for them yet (the owner then
-  // gives them back).
-  bool TakePages(char* pages, size_t bytes);
   // Ends the filling; the maker does so before anything it made reaches another thread.
   void Seal() { sealed_ = true; }
 

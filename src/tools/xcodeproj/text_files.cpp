@@ -392,17 +392,17 @@ ReleasableTextFile::Portion ReleasableTextFile::Ready(size_t want) {
   return {text_, true};
 }
 
-void ReleasableTextFile::ReleaseBefore(size_t offset, NodeArena* to) {
+void ReleasableTextFile::ReleaseBefore(size_t offset) {
   if (!base_) return;
   size_t ready;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     ready = got_ - skip_;
   }
-  const size_t end = std::min(skip_ + std::min(offset, ready), mapped_) & ~(kPageSize - 1);
-  if (end <= released_) return;
-  if (!to || !to->TakePages(base_ + released_, end - released_)) DropPages(base_ + released_, end - released_);
-  released_ = end;
+  const size_t to = std::min(skip_ + std::min(offset, ready), mapped_) & ~(kPageSize - 1);
+  if (to <= released_) return;
+  DropPages(base_ + released_, to - released_);
+  released_ = to;
 }
 
 bool ReleasableTextFile::Restore() {

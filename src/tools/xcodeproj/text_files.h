@@ -12,8 +12,6 @@
 
 namespace shell::xcodeproj {
 
-class NodeArena;
-
 // Raises XcodeProjectError when the file cannot be read.
 std::string ReadTextFile(const std::string& path);
 // A text file's characters read whole into memory of their own, a byte-order mark dropped,
@@ -46,9 +44,8 @@ class ReleasableTextFile {
   // How long the text should be, judged by the file's size when it was opened.
   size_t expected() const { return expected_ - skip_; }
   // Gives back the pages that lie wholly before `offset` of the text (a no-op for a file that
-  // is not a regular one, read as a plain text). Only pages of the text read so far. With an
-  // arena, they go to it when it takes them.
-  void ReleaseBefore(size_t offset, NodeArena* to = nullptr);
+  // is not a regular one, read as a plain text). Only pages of the text read so far.
+  void ReleaseBefore(size_t offset);
   // Reads the pages given back again from the file, once it is read whole; false when it cannot
   // (they then stay zero).
   bool Restore();

@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
 #include <set>
 
 #include "src/tools/xcodeproj/object_table.h"
-#include "src/tools/xcodeproj/page_memory.h"
 #include "src/tools/xcodeproj/project_records.h"
 #include "src/tools/xcodeproj/record_containers.h"
 
@@ -59,33 +56,6 @@ TEST(RecordContainers, OrderCaseAndErrors) {
   ASSERT_EQ(list.Count(), 2u);
   EXPECT_EQ(*AsText(list.At(0)), "y");
   EXPECT_EQ(*AsText(list.At(1)), "x");
-}
-
-// The pages of a buffer its owner is done with become an arena's next ones, still holding what
-// they held, and the owner's range reads as zeros; where the system cannot move pages they stay
-// the owner's. A sealed arena takes none.
-TEST(RecordContainers, ArenaTakesThePagesOfABufferDoneWith) {
-  constexpr size_t kBytes = 64 * kPageSize;
-  char* done = MapFreshPages(kBytes);
-  ASSERT_NE(done, nullptr);
-  std::memset(done, 'x', kBytes);
-  NodeArena* arena = new NodeArena(size_t{4} << 20);
-  ASSERT_NE(arena->Allocate(64), nullptr);
-  if (arena->TakePages(done, kBytes)) {
-    EXPECT_EQ(std::count(done, done + kBytes, '\0'), static_cast<long>(kBytes));
-    // Cut on past them: the blocks that start in the pages taken read as the buffer did.
-    size_t taken = 0;
-    for (int i = 0; i < 4 * static_cast<int>(kBytes / kPageSize); ++i)
-      taken += *static_cast<char*>(arena->Allocate(kPageSize)) == 'x';
-    EXPECT_GE(taken, kBytes / kPageSize - 1);
-    EXPECT_LE(taken, kBytes / kPageSize);
-  } else {
-    EXPECT_EQ(std::count(done, done + kBytes, 'x'), static_cast<long>(kBytes));
-  }
-  arena->Seal();
-  EXPECT_FALSE(arena->TakePages(done, kBytes));
-  NodeArena::Release(arena);
-  FreePages(done, kBytes);
 }
 
 TEST(ProjectRecords, IdentifiersAreVersionFourDigits) {
