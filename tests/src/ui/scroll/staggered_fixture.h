@@ -215,6 +215,14 @@ class StaggeredTest : public ListTest {
     }
   }
 
+  // After a frame a view must survive: the lanes cover the viewport, every object is in one
+  // place only, and nothing was logged as an error.
+  void ExpectViewSound() {
+    ExpectLanesCoverViewport();
+    ExpectEachStaggeredObjectOnce(*grid);
+    EXPECT_TRUE(errors.empty());
+  }
+
   int CreatedObjects() const {
     int n = 0;
     for (const auto& p : grid->Pools()) n += p->CreatedCount();

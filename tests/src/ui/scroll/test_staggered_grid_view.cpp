@@ -487,9 +487,7 @@ TEST_F(StaggeredTest, ACallbackThatEmptiesTheRunsBeforeTheFirstItemIsSurvived) {
     Step();
     EXPECT_TRUE(done);
     Step();
-    ExpectLanesCoverViewport();
-    ExpectEachStaggeredObjectOnce(*grid);
-    EXPECT_TRUE(errors.empty());
+    ExpectViewSound();
   }
 }
 
@@ -503,9 +501,7 @@ TEST_F(StaggeredTest, AShownItemDestroyedBySomeoneElseIsShownAgain) {
   StaggeredGridItem* again = grid->GetShownItemByIndex(4);
   ASSERT_NE(again, nullptr);
   EXPECT_FLOAT_EQ(Start(again), 100);
-  ExpectLanesCoverViewport();
-  ExpectEachStaggeredObjectOnce(*grid);
-  EXPECT_TRUE(errors.empty());
+  ExpectViewSound();
 }
 
 // A shown item that someone else moves is measured where it stands, whichever way it was moved:
@@ -538,9 +534,7 @@ TEST_F(StaggeredTest, AShownItemMovedBySomeoneElseIsMeasuredWhereItStands) {
     StaggeredGridItem* again = grid->GetShownItemByIndex(0);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(Start(again), 0);
-    ExpectLanesCoverViewport();
-    ExpectEachStaggeredObjectOnce(*grid);
-    EXPECT_TRUE(errors.empty());
+    ExpectViewSound();
   }
 }
 
