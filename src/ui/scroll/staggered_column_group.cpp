@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "host/engine/core/log.h"
 #include "src/ui/scroll/names.h"
@@ -24,7 +25,28 @@ float StaggeredColumnGroup::ScrollSign() const {
                                                                                                        : 1.0f;
 }
 
+inline const StaggeredGridItem::Read* StaggeredColumnGroup::ReadAsItStands(StaggeredGridItem* item) const {
+  engine::RectTransform* rt = item->rect_.get();
+  if (!rt) return nullptr;
+  const StaggeredGridView* owner = item->OwnerView.get();
+  if (owner != view_ || owner->Arrangement != arrangement_) return nullptr;
+  return &item->ReadNow(rt);
+}
+
 float StaggeredColumnGroup::StartOf(StaggeredGridItem* item) {
+  // The item's edge properties, read for the lane's arrangement where it is its owner's.
+  if (const StaggeredGridItem::Read* read = ReadAsItStands(item)) {
+    switch (arrangement_) {
+      case ListArrangement::TopToBottom: return -read->anchored.y;
+      case ListArrangement::BottomToTop: return read->anchored.y;
+      case ListArrangement::LeftToRight: return read->anchored.x;
+      case ListArrangement::RightToLeft: return -read->anchored.x;
+    }
+  }
+  return StartOfThroughItem(item);
+}
+
+float StaggeredColumnGroup::StartOfThroughItem(StaggeredGridItem* item) {
   switch (arrangement_) {
     case ListArrangement::TopToBottom: return -item->TopY();
     case ListArrangement::BottomToTop: return item->BottomY();
@@ -35,6 +57,18 @@ float StaggeredColumnGroup::StartOf(StaggeredGridItem* item) {
 }
 
 float StaggeredColumnGroup::EndOf(StaggeredGridItem* item) {
+  if (const StaggeredGridItem::Read* read = ReadAsItStands(item)) {
+    switch (arrangement_) {
+      case ListArrangement::TopToBottom: return -(read->anchored.y - read->r.height);
+      case ListArrangement::BottomToTop: return read->anchored.y + read->r.height;
+      case ListArrangement::LeftToRight: return read->anchored.x + read->r.width;
+      case ListArrangement::RightToLeft: return -(read->anchored.x - read->r.width);
+    }
+  }
+  return EndOfThroughItem(item);
+}
+
+float StaggeredColumnGroup::EndOfThroughItem(StaggeredGridItem* item) {
   switch (arrangement_) {
     case ListArrangement::TopToBottom: return -item->BottomY();
     case ListArrangement::BottomToTop: return item->TopY();
@@ -52,7 +86,40 @@ void StaggeredColumnGroup::PlaceAt(StaggeredGridItem* item, float distance) {
                                         : engine::Vector3(coord, item->CrossOffset, 0));
 }
 
+inline void StaggeredColumnGroup::SetPlainEdges(const StaggeredGridItem::Read& read, engine::Vector2 parent,
+                                                engine::Vector2 view, Edges& kept) const {
+  float low, high;
+  if (isVertical_) {
+    const float t = read.local.y + parent.y;
+    low = (read.r.yMin() + t) + view.y;
+    high = (read.r.yMax() + t) + view.y;
+  } else {
+    const float t = read.local.x + parent.x;
+    low = (read.r.xMin() + t) + view.x;
+    high = (read.r.xMax() + t) + view.x;
+  }
+  SetEdges(kept, low, high);
+}
+
 void StaggeredColumnGroup::Measure(StaggeredGridItem* item, Edges& kept) {
+  // Mostly the item's rect was read as it stands and it sits right under the content: the edges
+  // come out of the content's offsets (kept while the content and the viewport stay put).
+  const engine::RectTransform* rt = item->rect_.get();
+  const engine::RectTransform* content = content_.get();
+  const StaggeredGridItem::Read& read = item->read_;
+  if (rt && content && item->ReadIsCurrent(rt) && read.plain && read.parent == content) {
+    const engine::RectTransform* view = viewport_.get();
+    if (const StaggeredGridView::Offsets* offsets = view ? view_->PlainOffsets(content, view) : nullptr) {
+      kept.item = item;
+      kept.epoch = engine::Transform::PlacementEpoch();
+      SetPlainEdges(read, offsets->parent, offsets->view, kept);
+      return;
+    }
+  }
+  MeasureAfresh(item, kept);
+}
+
+void StaggeredColumnGroup::MeasureAfresh(StaggeredGridItem* item, Edges& kept) {
   kept.item = item;
   kept.epoch = engine::Transform::PlacementEpoch();
   engine::RectTransform* rt = item->RectTransform();
@@ -64,20 +131,7 @@ void StaggeredColumnGroup::Measure(StaggeredGridItem* item, Edges& kept) {
     const StaggeredGridView::Offsets* offsets =
         read.plain && read.parent == content ? view_->PlainOffsets(content, view) : nullptr;
     if (offsets) {
-      // What the batch works out for a child that is only translated (CornerMapper::Children::
-      // PlainEdges), from the item's rect as last read and the offsets of the content and the
-      // viewport: the same operations on the same values.
-      float low, high;
-      if (isVertical_) {
-        const float t = read.local.y + offsets->parent.y;
-        low = (read.r.yMin() + t) + offsets->view.y;
-        high = (read.r.yMax() + t) + offsets->view.y;
-      } else {
-        const float t = read.local.x + offsets->parent.x;
-        low = (read.r.xMin() + t) + offsets->view.x;
-        high = (read.r.xMax() + t) + offsets->view.x;
-      }
-      SetEdges(kept, low, high);
+      SetPlainEdges(read, offsets->parent, offsets->view, kept);
       return;
     }
   }
@@ -244,13 +298,14 @@ void StaggeredColumnGroup::RecordItemSize(int k, StaggeredGridItem* item) {
 // Passes.
 
 void StaggeredColumnGroup::UpdatePass(float rf, float rb, float cf, float cb) {
-  PruneDestroyed();
+  if (prunedAt_ != engine::detail::ComponentsEpoch()) PruneDestroyed();
   // The index's positions are brought up to date where they are read (a pass mostly reads
   // none): stale groups give the answers of a full recompute either way.
   passStamp_ = view_->UpdateCounter();
   // A refusal holds only for the pass it happened in.
   checkBeforeFirst_ = checkAfterLast_ = true;
-  RefreshViewport();
+  if (const engine::RectTransform* v = viewport_.get(); v && !(viewportCornersOf_ == v && viewportCornersStamp_ == v->LocalStamp()))
+    RefreshViewport();
   for (int step = 1;; ++step) {
     if (!Step(rf, rb, cf, cb)) return;
     if (step >= kMaxSteps) {
@@ -278,10 +333,10 @@ bool StaggeredColumnGroup::Step(float rf, float rb, float cf, float cb) {
   if (!shown_.empty() && (!shown_.front().get() || !shown_.back().get())) PruneDestroyed();
   if (itemCount_ == 0 || shown_.empty()) return StepWithNothingShown();
   StaggeredGridItem* first = shown_.front().get();
+  StaggeredGridItem* last = shown_.back().get();
   const Edges& firstEdges = EdgesOf(first, firstEdges_);
   if (!view_->IsDragging()) {
     if (first->CreatedStamp != passStamp_ && DFront(firstEdges.back) > rf) return RecycleAtEnd(true);
-    StaggeredGridItem* last = shown_.back().get();
     const Edges& lastEdges = last == first ? firstEdges : EdgesOf(last, lastEdges_);
     if (last->CreatedStamp != passStamp_ && DBack(lastEdges.front) > rb) return RecycleAtEnd(false);
   }
@@ -293,8 +348,12 @@ bool StaggeredColumnGroup::Step(float rf, float rb, float cf, float cb) {
     }
     if (f - 1 >= readyMin_ || checkBeforeFirst_) {
       if (AddBeforeFirst(first)) return true;
+      // A refused request: the item callback may have changed the run.
+      last = shown_.empty() ? nullptr : shown_.back().get();
     }
   }
+  // Mostly the last item ends beyond the create distance: nothing to add, as AddAfterLast finds.
+  if (last && !(DBack(EdgesOf(last, lastEdges_).back) < cb)) return false;
   return AddAfterLast(cb, false);
 }
 
@@ -379,7 +438,7 @@ StaggeredGridItem* StaggeredColumnGroup::RequestNextTo(const StaggeredGridItem* 
 }
 
 bool StaggeredColumnGroup::ExtendAtEnd(float, float, float, float cb) {
-  PruneDestroyed();
+  if (prunedAt_ != engine::detail::ComponentsEpoch()) PruneDestroyed();
   if (itemCount_ == 0) {
     if (!shown_.empty()) RecycleAllItems();
     return false;
@@ -401,6 +460,9 @@ bool StaggeredColumnGroup::ExtendAtEnd(float, float, float, float cb) {
     readyMax_ = std::max(readyMax_, k);
     return true;
   }
+  // Mostly the lane's last item ends beyond the create distance, as AddAfterLast finds.
+  StaggeredGridItem* last = shown_.back().get();
+  if (last && !(DBack(EdgesOf(last, lastEdges_).back) < cb)) return false;
   return AddAfterLast(cb, true);
 }
 
@@ -411,6 +473,18 @@ float StaggeredColumnGroup::ShownEndDistance() {
   if (shown_.empty()) return 0;
   StaggeredGridItem* last = shown_.back().get();
   if (!last) return 0;
+  if (const StaggeredGridItem::Read* read = ReadAsItStands(last)) {
+    switch (arrangement_) {
+      case ListArrangement::TopToBottom: return std::fabs(read->anchored.y - read->r.height);
+      case ListArrangement::BottomToTop: return std::fabs(read->anchored.y + read->r.height);
+      case ListArrangement::LeftToRight: return std::fabs(read->anchored.x + read->r.width);
+      case ListArrangement::RightToLeft: return std::fabs(read->anchored.x - read->r.width);
+    }
+  }
+  return EndDistanceThroughItem(last);
+}
+
+float StaggeredColumnGroup::EndDistanceThroughItem(StaggeredGridItem* last) {
   switch (arrangement_) {
     case ListArrangement::TopToBottom: return std::fabs(last->BottomY());
     case ListArrangement::BottomToTop: return std::fabs(last->TopY());
@@ -424,9 +498,18 @@ float StaggeredColumnGroup::FillLength() {
   return shown_.empty() ? GetContentLength() : ShownEndDistance();
 }
 
-float StaggeredColumnGroup::GetContentLength() const {
-  if (!(positionIndex_.TotalSize > 0)) return 0;
-  return static_cast<float>(std::max(positionIndex_.TotalSize - lastSizedPadding_, 0.0));
+int StaggeredColumnGroup::Shortest(const std::vector<std::unique_ptr<StaggeredColumnGroup>>& lanes) {
+  int best = 0;
+  float shortest = std::numeric_limits<float>::max();
+  for (size_t i = 0; i < lanes.size(); ++i) {
+    StaggeredColumnGroup& lane = *lanes[i];
+    const float length = lane.shown_.empty() ? lane.GetContentLength() : lane.ShownEndDistance();
+    if (length < shortest) {
+      shortest = length;
+      best = static_cast<int>(i);
+    }
+  }
+  return best;
 }
 
 float StaggeredColumnGroup::GetItemStart(int k) {

@@ -21,7 +21,9 @@
 //    never stalls on it while items remain.
 //  - An item the lane recycles is taken out of the run first, so no object is handed back twice.
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "host/engine/core/object.h"
@@ -57,7 +59,12 @@ class StaggeredColumnGroup {
   // What the view's fill compares: ShownEndDistance, or the lane's length when nothing is shown.
   float FillLength();
   // Length of the recorded items without the padding after the last one.
-  float GetContentLength() const;
+  float GetContentLength() const {
+    if (!(positionIndex_.TotalSize > 0)) return 0;
+    return static_cast<float>(std::max(positionIndex_.TotalSize - lastSizedPadding_, 0.0));
+  }
+  // The lane of `lanes` whose FillLength is the least (the first of equals); 0 when there are none.
+  static int Shortest(const std::vector<std::unique_ptr<StaggeredColumnGroup>>& lanes);
   float GetItemStart(int indexInGroup);
   bool FindItemAt(float position, int& indexInGroup, float& start);
   // Distance of the end of the lane's assigned items (with their paddings) from the content's
@@ -105,7 +112,7 @@ class StaggeredColumnGroup {
   friend class StaggeredGridView;
   enum class Found { Shown, Refused, Missing };
 
-  bool Step(float recycleFront, float recycleBack, float createFront, float createBack);
+  [[gnu::always_inline]] inline bool Step(float recycleFront, float recycleBack, float createFront, float createBack);
   // The parts of a step that most steps skip, kept out of the way of the checks every frame
   // makes: a lane with no items or nothing shown, a recycle at either end of the run, and a
   // request before the run's first item (true when the step changed something; false for a
@@ -137,6 +144,15 @@ class StaggeredColumnGroup {
   float ScrollSign() const;
   // Distance of the item's front edge from the content's front edge.
   float StartOf(StaggeredGridItem* item);
+  // What the item's edge properties read of its rect (read again when it changed) when the item
+  // has its rect at hand and its owner is this lane's view with the lane's arrangement; null
+  // otherwise.
+  const StaggeredGridItem::Read* ReadAsItStands(StaggeredGridItem* item) const;
+  // StartOf, EndOf and ShownEndDistance through the item's edge properties (an item whose rect is
+  // to be looked up, or whose owner is another view or has another arrangement).
+  [[gnu::cold, gnu::noinline]] float StartOfThroughItem(StaggeredGridItem* item);
+  [[gnu::cold, gnu::noinline]] float EndOfThroughItem(StaggeredGridItem* item);
+  [[gnu::cold, gnu::noinline]] float EndDistanceThroughItem(StaggeredGridItem* last);
   float EndOf(StaggeredGridItem* item);
   void PlaceAt(StaggeredGridItem* item, float distance);
   // An item's front and back edges in the viewport's space, as last measured: they change only
@@ -157,6 +173,13 @@ class StaggeredColumnGroup {
     return kept;
   }
   void Measure(StaggeredGridItem* item, Edges& kept);
+  // Measure from scratch: the item's rect read again when it changed, the content's offsets
+  // worked out again when they moved, the corners where they are needed.
+  [[gnu::noinline]] void MeasureAfresh(StaggeredGridItem* item, Edges& kept);
+  // What the batch works out for a child that is only translated (CornerMapper::Children::
+  // PlainEdges), from the item's rect as last read and the offsets of the content and the
+  // viewport: the same operations on the same values.
+  void SetPlainEdges(const StaggeredGridItem::Read& read, engine::Vector2 parent, engine::Vector2 view, Edges& kept) const;
   // Measures the edges through the view's batch (or the lane's mapper) into `kept`.
   [[gnu::noinline]] void MeasureThroughCorners(engine::RectTransform* rt, engine::RectTransform* view,
                                                engine::RectTransform* content, Edges& kept);

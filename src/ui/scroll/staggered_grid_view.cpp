@@ -200,7 +200,13 @@ void StaggeredGridView::RefillGroups(float rf, float rb, float cf, float cb) {
   if (!initialized_ || !content_ || groups_.empty()) return;
   ++updateCounter_;
   for (size_t i = 0; i < groups_.size(); ++i) groups_[i]->UpdatePass(rf, rb, cf, cb);
-  AssignSkippedItems(rf);
+  // While every lane shows items, none is skipped (the shortest lane is one of them).
+  for (const auto& group : groups_) {
+    if (group->ShownItems().empty()) {
+      AssignSkippedItems(rf);
+      break;
+    }
+  }
   int countdown = 9999;
   while (true) {
     if (--countdown == 0) {
@@ -288,18 +294,7 @@ void StaggeredGridView::AssignSkippedItems(float recycleFront) {
   }
 }
 
-int StaggeredGridView::FindShortestGroup() {
-  int best = 0;
-  float shortest = std::numeric_limits<float>::max();
-  for (size_t i = 0; i < groups_.size(); ++i) {
-    const float length = groups_[i]->FillLength();
-    if (length < shortest) {
-      shortest = length;
-      best = static_cast<int>(i);
-    }
-  }
-  return best;
-}
+int StaggeredGridView::FindShortestGroup() { return StaggeredColumnGroup::Shortest(groups_); }
 
 // ---------------------------------------------------------------------------------------------
 // Items.
