@@ -107,7 +107,7 @@ void StaggeredColumnGroup::Measure(StaggeredGridItem* item, Edges& kept) {
   const engine::RectTransform* rt = item->rect_.get();
   const engine::RectTransform* content = content_.get();
   const StaggeredGridItem::Read& read = item->read_;
-  if (rt && content && item->ReadIsCurrent(rt) && read.plain && read.parent == content) {
+  if (rt && content && item->ReadIsCurrent(rt) && read.plain && read.parent == content) [[likely]] {
     const engine::RectTransform* view = viewport_.get();
     if (const StaggeredGridView::Offsets* offsets = view ? view_->PlainOffsets(content, view) : nullptr) {
       kept.item = item;
@@ -298,17 +298,18 @@ void StaggeredColumnGroup::RecordItemSize(int k, StaggeredGridItem* item) {
 // Passes.
 
 void StaggeredColumnGroup::UpdatePass(float rf, float rb, float cf, float cb) {
-  if (prunedAt_ != engine::detail::ComponentsEpoch()) PruneDestroyed();
+  if (prunedAt_ != engine::detail::ComponentsEpoch()) [[unlikely]] PruneDestroyed();
   // The index's positions are brought up to date where they are read (a pass mostly reads
   // none): stale groups give the answers of a full recompute either way.
   passStamp_ = view_->UpdateCounter();
   // A refusal holds only for the pass it happened in.
   checkBeforeFirst_ = checkAfterLast_ = true;
-  if (const engine::RectTransform* v = viewport_.get(); v && !(viewportCornersOf_ == v && viewportCornersStamp_ == v->LocalStamp()))
+  if (const engine::RectTransform* v = viewport_.get();
+      v && !(viewportCornersOf_ == v && viewportCornersStamp_ == v->LocalStamp())) [[unlikely]]
     RefreshViewport();
   for (int step = 1;; ++step) {
     if (!Step(rf, rb, cf, cb)) return;
-    if (step >= kMaxSteps) {
+    if (step >= kMaxSteps) [[unlikely]] {
       engine::Debug::LogError(scroll_names::kStaggeredPassLimit);
       return;
     }
@@ -330,15 +331,15 @@ StaggeredColumnGroup::Found StaggeredColumnGroup::ShowAtScrolledDistance() {
 
 bool StaggeredColumnGroup::Step(float rf, float rb, float cf, float cb) {
   // The item callback may have destroyed shown items in the previous step.
-  if (!shown_.empty() && (!shown_.front().get() || !shown_.back().get())) PruneDestroyed();
-  if (itemCount_ == 0 || shown_.empty()) return StepWithNothingShown();
+  if (!shown_.empty() && (!shown_.front().get() || !shown_.back().get())) [[unlikely]] PruneDestroyed();
+  if (itemCount_ == 0 || shown_.empty()) [[unlikely]] return StepWithNothingShown();
   StaggeredGridItem* first = shown_.front().get();
   StaggeredGridItem* last = shown_.back().get();
   const Edges& firstEdges = EdgesOf(first, firstEdges_);
   if (!view_->IsDragging()) {
-    if (first->CreatedStamp != passStamp_ && DFront(firstEdges.back) > rf) return RecycleAtEnd(true);
+    if (first->CreatedStamp != passStamp_ && DFront(firstEdges.back) > rf) [[unlikely]] return RecycleAtEnd(true);
     const Edges& lastEdges = last == first ? firstEdges : EdgesOf(last, lastEdges_);
-    if (last->CreatedStamp != passStamp_ && DBack(lastEdges.front) > rb) return RecycleAtEnd(false);
+    if (last->CreatedStamp != passStamp_ && DBack(lastEdges.front) > rb) [[unlikely]] return RecycleAtEnd(false);
   }
   if (DFront(firstEdges.front) < cf) {
     const int f = first->IndexInGroup;
@@ -438,32 +439,34 @@ StaggeredGridItem* StaggeredColumnGroup::RequestNextTo(const StaggeredGridItem* 
 }
 
 bool StaggeredColumnGroup::ExtendAtEnd(float, float, float, float cb) {
-  if (prunedAt_ != engine::detail::ComponentsEpoch()) PruneDestroyed();
-  if (itemCount_ == 0) {
-    if (!shown_.empty()) RecycleAllItems();
-    return false;
-  }
-  if (shown_.empty()) {
-    Found found = ShowAtScrolledDistance();
-    if (found == Found::Shown) return true;
-    if (found == Found::Refused) return false;
-    // Every item of the lane ends before the scrolled distance: the lane takes the next item at
-    // its end (outside the viewport) and grows from there while the fill keeps picking it.
-    const int k = AssignedCount();
-    if (k >= itemCount_) return false;
-    const float start = GetItemStart(k);
-    StaggeredGridItem* item = RequestItem(k);
-    if (!item) return false;
-    RecordItemSize(k, item);
-    Append(item);
-    PlaceAt(item, start);
-    readyMax_ = std::max(readyMax_, k);
-    return true;
-  }
+  if (prunedAt_ != engine::detail::ComponentsEpoch()) [[unlikely]] PruneDestroyed();
+  if (itemCount_ == 0 || shown_.empty()) [[unlikely]] return ExtendWithNothingShown();
   // Mostly the lane's last item ends beyond the create distance, as AddAfterLast finds.
   StaggeredGridItem* last = shown_.back().get();
   if (last && !(DBack(EdgesOf(last, lastEdges_).back) < cb)) return false;
   return AddAfterLast(cb, true);
+}
+
+bool StaggeredColumnGroup::ExtendWithNothingShown() {
+  if (itemCount_ == 0) {
+    if (!shown_.empty()) RecycleAllItems();
+    return false;
+  }
+  Found found = ShowAtScrolledDistance();
+  if (found == Found::Shown) return true;
+  if (found == Found::Refused) return false;
+  // Every item of the lane ends before the scrolled distance: the lane takes the next item at
+  // its end (outside the viewport) and grows from there while the fill keeps picking it.
+  const int k = AssignedCount();
+  if (k >= itemCount_) return false;
+  const float start = GetItemStart(k);
+  StaggeredGridItem* item = RequestItem(k);
+  if (!item) return false;
+  RecordItemSize(k, item);
+  Append(item);
+  PlaceAt(item, start);
+  readyMax_ = std::max(readyMax_, k);
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------

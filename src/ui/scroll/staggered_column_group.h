@@ -118,6 +118,8 @@ class StaggeredColumnGroup {
   // request before the run's first item (true when the step changed something; false for a
   // refusal, which is noted).
   [[gnu::noinline]] bool StepWithNothingShown();
+  // ExtendAtEnd for a lane with no items or nothing shown.
+  [[gnu::noinline]] bool ExtendWithNothingShown();
   [[gnu::noinline]] bool RecycleAtEnd(bool front);
   [[gnu::noinline]] bool AddBeforeFirst(StaggeredGridItem* first);
   // Shows the item at the content's scrolled distance in a lane with nothing shown.

@@ -187,8 +187,10 @@ void StaggeredGridView::ResetLayout(int itemCount, std::shared_ptr<StaggeredLayo
 
 void StaggeredGridView::Tick() {
   if (!initialized_) return;
-  Refresh();
-  FlushRecycledItems();
+  // Refresh and FlushRecycledItems, in one.
+  RefillGroups(RecycleDistanceFront, RecycleDistanceBack, CreateDistanceFront, CreateDistanceBack);
+  UpdateContentSize();
+  for (auto& pool : pools_) pool->FlushRecycled();
 }
 
 void StaggeredGridView::Refresh() {
@@ -209,11 +211,11 @@ void StaggeredGridView::RefillGroups(float rf, float rb, float cf, float cb) {
   }
   int countdown = 9999;
   while (true) {
-    if (--countdown == 0) {
+    if (--countdown == 0) [[unlikely]] {
       engine::Debug::LogError(scroll_names::kStaggeredFillLimit);
       return;
     }
-    const int g = FindShortestGroup();
+    const int g = StaggeredColumnGroup::Shortest(groups_);
     if (g < 0 || g >= static_cast<int>(groups_.size())) return;
     if (!groups_[static_cast<size_t>(g)]->ExtendAtEnd(rf, rb, cf, cb)) return;
   }
