@@ -203,12 +203,8 @@ void StaggeredGridView::RefillGroups(float rf, float rb, float cf, float cb) {
   ++updateCounter_;
   for (size_t i = 0; i < groups_.size(); ++i) groups_[i]->UpdatePass(rf, rb, cf, cb);
   // While every lane shows items, none is skipped (the shortest lane is one of them).
-  for (const auto& group : groups_) {
-    if (group->ShownItems().empty()) {
-      AssignSkippedItems(rf);
-      break;
-    }
-  }
+  if (std::any_of(groups_.begin(), groups_.end(), [](const auto& g) { return g->ShownItems().empty(); }))
+    AssignSkippedItems(rf);
   int countdown = 9999;
   while (true) {
     if (--countdown == 0) [[unlikely]] {
@@ -279,10 +275,6 @@ void StaggeredGridView::AssignSkippedItems(float recycleFront) {
   if (measuredLengthCount_ == 0 || groups_.empty() || itemCount_ <= 0) return;
   const double typical = measuredLengthSum_ / static_cast<double>(measuredLengthCount_);
   if (!(typical > 0)) return;
-  // The shortest lane is one of them: while every lane shows items, none is assigned.
-  bool allShow = true;
-  for (const auto& group : groups_) allShow = allShow && !group->ShownItems().empty();
-  if (allShow) return;
   const double limit = static_cast<double>(groups_.front()->ScrolledDistance()) - std::max(recycleFront, 0.0f);
   while (AssignedItemCount() < itemCount_) {
     const int g = FindShortestGroup();

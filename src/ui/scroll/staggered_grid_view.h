@@ -177,7 +177,8 @@ class StaggeredGridView : public engine::MonoBehaviour,
   void SetScrollCoordinate(float value);
   float CrossOffsetOf(int groupIndex) const;
   const StaggeredItemPlacement* PlacementOf(int itemIndex) const;
-  // Brings lanes with nothing shown that end far before the scrolled distance up to it.
+  // Brings lanes with nothing shown that end far before the scrolled distance up to it (called
+  // only while some lane shows nothing).
   void AssignSkippedItems(float recycleFront);
 
   std::map<std::string, StaggeredItemPool*, std::less<>> poolsByPrefab_;
