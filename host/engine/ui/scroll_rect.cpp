@@ -1,6 +1,7 @@
 #include "host/engine/ui/scroll_rect.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "host/engine/core/game_object.h"
@@ -154,11 +155,31 @@ ScrollRect::Bounds ScrollRect::GetBounds() const {
   return Bounds{mn, mx};
 }
 
-void ScrollRect::UpdateBounds() {
+namespace {
+// The same bits (a rect compared by value takes a zero of either sign, and no NaN, as equal).
+bool SameBits(const Rect& a, const Rect& b) { return std::memcmp(&a, &b, sizeof(Rect)) == 0; }
+}  // namespace
+
+ScrollRect::Bounds ScrollRect::KeptBounds() {
+  RectTransform* c = content_.get();
   RectTransform* view = viewRect();
-  Rect vr = view ? view->rect() : Rect();
-  viewBounds_ = Bounds{vr.min(), vr.max()};
-  contentBounds_ = GetBounds();
+  if (!c || !view) return GetBounds();
+  const Rect r = c->rect();
+  const std::uint64_t contentStamp = c->PlacementStamp(), viewStamp = view->PlacementStamp();
+  if (kept_.content != c || kept_.view != view || kept_.contentStamp != contentStamp ||
+      kept_.viewStamp != viewStamp || !SameBits(kept_.contentRect, r)) {
+    kept_.content = c;
+    kept_.view = view;
+    kept_.contentStamp = contentStamp;
+    kept_.viewStamp = viewStamp;
+    kept_.contentRect = r;
+    kept_.bounds = GetBounds();
+  }
+  return kept_.bounds;
+}
+
+// (Inline: every measuring of the bounds ends with it.)
+inline void ScrollRect::GrowContentBounds() {
   RectTransform* c = content_.get();
   if (!c) return;
   // Content smaller than the view is treated as the view's size, grown away from its pivot.
@@ -171,6 +192,22 @@ void ScrollRect::UpdateBounds() {
     }
   }
   contentBounds_ = Bounds{center - size * 0.5f, center + size * 0.5f};
+}
+
+void ScrollRect::UpdateBounds() {
+  RectTransform* view = viewRect();
+  Rect vr = view ? view->rect() : Rect();
+  viewBounds_ = Bounds{vr.min(), vr.max()};
+  contentBounds_ = GetBounds();
+  GrowContentBounds();
+}
+
+void ScrollRect::UpdateBoundsKept() {
+  RectTransform* view = viewRect();
+  Rect vr = view ? view->rect() : Rect();
+  viewBounds_ = Bounds{vr.min(), vr.max()};
+  contentBounds_ = KeptBounds();
+  GrowContentBounds();
 }
 
 Vector2 ScrollRect::CalculateOffset(Vector2 delta) const {
@@ -238,7 +275,7 @@ void ScrollRect::SetNormalizedPosition(float value, int axis) {
   RectTransform* c = content_.get();
   if (!c) return;
   EnsureLayoutHasRebuilt();
-  UpdateBounds();
+  UpdateBoundsKept();
   float hidden = contentBounds_.size()[axis] - viewBounds_.size()[axis];
   float contentMin = viewBounds_.min[axis] - value * hidden;
   Vector2 ap = c->anchoredPosition();
@@ -247,7 +284,7 @@ void ScrollRect::SetNormalizedPosition(float value, int axis) {
     ap[axis] = target;
     c->setAnchoredPosition(ap);
     velocity_[axis] = 0;
-    UpdateBounds();
+    UpdateBoundsKept();
   }
 }
 
@@ -470,7 +507,7 @@ void ScrollRect::SetLayoutVertical() {
   if (!view) return;
   Rect vr = view->rect();
   viewBounds_ = Bounds{vr.min(), vr.max()};
-  contentBounds_ = GetBounds();
+  contentBounds_ = KeptBounds();
 }
 
 void ScrollRect::UpdateScrollbarLayout() {

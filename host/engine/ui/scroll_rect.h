@@ -39,6 +39,8 @@
 // Drag handlers take the left button only and are virtual, so a derived scroll rect can route
 // drags elsewhere or call them again to restart a drag from the current position.
 
+#include <cstdint>
+
 #include "host/engine/core/object.h"
 #include "host/engine/math/vector2.h"
 #include "host/engine/ui/canvas_update_registry.h"
@@ -178,6 +180,16 @@ class ScrollRect : public UIBehaviour,
     bool operator!=(const Bounds& o) const { return !(*this == o); }
   };
   Bounds GetBounds() const;
+  // GetBounds, taken from the last one worked out here while that still holds: the same content
+  // and view, neither of them nor anything above them moved or re-parented since (their placement
+  // stamps, each the value of the one change that set it) and the content's rect the same bits.
+  // The corners then come out the same. (A position written by a script or a scrollbar, and a
+  // layout pass, mostly find the content where it was last measured.)
+  Bounds KeptBounds();
+  // UpdateBounds with the content bounds of KeptBounds.
+  void UpdateBoundsKept();
+  // What UpdateBounds does after measuring: the content bounds grown to the view's size.
+  void GrowContentBounds();
   Vector2 CalculateOffset(Vector2 delta) const;
   static float RubberDelta(float overStretching, float viewSize);
   void UpdateCachedData();
@@ -207,6 +219,15 @@ class ScrollRect : public UIBehaviour,
   Bounds contentBounds_, viewBounds_;
   // The content's corners in the view's space (GetBounds) without recomputing unchanged matrices.
   mutable CornerMapper contentCorners_;
+  // What KeptBounds last worked out (none while `content` is null), and from what.
+  struct Kept {
+    const RectTransform* content = nullptr;
+    const Transform* view = nullptr;
+    std::uint64_t contentStamp = 0, viewStamp = 0;
+    Rect contentRect;
+    Bounds bounds;
+  };
+  Kept kept_;
   Vector2 velocity_;
   bool dragging_ = false;
   bool scrolling_ = false;
