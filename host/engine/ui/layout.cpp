@@ -68,18 +68,11 @@ void ForEachOfActiveElements(GameObject* go, void (ILayoutElement::*fn)()) {
   ActiveElements(go).ForEach([fn](ILayoutElement* e) { (e->*fn)(); });
 }
 
-// Calls fn on each active element of the rect's object, the active ones taken before the first
-// call (as ActiveElements takes them; an object with one element, as most have, needs no list).
-// Elements whose input steps compute nothing (a plain LayoutElement, which the sized children
-// of a group carry, a ScrollRect, an Image) are passed over: an object with only such needs no
-// call.
-inline void ForEachActiveElement(RectTransform* rt, void (ILayoutElement::*fn)()) {
-  GameObject* go = rt->gameObject();
-  if (!go) return;
-  const auto& roles = detail::LayoutRolesOf(go);
-  if (roles.inputsIdle) return;
-  const auto& elements = roles.elements;
-  if (CalledTheOne(elements, fn) || elements.empty()) return;
+// Calls fn on each active element of the object, the active ones taken before the first call
+// (as ActiveElements takes them; an object with one element, as most have, needs no list). For
+// an object whose roles have something to call children first (see LayoutRoles::NothingToCall).
+inline void ForEachActiveElement(GameObject* go, const detail::LayoutRoles& roles, void (ILayoutElement::*fn)()) {
+  if (CalledTheOne(roles.elements, fn)) return;
   ForEachOfActiveElements(go, fn);
 }
 
@@ -182,41 +175,47 @@ class StillAlive {
   bool dead_;
 };
 
+// fn(go, roles) on an object whose step has something to call (LayoutRoles::NothingToCall, read
+// here alone: the steps take it as read).
+template <bool childrenFirst, class F>
+inline void CallStep(GameObject* go, F& fn) {
+  const detail::LayoutRoles& roles = detail::LayoutRolesOf(go);
+  if (!roles.NothingToCall(childrenFirst)) fn(go, roles);
+}
+
 template <bool childrenFirst, class F>
 void ForEachElement(RectTransform* rt, F& fn) {
   if (!rt || !rt->gameObject() || !rt->gameObject()->activeInHierarchy()) return;
+  GameObject* go = rt->gameObject();
   // A rect without children, children first: its own call is all there is.
   if (childrenFirst && rt->childCount() == 0) {
-    fn(rt);
+    CallStep<childrenFirst>(go, fn);
     return;
   }
   StillAlive alive(rt);
   if (!childrenFirst) {
-    fn(rt);
+    CallStep<childrenFirst>(go, fn);
     if (!alive()) return;
   }
   for (int i = 0; i < rt->childCount(); ++i) {
     if (auto* c = AsRectTransform(rt->children()[static_cast<size_t>(i)])) {
       if (c->childCount() == 0) {
-        // A child without children (most children are such): passed over where its step
-        // would call nothing (children first, the input steps, for elements that compute
-        // none; parents first, the controller steps, for an object without controllers), as
-        // the cells a group places; else, children first, called here.
-        GameObject* go = c->gameObject();
-        if (!go) continue;
-        const detail::LayoutRoles& roles = detail::LayoutRolesOf(go);
-        if (childrenFirst ? roles.inputsIdle : roles.controllers.empty()) continue;
-        if (!childrenFirst)
-          ForEachElement<false>(c, fn);
-        else if (go->activeInHierarchy())
-          fn(c);
+        // A child without children (most children are such, as the cells a group places): its
+        // own call is all there is, and only where its step has something to call (asked
+        // before whether it is active: most have nothing).
+        // (Nothing called, nothing to check after.)
+        GameObject* cgo = c->gameObject();
+        if (!cgo) continue;
+        const detail::LayoutRoles& roles = detail::LayoutRolesOf(cgo);
+        if (roles.NothingToCall(childrenFirst) || !cgo->activeInHierarchy()) continue;
+        fn(cgo, roles);
       } else {
         ForEachElement<childrenFirst>(c, fn);
       }
     }
     if (!alive()) return;
   }
-  if (childrenFirst) fn(rt);
+  if (childrenFirst) CallStep<childrenFirst>(go, fn);
 }
 
 // ForEachController for an object with controllers.
@@ -229,15 +228,14 @@ void ForEachOfControllers(const std::vector<detail::LayoutRoles::Controller>& co
   groups.ForEach([&](ILayoutController* c) { (c->*fn)(); });
 }
 
-// The controllers of one rect: those that size their own rect first (a fitter), then those that
-// place the children (groups), so a group lays out in its rect's fitted size.
-// (Most rects of a rebuilt subtree, such as the children a group places, have none.)
-inline void ForEachController(RectTransform* rt, void (ILayoutController::*fn)()) {
-  GameObject* go = rt->gameObject();
-  if (!go) return;
-  const auto& controllers = detail::LayoutRolesOf(go).controllers;
+// The controllers of one object: those that size their own rect first (a fitter), then those
+// that place the children (groups), so a group lays out in its rect's fitted size. (Most rects
+// of a rebuilt subtree, such as the children a group places, have none: for an object with
+// some, see LayoutRoles::NothingToCall.)
+inline void ForEachController(const detail::LayoutRoles& roles, void (ILayoutController::*fn)()) {
+  const auto& controllers = roles.controllers;
   // One controller (a group, or a scroll rect): no order to keep.
-  if (CalledTheOne(controllers, fn) || controllers.empty()) return;
+  if (CalledTheOne(controllers, fn)) return;
   ForEachOfControllers(controllers, fn);
 }
 
@@ -364,10 +362,19 @@ void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rect) {
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* root) {
   if (!root) return;
-  auto inputHorizontal = [](RectTransform* rt) { ForEachActiveElement(rt, &ILayoutElement::CalculateLayoutInputHorizontal); };
-  auto layoutHorizontal = [](RectTransform* rt) { ForEachController(rt, &ILayoutController::SetLayoutHorizontal); };
-  auto inputVertical = [](RectTransform* rt) { ForEachActiveElement(rt, &ILayoutElement::CalculateLayoutInputVertical); };
-  auto layoutVertical = [](RectTransform* rt) { ForEachController(rt, &ILayoutController::SetLayoutVertical); };
+  using Roles = detail::LayoutRoles;
+  auto inputHorizontal = [](GameObject* go, const Roles& roles) {
+    ForEachActiveElement(go, roles, &ILayoutElement::CalculateLayoutInputHorizontal);
+  };
+  auto layoutHorizontal = [](GameObject*, const Roles& roles) {
+    ForEachController(roles, &ILayoutController::SetLayoutHorizontal);
+  };
+  auto inputVertical = [](GameObject* go, const Roles& roles) {
+    ForEachActiveElement(go, roles, &ILayoutElement::CalculateLayoutInputVertical);
+  };
+  auto layoutVertical = [](GameObject*, const Roles& roles) {
+    ForEachController(roles, &ILayoutController::SetLayoutVertical);
+  };
   ForEachElement<true>(root, inputHorizontal);
   ForEachElement<false>(root, layoutHorizontal);
   ForEachElement<true>(root, inputVertical);

@@ -43,6 +43,9 @@ struct LayoutRoles : GameObject::ComponentRecord {
   // Every layout element here is of a type whose input steps compute nothing (a plain layout
   // element, a scroll rect, an image): a layout pass need not ask them.
   bool inputsIdle = true;
+  // Whether a layout pass has nothing to call on the object: children first (the input steps)
+  // when its inputs are idle, parents first (the controller steps) when it has no controllers.
+  bool NothingToCall(bool childrenFirst) const { return childrenFirst ? inputsIdle : controllers.empty(); }
   // Its UI behaviours, which hear of the changes of its rect (told at each change of a rect, so
   // kept here too).
   std::vector<UIBehaviour*> uiBehaviours;
