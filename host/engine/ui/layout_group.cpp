@@ -65,9 +65,12 @@ struct LayoutGroupWatch {
       if (g->destroyed() || !g->IsActive()) continue;
       // The recorded children are brought up to date in the same walk that compares them.
       std::vector<int>& ids = g->childIds_;
+      std::vector<RectTransform*>& kids = g->foundChildren_;
+      kids.clear();
       size_t n = 0;
       bool same = true;
-      g->VisitChildren([&](RectTransform* c) {
+      const bool plain = g->VisitChildren([&](RectTransform* c) {
+        kids.push_back(c);
         const int id = c->instanceID();
         if (n < ids.size()) {
           if (ids[n] != id) {
@@ -80,8 +83,9 @@ struct LayoutGroupWatch {
         }
         ++n;
       });
+      if (!(same && n == ids.size())) ids.resize(n);
+      g->found_ = LayoutGroup::Found{now.arrangement, now.components, LayoutElement::AnswersEpoch(), plain};
       if (same && n == ids.size()) continue;
-      ids.resize(n);
       g->SetDirty();
     }
   }
@@ -90,9 +94,10 @@ struct LayoutGroupWatch {
 LayoutGroup::~LayoutGroup() { LayoutGroupWatch::Remove(this); }
 
 template <class F>
-void LayoutGroup::VisitChildren(F&& f) const {
+bool LayoutGroup::VisitChildren(F&& f) const {
   RectTransform* self = rectTransform();
-  if (!self) return;
+  if (!self) return true;
+  bool plain = true;
   for (Transform* t : self->children()) {
     auto* rt = AsRectTransform(t);
     if (!rt || rt->destroyed() || !rt->gameObject() || !rt->gameObject()->activeInHierarchy()) continue;
@@ -103,9 +108,10 @@ void LayoutGroup::VisitChildren(F&& f) const {
       if (r.component->destroyed()) continue;
       haveIgnorer = true;
       // (The layout element, the ignorer children mostly carry, read without the virtual call.)
-      const bool ignores = &typeid(*r.role) == &typeid(LayoutElement)
-                               ? static_cast<const LayoutElement*>(r.role)->LayoutElement::ignoreLayout()
-                               : r.role->ignoreLayout();
+      const bool isElement = &typeid(*r.role) == &typeid(LayoutElement);
+      if (!isElement) plain = false;
+      const bool ignores = isElement ? static_cast<const LayoutElement*>(r.role)->LayoutElement::ignoreLayout()
+                                     : r.role->ignoreLayout();
       if (!ignores) {
         keep = true;
         break;
@@ -113,6 +119,7 @@ void LayoutGroup::VisitChildren(F&& f) const {
     }
     if (!haveIgnorer || keep) f(rt);
   }
+  return plain;
 }
 
 std::vector<RectTransform*> LayoutGroup::CollectChildren() const {
@@ -129,21 +136,52 @@ std::vector<RectTransform*> LayoutGroup::rectChildren() const {
   return out;
 }
 
-void LayoutGroup::CalculateLayoutInputHorizontal() {
-  // The references of children collected at the same place last time are kept (most passes
-  // collect the children of the pass before).
-  size_t n = 0;
-  childIds_.clear();
-  VisitChildren([&](RectTransform* c) {
-    if (n < rectChildren_.size()) {
-      if (rectChildren_[n].get() != c) rectChildren_[n] = Ref<RectTransform>(c);
-    } else {
-      rectChildren_.emplace_back(c);
+bool LayoutGroup::FoundCurrent() const {
+  return found_.reusable && found_.arrangement == Transform::ArrangementEpoch() &&
+         found_.components == detail::ComponentsEpoch() && found_.answers == LayoutElement::AnswersEpoch();
+}
+
+namespace {
+
+// Makes `refs` the references of `children`, in order, keeping the references already there: a
+// child dropped or put in between (as the cells of a scrolled list) moves the others along
+// instead of taking a new reference for each.
+void KeepReferences(std::vector<Ref<RectTransform>>& refs, const std::vector<RectTransform*>& children) {
+  size_t j = 0;
+  for (size_t i = 0; i < children.size(); ++i, ++j) {
+    RectTransform* c = children[i];
+    if (j < refs.size() && refs[j].get() == c) continue;
+    if (j + 1 < refs.size() && refs[j + 1].get() == c) {
+      refs.erase(refs.begin() + static_cast<std::ptrdiff_t>(j));
+      continue;
     }
-    ++n;
-    childIds_.push_back(c->instanceID());
-  });
-  rectChildren_.resize(n);
+    if (j < refs.size() && i + 1 < children.size() && refs[j].get() == children[i + 1]) {
+      refs.insert(refs.begin() + static_cast<std::ptrdiff_t>(j), Ref<RectTransform>(c));
+      continue;
+    }
+    if (j < refs.size())
+      refs[j] = Ref<RectTransform>(c);
+    else
+      refs.emplace_back(c);
+  }
+  refs.resize(children.size());
+}
+
+}  // namespace
+
+void LayoutGroup::CalculateLayoutInputHorizontal() {
+  // A pass mostly follows the check that found its children changed: while what they depend on
+  // reads the same, they are the ones it found (none destroyed since).
+  if (!FoundCurrent()) {
+    foundChildren_.clear();
+    childIds_.clear();
+    const bool plain = VisitChildren([&](RectTransform* c) {
+      foundChildren_.push_back(c);
+      childIds_.push_back(c->instanceID());
+    });
+    found_ = Found{Transform::ArrangementEpoch(), detail::ComponentsEpoch(), LayoutElement::AnswersEpoch(), plain};
+  }
+  KeepReferences(rectChildren_, foundChildren_);
 }
 
 float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) const {

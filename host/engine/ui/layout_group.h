@@ -115,14 +115,26 @@ class LayoutGroup : public UIBehaviour, public ILayoutElement, public ILayoutGro
   friend struct LayoutGroupWatch;
   // Anchors a placed child to the group's top-left corner; whether anything was written.
   static bool AnchorTopLeft(RectTransform* rect);
-  // Calls f(RectTransform*) on each child CollectChildren would collect, in order.
+  // Calls f(RectTransform*) on each child CollectChildren would collect, in order; whether every
+  // ignorer it asked was a plain LayoutElement (whose answers the AnswersEpoch covers).
   template <class F>
-  void VisitChildren(F&& f) const;
+  bool VisitChildren(F&& f) const;
   RectOffset padding_;
   TextAnchor childAlignment_ = TextAnchor::UpperLeft;
   Vector2 totalMin_, totalPreferred_, totalFlexible_;
   std::vector<Ref<RectTransform>> rectChildren_;
   std::vector<int> childIds_;
+  // The children the last visit found (a check of the set of children or a collecting pass; their
+  // ids are childIds_), and what they depended on: while the arrangement, the components and the
+  // layout elements' answers read the same (and no other kind of ignorer was asked), a visit finds
+  // the same children again.
+  struct Found {
+    std::uint64_t arrangement = 0, components = 0, answers = 0;
+    bool reusable = false;
+  };
+  std::vector<RectTransform*> foundChildren_;
+  Found found_;
+  bool FoundCurrent() const;
   Vector2 lastSize_{-1, -1};
   unsigned childWrites_ = 0;  // writes to children so far
 };
