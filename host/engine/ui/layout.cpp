@@ -197,6 +197,21 @@ void ForEachElement(RectTransform* rt, F& fn) {
     CallStep<childrenFirst>(go, fn);
     if (!alive()) return;
   }
+  // Children found to have nothing to call, as they are now, are not walked again (the passes of
+  // one rebuild walk the same children four times); else, walking them, whether they have is
+  // found out, for both kinds of pass, while the walk calls nothing below.
+  const std::uint64_t arrangement = Transform::ArrangementEpoch();
+  {
+    const detail::LayoutRoles& roles = detail::LayoutRolesOf(go);
+    if (roles.idleChildrenKnown && roles.idleChildrenAt == arrangement && roles.idleChildren[childrenFirst]) {
+      if (childrenFirst) CallStep<childrenFirst>(go, fn);
+      return;
+    }
+  }
+  const std::uint64_t components = detail::ComponentsEpoch();
+  // Whether a child was called, every child walked is without children, and every active one
+  // has nothing to call in the other kind of pass.
+  bool called = false, leaves = true, idleOther = true;
   for (int i = 0; i < rt->childCount(); ++i) {
     if (auto* c = AsRectTransform(rt->children()[static_cast<size_t>(i)])) {
       if (c->childCount() == 0) {
@@ -207,13 +222,28 @@ void ForEachElement(RectTransform* rt, F& fn) {
         GameObject* cgo = c->gameObject();
         if (!cgo) continue;
         const detail::LayoutRoles& roles = detail::LayoutRolesOf(cgo);
-        if (roles.NothingToCall(childrenFirst) || !cgo->activeInHierarchy()) continue;
+        const bool idle = roles.NothingToCall(childrenFirst);
+        if (idle && roles.NothingToCall(!childrenFirst)) continue;
+        if (!cgo->activeInHierarchy()) continue;
+        if (idle) {
+          idleOther = false;
+          continue;
+        }
+        called = true;
         fn(cgo, roles);
       } else {
+        leaves = false;
         ForEachElement<childrenFirst>(c, fn);
       }
     }
     if (!alive()) return;
+  }
+  if (!called && leaves && arrangement == Transform::ArrangementEpoch() && components == detail::ComponentsEpoch()) {
+    const detail::LayoutRoles& roles = detail::LayoutRolesOf(go);
+    roles.idleChildrenKnown = true;
+    roles.idleChildrenAt = arrangement;
+    roles.idleChildren[childrenFirst] = true;
+    roles.idleChildren[!childrenFirst] = idleOther;
   }
   if (childrenFirst) CallStep<childrenFirst>(go, fn);
 }
@@ -298,6 +328,7 @@ const LayoutRoles& RefreshLayoutRoles(GameObject* go) {
   roles->groups.clear();
   roles->uiBehaviours.clear();
   roles->inputsIdle = true;
+  roles->idleChildrenKnown = false;
   go->ForEachComponent([&](Component* c) {
     if (auto* u = InterfaceCast<UIBehaviour>(c)) roles->uiBehaviours.push_back(u);
     Behaviour* b = InterfaceCast<Behaviour>(c);

@@ -46,6 +46,13 @@ struct LayoutRoles : GameObject::ComponentRecord {
   // Whether a layout pass has nothing to call on the object: children first (the input steps)
   // when its inputs are idle, parents first (the controller steps) when it has no controllers.
   bool NothingToCall(bool childrenFirst) const { return childrenFirst ? inputsIdle : controllers.empty(); }
+  // Whether, as the children were at that ArrangementEpoch (and with these roles: any component
+  // added or object destroyed makes them anew), a layout pass finds nothing to call below the
+  // object, children first and parents first: every child without children of its own, and
+  // inactive or with nothing to call (see the layout walk).
+  mutable bool idleChildrenKnown = false;
+  mutable bool idleChildren[2] = {false, false};
+  mutable std::uint64_t idleChildrenAt = 0;
   // Its UI behaviours, which hear of the changes of its rect (told at each change of a rect, so
   // kept here too).
   std::vector<UIBehaviour*> uiBehaviours;
