@@ -266,7 +266,8 @@ engine::Scrollbar* RecycledScrollRect::ScrollbarOfAxis() const {
   return Horizontal() ? sr->horizontalScrollbar() : sr->verticalScrollbar();
 }
 
-float RecycledScrollRect::RectLength(const engine::RectTransform* rect) const {
+// (Inline: the list measures its viewport and content several times a frame.)
+inline float RecycledScrollRect::RectLength(const engine::RectTransform* rect) const {
   const engine::Rect r = rect->rect();
   return Horizontal() ? r.width : r.height;
 }
