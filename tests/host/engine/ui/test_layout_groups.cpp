@@ -187,6 +187,13 @@ TEST_F(LayoutTest, InactiveAndIgnoredChildrenAreSkippedAndFlexibleSharesSurplus)
 // Changes to a group's set of children that only the group's own watch sees (children without
 // layout components, an element that is switched off), each made after quiet frames: the next
 // frame lays the group out with the new set.
+// An ignorer whose answer is read as it is (no change of it is told to anyone).
+class PlainIgnorer : public MonoBehaviour, public ILayoutIgnorer {
+ public:
+  bool ignoreLayout() const override { return ignore; }
+  bool ignore = false;
+};
+
 TEST_F(LayoutTest, ChildSetChangesAfterQuietFramesAreLaidOut) {
   RectTransform* panel = Panel({300, 50});
   auto* g = panel->gameObject()->AddComponent<HorizontalLayoutGroup>();
@@ -212,6 +219,21 @@ TEST_F(LayoutTest, ChildSetChangesAfterQuietFramesAreLaidOut) {
       {"added", [&] { d->SetParent(panel, false); }, {c, a, b, d}},
       {"taken away", [&] { b->SetParent(elsewhere, false); }, {c, a, d}},
       {"ignored by a switched-off element", [&] { cElement->setIgnoreLayout(true); }, {a, d}},
+      {"put in front",
+       [&] {
+         b->SetParent(panel, false);
+         b->SetSiblingIndex(0);
+       },
+       {b, a, d}},
+      {"first taken away", [&] { b->SetParent(elsewhere, false); }, {a, d}},
+      {"ignored by an ignorer read as it is, and the layout marked",
+       [&] {
+         d->gameObject()->AddComponent<PlainIgnorer>();
+         Engine::Step(0.016f);
+         d->gameObject()->GetComponent<PlainIgnorer>()->ignore = true;
+         LayoutRebuilder::MarkLayoutForRebuild(panel);
+       },
+       {a}},
   };
   for (const Case& k : cases) {
     for (int quiet = 0; quiet < 2; ++quiet) Engine::Step(0.016f);
@@ -831,6 +853,29 @@ TEST_F(LayoutTest, RectsDestroyedDuringThePassAreLeftOut) {
   EXPECT_EQ(last->calls, 2);
   EXPECT_EQ(root->childCount(), 2);
   (void)kidController;  // destroyed with its object before it was reached
+}
+
+// A self controller that switches an object on when it lays out horizontally.
+class SwitchingOnController : public MonoBehaviour, public ILayoutSelfController {
+ public:
+  void SetLayoutHorizontal() override {
+    if (target) target->SetActive(true);
+  }
+  void SetLayoutVertical() override {}
+  GameObject* target = nullptr;
+};
+
+// A child switched on by a callback of the pass is walked by the steps after it (its children
+// had nothing to call until then).
+TEST_F(LayoutTest, AChildSwitchedOnDuringThePassGetsTheStepsAfter) {
+  RectTransform* root = Panel({100, 100});
+  Rect("a", root, {10, 10});
+  RectTransform* b = Rect("b", root, {10, 10});
+  auto* counter = b->gameObject()->AddComponent<DestroyingController>();
+  b->gameObject()->SetActive(false);
+  root->gameObject()->AddComponent<SwitchingOnController>()->target = b->gameObject();
+  LayoutRebuilder::ForceRebuildLayoutImmediate(root);
+  EXPECT_EQ(counter->calls, 2);  // its horizontal and its vertical step
 }
 
 // A group reads a child whose one layout element is a plain LayoutElement as LayoutUtility does:

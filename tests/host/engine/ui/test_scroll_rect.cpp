@@ -355,6 +355,18 @@ TEST_F(ScrollTest, ChangesOfAFrameRaiseOneValueChangedEventInItsLateUpdate) {
   EXPECT_FLOAT_EQ(Y(sr), 300);
 }
 
+// A position written after the content was resized where it stands (it did not move) is
+// measured in the content's new size.
+TEST_F(ScrollTest, APositionWrittenAfterAResizeInPlaceTakesTheNewSize) {
+  ScrollRect* sr = MakeScroll(600);
+  Engine::Step(kDt);
+  sr->setVerticalNormalizedPosition(0.5f);
+  EXPECT_FLOAT_EQ(Y(sr), 200);
+  sr->content()->setSizeDelta({200, 1000});
+  sr->setVerticalNormalizedPosition(0.5f);
+  EXPECT_FLOAT_EQ(Y(sr), 400);
+}
+
 TEST_F(ScrollTest, WritesAndResizesAreReportedByTheNextLateUpdate) {
   ScrollRect* sr = MakeScroll(600);
   Engine::Step(kDt);
