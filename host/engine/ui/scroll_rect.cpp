@@ -179,7 +179,11 @@ ScrollRect::Bounds ScrollRect::KeptBounds() {
 }
 
 // (Inline: every measuring of the bounds ends with it.)
-inline void ScrollRect::GrowContentBounds() {
+inline void ScrollRect::SetBounds(Bounds content) {
+  RectTransform* view = viewRect();
+  Rect vr = view ? view->rect() : Rect();
+  viewBounds_ = Bounds{vr.min(), vr.max()};
+  contentBounds_ = content;
   RectTransform* c = content_.get();
   if (!c) return;
   // Content smaller than the view is treated as the view's size, grown away from its pivot.
@@ -194,21 +198,9 @@ inline void ScrollRect::GrowContentBounds() {
   contentBounds_ = Bounds{center - size * 0.5f, center + size * 0.5f};
 }
 
-void ScrollRect::UpdateBounds() {
-  RectTransform* view = viewRect();
-  Rect vr = view ? view->rect() : Rect();
-  viewBounds_ = Bounds{vr.min(), vr.max()};
-  contentBounds_ = GetBounds();
-  GrowContentBounds();
-}
+void ScrollRect::UpdateBounds() { SetBounds(GetBounds()); }
 
-void ScrollRect::UpdateBoundsKept() {
-  RectTransform* view = viewRect();
-  Rect vr = view ? view->rect() : Rect();
-  viewBounds_ = Bounds{vr.min(), vr.max()};
-  contentBounds_ = KeptBounds();
-  GrowContentBounds();
-}
+void ScrollRect::UpdateBoundsKept() { SetBounds(KeptBounds()); }
 
 Vector2 ScrollRect::CalculateOffset(Vector2 delta) const {
   Vector2 offset;

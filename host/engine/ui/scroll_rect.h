@@ -188,8 +188,9 @@ class ScrollRect : public UIBehaviour,
   Bounds KeptBounds();
   // UpdateBounds with the content bounds of KeptBounds.
   void UpdateBoundsKept();
-  // What UpdateBounds does after measuring: the content bounds grown to the view's size.
-  void GrowContentBounds();
+  // What UpdateBounds does with the content bounds measured: the view's bounds, and the content's
+  // grown to the view's size.
+  void SetBounds(Bounds content);
   Vector2 CalculateOffset(Vector2 delta) const;
   static float RubberDelta(float overStretching, float viewSize);
   void UpdateCachedData();
