@@ -173,8 +173,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     if (!template_) {
       auto& w = detail::GetWorld();
       w.behaviours.push_back(m);
-      for (int k = 0; k < 3; ++k)
-        if (LifecycleAccess::FrameMessages(m) & (1u << k)) w.takers[k].push_back(m);
+      w.ForEachTakerList(LifecycleAccess::FrameMessages(m), [m](auto& list) { list.push_back(m); });
     }
     if (activeInHierarchy_) LifecycleAccess::Activate(m);
   }
@@ -398,8 +397,7 @@ void RemoveBehaviour(MonoBehaviour* m) {
     return true;
   };
   if (!drop(w.behaviours)) return;
-  for (int k = 0; k < 3; ++k)
-    if (LifecycleAccess::FrameMessages(m) & (1u << k)) drop(w.takers[k]);
+  w.ForEachTakerList(LifecycleAccess::FrameMessages(m), drop);
 }
 
 void AddRoot(GameObject* go) {

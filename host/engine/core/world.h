@@ -4,6 +4,7 @@
 
 #include <coroutine>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,6 +59,12 @@ struct World {
   // Per frame message (FixedUpdate, Update, LateUpdate: bit 0, 1, 2), the behaviours whose class
   // has it, in update order; null = removed. A frame's passes walk these, not every behaviour.
   std::vector<MonoBehaviour*> takers[3];
+  // fn(list) on the per-message list of each frame message in `messages` (FrameMessage bits).
+  template <class F>
+  void ForEachTakerList(unsigned messages, F&& fn) {
+    for (unsigned k = 0; k < std::size(takers); ++k)
+      if (messages & (1u << k)) fn(takers[k]);
+  }
   int iterating = 0;
   bool needsCompact = false;
   // Set when a behaviour that never started becomes enabled and active: the next pass of Starts

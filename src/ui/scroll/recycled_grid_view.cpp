@@ -646,15 +646,18 @@ void RecycledGridView::Rebuild() {
   }
 }
 
+bool RecycledGridView::SpansRange(const RecycledGridItemGroup* group, int RecycledGridItem::*along, int from,
+                                  int to) const {
+  if (group->Count() == 0) return false;
+  const RecycledGridItem* first = group->First();
+  const RecycledGridItem* last = group->Last();
+  return first && last && first->*along == from && last->*along == to && last->ItemIndex < itemCount_;
+}
+
 void RecycledGridView::UpdateRowGroup(RecycledGridItemGroup* group) {
   const int r = group->GroupIndex();
   const int c0 = range_.MinColumn, c1 = range_.MaxColumn;
-  // Mostly the group already spans the range: the checks below, read once.
-  if (group->Count() != 0) {
-    const RecycledGridItem* first = group->First();
-    const RecycledGridItem* last = group->Last();
-    if (first && last && first->Column == c0 && last->Column == c1 && last->ItemIndex < itemCount_) return;
-  }
+  if (SpansRange(group, &RecycledGridItem::Column, c0, c1)) return;
   while (group->First() && group->First()->Column < c0) RecycleItem(group->RemoveFirst());
   while (group->Last() && (group->Last()->Column > c1 || group->Last()->ItemIndex >= itemCount_))
     RecycleItem(group->RemoveLast());
@@ -681,11 +684,7 @@ void RecycledGridView::UpdateRowGroup(RecycledGridItemGroup* group) {
 void RecycledGridView::UpdateColumnGroup(RecycledGridItemGroup* group) {
   const int c = group->GroupIndex();
   const int r0 = range_.MinRow, r1 = range_.MaxRow;
-  if (group->Count() != 0) {
-    const RecycledGridItem* first = group->First();
-    const RecycledGridItem* last = group->Last();
-    if (first && last && first->Row == r0 && last->Row == r1 && last->ItemIndex < itemCount_) return;
-  }
+  if (SpansRange(group, &RecycledGridItem::Row, r0, r1)) return;
   while (group->First() && group->First()->Row < r0) RecycleItem(group->RemoveFirst());
   while (group->Last() && (group->Last()->Row > r1 || group->Last()->ItemIndex >= itemCount_))
     RecycleItem(group->RemoveLast());

@@ -216,6 +216,9 @@ class RecycledGridView : public engine::MonoBehaviour,
   void InitItemPools();
   void ApplySettings(const GridViewParams& params);
   bool UpdateVisibleRange();
+  // Whether the shown group already spans from..to along `along` (Row or Column), its last item
+  // within the count: then its update has nothing to recycle or add.
+  bool SpansRange(const RecycledGridItemGroup* group, int RecycledGridItem::*along, int from, int to) const;
   void UpdateRowGroup(RecycledGridItemGroup* group);
   void UpdateColumnGroup(RecycledGridItemGroup* group);
   RecycledGridItem* RequestItem(int row, int column);

@@ -187,7 +187,7 @@ void StaggeredGridView::ResetLayout(int itemCount, std::shared_ptr<StaggeredLayo
 
 void StaggeredGridView::Tick() {
   if (!initialized_) return;
-  // Refresh and FlushRecycledItems, in one.
+  // Refresh and FlushRecycledItems, written out: the frame's path makes no further calls for them.
   RefillGroups(RecycleDistanceFront, RecycleDistanceBack, CreateDistanceFront, CreateDistanceBack);
   UpdateContentSize();
   for (auto& pool : pools_) pool->FlushRecycled();
@@ -211,7 +211,7 @@ void StaggeredGridView::RefillGroups(float rf, float rb, float cf, float cb) {
       engine::Debug::LogError(scroll_names::kStaggeredFillLimit);
       return;
     }
-    const int g = StaggeredColumnGroup::Shortest(groups_);
+    const int g = FindShortestGroup();
     if (g < 0 || g >= static_cast<int>(groups_.size())) return;
     if (!groups_[static_cast<size_t>(g)]->ExtendAtEnd(rf, rb, cf, cb)) return;
   }
@@ -287,8 +287,6 @@ void StaggeredGridView::AssignSkippedItems(float recycleFront) {
     placements_.push_back(StaggeredItemPlacement{g, k});
   }
 }
-
-int StaggeredGridView::FindShortestGroup() { return StaggeredColumnGroup::Shortest(groups_); }
 
 // ---------------------------------------------------------------------------------------------
 // Items.

@@ -115,7 +115,7 @@ class StaggeredGridView : public engine::MonoBehaviour,
   // One refill with the view's distances, then the content's size.
   void Refresh();
   void RefillGroups(float recycleFront, float recycleBack, float createFront, float createBack);
-  int FindShortestGroup();
+  int FindShortestGroup() const { return StaggeredColumnGroup::Shortest(groups_); }
   // The corners of the content's children in the viewport (see CornerMapper::Children), kept
   // while no transform moves; null without either.
   const engine::CornerMapper::Children* ContentBatch(const engine::RectTransform* content,
