@@ -140,10 +140,20 @@ void ScrollRect::Rebuild(CanvasUpdate executing) {
 
 // --- bounds ---
 
+namespace {
+// The same bits (a rect compared by value takes a zero of either sign, and no NaN, as equal).
+bool SameBits(const Rect& a, const Rect& b) { return std::memcmp(&a, &b, sizeof(Rect)) == 0; }
+}  // namespace
+
 ScrollRect::Bounds ScrollRect::GetBounds() const {
   RectTransform* c = content_.get();
   RectTransform* view = viewRect();
   if (!c || !view) return Bounds{};
+  const Rect r = c->rect();
+  const std::uint64_t contentStamp = c->PlacementStamp(), viewStamp = view->PlacementStamp();
+  if (kept_.content == c && kept_.view == view && kept_.contentStamp == contentStamp &&
+      kept_.viewStamp == viewStamp && SameBits(kept_.contentRect, r))
+    return kept_.bounds;
   Vector3 corners[4];
   contentCorners_.Corners(c, view, corners);
   float inf = std::numeric_limits<float>::max();
@@ -152,38 +162,15 @@ ScrollRect::Bounds ScrollRect::GetBounds() const {
     mn = Vector2::Min(mn, Vector2(p.x, p.y));
     mx = Vector2::Max(mx, Vector2(p.x, p.y));
   }
-  return Bounds{mn, mx};
-}
-
-namespace {
-// The same bits (a rect compared by value takes a zero of either sign, and no NaN, as equal).
-bool SameBits(const Rect& a, const Rect& b) { return std::memcmp(&a, &b, sizeof(Rect)) == 0; }
-}  // namespace
-
-ScrollRect::Bounds ScrollRect::KeptBounds() {
-  RectTransform* c = content_.get();
-  RectTransform* view = viewRect();
-  if (!c || !view) return GetBounds();
-  const Rect r = c->rect();
-  const std::uint64_t contentStamp = c->PlacementStamp(), viewStamp = view->PlacementStamp();
-  if (kept_.content != c || kept_.view != view || kept_.contentStamp != contentStamp ||
-      kept_.viewStamp != viewStamp || !SameBits(kept_.contentRect, r)) {
-    kept_.content = c;
-    kept_.view = view;
-    kept_.contentStamp = contentStamp;
-    kept_.viewStamp = viewStamp;
-    kept_.contentRect = r;
-    kept_.bounds = GetBounds();
-  }
+  kept_ = Kept{c, view, contentStamp, viewStamp, r, Bounds{mn, mx}};
   return kept_.bounds;
 }
 
-// (Inline: every measuring of the bounds ends with it.)
-inline void ScrollRect::SetBounds(Bounds content) {
+void ScrollRect::UpdateBounds() {
   RectTransform* view = viewRect();
   Rect vr = view ? view->rect() : Rect();
   viewBounds_ = Bounds{vr.min(), vr.max()};
-  contentBounds_ = content;
+  contentBounds_ = GetBounds();
   RectTransform* c = content_.get();
   if (!c) return;
   // Content smaller than the view is treated as the view's size, grown away from its pivot.
@@ -197,10 +184,6 @@ inline void ScrollRect::SetBounds(Bounds content) {
   }
   contentBounds_ = Bounds{center - size * 0.5f, center + size * 0.5f};
 }
-
-void ScrollRect::UpdateBounds() { SetBounds(GetBounds()); }
-
-void ScrollRect::UpdateBoundsKept() { SetBounds(KeptBounds()); }
 
 Vector2 ScrollRect::CalculateOffset(Vector2 delta) const {
   Vector2 offset;
@@ -267,7 +250,7 @@ void ScrollRect::SetNormalizedPosition(float value, int axis) {
   RectTransform* c = content_.get();
   if (!c) return;
   EnsureLayoutHasRebuilt();
-  UpdateBoundsKept();
+  UpdateBounds();
   float hidden = contentBounds_.size()[axis] - viewBounds_.size()[axis];
   float contentMin = viewBounds_.min[axis] - value * hidden;
   Vector2 ap = c->anchoredPosition();
@@ -276,7 +259,7 @@ void ScrollRect::SetNormalizedPosition(float value, int axis) {
     ap[axis] = target;
     c->setAnchoredPosition(ap);
     velocity_[axis] = 0;
-    UpdateBoundsKept();
+    UpdateBounds();
   }
 }
 
@@ -499,7 +482,7 @@ void ScrollRect::SetLayoutVertical() {
   if (!view) return;
   Rect vr = view->rect();
   viewBounds_ = Bounds{vr.min(), vr.max()};
-  contentBounds_ = KeptBounds();
+  contentBounds_ = GetBounds();
 }
 
 void ScrollRect::UpdateScrollbarLayout() {

@@ -179,18 +179,13 @@ class ScrollRect : public UIBehaviour,
     bool operator==(const Bounds& o) const { return min == o.min && max == o.max; }
     bool operator!=(const Bounds& o) const { return !(*this == o); }
   };
+  // The content's rect in the view's space. The last one worked out is given again while it still
+  // holds: the same content and view, neither of them nor anything above them moved or
+  // re-parented since (their placement stamps, each the value of the one change that set it) and
+  // the content's rect the same bits; the corners then come out the same. (A frame mostly
+  // measures the content where it was last measured: a position written, the layout pass, the
+  // late update.)
   Bounds GetBounds() const;
-  // GetBounds, taken from the last one worked out here while that still holds: the same content
-  // and view, neither of them nor anything above them moved or re-parented since (their placement
-  // stamps, each the value of the one change that set it) and the content's rect the same bits.
-  // The corners then come out the same. (A position written by a script or a scrollbar, and a
-  // layout pass, mostly find the content where it was last measured.)
-  Bounds KeptBounds();
-  // UpdateBounds with the content bounds of KeptBounds.
-  void UpdateBoundsKept();
-  // What UpdateBounds does with the content bounds measured: the view's bounds, and the content's
-  // grown to the view's size.
-  void SetBounds(Bounds content);
   Vector2 CalculateOffset(Vector2 delta) const;
   static float RubberDelta(float overStretching, float viewSize);
   void UpdateCachedData();
@@ -220,7 +215,7 @@ class ScrollRect : public UIBehaviour,
   Bounds contentBounds_, viewBounds_;
   // The content's corners in the view's space (GetBounds) without recomputing unchanged matrices.
   mutable CornerMapper contentCorners_;
-  // What KeptBounds last worked out (none while `content` is null), and from what.
+  // What GetBounds last worked out (none while `content` is null), and from what.
   struct Kept {
     const RectTransform* content = nullptr;
     const Transform* view = nullptr;
@@ -228,7 +223,7 @@ class ScrollRect : public UIBehaviour,
     Rect contentRect;
     Bounds bounds;
   };
-  Kept kept_;
+  mutable Kept kept_;
   Vector2 velocity_;
   bool dragging_ = false;
   bool scrolling_ = false;
