@@ -1,7 +1,6 @@
 #include "host/engine/ui/scroll_rect.h"
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "host/engine/core/game_object.h"
@@ -140,20 +139,10 @@ void ScrollRect::Rebuild(CanvasUpdate executing) {
 
 // --- bounds ---
 
-namespace {
-// The same bits (a rect compared by value takes a zero of either sign, and no NaN, as equal).
-bool SameBits(const Rect& a, const Rect& b) { return std::memcmp(&a, &b, sizeof(Rect)) == 0; }
-}  // namespace
-
 ScrollRect::Bounds ScrollRect::GetBounds() const {
   RectTransform* c = content_.get();
   RectTransform* view = viewRect();
   if (!c || !view) return Bounds{};
-  const Rect r = c->rect();
-  const std::uint64_t contentStamp = c->PlacementStamp(), viewStamp = view->PlacementStamp();
-  if (kept_.content == c && kept_.view == view && kept_.contentStamp == contentStamp &&
-      kept_.viewStamp == viewStamp && SameBits(kept_.contentRect, r))
-    return kept_.bounds;
   Vector3 corners[4];
   contentCorners_.Corners(c, view, corners);
   float inf = std::numeric_limits<float>::max();
@@ -162,8 +151,7 @@ ScrollRect::Bounds ScrollRect::GetBounds() const {
     mn = Vector2::Min(mn, Vector2(p.x, p.y));
     mx = Vector2::Max(mx, Vector2(p.x, p.y));
   }
-  kept_ = Kept{c, view, contentStamp, viewStamp, r, Bounds{mn, mx}};
-  return kept_.bounds;
+  return Bounds{mn, mx};
 }
 
 void ScrollRect::UpdateBounds() {

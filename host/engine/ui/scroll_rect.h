@@ -39,8 +39,6 @@
 // Drag handlers take the left button only and are virtual, so a derived scroll rect can route
 // drags elsewhere or call them again to restart a drag from the current position.
 
-#include <cstdint>
-
 #include "host/engine/core/object.h"
 #include "host/engine/math/vector2.h"
 #include "host/engine/ui/canvas_update_registry.h"
@@ -179,12 +177,6 @@ class ScrollRect : public UIBehaviour,
     bool operator==(const Bounds& o) const { return min == o.min && max == o.max; }
     bool operator!=(const Bounds& o) const { return !(*this == o); }
   };
-  // The content's rect in the view's space. The last one worked out is given again while it still
-  // holds: the same content and view, neither of them nor anything above them moved or
-  // re-parented since (their placement stamps, each the value of the one change that set it) and
-  // the content's rect the same bits; the corners then come out the same. (A frame mostly
-  // measures the content where it was last measured: a position written, the layout pass, the
-  // late update.)
   Bounds GetBounds() const;
   Vector2 CalculateOffset(Vector2 delta) const;
   static float RubberDelta(float overStretching, float viewSize);
@@ -215,15 +207,6 @@ class ScrollRect : public UIBehaviour,
   Bounds contentBounds_, viewBounds_;
   // The content's corners in the view's space (GetBounds) without recomputing unchanged matrices.
   mutable CornerMapper contentCorners_;
-  // What GetBounds last worked out (none while `content` is null), and from what.
-  struct Kept {
-    const RectTransform* content = nullptr;
-    const Transform* view = nullptr;
-    std::uint64_t contentStamp = 0, viewStamp = 0;
-    Rect contentRect;
-    Bounds bounds;
-  };
-  mutable Kept kept_;
   Vector2 velocity_;
   bool dragging_ = false;
   bool scrolling_ = false;
