@@ -5,10 +5,12 @@
 //   list          RecycledListView, its content moved each frame; rows sized by the item callback
 //                 and drawn afresh on each pass, so its position index takes new sizes every frame.
 //                 Judged against its floor: the same scroll view with the same rows moved by hand.
-//   second core   RecycledScrollRect, its scroll position set each frame (as a script or a tween
-//                 sets it); its data source gives the cell sizes. Judged against the list view
-//                 showing the same cells (create and recycle distances of 0), with its floor as
-//                 a line for attribution.
+//   second core   RecycledScrollRect, its content moved each frame as the list view's is (as a
+//                 drag or the scroll rect's inertia moves it); its data source gives the cell
+//                 sizes. Judged against the list view showing the same cells (create and recycle
+//                 distances of 0), moved the same way. For attribution: its floor, and the same
+//                 list with its scroll position set through the list each frame instead (as a
+//                 script or a tween sets it: the scroll rect measures its bounds twice more).
 //
 // Also the jump to a random item in the second half (1M beside 1k) and the building of a view.
 //
@@ -124,9 +126,10 @@ class CellSource : public IRecycledScrollDataSource {
   RecycledCell* prefab_ = nullptr;
 };
 
+// `scripted`: its scroll position set through the list (else its content moved).
 class SecondCore : public BenchView {
  public:
-  SecondCore(engine::RectTransform* canvas, int count) : source_(count) {
+  SecondCore(engine::RectTransform* canvas, int count, bool scripted) : source_(count), scripted_(scripted) {
     engine::RectTransform* rt = Rect("List", canvas);
     rt->setSizeDelta({300, 400});
     rt->gameObject()->AddComponent<engine::Image>();
@@ -138,19 +141,27 @@ class SecondCore : public BenchView {
   ~SecondCore() override { list_->SetDataSource(nullptr); }
   engine::GameObject* Object() override { return list_->gameObject(); }
   void JumpTo(int index) override { list_->ScrollToIndex(index); }
-  float Position() override { return list_->ScrollPosition(); }
-  void SetPosition(float p) override { list_->SetScrollPosition(p); }
+  float Position() override { return scripted_ ? list_->ScrollPosition() : list_->Content()->anchoredPosition().y; }
+  void SetPosition(float p) override {
+    if (scripted_) {
+      list_->SetScrollPosition(p);
+      return;
+    }
+    engine::RectTransform* content = list_->Content();
+    content->setAnchoredPosition({content->anchoredPosition().x, p});
+  }
   void Turn() override {}  // the data source's sizes stay
   int Shown() override { return list_->ShownCells().size; }
   int Created() override { return source_.made; }
 
  private:
   CellSource source_;
+  bool scripted_;
   RecycledScrollRect* list_ = nullptr;
 };
 
 std::unique_ptr<BenchView> MakeSecondCore(engine::RectTransform* canvas, int count) {
-  return std::make_unique<SecondCore>(canvas, count);
+  return std::make_unique<SecondCore>(canvas, count, false);
 }
 
 void BM_ScrollFrame(benchmark::State& state) { FrameBench(state, &MakeList); }
@@ -173,7 +184,11 @@ int main(int argc, char** argv) {
             {{"the list view with the same shown cells", "list view, distances 0",
               [](engine::RectTransform* c, int n) { return std::make_unique<ListView>(c, n, false, 0.0f); }, 1.5},
              {"its floor", "the same cells moved by hand",
-              [](engine::RectTransform* c, int n) { return ListFloor(c, n, 0, false); }, bench::kNoGoal}},
+              [](engine::RectTransform* c, int n) { return ListFloor(c, n, 0, false); }, bench::kNoGoal},
+             {"moved as a drag moves it, beside its scroll position set through the list",
+              "the same list, its scroll position set",
+              [](engine::RectTransform* c, int n) { return std::make_unique<SecondCore>(c, n, true); },
+              bench::kNoGoal}},
             kSpeed / kMean, {}};
   RunKind(core);
   benchmark::Shutdown();
