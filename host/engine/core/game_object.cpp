@@ -169,7 +169,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
   Component* c = Attach(std::move(component));
   if (MonoBehaviour* m = c->behaviour_) {
     const TypeInfo* info = TypeRegistry::Instance().TypeOf(*m);
-    LifecycleAccess::FrameMessages(m) = info ? info->frameMessages : detail::kEveryFrameMessage;
+    LifecycleAccess::FrameMessages(m) = info ? info->frameMessages : std::uint8_t{detail::kEveryFrameMessage};
     if (!template_) {
       auto& w = detail::GetWorld();
       w.behaviours.push_back(m);
