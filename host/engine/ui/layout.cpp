@@ -118,6 +118,9 @@ class RebuildElement : public ICanvasElement {
 struct RebuildQueue {
   std::vector<std::unique_ptr<RebuildElement>> pending;
   std::vector<std::unique_ptr<RebuildElement>> spare;
+  // The components' epoch when every queued root was last found alive (roots are queued alive, and
+  // every destruction advances the epoch: while it reads the same, no queued root was destroyed).
+  std::uint64_t aliveAt = 0;
 
   RebuildElement* Find(RectTransform* key) const {
     for (const auto& e : pending)
@@ -354,27 +357,23 @@ const LayoutRoles& RefreshLayoutRoles(GameObject* go) {
 
 }  // namespace detail
 
-void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rect) {
-  if (!rect || rect->destroyed()) return;
-  // The topmost rect of an unbroken chain of layout groups above the rect.
-  RectTransform* root = rect;
-  for (RectTransform* p = AsRectTransform(rect->parent()); p && HasGroup(p); p = AsRectTransform(p->parent())) root = p;
-  // A rect that is its own root is rebuilt only when something on it lays out (a rect with no
-  // layout controller in force, such as one under an inactive parent, queues nothing).
-  if (root == rect && !HasController(rect)) return;
-  // Queued rebuilds of destroyed roots are dropped.
-  RebuildQueue& q = Queue();
-  // (Not while a layout pass runs: the pass still holds its elements.)
-  if (!CanvasUpdateRegistry::IsRebuildingLayout())
-    for (size_t i = 0; i < q.pending.size();) {
-      if (q.pending[i]->IsElementDestroyed()) {
-        CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(q.pending[i].get());
-        q.Park(i);
-      } else {
-        ++i;
-      }
+namespace {
+
+// Drops the queued rebuilds of destroyed roots.
+void DropDestroyedRoots(RebuildQueue& q) {
+  for (size_t i = 0; i < q.pending.size();) {
+    if (q.pending[i]->IsElementDestroyed()) {
+      CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(q.pending[i].get());
+      q.Park(i);
+    } else {
+      ++i;
     }
-  if (q.Find(root)) return;
+  }
+  q.aliveAt = detail::ComponentsEpoch();
+}
+
+// Queues a rebuild of the root (not queued yet).
+void Enqueue(RebuildQueue& q, RectTransform* root) {
   std::unique_ptr<RebuildElement> e;
   if (!q.spare.empty()) {
     e = std::move(q.spare.back());
@@ -383,12 +382,32 @@ void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rect) {
     e = std::make_unique<RebuildElement>();
   }
   e->Reset(root);
+  // (A root destroyed already, as one under destruction, is dropped at the next marking.)
+  if (root->destroyed()) q.aliveAt = 0;
   if (CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(e.get())) {
     q.pending.push_back(std::move(e));
   } else {
     e->Reset(nullptr);
     q.spare.push_back(std::move(e));
   }
+}
+
+}  // namespace
+
+void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rect) {
+  if (!rect || rect->destroyed()) return;
+  // The topmost rect of an unbroken chain of layout groups above the rect.
+  RectTransform* root = rect;
+  for (RectTransform* p = AsRectTransform(rect->parent()); p && HasGroup(p); p = AsRectTransform(p->parent())) root = p;
+  // A rect that is its own root is rebuilt only when something on it lays out (a rect with no
+  // layout controller in force, such as one under an inactive parent, queues nothing).
+  if (root == rect && !HasController(rect)) return;
+  // Queued rebuilds of destroyed roots are dropped (not while a layout pass runs: the pass still
+  // holds its elements).
+  RebuildQueue& q = Queue();
+  if (q.aliveAt != detail::ComponentsEpoch() && !CanvasUpdateRegistry::IsRebuildingLayout()) DropDestroyedRoots(q);
+  if (q.Find(root)) return;
+  Enqueue(q, root);
 }
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* root) {

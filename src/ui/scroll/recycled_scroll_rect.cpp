@@ -487,14 +487,16 @@ int RecycledScrollRect::CellIndexNear(float position, int near) const {
   // and not after its own end (the last cell takes every position past the others). `near` and
   // its neighbours are tried (a scrolling list moves its range by a cell at a time).
   const int n = cellOffsets_.size;
-  if (offsetsAscending_) {
+  if (offsetsAscending_ && n > 0) {
     const float pad = StartPadding();
-    for (const int i : {near, near + 1, near - 1}) {
-      if (i < 0 || i >= n) continue;
-      const bool afterPrevious = i == 0 || position > cellOffsets_[i - 1] + pad;
-      const bool notAfterOwn = i == n - 1 || position <= cellOffsets_[i] + pad;
-      if (afterPrevious && notAfterOwn) return i;
-    }
+    // (Indices below the size lie within the buffer.)
+    const float* ends = cellOffsets_.buffer.data();
+    auto holds = [&](int i) {
+      return i >= 0 && i < n && (i == 0 || position > ends[i - 1] + pad) && (i == n - 1 || position <= ends[i] + pad);
+    };
+    if (holds(near)) return near;
+    if (holds(near + 1)) return near + 1;
+    if (holds(near - 1)) return near - 1;
   }
   return GetCellIndexAt(position);
 }
