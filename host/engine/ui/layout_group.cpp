@@ -235,35 +235,37 @@ namespace engine {
 
 namespace {
 
-// LayoutUtility::GetSizes for a child whose object has a single layout element that is a plain
-// LayoutElement (what the cells and fillers of a list carry), worked out here from its values
-// by the same picks; returns the element (and whether it is in force), or null (nothing written)
-// for any other child.
-const LayoutElement* PlainElementSizes(RectTransform* child, int axis, float& min, float& preferred, float& flexible,
-                                       bool& active) {
+// LayoutUtility::GetSizes along both axes for a child whose object has a single layout element
+// that is a plain LayoutElement (what the cells and fillers of a list carry), worked out here from
+// its values by the same picks into the reading (with the element, and whether it is in force);
+// false (nothing written) for any other child.
+template <class Reading>
+[[gnu::always_inline]] inline bool PlainElementReading(RectTransform* child, Reading& out) {
   GameObject* go = child->gameObject();
-  if (!go) return nullptr;
+  if (!go) return false;
   const auto& elements = detail::LayoutRolesOf(go).elements;
-  if (elements.size() != 1 || &typeid(*elements.front().role) != &typeid(LayoutElement)) return nullptr;
+  if (elements.size() != 1 || &typeid(*elements.front().role) != &typeid(LayoutElement)) return false;
   const auto& role = elements.front();
   const auto* le = static_cast<const LayoutElement*>(role.role);
-  active = role.Active();
-  if (!active) {
-    min = preferred = flexible = 0;
-    return le;
+  out.child = child;
+  out.element = le;
+  out.active = role.Active();
+  if (!out.active) {
+    for (int axis = 0; axis < 2; ++axis) out.min[axis] = out.preferred[axis] = out.flexible[axis] = 0;
+    return true;
   }
-  const float m = axis == 0 ? le->LayoutElement::minWidth() : le->LayoutElement::minHeight();
-  const float p = axis == 0 ? le->LayoutElement::preferredWidth() : le->LayoutElement::preferredHeight();
-  const float f = axis == 0 ? le->LayoutElement::flexibleWidth() : le->LayoutElement::flexibleHeight();
   const int priority = le->LayoutElement::layoutPriority();
   // One element's offer against the start of a pick (0 at the lowest priority): a value below 0
   // leaves 0; at the lowest priority only a value above 0 is taken.
   const bool lowest = priority == std::numeric_limits<int>::min();
   auto pick = [lowest](float v) { return v < 0 || (lowest && !(v > 0)) ? 0.0f : v; };
-  min = pick(m);
-  preferred = std::max(min, pick(p));
-  flexible = pick(f);
-  return le;
+  out.min[0] = pick(le->LayoutElement::minWidth());
+  out.preferred[0] = std::max(out.min[0], pick(le->LayoutElement::preferredWidth()));
+  out.flexible[0] = pick(le->LayoutElement::flexibleWidth());
+  out.min[1] = pick(le->LayoutElement::minHeight());
+  out.preferred[1] = std::max(out.min[1], pick(le->LayoutElement::preferredHeight()));
+  out.flexible[1] = pick(le->LayoutElement::flexibleHeight());
+  return true;
 }
 
 }  // namespace
@@ -277,9 +279,12 @@ inline void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child,
     preferred = min;
     flexible = 0;
   } else {
-    bool active = false;
-    if (const LayoutElement* element = PlainElementSizes(child, axis, min, preferred, flexible, active)) {
-      if (reading) *reading = ChildReading{child, element, active, min, preferred, flexible};
+    ChildReading local;
+    ChildReading& read = reading ? *reading : local;
+    if (PlainElementReading(child, read)) {
+      min = read.min[axis];
+      preferred = read.preferred[axis];
+      flexible = read.flexible[axis];
     } else {
       LayoutUtility::GetSizes(child, axis, min, preferred, flexible);
     }
@@ -287,18 +292,26 @@ inline void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child,
   if (forceExpand) flexible = std::max(flexible, 1.0f);
 }
 
+inline bool HorizontalOrVerticalLayoutGroup::ReadingHolds(const ChildReading& r, const RectTransform* child) {
+  // (A layout element's values change through its setters alone, each of which advances its
+  // epoch; whether it is in force is read live.)
+  return r.element && r.child == child && ActiveAndEnabled(*r.element) == r.active;
+}
+
+inline bool HorizontalOrVerticalLayoutGroup::ReadingsCurrent() const {
+  return readingsAnswers_ == LayoutElement::AnswersEpoch() && readingsComponents_ == detail::ComponentsEpoch();
+}
+
 inline void HorizontalOrVerticalLayoutGroup::PlacedChildSizes(size_t index, RectTransform* child, int axis,
                                                               bool controlSize, bool forceExpand, float& min,
                                                               float& preferred, float& flexible) const {
-  // (A layout element's values change through its setters alone, each of which advances its
-  // epoch; whether it is in force is read live.)
-  if (controlSize && axis == readingsAxis_ && index < readings_.size()) {
+  if (controlSize && index < readings_.size()) {
     const ChildReading& r = readings_[index];
-    if (r.element && r.child == child && readingsAnswers_ == LayoutElement::AnswersEpoch() &&
-        readingsComponents_ == detail::ComponentsEpoch() && ActiveAndEnabled(*r.element) == r.active) {
-      min = r.min;
-      preferred = r.preferred;
-      flexible = r.flexible;
+    // (The epochs first: while they read the same, the element read lives.)
+    if (ReadingsCurrent() && ReadingHolds(r, child)) {
+      min = r.min[axis];
+      preferred = r.preferred[axis];
+      flexible = r.flexible[axis];
       if (forceExpand) flexible = std::max(flexible, 1.0f);
       return;
     }
@@ -314,20 +327,34 @@ void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool isVertical) {
   float totalMin = combinedPadding, totalPreferred = combinedPadding, totalFlexible = 0;
   bool alongOtherAxis = isVertical ^ (axis == 1);
   bool any = false;
-  // (Reading sizes changes nothing: the epochs hold over the loop.)
-  readings_.resize(rectChildRefs().size());
-  readingsAxis_ = axis;
-  readingsComponents_ = detail::ComponentsEpoch();
-  readingsAnswers_ = LayoutElement::AnswersEpoch();
+  // The readings of the pass before (along the other axis) serve the children they still hold
+  // for; else the children are read afresh. (Reading sizes changes nothing: the epochs hold over
+  // the loop.)
+  const bool reuse = readings_.size() == rectChildRefs().size() && ReadingsCurrent();
+  if (!reuse) {
+    readings_.resize(rectChildRefs().size());
+    readingsComponents_ = detail::ComponentsEpoch();
+    readingsAnswers_ = LayoutElement::AnswersEpoch();
+  }
   ChildReading* reading = readings_.data();
   for (const Ref<RectTransform>& ref : rectChildRefs()) {
     ChildReading* r = reading++;
-    r->element = nullptr;
     RectTransform* child = ref.get();
-    if (!child) continue;
+    if (!child) {
+      r->element = nullptr;
+      continue;
+    }
     any = true;
     float min, preferred, flexible;
-    GetChildSizes(child, axis, controlSize, forceExpand, min, preferred, flexible, r);
+    if (reuse && controlSize && ReadingHolds(*r, child)) {
+      min = r->min[axis];
+      preferred = r->preferred[axis];
+      flexible = r->flexible[axis];
+      if (forceExpand) flexible = std::max(flexible, 1.0f);
+    } else {
+      r->element = nullptr;
+      GetChildSizes(child, axis, controlSize, forceExpand, min, preferred, flexible, r);
+    }
     if (useScale) {
       float s = child->localScale()[axis];
       min *= s;

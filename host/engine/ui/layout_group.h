@@ -180,12 +180,13 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
 
  private:
   // What CalcAlongAxis read of a child whose one layout element is a plain LayoutElement, when
-  // the group controls the children's size along the axis (the sizes before force-expand).
+  // the group controls the children's size along the axis: the sizes along both axes (before
+  // force-expand), read at once (the pass along the other axis asks the same element).
   struct ChildReading {
     const RectTransform* child = nullptr;
     const LayoutElement* element = nullptr;  // null: nothing kept
     bool active = false;
-    float min = 0, preferred = 0, flexible = 0;
+    float min[2] = {0, 0}, preferred[2] = {0, 0}, flexible[2] = {0, 0};
   };
   // `reading`, when given, keeps what was read of a child with a plain LayoutElement.
   void GetChildSizes(RectTransform* child, int axis, bool controlSize, bool forceExpand, float& min, float& preferred,
@@ -195,11 +196,16 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
   // element as much in force as it was.
   void PlacedChildSizes(size_t index, RectTransform* child, int axis, bool controlSize, bool forceExpand, float& min,
                         float& preferred, float& flexible) const;
+  // Whether the reading holds for the child as PlacedChildSizes tells, the readings' epochs
+  // checked before (ReadingsCurrent: the element it read lives while they hold).
+  static bool ReadingHolds(const ChildReading& r, const RectTransform* child);
+  // Whether no component was added or destroyed and no layout element changed since the readings.
+  bool ReadingsCurrent() const;
 
-  // The readings of the last CalcAlongAxis, by collected child (placing the children asks each
-  // child for the same sizes again), the axis and the epochs they were read at.
+  // The readings of the last CalcAlongAxis that read the children afresh, by collected child
+  // (placing the children, and the pass along the other axis, ask each child for the same sizes
+  // again), and the epochs they were read at.
   std::vector<ChildReading> readings_;
-  int readingsAxis_ = -1;
   std::uint64_t readingsComponents_ = 0, readingsAnswers_ = 0;
 
   float spacing_ = 0;
