@@ -360,7 +360,7 @@ const LayoutRoles& RefreshLayoutRoles(GameObject* go) {
 namespace {
 
 // Drops the queued rebuilds of destroyed roots.
-void DropDestroyedRoots(RebuildQueue& q) {
+[[gnu::noinline]] void DropDestroyedRoots(RebuildQueue& q) {
   for (size_t i = 0; i < q.pending.size();) {
     if (q.pending[i]->IsElementDestroyed()) {
       CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(q.pending[i].get());
@@ -373,7 +373,7 @@ void DropDestroyedRoots(RebuildQueue& q) {
 }
 
 // Queues a rebuild of the root (not queued yet).
-void Enqueue(RebuildQueue& q, RectTransform* root) {
+[[gnu::noinline]] void Enqueue(RebuildQueue& q, RectTransform* root) {
   std::unique_ptr<RebuildElement> e;
   if (!q.spare.empty()) {
     e = std::move(q.spare.back());
