@@ -930,19 +930,24 @@ TEST_F(LayoutTest, GroupReadsAPlainLayoutElementAsLayoutUtilityDoes) {
   }
 }
 
-// Runs a change when it lays out its rect vertically (a self controller runs before the group
-// on the same rect, after the group took its children's sizes for its totals).
+// Runs a change when it lays out its rect vertically, or horizontally (a self controller runs
+// before the group on the same rect: vertically after the group took its children's heights for
+// its totals, horizontally before).
 class ChangingController : public MonoBehaviour, public ILayoutSelfController {
  public:
-  void SetLayoutHorizontal() override {}
+  void SetLayoutHorizontal() override {
+    if (horizontal && change) std::exchange(change, nullptr)();
+  }
   void SetLayoutVertical() override {
     if (change) std::exchange(change, nullptr)();
   }
   std::function<void()> change;
+  bool horizontal = false;
 };
 
 // What changes between the group's reading of its children's sizes and its placing of them is
-// what the placing sees.
+// what the placing sees; what changes between its horizontal and its vertical reading is what
+// its vertical totals count.
 TEST_F(LayoutTest, SizesChangedAfterTheGroupsTotalsArePlacedAsTheyAreThen) {
   struct Case {
     const char* name;
@@ -961,21 +966,24 @@ TEST_F(LayoutTest, SizesChangedAfterTheGroupsTotalsArePlacedAsTheyAreThen) {
        70},
       {"element destroyed", [](LayoutElement* le) { Object::DestroyImmediate(le); }, 0},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    RectTransform* panel = Panel({200, 300});
-    auto* g = panel->gameObject()->AddComponent<VerticalLayoutGroup>();
-    g->setChildForceExpandHeight(false);
-    auto* controller = panel->gameObject()->AddComponent<ChangingController>();
-    RectTransform* child = Child(panel, "child", {-1, 50}, {-1, 50});
-    LayoutRebuilder::ForceRebuildLayoutImmediate(panel);
-    EXPECT_FLOAT_EQ(child->rect().height, 50);
-    auto* le = child->GetComponent<LayoutElement>();
-    controller->change = [&] { c.change(le); };
-    LayoutRebuilder::ForceRebuildLayoutImmediate(panel);
-    EXPECT_FLOAT_EQ(child->rect().height, c.height);
-    GameObject::DestroyImmediate(panel->gameObject());
-  }
+  for (const Case& c : cases)
+    for (const bool horizontal : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (horizontal ? ", horizontally" : ", vertically"));
+      RectTransform* panel = Panel({200, 300});
+      auto* g = panel->gameObject()->AddComponent<VerticalLayoutGroup>();
+      g->setChildForceExpandHeight(false);
+      auto* controller = panel->gameObject()->AddComponent<ChangingController>();
+      controller->horizontal = horizontal;
+      RectTransform* child = Child(panel, "child", {-1, 50}, {-1, 50});
+      LayoutRebuilder::ForceRebuildLayoutImmediate(panel);
+      EXPECT_FLOAT_EQ(child->rect().height, 50);
+      auto* le = child->GetComponent<LayoutElement>();
+      controller->change = [&] { c.change(le); };
+      LayoutRebuilder::ForceRebuildLayoutImmediate(panel);
+      EXPECT_FLOAT_EQ(child->rect().height, c.height);
+      EXPECT_FLOAT_EQ(g->preferredHeight(), horizontal ? c.height : 50);
+      GameObject::DestroyImmediate(panel->gameObject());
+    }
 }
 
 TEST_F(LayoutTest, LayoutUtilityPriorities) {
