@@ -236,6 +236,10 @@ void ForEachElement(RectTransform* rt, F& fn) {
         fn(cgo, roles);
       } else {
         leaves = false;
+        // A child that is not active in the hierarchy (such as a pool of rects put aside) is
+        // passed over as the walk into it would be, at once: nothing below it is called.
+        GameObject* cgo = c->gameObject();
+        if (!cgo || !cgo->activeInHierarchy()) continue;
         ForEachElement<childrenFirst>(c, fn);
       }
     }
