@@ -330,11 +330,22 @@ StaggeredColumnGroup::Found StaggeredColumnGroup::ShowAtScrolledDistance() {
 }
 
 bool StaggeredColumnGroup::Step(float rf, float rb, float cf, float cb) {
+  // Mostly the lane has items and both ends of its run are there: one look at each end.
+  StaggeredGridItem* first = shown_.empty() ? nullptr : shown_.front().get();
+  StaggeredGridItem* last = first ? shown_.back().get() : nullptr;
+  if (!last || itemCount_ == 0) [[unlikely]] return StepAtOddRun(rf, rb, cf, cb);
+  return StepFrom(first, last, rf, rb, cf, cb);
+}
+
+bool StaggeredColumnGroup::StepAtOddRun(float rf, float rb, float cf, float cb) {
   // The item callback may have destroyed shown items in the previous step.
-  if (!shown_.empty() && (!shown_.front().get() || !shown_.back().get())) [[unlikely]] PruneDestroyed();
-  if (itemCount_ == 0 || shown_.empty()) [[unlikely]] return StepWithNothingShown();
-  StaggeredGridItem* first = shown_.front().get();
-  StaggeredGridItem* last = shown_.back().get();
+  if (!shown_.empty() && (!shown_.front().get() || !shown_.back().get())) PruneDestroyed();
+  if (itemCount_ == 0 || shown_.empty()) return StepWithNothingShown();
+  return StepFrom(shown_.front().get(), shown_.back().get(), rf, rb, cf, cb);
+}
+
+bool StaggeredColumnGroup::StepFrom(StaggeredGridItem* first, StaggeredGridItem* last, float rf, float rb, float cf,
+                                    float cb) {
   const Edges& firstEdges = EdgesOf(first, firstEdges_);
   if (!view_->IsDragging()) {
     if (first->CreatedStamp != passStamp_ && DFront(firstEdges.back) > rf) [[unlikely]] return RecycleAtEnd(true);

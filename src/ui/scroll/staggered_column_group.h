@@ -113,6 +113,11 @@ class StaggeredColumnGroup {
   enum class Found { Shown, Refused, Missing };
 
   [[gnu::always_inline]] inline bool Step(float recycleFront, float recycleBack, float createFront, float createBack);
+  // Step for a run with both ends at hand.
+  [[gnu::always_inline]] inline bool StepFrom(StaggeredGridItem* first, StaggeredGridItem* last, float recycleFront,
+                                              float recycleBack, float createFront, float createBack);
+  // Step for a lane with no items, nothing shown or destroyed items in its run.
+  [[gnu::noinline]] bool StepAtOddRun(float recycleFront, float recycleBack, float createFront, float createBack);
   // The parts of a step that most steps skip, kept out of the way of the checks every frame
   // makes: a lane with no items or nothing shown, a recycle at either end of the run, and a
   // request before the run's first item (true when the step changed something; false for a
