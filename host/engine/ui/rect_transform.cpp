@@ -195,7 +195,8 @@ void RectTransform::ApplyIn(const Rect& parent, bool notifyChildren) {
     // children stay as they are until the first child that does change: the list is copied
     // from there on, since that child's listeners may change it.
     const std::vector<Transform*>& own = this->children();
-    const Floats2 size = Pair(parentSize), min = Pair(parentMin);
+    // parentSize and parentMin, read as pairs from the parent rect (which nothing here changes).
+    const Floats2 size{parent.width, parent.height}, min{parent.x, parent.y};
     std::size_t first = 0;
     while (first < own.size()) {
       auto* rt = AsRectTransform(own[first]);
