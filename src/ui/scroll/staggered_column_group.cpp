@@ -106,15 +106,27 @@ void StaggeredColumnGroup::Measure(StaggeredGridItem* item, Edges& kept) {
   // come out of the content's offsets (kept while the content and the viewport stay put).
   const engine::RectTransform* rt = item->rect_.get();
   const engine::RectTransform* content = content_.get();
+  const engine::RectTransform* view = viewport_.get();
   const StaggeredGridItem::Read& read = item->read_;
-  if (rt && content && item->ReadIsCurrent(rt) && read.plain && read.parent == content) [[likely]] {
-    const engine::RectTransform* view = viewport_.get();
-    if (const StaggeredGridView::Offsets* offsets = view ? view_->PlainOffsets(content, view) : nullptr) {
-      kept.item = item;
-      kept.epoch = engine::Transform::PlacementEpoch();
-      SetPlainEdges(read, offsets->parent, offsets->view, kept);
-      return;
-    }
+  if (rt && content && view && item->ReadIsCurrent(rt) && read.plain && read.parent == content) [[likely]] {
+    const StaggeredGridView::Offsets* offsets = view_->KeptPlainOffsets(content, view);
+    if (!offsets) [[unlikely]]
+      return MeasureReadingOffsets(item, content, view, kept);
+    kept.item = item;
+    kept.epoch = engine::Transform::PlacementEpoch();
+    SetPlainEdges(read, offsets->parent, offsets->view, kept);
+    return;
+  }
+  MeasureAfresh(item, kept);
+}
+
+void StaggeredColumnGroup::MeasureReadingOffsets(StaggeredGridItem* item, const engine::RectTransform* content,
+                                                 const engine::RectTransform* view, Edges& kept) {
+  if (const StaggeredGridView::Offsets* offsets = view_->PlainOffsets(content, view)) {
+    kept.item = item;
+    kept.epoch = engine::Transform::PlacementEpoch();
+    SetPlainEdges(item->read_, offsets->parent, offsets->view, kept);
+    return;
   }
   MeasureAfresh(item, kept);
 }
@@ -170,6 +182,7 @@ void StaggeredColumnGroup::Init(StaggeredGridView* view, int itemCount, int grou
   view_ = view;
   groupIndex_ = groupIndex;
   arrangement_ = view->Arrangement;
+  frontIsHigh_ = arrangement_ == ListArrangement::TopToBottom || arrangement_ == ListArrangement::RightToLeft;
   scrollRect_ = view->GetComponent<engine::ScrollRect>();
   engine::ScrollRect* sr = scrollRect_.get();
   content_ = sr ? sr->content() : nullptr;

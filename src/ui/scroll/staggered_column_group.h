@@ -180,6 +180,10 @@ class StaggeredColumnGroup {
     return kept;
   }
   void Measure(StaggeredGridItem* item, Edges& kept);
+  // Measure once the content's offsets are not kept: read again (see StaggeredGridView::
+  // PlainOffsets), the edges come out of them where they are plain, else from scratch.
+  [[gnu::noinline]] void MeasureReadingOffsets(StaggeredGridItem* item, const engine::RectTransform* content,
+                                               const engine::RectTransform* view, Edges& kept);
   // Measure from scratch: the item's rect read again when it changed, the content's offsets
   // worked out again when they moved, the corners where they are needed.
   [[gnu::noinline]] void MeasureAfresh(StaggeredGridItem* item, Edges& kept);
@@ -192,9 +196,8 @@ class StaggeredColumnGroup {
                                                engine::RectTransform* content, Edges& kept);
   void SetEdges(Edges& kept, float low, float high) const {
     // Low is the bottom (left), high the top (right).
-    const bool frontIsHigh = arrangement_ == ListArrangement::TopToBottom || arrangement_ == ListArrangement::RightToLeft;
-    kept.front = frontIsHigh ? high : low;
-    kept.back = frontIsHigh ? low : high;
+    kept.front = frontIsHigh_ ? high : low;
+    kept.back = frontIsHigh_ ? low : high;
   }
 
   // How far v lies beyond the viewport's front (back) edge along the scroll axis: its difference
@@ -216,6 +219,8 @@ class StaggeredColumnGroup {
   engine::Ref<engine::RectTransform> viewport_;
   int itemCount_ = 0;
   bool isVertical_ = true;
+  // Whether the front edge of the arrangement is the top (TopToBottom) or the right (RightToLeft).
+  bool frontIsHigh_ = true;
   // Item edges without recomputing the matrices that did not change.
   engine::CornerMapper cornerMapper_;
   engine::Vector3 viewportCorners_[4];

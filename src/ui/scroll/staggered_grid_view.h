@@ -130,11 +130,17 @@ class StaggeredGridView : public engine::MonoBehaviour,
     engine::Vector2 parent, view;
   };
   const Offsets* PlainOffsets(const engine::RectTransform* content, const engine::RectTransform* viewport) {
-    const std::uint64_t hierarchy = engine::Transform::HierarchyEpoch();
-    if (offsetsKey_.content == content && offsetsKey_.viewport == viewport && offsetsKey_.hierarchy == hierarchy &&
-        offsetsKey_.contentStamp == content->PlacementStamp() && offsetsKey_.viewportStamp == viewport->PlacementStamp())
-      return offsetsKey_.plain ? &offsets_ : nullptr;
+    if (OffsetsKept(content, viewport)) return offsetsKey_.plain ? &offsets_ : nullptr;
     return ReadPlainOffsets(content, viewport);
+  }
+  // PlainOffsets where they are kept and plain; null otherwise (PlainOffsets then tells).
+  const Offsets* KeptPlainOffsets(const engine::RectTransform* content, const engine::RectTransform* viewport) const {
+    return OffsetsKept(content, viewport) && offsetsKey_.plain ? &offsets_ : nullptr;
+  }
+  bool OffsetsKept(const engine::RectTransform* content, const engine::RectTransform* viewport) const {
+    return offsetsKey_.content == content && offsetsKey_.viewport == viewport &&
+           offsetsKey_.hierarchy == engine::Transform::HierarchyEpoch() &&
+           offsetsKey_.contentStamp == content->PlacementStamp() && offsetsKey_.viewportStamp == viewport->PlacementStamp();
   }
   // A length (size plus padding) a lane measured; their mean stands for the items that are
   // assigned without an object.
