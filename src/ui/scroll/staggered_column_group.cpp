@@ -500,6 +500,22 @@ float StaggeredColumnGroup::ShownEndDistance() {
   if (shown_.empty()) return 0;
   StaggeredGridItem* last = shown_.back().get();
   if (!last) return 0;
+  // Mostly the last item's rect was read as it stands, and the item is this lane's view's.
+  const engine::RectTransform* rt = last->rect_.get();
+  const StaggeredGridView* owner = last->OwnerView.get();
+  if (rt && owner == view_ && owner && owner->Arrangement == arrangement_ && last->ReadIsCurrent(rt)) [[likely]] {
+    const StaggeredGridItem::Read& read = last->read_;
+    switch (arrangement_) {
+      case ListArrangement::TopToBottom: return std::fabs(read.anchored.y - read.r.height);
+      case ListArrangement::BottomToTop: return std::fabs(read.anchored.y + read.r.height);
+      case ListArrangement::LeftToRight: return std::fabs(read.anchored.x + read.r.width);
+      case ListArrangement::RightToLeft: return std::fabs(read.anchored.x - read.r.width);
+    }
+  }
+  return EndDistanceReading(last);
+}
+
+float StaggeredColumnGroup::EndDistanceReading(StaggeredGridItem* last) {
   if (const StaggeredGridItem::Read* read = ReadAsItStands(last)) {
     switch (arrangement_) {
       case ListArrangement::TopToBottom: return std::fabs(read->anchored.y - read->r.height);

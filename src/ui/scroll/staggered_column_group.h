@@ -160,6 +160,9 @@ class StaggeredColumnGroup {
   [[gnu::cold, gnu::noinline]] float StartOfThroughItem(StaggeredGridItem* item);
   [[gnu::cold, gnu::noinline]] float EndOfThroughItem(StaggeredGridItem* item);
   [[gnu::cold, gnu::noinline]] float EndDistanceThroughItem(StaggeredGridItem* last);
+  // ShownEndDistance where the last item's rect is to be read again (or its edge properties
+  // asked).
+  [[gnu::noinline]] float EndDistanceReading(StaggeredGridItem* last);
   float EndOf(StaggeredGridItem* item);
   void PlaceAt(StaggeredGridItem* item, float distance);
   // An item's front and back edges in the viewport's space, as last measured: they change only
