@@ -320,8 +320,10 @@ void StaggeredColumnGroup::UpdatePass(float rf, float rb, float cf, float cb) {
   if (const engine::RectTransform* v = viewport_.get();
       v && !(viewportCornersOf_ == v && viewportCornersStamp_ == v->LocalStamp())) [[unlikely]]
     RefreshViewport();
+  // The distances stay in memory for the pass: the steps compare against them between calls.
+  const Distances d{rf, rb, cf, cb};
   for (int step = 1;; ++step) {
-    if (!Step(rf, rb, cf, cb)) return;
+    if (!Step(d)) return;
     if (step >= kMaxSteps) [[unlikely]] {
       engine::Debug::LogError(scroll_names::kStaggeredPassLimit);
       return;
@@ -342,30 +344,29 @@ StaggeredColumnGroup::Found StaggeredColumnGroup::ShowAtScrolledDistance() {
   return Found::Shown;
 }
 
-bool StaggeredColumnGroup::Step(float rf, float rb, float cf, float cb) {
+bool StaggeredColumnGroup::Step(const Distances& d) {
   // Mostly the lane has items and both ends of its run are there: one look at each end.
   StaggeredGridItem* first = shown_.empty() ? nullptr : shown_.front().get();
   StaggeredGridItem* last = first ? shown_.back().get() : nullptr;
-  if (!last || itemCount_ == 0) [[unlikely]] return StepAtOddRun(rf, rb, cf, cb);
-  return StepFrom(first, last, rf, rb, cf, cb);
+  if (!last || itemCount_ == 0) [[unlikely]] return StepAtOddRun(d);
+  return StepFrom(first, last, d);
 }
 
-bool StaggeredColumnGroup::StepAtOddRun(float rf, float rb, float cf, float cb) {
+bool StaggeredColumnGroup::StepAtOddRun(const Distances& d) {
   // The item callback may have destroyed shown items in the previous step.
   if (!shown_.empty() && (!shown_.front().get() || !shown_.back().get())) PruneDestroyed();
   if (itemCount_ == 0 || shown_.empty()) return StepWithNothingShown();
-  return StepFrom(shown_.front().get(), shown_.back().get(), rf, rb, cf, cb);
+  return StepFrom(shown_.front().get(), shown_.back().get(), d);
 }
 
-bool StaggeredColumnGroup::StepFrom(StaggeredGridItem* first, StaggeredGridItem* last, float rf, float rb, float cf,
-                                    float cb) {
+bool StaggeredColumnGroup::StepFrom(StaggeredGridItem* first, StaggeredGridItem* last, const Distances& d) {
   const Edges& firstEdges = EdgesOf(first, firstEdges_);
   if (!view_->IsDragging()) {
-    if (first->CreatedStamp != passStamp_ && DFront(firstEdges.back) > rf) [[unlikely]] return RecycleAtEnd(true);
+    if (first->CreatedStamp != passStamp_ && DFront(firstEdges.back) > d.rf) [[unlikely]] return RecycleAtEnd(true);
     const Edges& lastEdges = last == first ? firstEdges : EdgesOf(last, lastEdges_);
-    if (last->CreatedStamp != passStamp_ && DBack(lastEdges.front) > rb) [[unlikely]] return RecycleAtEnd(false);
+    if (last->CreatedStamp != passStamp_ && DBack(lastEdges.front) > d.rb) [[unlikely]] return RecycleAtEnd(false);
   }
-  if (DFront(firstEdges.front) < cf) {
+  if (DFront(firstEdges.front) < d.cf) {
     const int f = first->IndexInGroup;
     if (f < readyMin_) {
       readyMin_ = f;
@@ -378,8 +379,8 @@ bool StaggeredColumnGroup::StepFrom(StaggeredGridItem* first, StaggeredGridItem*
     }
   }
   // Mostly the last item ends beyond the create distance: nothing to add, as AddAfterLast finds.
-  if (last && !(DBack(EdgesOf(last, lastEdges_).back) < cb)) return false;
-  return AddAfterLast(cb, false);
+  if (last && !(DBack(EdgesOf(last, lastEdges_).back) < d.cb)) return false;
+  return AddAfterLast(d.cb, false);
 }
 
 bool StaggeredColumnGroup::StepWithNothingShown() {

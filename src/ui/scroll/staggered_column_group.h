@@ -112,12 +112,15 @@ class StaggeredColumnGroup {
   friend class StaggeredGridView;
   enum class Found { Shown, Refused, Missing };
 
-  [[gnu::always_inline]] inline bool Step(float recycleFront, float recycleBack, float createFront, float createBack);
+  // A pass's recycle and create distances.
+  struct Distances {
+    float rf, rb, cf, cb;
+  };
+  [[gnu::always_inline]] inline bool Step(const Distances& d);
   // Step for a run with both ends at hand.
-  [[gnu::always_inline]] inline bool StepFrom(StaggeredGridItem* first, StaggeredGridItem* last, float recycleFront,
-                                              float recycleBack, float createFront, float createBack);
+  [[gnu::always_inline]] inline bool StepFrom(StaggeredGridItem* first, StaggeredGridItem* last, const Distances& d);
   // Step for a lane with no items, nothing shown or destroyed items in its run.
-  [[gnu::noinline]] bool StepAtOddRun(float recycleFront, float recycleBack, float createFront, float createBack);
+  [[gnu::noinline]] bool StepAtOddRun(const Distances& d);
   // The parts of a step that most steps skip, kept out of the way of the checks every frame
   // makes: a lane with no items or nothing shown, a recycle at either end of the run, and a
   // request before the run's first item (true when the step changed something; false for a
