@@ -109,20 +109,21 @@ void StaggeredColumnGroup::Measure(StaggeredGridItem* item, Edges& kept) {
   const engine::RectTransform* view = viewport_.get();
   const StaggeredGridItem::Read& read = item->read_;
   if (rt && content && view && item->ReadIsCurrent(rt) && read.plain && read.parent == content) [[likely]] {
-    const StaggeredGridView::Offsets* offsets = view_->KeptPlainOffsets(content, view);
-    if (!offsets) [[unlikely]]
+    if (!view_->OffsetsKept(content, view)) [[unlikely]]
       return MeasureReadingOffsets(item, content, view, kept);
-    kept.item = item;
-    kept.epoch = engine::Transform::PlacementEpoch();
-    SetPlainEdges(read, offsets->parent, offsets->view, kept);
-    return;
+    if (const StaggeredGridView::Offsets* offsets = view_->KeptOffsets()) [[likely]] {
+      kept.item = item;
+      kept.epoch = engine::Transform::PlacementEpoch();
+      SetPlainEdges(read, offsets->parent, offsets->view, kept);
+      return;
+    }
   }
   MeasureAfresh(item, kept);
 }
 
 void StaggeredColumnGroup::MeasureReadingOffsets(StaggeredGridItem* item, const engine::RectTransform* content,
                                                  const engine::RectTransform* view, Edges& kept) {
-  if (const StaggeredGridView::Offsets* offsets = view_->PlainOffsets(content, view)) {
+  if (const StaggeredGridView::Offsets* offsets = view_->ReadPlainOffsets(content, view)) {
     kept.item = item;
     kept.epoch = engine::Transform::PlacementEpoch();
     SetPlainEdges(item->read_, offsets->parent, offsets->view, kept);

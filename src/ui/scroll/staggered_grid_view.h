@@ -133,10 +133,11 @@ class StaggeredGridView : public engine::MonoBehaviour,
     if (OffsetsKept(content, viewport)) return offsetsKey_.plain ? &offsets_ : nullptr;
     return ReadPlainOffsets(content, viewport);
   }
-  // PlainOffsets where they are kept and plain; null otherwise (PlainOffsets then tells).
-  const Offsets* KeptPlainOffsets(const engine::RectTransform* content, const engine::RectTransform* viewport) const {
-    return OffsetsKept(content, viewport) && offsetsKey_.plain ? &offsets_ : nullptr;
-  }
+  // PlainOffsets worked out afresh (and kept).
+  const Offsets* ReadPlainOffsets(const engine::RectTransform* content, const engine::RectTransform* viewport);
+  // What PlainOffsets gives while OffsetsKept.
+  const Offsets* KeptOffsets() const { return offsetsKey_.plain ? &offsets_ : nullptr; }
+  // Whether the offsets kept are those of the content and the viewport as they stand.
   bool OffsetsKept(const engine::RectTransform* content, const engine::RectTransform* viewport) const {
     return offsetsKey_.content == content && offsetsKey_.viewport == viewport &&
            offsetsKey_.hierarchy == engine::Transform::HierarchyEpoch() &&
@@ -173,7 +174,6 @@ class StaggeredGridView : public engine::MonoBehaviour,
   void ComputeColumnOffsets();
   void BuildGroups();
   void UpdateContentSize();
-  const Offsets* ReadPlainOffsets(const engine::RectTransform* content, const engine::RectTransform* viewport);
   // The parts of ReadPlainOffsets that a frame mostly skips (a content without a parent rect; a
   // moved parent or viewport), kept out of its way.
   [[gnu::cold, gnu::noinline]] void ReadOwnOffsets(const engine::RectTransform* content,
