@@ -116,7 +116,7 @@ class RectTransform : public Transform {
   // numbers), and compared the same way.
   using Floats2 = float __attribute__((vector_size(8)));
   using Masks2 = std::int32_t __attribute__((vector_size(8)));
-  // The parent's size and corner as Pair gives them.
+  // size and min: the parent rect's width and height, and its x and y.
   bool SettledIn(Floats2 size, Floats2 min) const {
     const Floats2 lo = Pair(anchorMin_), pivot = Pair(pivot_), span = Pair(anchorMax_) - lo;
     const Floats2 rectSize = span * size + Pair(sizeDelta_);
