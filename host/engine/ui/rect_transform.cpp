@@ -195,10 +195,12 @@ void RectTransform::ApplyIn(const Rect& parent, bool notifyChildren) {
     // children stay as they are until the first child that does change: the list is copied
     // from there on, since that child's listeners may change it.
     const std::vector<Transform*>& own = this->children();
+    // parentSize and parentMin, read as pairs from the parent rect (which nothing here changes).
+    const Floats2 size{parent.width, parent.height}, min{parent.x, parent.y};
     std::size_t first = 0;
     while (first < own.size()) {
       auto* rt = AsRectTransform(own[first]);
-      if (rt && !rt->SettledIn(parentSize, parentMin)) break;
+      if (rt && !rt->SettledIn(size, min)) break;
       ++first;
     }
     if (first < own.size()) {
@@ -210,7 +212,7 @@ void RectTransform::ApplyIn(const Rect& parent, bool notifyChildren) {
         // listener of an earlier child changing it or what is above it) and the child is still
         // here; else the child reads its parent's rect afresh.
         if (applyCount_ == stamp && rt->parent() == this) {
-          if (!rt->SettledIn(parentSize, parentMin)) rt->ApplyIn(now);
+          if (!rt->SettledIn(size, min)) rt->ApplyIn(now);
         } else {
           rt->Apply();
         }

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <typeinfo>
 #include <vector>
@@ -110,11 +111,30 @@ class RectTransform : public Transform {
   void DimensionsChanged();
   // Whether ApplyIn for a parent rect of that size and corner would leave this rect as it is:
   // its local position where the anchors put it and its rect unchanged.
-  bool SettledIn(Vector2 parentSize, Vector2 parentMin) const {
-    const Vector2 ref = AnchorReference(parentSize, parentMin);
+  // A parent placing many children asks this of each: both axes are worked out side by side,
+  // each with the operations of AnchorReference and RectFor on the same values (so the same
+  // numbers), and compared the same way.
+  using Floats2 = float __attribute__((vector_size(8)));
+  using Masks2 = std::int32_t __attribute__((vector_size(8)));
+  // size and min: the parent rect's width and height, and its x and y.
+  bool SettledIn(Floats2 size, Floats2 min) const {
+    const Floats2 lo = Pair(anchorMin_), pivot = Pair(pivot_), span = Pair(anchorMax_) - lo;
+    const Floats2 rectSize = span * size + Pair(sizeDelta_);
     const Vector3 lp = localPosition();
-    return ref.x + anchoredPosition_.x == lp.x && ref.y + anchoredPosition_.y == lp.y && lp.x == lastLocal_.x &&
-           lp.y == lastLocal_.y && lp.z == lastLocal_.z && RectFor(parentSize) == lastRect_;
+    const Floats2 at = Pair(lp);
+    const Masks2 same = ((min + size * (lo + span * pivot)) + Pair(anchoredPosition_) == at) & (at == Pair(lastLocal_)) &
+                        (-pivot * rectSize == Pair(lastRect_)) & (rectSize == Floats2{lastRect_.width, lastRect_.height});
+    std::uint64_t all;
+    std::memcpy(&all, &same, sizeof all);
+    return all == ~std::uint64_t{0} && lp.z == lastLocal_.z;
+  }
+  // The first two floats of v (x and y; a rect's x and y).
+  template <class T>
+  static Floats2 Pair(const T& v) {
+    static_assert(sizeof(T) >= sizeof(Floats2));
+    Floats2 r;
+    std::memcpy(&r, &v, sizeof r);
+    return r;
   }
   // Where the anchors put the pivot in a parent rect of that size and corner (the local position
   // without the anchored position).

@@ -106,15 +106,28 @@ void StaggeredColumnGroup::Measure(StaggeredGridItem* item, Edges& kept) {
   // come out of the content's offsets (kept while the content and the viewport stay put).
   const engine::RectTransform* rt = item->rect_.get();
   const engine::RectTransform* content = content_.get();
+  const engine::RectTransform* view = viewport_.get();
   const StaggeredGridItem::Read& read = item->read_;
-  if (rt && content && item->ReadIsCurrent(rt) && read.plain && read.parent == content) [[likely]] {
-    const engine::RectTransform* view = viewport_.get();
-    if (const StaggeredGridView::Offsets* offsets = view ? view_->PlainOffsets(content, view) : nullptr) {
+  if (rt && content && view && item->ReadIsCurrent(rt) && read.plain && read.parent == content) [[likely]] {
+    if (!view_->OffsetsKept(content, view)) [[unlikely]]
+      return MeasureReadingOffsets(item, content, view, kept);
+    if (const StaggeredGridView::Offsets* offsets = view_->KeptOffsets()) [[likely]] {
       kept.item = item;
       kept.epoch = engine::Transform::PlacementEpoch();
       SetPlainEdges(read, offsets->parent, offsets->view, kept);
       return;
     }
+  }
+  MeasureAfresh(item, kept);
+}
+
+void StaggeredColumnGroup::MeasureReadingOffsets(StaggeredGridItem* item, const engine::RectTransform* content,
+                                                 const engine::RectTransform* view, Edges& kept) {
+  if (const StaggeredGridView::Offsets* offsets = view_->ReadPlainOffsets(content, view)) {
+    kept.item = item;
+    kept.epoch = engine::Transform::PlacementEpoch();
+    SetPlainEdges(item->read_, offsets->parent, offsets->view, kept);
+    return;
   }
   MeasureAfresh(item, kept);
 }
@@ -170,6 +183,7 @@ void StaggeredColumnGroup::Init(StaggeredGridView* view, int itemCount, int grou
   view_ = view;
   groupIndex_ = groupIndex;
   arrangement_ = view->Arrangement;
+  frontIsHigh_ = arrangement_ == ListArrangement::TopToBottom || arrangement_ == ListArrangement::RightToLeft;
   scrollRect_ = view->GetComponent<engine::ScrollRect>();
   engine::ScrollRect* sr = scrollRect_.get();
   content_ = sr ? sr->content() : nullptr;
@@ -307,8 +321,10 @@ void StaggeredColumnGroup::UpdatePass(float rf, float rb, float cf, float cb) {
   if (const engine::RectTransform* v = viewport_.get();
       v && !(viewportCornersOf_ == v && viewportCornersStamp_ == v->LocalStamp())) [[unlikely]]
     RefreshViewport();
+  // The distances stay in memory for the pass: the steps compare against them between calls.
+  const Distances d{rf, rb, cf, cb};
   for (int step = 1;; ++step) {
-    if (!Step(rf, rb, cf, cb)) return;
+    if (!Step(d)) return;
     if (step >= kMaxSteps) [[unlikely]] {
       engine::Debug::LogError(scroll_names::kStaggeredPassLimit);
       return;
@@ -329,19 +345,29 @@ StaggeredColumnGroup::Found StaggeredColumnGroup::ShowAtScrolledDistance() {
   return Found::Shown;
 }
 
-bool StaggeredColumnGroup::Step(float rf, float rb, float cf, float cb) {
+bool StaggeredColumnGroup::Step(const Distances& d) {
+  // Mostly the lane has items and both ends of its run are there: one look at each end.
+  StaggeredGridItem* first = shown_.empty() ? nullptr : shown_.front().get();
+  StaggeredGridItem* last = first ? shown_.back().get() : nullptr;
+  if (!last || itemCount_ == 0) [[unlikely]] return StepAtOddRun(d);
+  return StepFrom(first, last, d);
+}
+
+bool StaggeredColumnGroup::StepAtOddRun(const Distances& d) {
   // The item callback may have destroyed shown items in the previous step.
-  if (!shown_.empty() && (!shown_.front().get() || !shown_.back().get())) [[unlikely]] PruneDestroyed();
-  if (itemCount_ == 0 || shown_.empty()) [[unlikely]] return StepWithNothingShown();
-  StaggeredGridItem* first = shown_.front().get();
-  StaggeredGridItem* last = shown_.back().get();
+  if (!shown_.empty() && (!shown_.front().get() || !shown_.back().get())) PruneDestroyed();
+  if (itemCount_ == 0 || shown_.empty()) return StepWithNothingShown();
+  return StepFrom(shown_.front().get(), shown_.back().get(), d);
+}
+
+bool StaggeredColumnGroup::StepFrom(StaggeredGridItem* first, StaggeredGridItem* last, const Distances& d) {
   const Edges& firstEdges = EdgesOf(first, firstEdges_);
   if (!view_->IsDragging()) {
-    if (first->CreatedStamp != passStamp_ && DFront(firstEdges.back) > rf) [[unlikely]] return RecycleAtEnd(true);
+    if (first->CreatedStamp != passStamp_ && DFront(firstEdges.back) > d.rf) [[unlikely]] return RecycleAtEnd(true);
     const Edges& lastEdges = last == first ? firstEdges : EdgesOf(last, lastEdges_);
-    if (last->CreatedStamp != passStamp_ && DBack(lastEdges.front) > rb) [[unlikely]] return RecycleAtEnd(false);
+    if (last->CreatedStamp != passStamp_ && DBack(lastEdges.front) > d.rb) [[unlikely]] return RecycleAtEnd(false);
   }
-  if (DFront(firstEdges.front) < cf) {
+  if (DFront(firstEdges.front) < d.cf) {
     const int f = first->IndexInGroup;
     if (f < readyMin_) {
       readyMin_ = f;
@@ -354,8 +380,8 @@ bool StaggeredColumnGroup::Step(float rf, float rb, float cf, float cb) {
     }
   }
   // Mostly the last item ends beyond the create distance: nothing to add, as AddAfterLast finds.
-  if (last && !(DBack(EdgesOf(last, lastEdges_).back) < cb)) return false;
-  return AddAfterLast(cb, false);
+  if (last && !(DBack(EdgesOf(last, lastEdges_).back) < d.cb)) return false;
+  return AddAfterLast(d.cb, false);
 }
 
 bool StaggeredColumnGroup::StepWithNothingShown() {
@@ -476,6 +502,22 @@ float StaggeredColumnGroup::ShownEndDistance() {
   if (shown_.empty()) return 0;
   StaggeredGridItem* last = shown_.back().get();
   if (!last) return 0;
+  // Mostly the last item's rect was read as it stands, and the item is this lane's view's.
+  const engine::RectTransform* rt = last->rect_.get();
+  const StaggeredGridView* owner = last->OwnerView.get();
+  if (rt && owner == view_ && owner && owner->Arrangement == arrangement_ && last->ReadIsCurrent(rt)) [[likely]] {
+    const StaggeredGridItem::Read& read = last->read_;
+    switch (arrangement_) {
+      case ListArrangement::TopToBottom: return std::fabs(read.anchored.y - read.r.height);
+      case ListArrangement::BottomToTop: return std::fabs(read.anchored.y + read.r.height);
+      case ListArrangement::LeftToRight: return std::fabs(read.anchored.x + read.r.width);
+      case ListArrangement::RightToLeft: return std::fabs(read.anchored.x - read.r.width);
+    }
+  }
+  return EndDistanceReading(last);
+}
+
+float StaggeredColumnGroup::EndDistanceReading(StaggeredGridItem* last) {
   if (const StaggeredGridItem::Read* read = ReadAsItStands(last)) {
     switch (arrangement_) {
       case ListArrangement::TopToBottom: return std::fabs(read->anchored.y - read->r.height);

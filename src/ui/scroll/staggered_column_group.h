@@ -112,7 +112,15 @@ class StaggeredColumnGroup {
   friend class StaggeredGridView;
   enum class Found { Shown, Refused, Missing };
 
-  [[gnu::always_inline]] inline bool Step(float recycleFront, float recycleBack, float createFront, float createBack);
+  // A pass's recycle and create distances.
+  struct Distances {
+    float rf, rb, cf, cb;
+  };
+  [[gnu::always_inline]] inline bool Step(const Distances& d);
+  // Step for a run with both ends at hand.
+  [[gnu::always_inline]] inline bool StepFrom(StaggeredGridItem* first, StaggeredGridItem* last, const Distances& d);
+  // Step for a lane with no items, nothing shown or destroyed items in its run.
+  [[gnu::noinline]] bool StepAtOddRun(const Distances& d);
   // The parts of a step that most steps skip, kept out of the way of the checks every frame
   // makes: a lane with no items or nothing shown, a recycle at either end of the run, and a
   // request before the run's first item (true when the step changed something; false for a
@@ -155,6 +163,9 @@ class StaggeredColumnGroup {
   [[gnu::cold, gnu::noinline]] float StartOfThroughItem(StaggeredGridItem* item);
   [[gnu::cold, gnu::noinline]] float EndOfThroughItem(StaggeredGridItem* item);
   [[gnu::cold, gnu::noinline]] float EndDistanceThroughItem(StaggeredGridItem* last);
+  // ShownEndDistance where the last item's rect is to be read again (or its edge properties
+  // asked).
+  [[gnu::noinline]] float EndDistanceReading(StaggeredGridItem* last);
   float EndOf(StaggeredGridItem* item);
   void PlaceAt(StaggeredGridItem* item, float distance);
   // An item's front and back edges in the viewport's space, as last measured: they change only
@@ -175,6 +186,10 @@ class StaggeredColumnGroup {
     return kept;
   }
   void Measure(StaggeredGridItem* item, Edges& kept);
+  // Measure once the content's offsets are not kept: read again (see StaggeredGridView::
+  // PlainOffsets), the edges come out of them where they are plain, else from scratch.
+  [[gnu::noinline]] void MeasureReadingOffsets(StaggeredGridItem* item, const engine::RectTransform* content,
+                                               const engine::RectTransform* view, Edges& kept);
   // Measure from scratch: the item's rect read again when it changed, the content's offsets
   // worked out again when they moved, the corners where they are needed.
   [[gnu::noinline]] void MeasureAfresh(StaggeredGridItem* item, Edges& kept);
@@ -187,9 +202,8 @@ class StaggeredColumnGroup {
                                                engine::RectTransform* content, Edges& kept);
   void SetEdges(Edges& kept, float low, float high) const {
     // Low is the bottom (left), high the top (right).
-    const bool frontIsHigh = arrangement_ == ListArrangement::TopToBottom || arrangement_ == ListArrangement::RightToLeft;
-    kept.front = frontIsHigh ? high : low;
-    kept.back = frontIsHigh ? low : high;
+    kept.front = frontIsHigh_ ? high : low;
+    kept.back = frontIsHigh_ ? low : high;
   }
 
   // How far v lies beyond the viewport's front (back) edge along the scroll axis: its difference
@@ -211,6 +225,8 @@ class StaggeredColumnGroup {
   engine::Ref<engine::RectTransform> viewport_;
   int itemCount_ = 0;
   bool isVertical_ = true;
+  // Whether the front edge of the arrangement is the top (TopToBottom) or the right (RightToLeft).
+  bool frontIsHigh_ = true;
   // Item edges without recomputing the matrices that did not change.
   engine::CornerMapper cornerMapper_;
   engine::Vector3 viewportCorners_[4];

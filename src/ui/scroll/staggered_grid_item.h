@@ -101,7 +101,7 @@ class StaggeredGridItem : public engine::MonoBehaviour {
   [[gnu::noinline]] void Reread(engine::RectTransform* r);
   // read_ for `r`, read again when it is not valid.
   const Read& ReadNow(engine::RectTransform* r) {
-    if (!ReadIsCurrent(r)) Reread(r);
+    if (!ReadIsCurrent(r)) [[unlikely]] Reread(r);
     return read_;
   }
 };

@@ -190,7 +190,9 @@ void StaggeredGridView::Tick() {
   // Refresh and FlushRecycledItems, written out: the frame's path makes no further calls for them.
   RefillGroups(RecycleDistanceFront, RecycleDistanceBack, CreateDistanceFront, CreateDistanceBack);
   UpdateContentSize();
-  for (auto& pool : pools_) pool->FlushRecycled();
+  // Mostly a frame recycles nothing: a pool with nothing recycled has nothing to flush.
+  for (auto& pool : pools_)
+    if (!pool->RecycledThisPass().empty()) pool->FlushRecycled();
 }
 
 void StaggeredGridView::Refresh() {
@@ -203,8 +205,12 @@ void StaggeredGridView::RefillGroups(float rf, float rb, float cf, float cb) {
   ++updateCounter_;
   for (size_t i = 0; i < groups_.size(); ++i) groups_[i]->UpdatePass(rf, rb, cf, cb);
   // While every lane shows items, none is skipped (the shortest lane is one of them).
-  if (std::any_of(groups_.begin(), groups_.end(), [](const auto& g) { return g->ShownItems().empty(); }))
-    AssignSkippedItems(rf);
+  // (A plain walk: the lanes are few.)
+  for (const auto& g : groups_)
+    if (g->ShownItems().empty()) {
+      AssignSkippedItems(rf);
+      break;
+    }
   int countdown = 9999;
   while (true) {
     if (--countdown == 0) [[unlikely]] {

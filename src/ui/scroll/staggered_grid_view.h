@@ -130,11 +130,18 @@ class StaggeredGridView : public engine::MonoBehaviour,
     engine::Vector2 parent, view;
   };
   const Offsets* PlainOffsets(const engine::RectTransform* content, const engine::RectTransform* viewport) {
-    const std::uint64_t hierarchy = engine::Transform::HierarchyEpoch();
-    if (offsetsKey_.content == content && offsetsKey_.viewport == viewport && offsetsKey_.hierarchy == hierarchy &&
-        offsetsKey_.contentStamp == content->PlacementStamp() && offsetsKey_.viewportStamp == viewport->PlacementStamp())
-      return offsetsKey_.plain ? &offsets_ : nullptr;
+    if (OffsetsKept(content, viewport)) return offsetsKey_.plain ? &offsets_ : nullptr;
     return ReadPlainOffsets(content, viewport);
+  }
+  // PlainOffsets worked out afresh (and kept).
+  const Offsets* ReadPlainOffsets(const engine::RectTransform* content, const engine::RectTransform* viewport);
+  // What PlainOffsets gives while OffsetsKept.
+  const Offsets* KeptOffsets() const { return offsetsKey_.plain ? &offsets_ : nullptr; }
+  // Whether the offsets kept are those of the content and the viewport as they stand.
+  bool OffsetsKept(const engine::RectTransform* content, const engine::RectTransform* viewport) const {
+    return offsetsKey_.content == content && offsetsKey_.viewport == viewport &&
+           offsetsKey_.hierarchy == engine::Transform::HierarchyEpoch() &&
+           offsetsKey_.contentStamp == content->PlacementStamp() && offsetsKey_.viewportStamp == viewport->PlacementStamp();
   }
   // A length (size plus padding) a lane measured; their mean stands for the items that are
   // assigned without an object.
@@ -167,7 +174,6 @@ class StaggeredGridView : public engine::MonoBehaviour,
   void ComputeColumnOffsets();
   void BuildGroups();
   void UpdateContentSize();
-  const Offsets* ReadPlainOffsets(const engine::RectTransform* content, const engine::RectTransform* viewport);
   // The parts of ReadPlainOffsets that a frame mostly skips (a content without a parent rect; a
   // moved parent or viewport), kept out of its way.
   [[gnu::cold, gnu::noinline]] void ReadOwnOffsets(const engine::RectTransform* content,
