@@ -244,8 +244,9 @@ template <class Reading>
   GameObject* go = child->gameObject();
   if (!go) return false;
   const auto& elements = detail::LayoutRolesOf(go).elements;
-  if (elements.size() != 1 || &typeid(*elements.front().role) != &typeid(LayoutElement)) return false;
+  if (elements.size() != 1) return false;
   const auto& role = elements.front();
+  if (&typeid(*role.role) != &typeid(LayoutElement)) return false;
   const auto* le = static_cast<const LayoutElement*>(role.role);
   out.child = child;
   out.element = le;

@@ -498,6 +498,17 @@ bool StaggeredColumnGroup::ExtendWithNothingShown() {
 // ---------------------------------------------------------------------------------------------
 // Lengths and positions.
 
+// (Any other arrangement measures 0, as through the item.)
+inline float StaggeredColumnGroup::EndDistanceIn(const StaggeredGridItem::Read& read) const {
+  switch (arrangement_) {
+    case ListArrangement::TopToBottom: return std::fabs(read.anchored.y - read.r.height);
+    case ListArrangement::BottomToTop: return std::fabs(read.anchored.y + read.r.height);
+    case ListArrangement::LeftToRight: return std::fabs(read.anchored.x + read.r.width);
+    case ListArrangement::RightToLeft: return std::fabs(read.anchored.x - read.r.width);
+  }
+  return 0;
+}
+
 float StaggeredColumnGroup::ShownEndDistance() {
   if (shown_.empty()) return 0;
   StaggeredGridItem* last = shown_.back().get();
@@ -505,27 +516,13 @@ float StaggeredColumnGroup::ShownEndDistance() {
   // Mostly the last item's rect was read as it stands, and the item is this lane's view's.
   const engine::RectTransform* rt = last->rect_.get();
   const StaggeredGridView* owner = last->OwnerView.get();
-  if (rt && owner == view_ && owner && owner->Arrangement == arrangement_ && last->ReadIsCurrent(rt)) [[likely]] {
-    const StaggeredGridItem::Read& read = last->read_;
-    switch (arrangement_) {
-      case ListArrangement::TopToBottom: return std::fabs(read.anchored.y - read.r.height);
-      case ListArrangement::BottomToTop: return std::fabs(read.anchored.y + read.r.height);
-      case ListArrangement::LeftToRight: return std::fabs(read.anchored.x + read.r.width);
-      case ListArrangement::RightToLeft: return std::fabs(read.anchored.x - read.r.width);
-    }
-  }
+  if (rt && owner == view_ && owner && owner->Arrangement == arrangement_ && last->ReadIsCurrent(rt)) [[likely]]
+    return EndDistanceIn(last->read_);
   return EndDistanceReading(last);
 }
 
 float StaggeredColumnGroup::EndDistanceReading(StaggeredGridItem* last) {
-  if (const StaggeredGridItem::Read* read = ReadAsItStands(last)) {
-    switch (arrangement_) {
-      case ListArrangement::TopToBottom: return std::fabs(read->anchored.y - read->r.height);
-      case ListArrangement::BottomToTop: return std::fabs(read->anchored.y + read->r.height);
-      case ListArrangement::LeftToRight: return std::fabs(read->anchored.x + read->r.width);
-      case ListArrangement::RightToLeft: return std::fabs(read->anchored.x - read->r.width);
-    }
-  }
+  if (const StaggeredGridItem::Read* read = ReadAsItStands(last)) return EndDistanceIn(*read);
   return EndDistanceThroughItem(last);
 }
 

@@ -166,6 +166,8 @@ class StaggeredColumnGroup {
   // ShownEndDistance where the last item's rect is to be read again (or its edge properties
   // asked).
   [[gnu::noinline]] float EndDistanceReading(StaggeredGridItem* last);
+  // The distance of the back edge of an item read as it stands from the content's front edge.
+  float EndDistanceIn(const StaggeredGridItem::Read& read) const;
   float EndOf(StaggeredGridItem* item);
   void PlaceAt(StaggeredGridItem* item, float distance);
   // An item's front and back edges in the viewport's space, as last measured: they change only
