@@ -271,6 +271,13 @@ template <class Reading>
 
 }  // namespace
 
+inline void HorizontalOrVerticalLayoutGroup::SizesOf(const ChildReading& r, int axis, float& min, float& preferred,
+                                                     float& flexible) {
+  min = r.min[axis];
+  preferred = r.preferred[axis];
+  flexible = r.flexible[axis];
+}
+
 // (Inline, as PlacedChildSizes: asked for every child twice per axis and pass, and only here.)
 inline void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child, int axis, bool controlSize,
                                                            bool forceExpand, float& min, float& preferred,
@@ -283,9 +290,7 @@ inline void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child,
     ChildReading local;
     ChildReading& read = reading ? *reading : local;
     if (PlainElementReading(child, read)) {
-      min = read.min[axis];
-      preferred = read.preferred[axis];
-      flexible = read.flexible[axis];
+      SizesOf(read, axis, min, preferred, flexible);
     } else {
       LayoutUtility::GetSizes(child, axis, min, preferred, flexible);
     }
@@ -310,9 +315,7 @@ inline void HorizontalOrVerticalLayoutGroup::PlacedChildSizes(size_t index, Rect
     const ChildReading& r = readings_[index];
     // (The epochs first: while they read the same, the element read lives.)
     if (ReadingsCurrent() && ReadingHolds(r, child)) {
-      min = r.min[axis];
-      preferred = r.preferred[axis];
-      flexible = r.flexible[axis];
+      SizesOf(r, axis, min, preferred, flexible);
       if (forceExpand) flexible = std::max(flexible, 1.0f);
       return;
     }
@@ -348,9 +351,7 @@ void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool isVertical) {
     any = true;
     float min, preferred, flexible;
     if (reuse && controlSize && ReadingHolds(*r, child)) {
-      min = r->min[axis];
-      preferred = r->preferred[axis];
-      flexible = r->flexible[axis];
+      SizesOf(*r, axis, min, preferred, flexible);
       if (forceExpand) flexible = std::max(flexible, 1.0f);
     } else {
       r->element = nullptr;

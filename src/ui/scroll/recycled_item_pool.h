@@ -208,12 +208,13 @@ bool RecycledItemPool<Item, Derived>::Reclaim(Item* item) {
 
 template <class Item, class Derived>
 void RecycledItemPool<Item, Derived>::FlushRecycled() {
+  // Mostly a pass recycles nothing.
+  if (recycledThisPass_.empty()) return;
   if constexpr (Derived::kFlushInPlace) {
     for (size_t i = 0; i < recycledThisPass_.size(); ++i)
       if (Item* item = recycledThisPass_[i].get()) ReturnToPool(item);
     recycledThisPass_.clear();
   } else {
-    if (recycledThisPass_.empty()) return;
     // The list is swapped out first (a callback may recycle more meanwhile) and takes over the
     // storage the previous flush left, so that recycling allocates nothing once warm.
     Items items = std::move(spare_);

@@ -554,8 +554,7 @@ void RecycledListView::RecycleAllItems() {
 }
 
 void RecycledListView::FlushRecycledItems() {
-  for (auto& pool : poolList_)
-    if (!pool->RecycledThisPass().empty()) pool->FlushRecycled();
+  for (auto& pool : poolList_) pool->FlushRecycled();
 }
 
 // ---------------------------------------------------------------------------------------------

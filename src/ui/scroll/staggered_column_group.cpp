@@ -20,10 +20,7 @@ constexpr int kInitialIndexRoom = 256;
 // ---------------------------------------------------------------------------------------------
 // Geometry.
 
-float StaggeredColumnGroup::ScrollSign() const {
-  return (arrangement_ == ListArrangement::TopToBottom || arrangement_ == ListArrangement::RightToLeft) ? -1.0f
-                                                                                                       : 1.0f;
-}
+float StaggeredColumnGroup::ScrollSign() const { return frontIsHigh_ ? -1.0f : 1.0f; }
 
 inline const StaggeredGridItem::Read* StaggeredColumnGroup::ReadAsItStands(StaggeredGridItem* item) const {
   engine::RectTransform* rt = item->rect_.get();

@@ -190,9 +190,7 @@ void StaggeredGridView::Tick() {
   // Refresh and FlushRecycledItems, written out: the frame's path makes no further calls for them.
   RefillGroups(RecycleDistanceFront, RecycleDistanceBack, CreateDistanceFront, CreateDistanceBack);
   UpdateContentSize();
-  // Mostly a frame recycles nothing: a pool with nothing recycled has nothing to flush.
-  for (auto& pool : pools_)
-    if (!pool->RecycledThisPass().empty()) pool->FlushRecycled();
+  for (auto& pool : pools_) pool->FlushRecycled();
 }
 
 void StaggeredGridView::Refresh() {
