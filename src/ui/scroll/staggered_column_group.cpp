@@ -11,6 +11,10 @@
 
 namespace shell {
 
+// Functions marked [[gnu::hot]] run on a frame's path (the lanes' passes, the fill and the items
+// they show and recycle): the compiler places them together, apart from the rest, so that a frame
+// runs through fewer code cache lines.
+
 namespace {
 constexpr int kMaxSteps = 9998;
 // The position index starts with room for this many items of the lane and doubles as needed.
@@ -20,7 +24,7 @@ constexpr int kInitialIndexRoom = 256;
 // ---------------------------------------------------------------------------------------------
 // Geometry.
 
-float StaggeredColumnGroup::ScrollSign() const { return frontIsHigh_ ? -1.0f : 1.0f; }
+[[gnu::hot]] float StaggeredColumnGroup::ScrollSign() const { return frontIsHigh_ ? -1.0f : 1.0f; }
 
 inline const StaggeredGridItem::Read* StaggeredColumnGroup::ReadAsItStands(StaggeredGridItem* item) const {
   engine::RectTransform* rt = item->rect_.get();
@@ -30,7 +34,7 @@ inline const StaggeredGridItem::Read* StaggeredColumnGroup::ReadAsItStands(Stagg
   return &item->ReadNow(rt);
 }
 
-float StaggeredColumnGroup::StartOf(StaggeredGridItem* item) {
+[[gnu::hot]] float StaggeredColumnGroup::StartOf(StaggeredGridItem* item) {
   // The item's edge properties, read for the lane's arrangement where it is its owner's.
   if (const StaggeredGridItem::Read* read = ReadAsItStands(item)) {
     switch (arrangement_) {
@@ -53,7 +57,7 @@ float StaggeredColumnGroup::StartOfThroughItem(StaggeredGridItem* item) {
   return 0;
 }
 
-float StaggeredColumnGroup::EndOf(StaggeredGridItem* item) {
+[[gnu::hot]] float StaggeredColumnGroup::EndOf(StaggeredGridItem* item) {
   if (const StaggeredGridItem::Read* read = ReadAsItStands(item)) {
     switch (arrangement_) {
       case ListArrangement::TopToBottom: return -(read->anchored.y - read->r.height);
@@ -75,7 +79,7 @@ float StaggeredColumnGroup::EndOfThroughItem(StaggeredGridItem* item) {
   return 0;
 }
 
-void StaggeredColumnGroup::PlaceAt(StaggeredGridItem* item, float distance) {
+[[gnu::hot]] void StaggeredColumnGroup::PlaceAt(StaggeredGridItem* item, float distance) {
   engine::RectTransform* rt = item->RectTransform();
   if (!rt) return;
   const float coord = ScrollSign() * distance;
@@ -98,7 +102,7 @@ inline void StaggeredColumnGroup::SetPlainEdges(const StaggeredGridItem::Read& r
   SetEdges(kept, low, high);
 }
 
-void StaggeredColumnGroup::Measure(StaggeredGridItem* item, Edges& kept) {
+[[gnu::hot]] void StaggeredColumnGroup::Measure(StaggeredGridItem* item, Edges& kept) {
   // Mostly the item's rect was read as it stands and it sits right under the content: the edges
   // come out of the content's offsets (kept while the content and the viewport stay put).
   const engine::RectTransform* rt = item->rect_.get();
@@ -118,7 +122,7 @@ void StaggeredColumnGroup::Measure(StaggeredGridItem* item, Edges& kept) {
   MeasureAfresh(item, kept);
 }
 
-void StaggeredColumnGroup::MeasureReadingOffsets(StaggeredGridItem* item, const engine::RectTransform* content,
+[[gnu::hot]] void StaggeredColumnGroup::MeasureReadingOffsets(StaggeredGridItem* item, const engine::RectTransform* content,
                                                  const engine::RectTransform* view, Edges& kept) {
   if (const StaggeredGridView::Offsets* offsets = view_->ReadPlainOffsets(content, view)) {
     kept.item = item;
@@ -242,24 +246,24 @@ float StaggeredColumnGroup::ViewHeight() const {
 // ---------------------------------------------------------------------------------------------
 // The shown run.
 
-void StaggeredColumnGroup::Append(StaggeredGridItem* item) {
+[[gnu::hot]] void StaggeredColumnGroup::Append(StaggeredGridItem* item) {
   item->place_ = ItemPlace::Shown;
   shown_.emplace_back(item);
 }
 
-void StaggeredColumnGroup::Prepend(StaggeredGridItem* item) {
+[[gnu::hot]] void StaggeredColumnGroup::Prepend(StaggeredGridItem* item) {
   item->place_ = ItemPlace::Shown;
   shown_.insert(shown_.begin(), engine::Ref<StaggeredGridItem>(item));
 }
 
-StaggeredGridItem* StaggeredColumnGroup::TakeAt(size_t at) {
+[[gnu::hot]] StaggeredGridItem* StaggeredColumnGroup::TakeAt(size_t at) {
   StaggeredGridItem* item = shown_[at].get();
   shown_.erase(shown_.begin() + static_cast<std::ptrdiff_t>(at));
   if (item) item->place_ = ItemPlace::HandedOut;
   return item;
 }
 
-void StaggeredColumnGroup::Recycle(StaggeredGridItem* item) {
+[[gnu::hot]] void StaggeredColumnGroup::Recycle(StaggeredGridItem* item) {
   if (item) view_->RecycleItem(item);
 }
 
@@ -279,18 +283,18 @@ void StaggeredColumnGroup::PruneDestroyed() {
   DropFromFirstDestroyed(shown_, prunedAt_, [&] { Recycle(TakeAt(shown_.size() - 1)); });
 }
 
-StaggeredGridItem* StaggeredColumnGroup::RequestItem(int indexInGroup) {
+[[gnu::hot]] StaggeredGridItem* StaggeredColumnGroup::RequestItem(int indexInGroup) {
   return view_->RequestItemForGroup(groupIndex_, indexInGroup);
 }
 
-void StaggeredColumnGroup::EnsureIndexRoom(int k) {
+[[gnu::hot]] void StaggeredColumnGroup::EnsureIndexRoom(int k) {
   const int have = positionIndex_.ItemCount();
   if (k < have || have >= itemCount_) return;
   const long long wanted = std::max<long long>({static_cast<long long>(k) + 1, 2LL * have, kInitialIndexRoom});
   positionIndex_.SetItemCount(static_cast<int>(std::min<long long>(wanted, itemCount_)));
 }
 
-void StaggeredColumnGroup::RecordItemSize(int k, StaggeredGridItem* item) {
+[[gnu::hot]] void StaggeredColumnGroup::RecordItemSize(int k, StaggeredGridItem* item) {
   // Room for the item and for the next one, which sits at the lane's end with no length yet.
   if (k >= 0 && k < itemCount_) EnsureIndexRoom(k + 1);
   if (k < 0 || k >= positionIndex_.ItemCount()) return;
@@ -308,7 +312,7 @@ void StaggeredColumnGroup::RecordItemSize(int k, StaggeredGridItem* item) {
 // ---------------------------------------------------------------------------------------------
 // Passes.
 
-void StaggeredColumnGroup::UpdatePass(float rf, float rb, float cf, float cb) {
+[[gnu::hot]] void StaggeredColumnGroup::UpdatePass(float rf, float rb, float cf, float cb) {
   if (prunedAt_ != engine::detail::ComponentsEpoch()) [[unlikely]] PruneDestroyed();
   // The index's positions are brought up to date where they are read (a pass mostly reads
   // none): stale groups give the answers of a full recompute either way.
@@ -389,12 +393,12 @@ bool StaggeredColumnGroup::StepWithNothingShown() {
   return ShowAtScrolledDistance() == Found::Shown;
 }
 
-bool StaggeredColumnGroup::RecycleAtEnd(bool front) {
+[[gnu::hot]] bool StaggeredColumnGroup::RecycleAtEnd(bool front) {
   Recycle(TakeAt(front ? 0 : shown_.size() - 1));
   return true;
 }
 
-bool StaggeredColumnGroup::AddBeforeFirst(StaggeredGridItem* first) {
+[[gnu::hot]] bool StaggeredColumnGroup::AddBeforeFirst(StaggeredGridItem* first) {
   const int f = first->IndexInGroup;
   const int k = f - 1;
   const float firstStart = StartOf(first);
@@ -414,7 +418,7 @@ bool StaggeredColumnGroup::AddBeforeFirst(StaggeredGridItem* first) {
   return false;
 }
 
-bool StaggeredColumnGroup::AddAfterLast(float cb, bool assignNew) {
+[[gnu::hot]] bool StaggeredColumnGroup::AddAfterLast(float cb, bool assignNew) {
   StaggeredGridItem* last = shown_.back().get();
   // A callback destroyed it: the next step drops it (and what follows), as it drops any.
   if (!last) return true;
@@ -445,7 +449,7 @@ bool StaggeredColumnGroup::AddAfterLast(float cb, bool assignNew) {
   return true;
 }
 
-StaggeredGridItem* StaggeredColumnGroup::RequestNextTo(const StaggeredGridItem* end, bool atFront, int k,
+[[gnu::hot]] StaggeredGridItem* StaggeredColumnGroup::RequestNextTo(const StaggeredGridItem* end, bool atFront, int k,
                                                        bool& runChanged) {
   const int e = end->IndexInGroup;
   StaggeredGridItem* item = RequestItem(k);
@@ -461,7 +465,7 @@ StaggeredGridItem* StaggeredColumnGroup::RequestNextTo(const StaggeredGridItem* 
   return nullptr;
 }
 
-bool StaggeredColumnGroup::ExtendAtEnd(float, float, float, float cb) {
+[[gnu::hot]] bool StaggeredColumnGroup::ExtendAtEnd(float, float, float, float cb) {
   if (prunedAt_ != engine::detail::ComponentsEpoch()) [[unlikely]] PruneDestroyed();
   if (itemCount_ == 0 || shown_.empty()) [[unlikely]] return ExtendWithNothingShown();
   // Mostly the lane's last item ends beyond the create distance, as AddAfterLast finds.
@@ -506,7 +510,7 @@ inline float StaggeredColumnGroup::EndDistanceIn(const StaggeredGridItem::Read& 
   return 0;
 }
 
-float StaggeredColumnGroup::ShownEndDistance() {
+[[gnu::hot]] float StaggeredColumnGroup::ShownEndDistance() {
   if (shown_.empty()) return 0;
   StaggeredGridItem* last = shown_.back().get();
   if (!last) return 0;
@@ -537,7 +541,7 @@ float StaggeredColumnGroup::FillLength() {
   return shown_.empty() ? GetContentLength() : ShownEndDistance();
 }
 
-int StaggeredColumnGroup::Shortest(const std::vector<std::unique_ptr<StaggeredColumnGroup>>& lanes) {
+[[gnu::hot]] int StaggeredColumnGroup::Shortest(const std::vector<std::unique_ptr<StaggeredColumnGroup>>& lanes) {
   int best = 0;
   float shortest = std::numeric_limits<float>::max();
   for (size_t i = 0; i < lanes.size(); ++i) {
@@ -592,7 +596,7 @@ void StaggeredColumnGroup::RelayoutShownItems() {
   }
 }
 
-void StaggeredColumnGroup::CheckItemPositions() {
+[[gnu::hot]] void StaggeredColumnGroup::CheckItemPositions() {
   if (shown_.empty()) return;
   StaggeredGridItem* first = shown_.front().get();
   StaggeredGridItem* last = shown_.back().get();

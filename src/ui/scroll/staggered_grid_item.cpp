@@ -7,6 +7,8 @@
 
 namespace shell {
 
+// [[gnu::hot]]: on a frame's path, placed with the lanes' (see staggered_column_group.cpp).
+
 ENGINE_REGISTER_COMPONENT(StaggeredGridItem, scroll_names::kStaggeredGridItemType, engine::MonoBehaviour) {}
 
 engine::RectTransform* StaggeredGridItem::FindRectTransform() {
@@ -21,7 +23,7 @@ ListArrangement ArrangementOf(const engine::Ref<StaggeredGridView>& view) {
 }
 }  // namespace
 
-void StaggeredGridItem::Reread(engine::RectTransform* r) {
+[[gnu::hot]] void StaggeredGridItem::Reread(engine::RectTransform* r) {
   read_.rect = r;
   read_.stamp = r->LocalStamp();
   read_.parent = r->parent();
@@ -31,7 +33,7 @@ void StaggeredGridItem::Reread(engine::RectTransform* r) {
   read_.r = r->rect();
 }
 
-float StaggeredGridItem::ItemSize() {
+[[gnu::hot]] float StaggeredGridItem::ItemSize() {
   engine::RectTransform* r = RectTransform();
   if (!r) return 0;
   StaggeredGridView* view = OwnerView.get();

@@ -15,6 +15,8 @@
 
 namespace shell {
 
+// [[gnu::hot]]: on a frame's path, placed with the lanes' (see staggered_column_group.cpp).
+
 namespace {
 
 using json = nlohmann::json;
@@ -185,7 +187,7 @@ void StaggeredGridView::ResetLayout(int itemCount, std::shared_ptr<StaggeredLayo
 // ---------------------------------------------------------------------------------------------
 // Per frame.
 
-void StaggeredGridView::Tick() {
+[[gnu::hot]] void StaggeredGridView::Tick() {
   if (!initialized_) return;
   // Refresh and FlushRecycledItems, written out: the frame's path makes no further calls for them.
   RefillGroups(RecycleDistanceFront, RecycleDistanceBack, CreateDistanceFront, CreateDistanceBack);
@@ -198,7 +200,7 @@ void StaggeredGridView::Refresh() {
   UpdateContentSize();
 }
 
-void StaggeredGridView::RefillGroups(float rf, float rb, float cf, float cb) {
+[[gnu::hot]] void StaggeredGridView::RefillGroups(float rf, float rb, float cf, float cb) {
   if (!initialized_ || !content_ || groups_.empty()) return;
   ++updateCounter_;
   for (size_t i = 0; i < groups_.size(); ++i) groups_[i]->UpdatePass(rf, rb, cf, cb);
@@ -221,7 +223,7 @@ void StaggeredGridView::RefillGroups(float rf, float rb, float cf, float cb) {
   }
 }
 
-const StaggeredGridView::Offsets* StaggeredGridView::ReadPlainOffsets(const engine::RectTransform* content,
+[[gnu::hot]] const StaggeredGridView::Offsets* StaggeredGridView::ReadPlainOffsets(const engine::RectTransform* content,
                                                                       const engine::RectTransform* viewport) {
   OffsetsKey& key = offsetsKey_;
   const std::uint64_t hierarchy = engine::Transform::HierarchyEpoch();
@@ -264,7 +266,7 @@ void StaggeredGridView::ReadAboveOffsets(const engine::RectTransform* above, con
   offsetsKey_.aboveStamp = above->PlacementStamp();
 }
 
-void StaggeredGridView::NoteMeasuredLength(float length) {
+[[gnu::hot]] void StaggeredGridView::NoteMeasuredLength(float length) {
   if (!(length > 0) || !std::isfinite(length)) return;
   measuredLengthSum_ += length;
   ++measuredLengthCount_;
@@ -295,13 +297,13 @@ void StaggeredGridView::AssignSkippedItems(float recycleFront) {
 // ---------------------------------------------------------------------------------------------
 // Items.
 
-float StaggeredGridView::CrossOffsetOf(int g) const {
+[[gnu::hot]] float StaggeredGridView::CrossOffsetOf(int g) const {
   if (!layoutParams_ || !layoutParams_->ColumnOffsets) return 0;
   const auto& offsets = *layoutParams_->ColumnOffsets;
   return g >= 0 && g < static_cast<int>(offsets.size()) ? offsets[static_cast<size_t>(g)] : 0.0f;
 }
 
-StaggeredGridItem* StaggeredGridView::RequestItemForGroup(int g, int k) {
+[[gnu::hot]] StaggeredGridItem* StaggeredGridView::RequestItemForGroup(int g, int k) {
   if (k < 0 || itemCount_ <= 0 || g < 0 || g >= static_cast<int>(groups_.size())) return nullptr;
   if (!itemCallback_) return nullptr;
   StaggeredColumnGroup& group = *groups_[static_cast<size_t>(g)];
@@ -341,7 +343,7 @@ StaggeredGridItem* StaggeredGridView::RequestItemForGroup(int g, int k) {
   return item;
 }
 
-StaggeredGridItem* StaggeredGridView::NewItemByPrefab(const std::string& prefabName) {
+[[gnu::hot]] StaggeredGridItem* StaggeredGridView::NewItemByPrefab(const std::string& prefabName) {
   StaggeredItemPool* pool = FindPool(prefabName);
   if (!pool) return nullptr;
   StaggeredGridItem* item = pool->GetItem();
@@ -356,7 +358,7 @@ StaggeredGridItem* StaggeredGridView::NewItemByPrefab(const std::string& prefabN
   return item;
 }
 
-StaggeredItemPool* StaggeredGridView::FindPool(const std::string& prefabName) const {
+[[gnu::hot]] StaggeredItemPool* StaggeredGridView::FindPool(const std::string& prefabName) const {
   return FindPoolByName(poolsByPrefab_, prefabName);
 }
 
@@ -372,7 +374,7 @@ const StaggeredPrefabEntry* StaggeredGridView::FindPrefabEntry(const std::string
   return nullptr;
 }
 
-void StaggeredGridView::RecycleItem(StaggeredGridItem* item) {
+[[gnu::hot]] void StaggeredGridView::RecycleItem(StaggeredGridItem* item) {
   if (!item || item->PrefabName.empty()) return;
   if (StaggeredItemPool* pool = FindPool(item->PrefabName)) pool->RecycleItem(item);
 }
@@ -388,7 +390,7 @@ void StaggeredGridView::FlushRecycledItems() {
 // ---------------------------------------------------------------------------------------------
 // Sizes and positions.
 
-void StaggeredGridView::UpdateContentSize() {
+[[gnu::hot]] void StaggeredGridView::UpdateContentSize() {
   engine::RectTransform* content = content_.get();
   if (!content) return;
   float length = 0;
