@@ -484,7 +484,8 @@ RecycledGridItem* RecycledGridView::NewItemFromPool(const std::string& prefabNam
   RecycledGridItem* item = pool->GetItem();
   if (!item) return nullptr;
   if (engine::RectTransform* rt = item->RectTransform()) {
-    rt->SetParent(content_.get(), true);
+    // Mostly it is under the content already, where moving it changes nothing.
+    if (engine::RectTransform* c = content_.get(); rt->parent() != c) rt->SetParent(c, true);
     ResetItemPlacement(rt);
   }
   // Mostly the item was this view's already.
@@ -560,7 +561,8 @@ RecycledGridItemGroup* RecycledGridView::NewGroup(int index) {
 }
 
 void RecycledGridView::RecycleGroup(RecycledGridItemGroup* group) {
-  while (RecycledGridItem* item = group->RemoveFirst()) RecycleItem(item);
+  // Recycling clears an item's links straight away.
+  while (RecycledGridItem* item = group->TakeFirst()) RecycleItem(item);
   group->Clear();
   ReturnGroup(group);
 }
@@ -627,12 +629,18 @@ void RecycledGridView::Rebuild() {
   const bool rowGroups = IsFixedColumns(FixedKind);
   const int g0 = rowGroups ? range_.MinRow : range_.MinColumn;
   const int g1 = rowGroups ? range_.MaxRow : range_.MaxColumn;
-  for (size_t i = shownGroups_.size(); i-- > 0;) {
-    RecycledGridItemGroup* g = shownGroups_[i];
-    if (g->GroupIndex() < g0 || g->GroupIndex() > g1) {
-      RecycleGroup(g);
-      shownGroups_.erase(shownGroups_.begin() + static_cast<std::ptrdiff_t>(i));
-    }
+  // The shown groups hold consecutive indexes, so the ones out of range are a run at the back
+  // and a run at the front: they go back last to first, and the groups between stay.
+  auto outside = [&](const RecycledGridItemGroup* g) { return g->GroupIndex() < g0 || g->GroupIndex() > g1; };
+  while (!shownGroups_.empty() && outside(shownGroups_.back())) {
+    RecycleGroup(shownGroups_.back());
+    shownGroups_.pop_back();
+  }
+  size_t front = 0;
+  while (front < shownGroups_.size() && outside(shownGroups_[front])) ++front;
+  if (front > 0) {
+    for (size_t i = front; i-- > 0;) RecycleGroup(shownGroups_[i]);
+    shownGroups_.erase(shownGroups_.begin(), shownGroups_.begin() + static_cast<std::ptrdiff_t>(front));
   }
   if (shownGroups_.empty()) shownGroups_.push_back(NewGroup(g0));
   while (shownGroups_.front()->GroupIndex() > g0)
