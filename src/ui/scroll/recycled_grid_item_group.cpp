@@ -72,18 +72,19 @@ RecycledGridItem* RecycledGridItemGroup::RemoveFirst() {
   return item;
 }
 
-RecycledGridItem* RecycledGridItemGroup::TakeFirst() {
+engine::Ref<RecycledGridItem> RecycledGridItemGroup::TakeFirst() {
   RecycledGridItem* item = first_.get();
   if (!item) return nullptr;
+  engine::Ref<RecycledGridItem> taken = std::move(first_);
   if (item == last_.get()) {
-    first_ = last_ = nullptr;
+    last_ = nullptr;
   } else {
     // The item's link to the next one becomes the group's handle to it.
     first_ = std::move(item->Next);
     if (RecycledGridItem* next = first_.get()) next->Prev = nullptr;
   }
   --count_;
-  return item;
+  return taken;
 }
 
 RecycledGridItem* RecycledGridItemGroup::RemoveLast() {

@@ -522,7 +522,9 @@ void RecycledGridView::PlaceItem(RecycledGridItem* item) {
   }
 }
 
-void RecycledGridView::RecycleItem(RecycledGridItem* item) {
+void RecycledGridView::RecycleItem(RecycledGridItem* item) { RecycleItem(item, nullptr); }
+
+void RecycledGridView::RecycleItem(RecycledGridItem* item, engine::Ref<RecycledGridItem>&& handle) {
   if (!item) return;
   item->Prev = nullptr;
   item->Next = nullptr;
@@ -532,7 +534,7 @@ void RecycledGridView::RecycleItem(RecycledGridItem* item) {
     if (item->place_ == RecycledGridItem::Place::Shown) item->place_ = RecycledGridItem::Place::HandedOut;
     return;
   }
-  pool->RecycleItem(item);
+  pool->RecycleItem(item, std::move(handle));
 }
 
 void RecycledGridView::FlushRecycledItems() {
@@ -562,7 +564,7 @@ RecycledGridItemGroup* RecycledGridView::NewGroup(int index) {
 
 void RecycledGridView::RecycleGroup(RecycledGridItemGroup* group) {
   // Recycling clears an item's links straight away.
-  while (RecycledGridItem* item = group->TakeFirst()) RecycleItem(item);
+  while (engine::Ref<RecycledGridItem> item = group->TakeFirst()) RecycleItem(item.get(), std::move(item));
   group->Clear();
   ReturnGroup(group);
 }

@@ -236,6 +236,8 @@ class RecycledGridView : public engine::MonoBehaviour,
   RecycledGridItem* RequestItem(int row, int column);
   void PlaceItem(RecycledGridItem* item);
   void RecycleItem(RecycledGridItem* item);
+  // The same, handing the pool the caller's handle to the item (see RecycledItemPool).
+  void RecycleItem(RecycledGridItem* item, engine::Ref<RecycledGridItem>&& handle);
   void RecycleGroup(RecycledGridItemGroup* group);
   RecycledGridItemGroup* NewGroup(int index);
   RecycledGridItemGroup* TakeGroup();

@@ -108,7 +108,7 @@ TEST_F(GridItemsTest, TakingTheFirstItemLeavesTheGroupAsRemovingIt) {
     RecycledGridItem* c = Item(3);
     for (RecycledGridItem* i : {a, b, c}) g.AddLast(i);
     if (k.destroySecond) engine::Object::DestroyImmediate(b->gameObject());
-    EXPECT_EQ(k.take ? g.TakeFirst() : g.RemoveFirst(), a);
+    EXPECT_EQ(k.take ? g.TakeFirst().get() : g.RemoveFirst(), a);
     EXPECT_EQ(g.Count(), 2);
     EXPECT_EQ(a->Prev.get(), nullptr);
     EXPECT_EQ(a->Next.get(), k.take || k.destroySecond ? nullptr : b);
@@ -119,12 +119,12 @@ TEST_F(GridItemsTest, TakingTheFirstItemLeavesTheGroupAsRemovingIt) {
     }
     EXPECT_EQ(Chain(g), (std::vector<int>{2, 3}));
     EXPECT_EQ(BackChain(g), (std::vector<int>{3, 2}));
-    EXPECT_EQ(k.take ? g.TakeFirst() : g.RemoveFirst(), b);
-    EXPECT_EQ(k.take ? g.TakeFirst() : g.RemoveFirst(), c);
+    EXPECT_EQ(k.take ? g.TakeFirst().get() : g.RemoveFirst(), b);
+    EXPECT_EQ(k.take ? g.TakeFirst().get() : g.RemoveFirst(), c);
     EXPECT_EQ(g.First(), nullptr);
     EXPECT_EQ(g.Last(), nullptr);
     EXPECT_EQ(g.Count(), 0);
-    EXPECT_EQ(k.take ? g.TakeFirst() : g.RemoveFirst(), nullptr);
+    EXPECT_EQ(k.take ? g.TakeFirst().get() : g.RemoveFirst(), nullptr);
   }
 }
 
