@@ -8,8 +8,7 @@ namespace shell {
 
 ENGINE_REGISTER_COMPONENT(RecycledGridItem, scroll_names::kRecycledGridItemType, engine::MonoBehaviour) {}
 
-engine::RectTransform* RecycledGridItem::RectTransform() {
-  if (engine::RectTransform* r = rect_.get()) return r;
+engine::RectTransform* RecycledGridItem::FindRectTransform() {
   rect_ = GetComponent<engine::RectTransform>();
   return rect_.get();
 }

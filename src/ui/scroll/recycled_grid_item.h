@@ -49,13 +49,17 @@ class RecycledGridItem : public engine::MonoBehaviour {
   engine::Ref<RecycledGridItem> Next;
 
   // The item's rect transform, looked up once and cached.
-  engine::RectTransform* RectTransform();
+  engine::RectTransform* RectTransform() {
+    if (engine::RectTransform* r = rect_.get()) return r;
+    return FindRectTransform();
+  }
 
   // Where the object is now (kept by the view and the pool).
   Place place() const { return place_; }
 
  private:
   friend class RecycledGridView;
+  engine::RectTransform* FindRectTransform();
   template <class, class>
   friend class RecycledItemPool;
   engine::Ref<engine::RectTransform> rect_;

@@ -1,5 +1,7 @@
 #include "src/ui/scroll/recycled_grid_item_group.h"
 
+#include <utility>
+
 namespace shell {
 
 RecycledGridItem* RecycledGridItemGroup::FindByColumn(int column) const {
@@ -32,7 +34,8 @@ void RecycledGridItemGroup::AddFirst(RecycledGridItem* item) {
   item->Next = nullptr;
   if (RecycledGridItem* first = first_.get()) {
     first->Prev = item;
-    item->Next = first;
+    // The group's handle to the old first item becomes the new one's link to it.
+    item->Next = std::move(first_);
     first_ = item;
   } else {
     first_ = last_ = item;
@@ -46,7 +49,8 @@ void RecycledGridItemGroup::AddLast(RecycledGridItem* item) {
   item->Next = nullptr;
   if (RecycledGridItem* last = last_.get()) {
     last->Next = item;
-    item->Prev = last;
+    // The group's handle to the old last item becomes the new one's link to it.
+    item->Prev = std::move(last_);
     last_ = item;
   } else {
     first_ = last_ = item;
@@ -66,6 +70,21 @@ RecycledGridItem* RecycledGridItemGroup::RemoveFirst() {
   }
   --count_;
   return item;
+}
+
+engine::Ref<RecycledGridItem> RecycledGridItemGroup::TakeFirst() {
+  RecycledGridItem* item = first_.get();
+  if (!item) return nullptr;
+  engine::Ref<RecycledGridItem> taken = std::move(first_);
+  if (item == last_.get()) {
+    last_ = nullptr;
+  } else {
+    // The item's link to the next one becomes the group's handle to it.
+    first_ = std::move(item->Next);
+    if (RecycledGridItem* next = first_.get()) next->Prev = nullptr;
+  }
+  --count_;
+  return taken;
 }
 
 RecycledGridItem* RecycledGridItemGroup::RemoveLast() {

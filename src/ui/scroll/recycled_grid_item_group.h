@@ -27,6 +27,9 @@ class RecycledGridItemGroup {
   // The removed item keeps its own links (recycling clears them); nothing for an empty group.
   RecycledGridItem* RemoveFirst();
   RecycledGridItem* RemoveLast();
+  // RemoveFirst for an item whose links are cleared next: the group's handle to it is handed out,
+  // and its link to the next item becomes the group's handle (so it reads null), none copied.
+  engine::Ref<RecycledGridItem> TakeFirst();
   // Unlinks every item of the chain and empties the group.
   void Clear();
 

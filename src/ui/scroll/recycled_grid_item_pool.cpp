@@ -8,9 +8,4 @@ void RecycledGridItemPool::Init(engine::GameObject* prefab, int initialCount, en
   InitPool(prefab, initialCount, parent, 0, 0);
 }
 
-void RecycledGridItemPool::OnRecycled(RecycledGridItem* item) {
-  item->Prev = nullptr;
-  item->Next = nullptr;
-}
-
 }  // namespace shell

@@ -6,11 +6,10 @@
 #include "host/engine/core/game_object.h"
 #include "host/engine/ui/rect_transform.h"
 #include "src/ui/scroll/names.h"
+#include "src/ui/scroll/recycled_grid_item.h"
 #include "src/ui/scroll/recycled_item_pool.h"
 
 namespace shell {
-
-class RecycledGridItem;
 
 class RecycledGridItemPool : public RecycledItemPool<RecycledGridItem, RecycledGridItemPool> {
  public:
@@ -22,7 +21,10 @@ class RecycledGridItemPool : public RecycledItemPool<RecycledGridItem, RecycledG
   // In place, so the list keeps its storage from one update to the next.
   static constexpr bool kFlushInPlace = true;
   // An item handed back leaves its row or column chain.
-  static void OnRecycled(RecycledGridItem* item);
+  static void OnRecycled(RecycledGridItem* item) {
+    item->Prev = nullptr;
+    item->Next = nullptr;
+  }
 };
 
 }  // namespace shell

@@ -9,7 +9,6 @@
 #include "host/engine/core/log.h"
 #include "host/engine/core/serialized_field.h"
 #include "host/engine/core/type_registry.h"
-#include "host/engine/math/mathf.h"
 #include "src/ui/scroll/names.h"
 #include "src/ui/scroll/scroll_item_event_listener.h"
 #include "src/ui/scroll/shared_entry_codec.h"
@@ -99,10 +98,8 @@ ENGINE_REGISTER_COMPONENT(RecycledGridView, scroll_names::kRecycledGridViewType,
 
 RecycledGridView::~RecycledGridView() = default;
 
-bool RecycledGridView::RequireInit(const char* operation) const {
-  if (initialized_) return true;
+void RecycledGridView::LogNotInitialized(const char* operation) const {
   engine::Debug::LogError(std::string(scroll_names::kGridNotInitialized) + operation);
-  return false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -286,21 +283,24 @@ void RecycledGridView::ResizeContent() {
   if (width != c->rect().width) c->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal, width);
 }
 
-void RecycledGridView::ContentLimits(float& maxX, float& maxY) const {
+void RecycledGridView::ContentLimits(float& maxX, float& maxY) const { ContentLimits(ViewSize(), maxX, maxY); }
+
+void RecycledGridView::ContentLimits(engine::Vector2 view, float& maxX, float& maxY) const {
   maxX = maxY = 0;
   engine::RectTransform* c = content_.get();
   if (!c) return;
   const engine::Rect content = c->rect();
-  const engine::Vector2 view = ViewSize();
   maxX = std::max(content.width - view.x, 0.0f);
   maxY = std::max(content.height - view.y, 0.0f);
 }
 
-engine::Vector2 RecycledGridView::ClampPosition(engine::Vector2 p) const {
+engine::Vector2 RecycledGridView::ClampPosition(engine::Vector2 p) const { return ClampPosition(p, ViewSize()); }
+
+engine::Vector2 RecycledGridView::ClampPosition(engine::Vector2 p, engine::Vector2 view) const {
   const int a = static_cast<int>(Arrangement);
   if (a < 0 || a > 3) return p;
   float maxX, maxY;
-  ContentLimits(maxX, maxY);
+  ContentLimits(view, maxX, maxY);
   const bool leftStart = a == 0 || a == 1;
   const bool topStart = a == 0 || a == 2;
   p.x = leftStart ? std::clamp(p.x, -maxX, 0.0f) : std::clamp(p.x, 0.0f, maxX);
@@ -316,10 +316,12 @@ void RecycledGridView::ClampContentPosition() {
   c->setAnchoredPosition3D(engine::Vector3(p.x, p.y, 0));
 }
 
-engine::Vector2 RecycledGridView::GetScrolledDistance() const {
+engine::Vector2 RecycledGridView::GetScrolledDistance() const { return ScrolledDistance(ViewSize()); }
+
+engine::Vector2 RecycledGridView::ScrolledDistance(engine::Vector2 view) const {
   engine::RectTransform* c = content_.get();
   if (!c) return {0, 0};
-  engine::Vector2 p = ClampPosition(c->anchoredPosition());
+  engine::Vector2 p = ClampPosition(c->anchoredPosition(), view);
   return {std::fabs(p.x), std::fabs(p.y)};
 }
 
@@ -423,8 +425,9 @@ engine::Vector2 RecycledGridView::GetCellPosition(int row, int column) const {
 
 GridCellIndex RecycledGridView::CellAtDistance(float dx, float dy) const {
   if (!(itemStep_.x > 0 && itemStep_.y > 0)) return {0, 0};
-  int row = engine::Mathf::CeilToInt((std::fabs(dy) - startY_) / itemStep_.y) - 1;
-  int column = engine::Mathf::CeilToInt((std::fabs(dx) - startX_) / itemStep_.x) - 1;
+  // Rounded up as Mathf::CeilToInt does, without the call.
+  int row = static_cast<int>(std::ceil((std::fabs(dy) - startY_) / itemStep_.y)) - 1;
+  int column = static_cast<int>(std::ceil((std::fabs(dx) - startX_) / itemStep_.x)) - 1;
   if (row < 0) row = 0;
   if (row >= rows_) row = rows_ - 1;
   if (column < 0) column = 0;
@@ -459,10 +462,6 @@ RecycledGridItem* RecycledGridView::GetShownItemByCell(int row, int column) cons
 // ---------------------------------------------------------------------------------------------
 // Items and pools.
 
-RecycledGridItemPool* RecycledGridView::FindPool(const std::string& prefabName) const {
-  return FindPoolByName(pools_, prefabName);
-}
-
 std::shared_ptr<GridPrefabEntry> RecycledGridView::FindPrefabEntry(const std::string& prefabName) const {
   for (const auto& entry : PrefabEntries) {
     engine::GameObject* prefab = entry ? entry->Prefab.get() : nullptr;
@@ -485,10 +484,12 @@ RecycledGridItem* RecycledGridView::NewItemFromPool(const std::string& prefabNam
   RecycledGridItem* item = pool->GetItem();
   if (!item) return nullptr;
   if (engine::RectTransform* rt = item->RectTransform()) {
-    rt->SetParent(content_.get(), true);
+    // Mostly it is under the content already, where moving it changes nothing.
+    if (engine::RectTransform* c = content_.get(); rt->parent() != c) rt->SetParent(c, true);
     ResetItemPlacement(rt);
   }
-  item->OwnerView = this;
+  // Mostly the item was this view's already.
+  if (item->OwnerView.get() != this) item->OwnerView = this;
   return item;
 }
 
@@ -521,7 +522,9 @@ void RecycledGridView::PlaceItem(RecycledGridItem* item) {
   }
 }
 
-void RecycledGridView::RecycleItem(RecycledGridItem* item) {
+void RecycledGridView::RecycleItem(RecycledGridItem* item) { RecycleItem(item, nullptr); }
+
+void RecycledGridView::RecycleItem(RecycledGridItem* item, engine::Ref<RecycledGridItem>&& handle) {
   if (!item) return;
   item->Prev = nullptr;
   item->Next = nullptr;
@@ -531,7 +534,7 @@ void RecycledGridView::RecycleItem(RecycledGridItem* item) {
     if (item->place_ == RecycledGridItem::Place::Shown) item->place_ = RecycledGridItem::Place::HandedOut;
     return;
   }
-  pool->RecycleItem(item);
+  pool->RecycleItem(item, std::move(handle));
 }
 
 void RecycledGridView::FlushRecycledItems() {
@@ -560,7 +563,8 @@ RecycledGridItemGroup* RecycledGridView::NewGroup(int index) {
 }
 
 void RecycledGridView::RecycleGroup(RecycledGridItemGroup* group) {
-  while (RecycledGridItem* item = group->RemoveFirst()) RecycleItem(item);
+  // Recycling clears an item's links straight away.
+  while (engine::Ref<RecycledGridItem> item = group->TakeFirst()) RecycleItem(item.get(), std::move(item));
   group->Clear();
   ReturnGroup(group);
 }
@@ -599,12 +603,13 @@ void RecycledGridView::Tick() {
 }
 
 bool RecycledGridView::UpdateVisibleRange() {
-  const engine::Vector2 d = GetScrolledDistance();
+  // The viewport's size read once, for the scroll limits and the range's far edge.
+  const engine::Vector2 view = ViewSize();
+  const engine::Vector2 d = ScrolledDistance(view);
   if (RangeCheckFrames <= 0 && NearlyEqual(d, range_.LastDistance)) return false;
   if (RangeCheckFrames > 0) --RangeCheckFrames;
   const GridCellIndex lo =
       CellAtDistance(std::max(d.x - RecycleDistance.x, 0.0f), std::max(d.y - RecycleDistance.y, 0.0f));
-  const engine::Vector2 view = ViewSize();
   const GridCellIndex hi = CellAtDistance(d.x + RecycleDistance.x + view.x, d.y + RecycleDistance.y + view.y);
   range_.MinRow = lo.Row;
   range_.MinColumn = lo.Column;
@@ -626,38 +631,38 @@ void RecycledGridView::Rebuild() {
   const bool rowGroups = IsFixedColumns(FixedKind);
   const int g0 = rowGroups ? range_.MinRow : range_.MinColumn;
   const int g1 = rowGroups ? range_.MaxRow : range_.MaxColumn;
-  for (size_t i = shownGroups_.size(); i-- > 0;) {
-    RecycledGridItemGroup* g = shownGroups_[i];
-    if (g->GroupIndex() < g0 || g->GroupIndex() > g1) {
-      RecycleGroup(g);
-      shownGroups_.erase(shownGroups_.begin() + static_cast<std::ptrdiff_t>(i));
-    }
+  // The shown groups hold consecutive indexes, so the ones out of range are a run at the back
+  // and a run at the front: they go back last to first, and the groups between stay.
+  auto outside = [&](const RecycledGridItemGroup* g) { return g->GroupIndex() < g0 || g->GroupIndex() > g1; };
+  while (!shownGroups_.empty() && outside(shownGroups_.back())) {
+    RecycleGroup(shownGroups_.back());
+    shownGroups_.pop_back();
+  }
+  size_t front = 0;
+  while (front < shownGroups_.size() && outside(shownGroups_[front])) ++front;
+  if (front > 0) {
+    for (size_t i = front; i-- > 0;) RecycleGroup(shownGroups_[i]);
+    shownGroups_.erase(shownGroups_.begin(), shownGroups_.begin() + static_cast<std::ptrdiff_t>(front));
   }
   if (shownGroups_.empty()) shownGroups_.push_back(NewGroup(g0));
   while (shownGroups_.front()->GroupIndex() > g0)
     shownGroups_.insert(shownGroups_.begin(), NewGroup(shownGroups_.front()->GroupIndex() - 1));
   while (shownGroups_.back()->GroupIndex() < g1) shownGroups_.push_back(NewGroup(shownGroups_.back()->GroupIndex() + 1));
-  // By index: the item callback may change the view under the loop.
+  // By index: the item callback may change the view under the loop. Most groups span the
+  // range already; only the others are updated.
   for (size_t i = 0; i < shownGroups_.size(); ++i) {
-    if (rowGroups)
-      UpdateRowGroup(shownGroups_[i]);
-    else
-      UpdateColumnGroup(shownGroups_[i]);
+    RecycledGridItemGroup* g = shownGroups_[i];
+    if (rowGroups) {
+      if (!SpansRange(g, &RecycledGridItem::Column, range_.MinColumn, range_.MaxColumn)) UpdateRowGroup(g);
+    } else {
+      if (!SpansRange(g, &RecycledGridItem::Row, range_.MinRow, range_.MaxRow)) UpdateColumnGroup(g);
+    }
   }
-}
-
-bool RecycledGridView::SpansRange(const RecycledGridItemGroup* group, int RecycledGridItem::*along, int from,
-                                  int to) const {
-  if (group->Count() == 0) return false;
-  const RecycledGridItem* first = group->First();
-  const RecycledGridItem* last = group->Last();
-  return first && last && first->*along == from && last->*along == to && last->ItemIndex < itemCount_;
 }
 
 void RecycledGridView::UpdateRowGroup(RecycledGridItemGroup* group) {
   const int r = group->GroupIndex();
   const int c0 = range_.MinColumn, c1 = range_.MaxColumn;
-  if (SpansRange(group, &RecycledGridItem::Column, c0, c1)) return;
   while (group->First() && group->First()->Column < c0) RecycleItem(group->RemoveFirst());
   while (group->Last() && (group->Last()->Column > c1 || group->Last()->ItemIndex >= itemCount_))
     RecycleItem(group->RemoveLast());
@@ -684,7 +689,6 @@ void RecycledGridView::UpdateRowGroup(RecycledGridItemGroup* group) {
 void RecycledGridView::UpdateColumnGroup(RecycledGridItemGroup* group) {
   const int c = group->GroupIndex();
   const int r0 = range_.MinRow, r1 = range_.MaxRow;
-  if (SpansRange(group, &RecycledGridItem::Row, r0, r1)) return;
   while (group->First() && group->First()->Row < r0) RecycleItem(group->RemoveFirst());
   while (group->Last() && (group->Last()->Row > r1 || group->Last()->ItemIndex >= itemCount_))
     RecycleItem(group->RemoveLast());

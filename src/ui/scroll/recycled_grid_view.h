@@ -194,7 +194,7 @@ class RecycledGridView : public engine::MonoBehaviour,
   const std::vector<RecycledGridItemGroup*>& ShownGroups() const { return shownGroups_; }
   const std::vector<RecycledGridItemGroup*>& FreeGroups() const { return freeGroups_; }
   const std::vector<std::unique_ptr<RecycledGridItemPool>>& Pools() const { return poolList_; }
-  RecycledGridItemPool* FindPool(const std::string& prefabName) const;
+  RecycledGridItemPool* FindPool(const std::string& prefabName) const { return FindPoolByName(pools_, prefabName); }
   engine::Vector2 StartPadding() const { return {startX_, startY_}; }
   engine::Vector2 EndPadding() const { return {endX_, endY_}; }
   ScrollItemEventListener* VerticalBarListener() const;
@@ -208,7 +208,13 @@ class RecycledGridView : public engine::MonoBehaviour,
   void Update() override;
 
  private:
-  bool RequireInit(const char* operation) const;
+  // Whether the view is initialised; logs the operation's error when not.
+  bool RequireInit(const char* operation) const {
+    if (initialized_) return true;
+    LogNotInitialized(operation);
+    return false;
+  }
+  void LogNotInitialized(const char* operation) const;
   void Tick();
   void UpdatePivot();
   void UpdateAnchors();
@@ -218,12 +224,20 @@ class RecycledGridView : public engine::MonoBehaviour,
   bool UpdateVisibleRange();
   // Whether the shown group already spans from..to along `along` (Row or Column), its last item
   // within the count: then its update has nothing to recycle or add.
-  bool SpansRange(const RecycledGridItemGroup* group, int RecycledGridItem::*along, int from, int to) const;
+  bool SpansRange(const RecycledGridItemGroup* group, int RecycledGridItem::*along, int from, int to) const {
+    if (group->Count() == 0) return false;
+    const RecycledGridItem* first = group->First();
+    const RecycledGridItem* last = group->Last();
+    return first && last && first->*along == from && last->*along == to && last->ItemIndex < itemCount_;
+  }
+  // A group's update for a range it does not span (SpansRange is false).
   void UpdateRowGroup(RecycledGridItemGroup* group);
   void UpdateColumnGroup(RecycledGridItemGroup* group);
   RecycledGridItem* RequestItem(int row, int column);
   void PlaceItem(RecycledGridItem* item);
   void RecycleItem(RecycledGridItem* item);
+  // The same, handing the pool the caller's handle to the item (see RecycledItemPool).
+  void RecycleItem(RecycledGridItem* item, engine::Ref<RecycledGridItem>&& handle);
   void RecycleGroup(RecycledGridItemGroup* group);
   RecycledGridItemGroup* NewGroup(int index);
   RecycledGridItemGroup* TakeGroup();
@@ -236,6 +250,10 @@ class RecycledGridView : public engine::MonoBehaviour,
   void HandleScrollbarUp(engine::GameObject* go);
   engine::Vector2 StartCorner() const;
   void ContentLimits(float& maxX, float& maxY) const;
+  // The same for a viewport of that size (ViewSize), read by the caller.
+  void ContentLimits(engine::Vector2 view, float& maxX, float& maxY) const;
+  engine::Vector2 ClampPosition(engine::Vector2 position, engine::Vector2 view) const;
+  engine::Vector2 ScrolledDistance(engine::Vector2 view) const;
   // The viewport's rect size (none without a viewport).
   engine::Vector2 ViewSize() const;
 

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/engine/core/game_object.h"
@@ -64,7 +65,9 @@ class RecycledItemPool {
   Item* GetItem();
   // Hands an item back for this pass (it stays active where it is). An item that is in the pool
   // already is refused with an error log.
-  void RecycleItem(Item* item);
+  void RecycleItem(Item* item) { RecycleItem(item, nullptr); }
+  // The same, keeping the caller's handle when it is one to the item instead of making another.
+  void RecycleItem(Item* item, engine::Ref<Item>&& handle);
   // Takes an item handed back in this pass out of the pool again (it stays active); false when
   // the item is not among them.
   bool Reclaim(Item* item);
@@ -183,7 +186,7 @@ Item* RecycledItemPool<Item, Derived>::GetItem() {
 }
 
 template <class Item, class Derived>
-void RecycledItemPool<Item, Derived>::RecycleItem(Item* item) {
+void RecycledItemPool<Item, Derived>::RecycleItem(Item* item, engine::Ref<Item>&& handle) {
   if (!item || item->destroyed()) return;
   if (item->place_ == ItemPlace::RecycledThisPass || item->place_ == ItemPlace::Pooled) {
     engine::Debug::LogError(std::string(Derived::kRecycledTwice) + item->name());
@@ -191,7 +194,10 @@ void RecycledItemPool<Item, Derived>::RecycleItem(Item* item) {
   }
   Derived::OnRecycled(item);
   item->place_ = ItemPlace::RecycledThisPass;
-  recycledThisPass_.emplace_back(item);
+  if (handle.get() == item)
+    recycledThisPass_.push_back(std::move(handle));
+  else
+    recycledThisPass_.emplace_back(item);
 }
 
 template <class Item, class Derived>

@@ -91,6 +91,43 @@ TEST_F(GridItemsTest, AGroupKeepsItsChainLinkedBothWays) {
   }
 }
 
+// Taking the first item leaves the group as removing it does; only the taken item's link to the
+// next one differs (handed to the group instead of kept). A destroyed second item ends the chain.
+TEST_F(GridItemsTest, TakingTheFirstItemLeavesTheGroupAsRemovingIt) {
+  struct Case {
+    const char* name;
+    bool take;
+    bool destroySecond;
+  };
+  for (const Case& k : {Case{"remove", false, false}, Case{"take", true, false}, Case{"remove, second destroyed", false, true},
+                        Case{"take, second destroyed", true, true}}) {
+    SCOPED_TRACE(k.name);
+    RecycledGridItemGroup g;
+    RecycledGridItem* a = Item(1);
+    RecycledGridItem* b = Item(2);
+    RecycledGridItem* c = Item(3);
+    for (RecycledGridItem* i : {a, b, c}) g.AddLast(i);
+    if (k.destroySecond) engine::Object::DestroyImmediate(b->gameObject());
+    EXPECT_EQ(k.take ? g.TakeFirst().get() : g.RemoveFirst(), a);
+    EXPECT_EQ(g.Count(), 2);
+    EXPECT_EQ(a->Prev.get(), nullptr);
+    EXPECT_EQ(a->Next.get(), k.take || k.destroySecond ? nullptr : b);
+    if (k.destroySecond) {
+      EXPECT_EQ(g.First(), nullptr);
+      EXPECT_EQ(g.Last(), c);
+      continue;
+    }
+    EXPECT_EQ(Chain(g), (std::vector<int>{2, 3}));
+    EXPECT_EQ(BackChain(g), (std::vector<int>{3, 2}));
+    EXPECT_EQ(k.take ? g.TakeFirst().get() : g.RemoveFirst(), b);
+    EXPECT_EQ(k.take ? g.TakeFirst().get() : g.RemoveFirst(), c);
+    EXPECT_EQ(g.First(), nullptr);
+    EXPECT_EQ(g.Last(), nullptr);
+    EXPECT_EQ(g.Count(), 0);
+    EXPECT_EQ(k.take ? g.TakeFirst().get() : g.RemoveFirst(), nullptr);
+  }
+}
+
 TEST_F(GridItemsTest, PoolsRecycleInTwoPhasesAndNeverPoolAnItemTwice) {
   MakeView();
   engine::RectTransform* parent = Rect("Parent", canvasRect);

@@ -324,6 +324,33 @@ TEST_F(GridTest, ScrollingAsksForTheCellsThatComeInAndMovesItemsWithoutSwitching
   EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(GridTest, GroupsLeavingAtBothEndsInOneUpdateGoBackLastFirst) {
+  MakeView();
+  Init(30);
+  content->setAnchoredPosition({0, 250});
+  Step();
+  ASSERT_EQ(ShownIndexes(*view).front(), 3);  // rows 1..6
+  ASSERT_EQ(ShownIndexes(*view).back(), 20);
+  std::vector<RecycledGridItem*> leaving;
+  for (int row : {6, 2, 1})
+    for (int c = 0; c < 3; ++c) leaving.push_back(view->GetShownItemByCell(row, c));
+  // A viewport 300 lower and 200 further down: rows 3..5 stay, rows 1, 2 and 6 leave together.
+  viewport->setSizeDelta({0, -300});
+  content->setAnchoredPosition({0, 450});
+  calls.clear();
+  Step();
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(ShownIndexes(*view).front(), 9);
+  EXPECT_EQ(ShownIndexes(*view).back(), 17);
+  ExpectEveryGridObjectOnce(*view, "both ends");
+  // The rows went back last to first, each group's items first to last: the pool keeps that order.
+  const auto& pooled = view->Pools().front()->Pooled();
+  ASSERT_GE(pooled.size(), leaving.size());
+  std::vector<RecycledGridItem*> tail;
+  for (size_t i = pooled.size() - leaving.size(); i < pooled.size(); ++i) tail.push_back(pooled[i].get());
+  EXPECT_EQ(tail, leaving);
+}
+
 TEST_F(GridTest, ACellTheCallbackRefusesStopsItsGroupInThatDirectionUntilTheNextUpdate) {
   MakeView();
   exists = [](int index) { return index != 4; };
