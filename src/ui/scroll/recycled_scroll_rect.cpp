@@ -229,10 +229,6 @@ void RecycledScrollRect::LateUpdate() {
 // ---------------------------------------------------------------------------------------------
 // Properties.
 
-IRecycledScrollDataSource* RecycledScrollRect::DataSource() const {
-  if (dataSourceIsObject_ && !dataSourceObject_) return nullptr;
-  return dataSource_;
-}
 
 void RecycledScrollRect::SetDataSource(IRecycledScrollDataSource* source) {
   dataSource_ = source;
@@ -242,11 +238,6 @@ void RecycledScrollRect::SetDataSource(IRecycledScrollDataSource* source) {
   refillPending_ = true;
 }
 
-int RecycledScrollRect::CellCount() const {
-  IRecycledScrollDataSource* ds = DataSource();
-  if (!ds) return 0;
-  return std::max(0, ds->GetCellCount(const_cast<RecycledScrollRect*>(this)));
-}
 
 int RecycledScrollRect::DataIndexOf(int cellIndex) const {
   int count = CellCount();
@@ -352,8 +343,6 @@ float RecycledScrollRect::LayoutSpacing() const {
   engine::HorizontalOrVerticalLayoutGroup* g = layoutGroup_.get();
   return g ? g->spacing() : spacing;
 }
-float RecycledScrollRect::StartPadding() const { return static_cast<float>(Horizontal() ? padding.left : padding.top); }
-float RecycledScrollRect::EndPadding() const { return static_cast<float>(Horizontal() ? padding.right : padding.bottom); }
 
 void RecycledScrollRect::Refill(float normalizedPosition) {
   refillPending_ = false;
@@ -716,10 +705,12 @@ void RecycledScrollRect::OnScrollRectValueChanged(Vector2 value) {
   scrollPosition_ =
       std::clamp(position, 0.0f, std::max(0.0f, GetCellPosition(cellSizes_.size - 1, CellEdge::Start)));
   scrolled(this, value, scrollPosition_);
-  float v = LinearVelocity();
-  engine::ScrollRect* sr = scrollRect_.get();
-  if (snapEnabled && !isSnapping_ && sr && !sr->isDragging() && std::fabs(v) <= snapVelocityThreshold && v != 0)
-    Snap();
+  // (The velocity is read for a snap alone.)
+  if (snapEnabled && !isSnapping_) {
+    float v = LinearVelocity();
+    engine::ScrollRect* sr = scrollRect_.get();
+    if (sr && !sr->isDragging() && std::fabs(v) <= snapVelocityThreshold && v != 0) Snap();
+  }
   UpdateShownRange();
 }
 

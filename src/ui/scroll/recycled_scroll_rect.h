@@ -115,7 +115,9 @@ class RecycledScrollRect : public engine::MonoBehaviour,
   luakit::Event<RecycledScrollRect*, bool> tweeningChanged;
 
   // --- properties ---
-  IRecycledScrollDataSource* DataSource() const;
+  IRecycledScrollDataSource* DataSource() const {
+    return dataSourceIsObject_ && !dataSourceObject_ ? nullptr : dataSource_;
+  }
   // Stores the source and marks a refill (the next update refills at position 0).
   void SetDataSource(IRecycledScrollDataSource* source);
   float ScrollPosition() const { return scrollPosition_; }
@@ -137,7 +139,12 @@ class RecycledScrollRect : public engine::MonoBehaviour,
   int LastShownIndex() const { return lastShownIndex_; }
   int FirstShownDataIndex() const { return DataIndexOf(firstShownIndex_); }
   int LastShownDataIndex() const { return DataIndexOf(lastShownIndex_); }
-  int CellCount() const;
+  int CellCount() const {
+    IRecycledScrollDataSource* ds = DataSource();
+    if (!ds) return 0;
+    const int count = ds->GetCellCount(const_cast<RecycledScrollRect*>(this));
+    return count > 0 ? count : 0;
+  }
   engine::ScrollRect* HostScrollRect() const;
   float ViewportSize() const;
 
@@ -252,8 +259,8 @@ class RecycledScrollRect : public engine::MonoBehaviour,
   void RepeatCellSizes(int times, int n);
   void ComputeCellOffsets();
   float LayoutSpacing() const;
-  float StartPadding() const;
-  float EndPadding() const;
+  float StartPadding() const { return static_cast<float>(Horizontal() ? padding.left : padding.top); }
+  float EndPadding() const { return static_cast<float>(Horizontal() ? padding.right : padding.bottom); }
   bool Horizontal() const { return direction == ScrollDirection::Horizontal; }
   int DataIndexOf(int cellIndex) const;
   void ComputeShownRange(int& first, int& last) const;
