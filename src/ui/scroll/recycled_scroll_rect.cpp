@@ -245,7 +245,6 @@ int RecycledScrollRect::DataIndexOf(int cellIndex) const {
 }
 
 engine::ScrollRect* RecycledScrollRect::HostScrollRect() const { return scrollRect_.get(); }
-engine::RectTransform* RecycledScrollRect::Content() const { return content_.get(); }
 engine::RectTransform* RecycledScrollRect::Viewport() const { return viewport_.get(); }
 engine::LayoutElement* RecycledScrollRect::FirstPadder() const { return firstPadder_.get(); }
 engine::LayoutElement* RecycledScrollRect::LastPadder() const { return lastPadder_.get(); }
@@ -470,7 +469,7 @@ int RecycledScrollRect::GetCellIndexAt(float position) const {
   return low;
 }
 
-int RecycledScrollRect::CellIndexNear(float position, int near) const {
+inline int RecycledScrollRect::CellIndexNear(float position, int near) const {
   // Over ascending offsets the search finds the first cell whose end (plus padding) is at or after
   // the position: a cell is that one when the position lies after the end of the cell before it
   // and not after its own end (the last cell takes every position past the others). `near` and
@@ -528,10 +527,9 @@ void RecycledScrollRect::RebuildShownCells(int first, int last) {
   if (kept == 0) {
     for (int j = first; j <= last; ++j) ShowCell(j, CellInsertPosition::Back);
   } else {
-    for (int j = last; j >= first; --j)
-      if (j < keptFirst) ShowCell(j, CellInsertPosition::Front);
-    for (int j = first; j <= last; ++j)
-      if (j > keptLast) ShowCell(j, CellInsertPosition::Back);
+    // The cells before the kept ones, nearest first, then those after them.
+    for (int j = std::min(last, keptFirst - 1); j >= first; --j) ShowCell(j, CellInsertPosition::Front);
+    for (int j = std::max(first, keptLast + 1); j <= last; ++j) ShowCell(j, CellInsertPosition::Back);
   }
   firstShownIndex_ = first;
   lastShownIndex_ = last;

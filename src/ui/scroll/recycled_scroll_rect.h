@@ -214,7 +214,7 @@ class RecycledScrollRect : public engine::MonoBehaviour,
   const GrowList<float>& CellOffsets() const { return cellOffsets_; }
   const GrowList<engine::Ref<RecycledCell>>& ShownCells() const { return shownCells_; }
   const GrowList<engine::Ref<RecycledCell>>& PooledCells() const { return pooledCells_; }
-  engine::RectTransform* Content() const;
+  engine::RectTransform* Content() const { return content_.get(); }
   engine::RectTransform* Viewport() const;
   engine::LayoutElement* FirstPadder() const;
   engine::LayoutElement* LastPadder() const;
