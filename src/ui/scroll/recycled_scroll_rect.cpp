@@ -250,7 +250,7 @@ engine::LayoutElement* RecycledScrollRect::FirstPadder() const { return firstPad
 engine::LayoutElement* RecycledScrollRect::LastPadder() const { return lastPadder_.get(); }
 engine::RectTransform* RecycledScrollRect::PoolContainer() const { return poolContainer_.get(); }
 
-engine::Scrollbar* RecycledScrollRect::ScrollbarOfAxis() const {
+inline engine::Scrollbar* RecycledScrollRect::ScrollbarOfAxis() const {
   engine::ScrollRect* sr = scrollRect_.get();
   if (!sr) return nullptr;
   return Horizontal() ? sr->horizontalScrollbar() : sr->verticalScrollbar();
@@ -262,16 +262,21 @@ inline float RecycledScrollRect::RectLength(const engine::RectTransform* rect) c
   return Horizontal() ? r.width : r.height;
 }
 
-float RecycledScrollRect::ViewportSize() const {
+inline float RecycledScrollRect::ViewLength() const {
   engine::RectTransform* v = viewport_.get();
   if (!v) return 0;
   return RectLength(v);
 }
 
-float RecycledScrollRect::ScrollSize() const {
+float RecycledScrollRect::ViewportSize() const { return ViewLength(); }
+
+float RecycledScrollRect::ScrollSize() const { return ScrollLength(); }
+
+inline float RecycledScrollRect::ScrollLength() const {
   engine::RectTransform* c = content_.get();
-  if (!c || !viewport_) return 0;
-  return std::max(RectLength(c) - ViewportSize(), 0.0f);
+  engine::RectTransform* v = viewport_.get();
+  if (!c || !v) return 0;
+  return std::max(RectLength(c) - RectLength(v), 0.0f);
 }
 
 float RecycledScrollRect::NormalizedScrollPosition() const {
@@ -438,7 +443,9 @@ void RecycledScrollRect::ComputeCellOffsets() {
 // ---------------------------------------------------------------------------------------------
 // Positions.
 
-float RecycledScrollRect::GetCellPosition(int cellIndex, CellEdge edge) const {
+float RecycledScrollRect::GetCellPosition(int cellIndex, CellEdge edge) const { return CellPosition(cellIndex, edge); }
+
+inline float RecycledScrollRect::CellPosition(int cellIndex, CellEdge edge) const {
   if (CellCount() == 0 || (cellIndex <= 0 && edge == CellEdge::Start)) return 0;
   int i = std::max(cellIndex, 0);
   const int n = cellOffsets_.size;
@@ -489,11 +496,11 @@ inline int RecycledScrollRect::CellIndexNear(float position, int near) const {
   return GetCellIndexAt(position);
 }
 
-void RecycledScrollRect::ComputeShownRange(int& first, int& last) const {
+inline void RecycledScrollRect::ComputeShownRange(int& first, int& last) const {
   // The range moves by a cell at a time while the list scrolls: the cells shown now (and their
   // neighbours) are tried first.
   first = CellIndexNear(scrollPosition_, firstShownIndex_);
-  last = CellIndexNear(scrollPosition_ + ViewportSize(), lastShownIndex_);
+  last = CellIndexNear(scrollPosition_ + ViewLength(), lastShownIndex_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -637,7 +644,7 @@ void RecycledScrollRect::UpdatePadders() {
   SetPadderLength(lastPadder_.get(), cellOffsets_.Last() - cellOffsets_[last]);
 }
 
-void RecycledScrollRect::SetPadderLength(engine::LayoutElement* padder, float length) {
+inline void RecycledScrollRect::SetPadderLength(engine::LayoutElement* padder, float length) {
   if (!padder) return;
   if (Horizontal())
     padder->setMinWidth(length);
@@ -671,10 +678,9 @@ void RecycledScrollRect::ClearCells() {
   ClearPooledCells();
 }
 
-void RecycledScrollRect::DropDestroyedCells() {
-  // Nothing was destroyed since both lists were last found whole (cells join them alive).
+void RecycledScrollRect::DropDestroyedCellsNow() {
+  // (Something was destroyed since both lists were last found whole: cells join them alive.)
   const std::uint64_t epoch = engine::detail::ComponentsEpoch();
-  if (epoch == cellsWholeAt_) return;
   auto drop = [](GrowList<engine::Ref<RecycledCell>>& cells) {
     bool dropped = false;
     for (int i = 0; i < cells.size;) {
@@ -699,9 +705,9 @@ void RecycledScrollRect::DropDestroyedCells() {
 // Scroll events.
 
 void RecycledScrollRect::OnScrollRectValueChanged(Vector2 value) {
-  float position = (Horizontal() ? value.x : 1 - value.y) * ScrollSize();
+  float position = (Horizontal() ? value.x : 1 - value.y) * ScrollLength();
   scrollPosition_ =
-      std::clamp(position, 0.0f, std::max(0.0f, GetCellPosition(cellSizes_.size - 1, CellEdge::Start)));
+      std::clamp(position, 0.0f, std::max(0.0f, CellPosition(cellSizes_.size - 1, CellEdge::Start)));
   scrolled(this, value, scrollPosition_);
   // (The velocity is read for a snap alone.)
   if (snapEnabled && !isSnapping_) {

@@ -279,7 +279,16 @@ class RecycledScrollRect : public engine::MonoBehaviour,
   void UpdateShownRange();
   void ApplyScrollbarVisibility();
   bool ScrollbarShouldShow() const;
-  void DropDestroyedCells();
+  // (Inline: asked at every update and for every cell handed out; mostly nothing was destroyed.)
+  void DropDestroyedCells() {
+    if (engine::detail::ComponentsEpoch() != cellsWholeAt_) DropDestroyedCellsNow();
+  }
+  void DropDestroyedCellsNow();
+  // ViewportSize, ScrollSize and GetCellPosition, inline where the list asks for them every
+  // frame.
+  float ViewLength() const;
+  float ScrollLength() const;
+  float CellPosition(int cellIndex, CellEdge edge) const;
   // The rect's length along the list's axis.
   float RectLength(const engine::RectTransform* rect) const;
   void DestroyCells(GrowList<engine::Ref<RecycledCell>>& cells);
