@@ -208,7 +208,7 @@ void RecycledScrollRect::Update() {
     StopTween();
     if (isSnapping_) CancelSnap();
   }
-  float v = LinearVelocity();
+  float v = AxisVelocity();
   if (v != 0 && !isScrolling_) {
     isScrolling_ = true;
     scrollingChanged(this, true);
@@ -307,8 +307,11 @@ void RecycledScrollRect::SetVelocity(Vector2 v) {
   if (engine::ScrollRect* sr = scrollRect_.get()) sr->setVelocity(v);
 }
 
-float RecycledScrollRect::LinearVelocity() const {
-  Vector2 v = Velocity();
+float RecycledScrollRect::LinearVelocity() const { return AxisVelocity(); }
+
+inline float RecycledScrollRect::AxisVelocity() const {
+  engine::ScrollRect* sr = scrollRect_.get();
+  const Vector2 v = sr ? sr->velocity() : Vector2();
   return Horizontal() ? v.x : v.y;
 }
 
@@ -711,7 +714,7 @@ void RecycledScrollRect::OnScrollRectValueChanged(Vector2 value) {
   scrolled(this, value, scrollPosition_);
   // (The velocity is read for a snap alone.)
   if (snapEnabled && !isSnapping_) {
-    float v = LinearVelocity();
+    float v = AxisVelocity();
     engine::ScrollRect* sr = scrollRect_.get();
     if (sr && !sr->isDragging() && std::fabs(v) <= snapVelocityThreshold && v != 0) Snap();
   }

@@ -284,9 +284,10 @@ class RecycledScrollRect : public engine::MonoBehaviour,
     if (engine::detail::ComponentsEpoch() != cellsWholeAt_) DropDestroyedCellsNow();
   }
   void DropDestroyedCellsNow();
-  // ViewportSize, ScrollSize and GetCellPosition, inline where the list asks for them every
-  // frame.
+  // ViewportSize, ScrollSize, GetCellPosition and LinearVelocity, inline where the list asks
+  // for them every frame.
   float ViewLength() const;
+  float AxisVelocity() const;
   float ScrollLength() const;
   float CellPosition(int cellIndex, CellEdge edge) const;
   // The rect's length along the list's axis.
