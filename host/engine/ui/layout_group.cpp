@@ -136,7 +136,7 @@ std::vector<RectTransform*> LayoutGroup::rectChildren() const {
   return out;
 }
 
-bool LayoutGroup::FoundCurrent() const {
+inline bool LayoutGroup::FoundCurrent() const {
   return found_.reusable && found_.arrangement == Transform::ArrangementEpoch() &&
          found_.components == detail::ComponentsEpoch() && found_.answers == LayoutElement::AnswersEpoch();
 }
@@ -189,11 +189,6 @@ float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) c
   return StartOffsetIn(axis, requiredSpaceWithoutPadding, self ? self->rect().size()[axis] : 0.0f);
 }
 
-void LayoutGroup::SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int axis) {
-  totalMin_[axis] = totalMin;
-  totalPreferred_[axis] = totalPreferred;
-  totalFlexible_[axis] = totalFlexible;
-}
 
 bool LayoutGroup::isRootLayoutGroup() const {
   Transform* p = transform() ? transform()->parent() : nullptr;

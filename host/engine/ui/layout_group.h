@@ -87,7 +87,11 @@ class LayoutGroup : public UIBehaviour, public ILayoutElement, public ILayoutGro
     int a = static_cast<int>(childAlignment_);
     return axis == 0 ? static_cast<float>(a % 3) * 0.5f : static_cast<float>(a / 3) * 0.5f;
   }
-  void SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int axis);
+  void SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int axis) {
+    totalMin_[axis] = totalMin;
+    totalPreferred_[axis] = totalPreferred;
+    totalFlexible_[axis] = totalFlexible;
+  }
   // Places the child along the axis at inset `pos`, keeping its size.
   void SetChildAlongAxis(RectTransform* rect, int axis, float pos) { SetChildAlongAxisWithScale(rect, axis, pos, 1.0f); }
   inline void SetChildAlongAxisWithScale(RectTransform* rect, int axis, float pos, float scaleFactor);
