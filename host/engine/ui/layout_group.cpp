@@ -318,7 +318,8 @@ inline void HorizontalOrVerticalLayoutGroup::PlacedChildSizes(size_t index, Rect
   GetChildSizes(child, axis, controlSize, forceExpand, min, preferred, flexible);
 }
 
-void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool isVertical) {
+template <int axis, bool isVertical>
+void HorizontalOrVerticalLayoutGroup::CalcChildrenAlongAxis() {
   float combinedPadding = static_cast<float>(axis == 0 ? padding().horizontal() : padding().vertical());
   bool controlSize = axis == 0 ? controlWidth_ : controlHeight_;
   bool useScale = axis == 0 ? scaleWidth_ : scaleHeight_;
@@ -376,7 +377,8 @@ void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool isVertical) {
   SetLayoutInputForAxis(totalMin, totalPreferred, totalFlexible, axis);
 }
 
-void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVertical) {
+template <int axis, bool isVertical>
+void HorizontalOrVerticalLayoutGroup::PlaceChildrenAlongAxis() {
   RectTransform* self = rectTransform();
   if (!self) return;
   float size = self->rect().size()[axis];
@@ -456,6 +458,20 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     }
     pos += childSize * scale + spacing_;
   }
+}
+
+void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool isVertical) {
+  if (axis == 0)
+    isVertical ? CalcChildrenAlongAxis<0, true>() : CalcChildrenAlongAxis<0, false>();
+  else
+    isVertical ? CalcChildrenAlongAxis<1, true>() : CalcChildrenAlongAxis<1, false>();
+}
+
+void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVertical) {
+  if (axis == 0)
+    isVertical ? PlaceChildrenAlongAxis<0, true>() : PlaceChildrenAlongAxis<0, false>();
+  else
+    isVertical ? PlaceChildrenAlongAxis<1, true>() : PlaceChildrenAlongAxis<1, false>();
 }
 
 }  // namespace engine

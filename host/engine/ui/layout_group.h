@@ -183,6 +183,17 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
   void SetChildrenAlongAxis(int axis, bool isVertical);
 
  private:
+  // SetChildrenAlongAxis for one axis and direction (each worked out for its own: a group places
+  // every child on both axes of every rebuild).
+  template <int axis, bool isVertical>
+  void PlaceChildrenAlongAxis();
+  // CalcAlongAxis for one axis and direction.
+  template <int axis, bool isVertical>
+  void CalcChildrenAlongAxis();
+
+ protected:
+
+ private:
   // What CalcAlongAxis read of a child whose one layout element is a plain LayoutElement, when
   // the group controls the children's size along the axis: the sizes along both axes (before
   // force-expand), read at once (the pass along the other axis asks the same element).
