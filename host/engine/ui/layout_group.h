@@ -191,9 +191,6 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
   template <int axis, bool isVertical>
   void CalcChildrenAlongAxis();
 
- protected:
-
- private:
   // What CalcAlongAxis read of a child whose one layout element is a plain LayoutElement, when
   // the group controls the children's size along the axis: the sizes along both axes (before
   // force-expand), read at once (the pass along the other axis asks the same element).
