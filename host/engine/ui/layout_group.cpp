@@ -136,7 +136,7 @@ std::vector<RectTransform*> LayoutGroup::rectChildren() const {
   return out;
 }
 
-bool LayoutGroup::FoundCurrent() const {
+inline bool LayoutGroup::FoundCurrent() const {
   return found_.reusable && found_.arrangement == Transform::ArrangementEpoch() &&
          found_.components == detail::ComponentsEpoch() && found_.answers == LayoutElement::AnswersEpoch();
 }
@@ -189,11 +189,6 @@ float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) c
   return StartOffsetIn(axis, requiredSpaceWithoutPadding, self ? self->rect().size()[axis] : 0.0f);
 }
 
-void LayoutGroup::SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int axis) {
-  totalMin_[axis] = totalMin;
-  totalPreferred_[axis] = totalPreferred;
-  totalFlexible_[axis] = totalFlexible;
-}
 
 bool LayoutGroup::isRootLayoutGroup() const {
   Transform* p = transform() ? transform()->parent() : nullptr;
@@ -323,7 +318,8 @@ inline void HorizontalOrVerticalLayoutGroup::PlacedChildSizes(size_t index, Rect
   GetChildSizes(child, axis, controlSize, forceExpand, min, preferred, flexible);
 }
 
-void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool isVertical) {
+template <int axis, bool isVertical>
+void HorizontalOrVerticalLayoutGroup::CalcChildrenAlongAxis() {
   float combinedPadding = static_cast<float>(axis == 0 ? padding().horizontal() : padding().vertical());
   bool controlSize = axis == 0 ? controlWidth_ : controlHeight_;
   bool useScale = axis == 0 ? scaleWidth_ : scaleHeight_;
@@ -381,7 +377,8 @@ void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool isVertical) {
   SetLayoutInputForAxis(totalMin, totalPreferred, totalFlexible, axis);
 }
 
-void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVertical) {
+template <int axis, bool isVertical>
+void HorizontalOrVerticalLayoutGroup::PlaceChildrenAlongAxis() {
   RectTransform* self = rectTransform();
   if (!self) return;
   float size = self->rect().size()[axis];
@@ -461,6 +458,20 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     }
     pos += childSize * scale + spacing_;
   }
+}
+
+void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool isVertical) {
+  if (axis == 0)
+    isVertical ? CalcChildrenAlongAxis<0, true>() : CalcChildrenAlongAxis<0, false>();
+  else
+    isVertical ? CalcChildrenAlongAxis<1, true>() : CalcChildrenAlongAxis<1, false>();
+}
+
+void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVertical) {
+  if (axis == 0)
+    isVertical ? PlaceChildrenAlongAxis<0, true>() : PlaceChildrenAlongAxis<0, false>();
+  else
+    isVertical ? PlaceChildrenAlongAxis<1, true>() : PlaceChildrenAlongAxis<1, false>();
 }
 
 }  // namespace engine

@@ -87,7 +87,11 @@ class LayoutGroup : public UIBehaviour, public ILayoutElement, public ILayoutGro
     int a = static_cast<int>(childAlignment_);
     return axis == 0 ? static_cast<float>(a % 3) * 0.5f : static_cast<float>(a / 3) * 0.5f;
   }
-  void SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int axis);
+  void SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int axis) {
+    totalMin_[axis] = totalMin;
+    totalPreferred_[axis] = totalPreferred;
+    totalFlexible_[axis] = totalFlexible;
+  }
   // Places the child along the axis at inset `pos`, keeping its size.
   void SetChildAlongAxis(RectTransform* rect, int axis, float pos) { SetChildAlongAxisWithScale(rect, axis, pos, 1.0f); }
   inline void SetChildAlongAxisWithScale(RectTransform* rect, int axis, float pos, float scaleFactor);
@@ -179,6 +183,14 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
   void SetChildrenAlongAxis(int axis, bool isVertical);
 
  private:
+  // SetChildrenAlongAxis for one axis and direction (each worked out for its own: a group places
+  // every child on both axes of every rebuild).
+  template <int axis, bool isVertical>
+  void PlaceChildrenAlongAxis();
+  // CalcAlongAxis for one axis and direction.
+  template <int axis, bool isVertical>
+  void CalcChildrenAlongAxis();
+
   // What CalcAlongAxis read of a child whose one layout element is a plain LayoutElement, when
   // the group controls the children's size along the axis: the sizes along both axes (before
   // force-expand), read at once (the pass along the other axis asks the same element).

@@ -250,11 +250,30 @@ void RectTransform::OnTransformParentChanged() {
   // position, size delta) under the new parent; re-parenting that kept the world placement
   // moved the local position, and the anchored position follows it. Either way the rect may
   // differ now: a parent placing its children reads it afresh (see ApplyIn).
+  // (The layout epoch moved with the hierarchy before this is called: every rect read since
+  // was read under the new parent, and nothing here changes a rect's size.)
   ++applyCount_;
-  ++layoutEpoch_;
   Vector3 lp = localPosition();
-  if (lp.x == lastLocal_.x && lp.y == lastLocal_.y && lp.z == lastLocal_.z) Apply(false);
-  else OnLocalPlacementChanged();
+  if (lp.x == lastLocal_.x && lp.y == lastLocal_.y && lp.z == lastLocal_.z) {
+    const Rect parent = ParentRect();
+    if (SettledIn(Floats2{parent.width, parent.height}, Floats2{parent.x, parent.y})) {
+      // Where the anchors put it already, at the size it had: what ApplyIn does then (it tells
+      // no one), and the rect it comes out as is this rect's rect now (read from the parent's as
+      // it is now, and nothing ran since).
+      ++applyCount_;
+      NoteOwnLayoutChange();
+      lastLocal_ = lp;
+      const Rect now = RectFor(parent.size());
+      lastRect_ = now;
+      cachedRect_ = now;
+      cachedEpoch_ = LayoutEpoch();
+      if (gameObject()) detail::NotifyUi(gameObject(), &UIBehaviour::OnTransformParentChanged, true);
+      return;
+    }
+    ApplyIn(parent, false);
+  } else {
+    OnLocalPlacementChanged();
+  }
   Rect now = rect();
   if (now != lastRect_) {
     lastRect_ = now;

@@ -208,7 +208,7 @@ void RecycledScrollRect::Update() {
     StopTween();
     if (isSnapping_) CancelSnap();
   }
-  float v = LinearVelocity();
+  float v = AxisVelocity();
   if (v != 0 && !isScrolling_) {
     isScrolling_ = true;
     scrollingChanged(this, true);
@@ -229,10 +229,6 @@ void RecycledScrollRect::LateUpdate() {
 // ---------------------------------------------------------------------------------------------
 // Properties.
 
-IRecycledScrollDataSource* RecycledScrollRect::DataSource() const {
-  if (dataSourceIsObject_ && !dataSourceObject_) return nullptr;
-  return dataSource_;
-}
 
 void RecycledScrollRect::SetDataSource(IRecycledScrollDataSource* source) {
   dataSource_ = source;
@@ -242,11 +238,6 @@ void RecycledScrollRect::SetDataSource(IRecycledScrollDataSource* source) {
   refillPending_ = true;
 }
 
-int RecycledScrollRect::CellCount() const {
-  IRecycledScrollDataSource* ds = DataSource();
-  if (!ds) return 0;
-  return std::max(0, ds->GetCellCount(const_cast<RecycledScrollRect*>(this)));
-}
 
 int RecycledScrollRect::DataIndexOf(int cellIndex) const {
   int count = CellCount();
@@ -254,13 +245,12 @@ int RecycledScrollRect::DataIndexOf(int cellIndex) const {
 }
 
 engine::ScrollRect* RecycledScrollRect::HostScrollRect() const { return scrollRect_.get(); }
-engine::RectTransform* RecycledScrollRect::Content() const { return content_.get(); }
 engine::RectTransform* RecycledScrollRect::Viewport() const { return viewport_.get(); }
 engine::LayoutElement* RecycledScrollRect::FirstPadder() const { return firstPadder_.get(); }
 engine::LayoutElement* RecycledScrollRect::LastPadder() const { return lastPadder_.get(); }
 engine::RectTransform* RecycledScrollRect::PoolContainer() const { return poolContainer_.get(); }
 
-engine::Scrollbar* RecycledScrollRect::ScrollbarOfAxis() const {
+inline engine::Scrollbar* RecycledScrollRect::ScrollbarOfAxis() const {
   engine::ScrollRect* sr = scrollRect_.get();
   if (!sr) return nullptr;
   return Horizontal() ? sr->horizontalScrollbar() : sr->verticalScrollbar();
@@ -272,16 +262,21 @@ inline float RecycledScrollRect::RectLength(const engine::RectTransform* rect) c
   return Horizontal() ? r.width : r.height;
 }
 
-float RecycledScrollRect::ViewportSize() const {
+inline float RecycledScrollRect::ViewLength() const {
   engine::RectTransform* v = viewport_.get();
   if (!v) return 0;
   return RectLength(v);
 }
 
-float RecycledScrollRect::ScrollSize() const {
+float RecycledScrollRect::ViewportSize() const { return ViewLength(); }
+
+float RecycledScrollRect::ScrollSize() const { return ScrollLength(); }
+
+inline float RecycledScrollRect::ScrollLength() const {
   engine::RectTransform* c = content_.get();
-  if (!c || !viewport_) return 0;
-  return std::max(RectLength(c) - ViewportSize(), 0.0f);
+  engine::RectTransform* v = viewport_.get();
+  if (!c || !v) return 0;
+  return std::max(RectLength(c) - RectLength(v), 0.0f);
 }
 
 float RecycledScrollRect::NormalizedScrollPosition() const {
@@ -312,8 +307,11 @@ void RecycledScrollRect::SetVelocity(Vector2 v) {
   if (engine::ScrollRect* sr = scrollRect_.get()) sr->setVelocity(v);
 }
 
-float RecycledScrollRect::LinearVelocity() const {
-  Vector2 v = Velocity();
+float RecycledScrollRect::LinearVelocity() const { return AxisVelocity(); }
+
+inline float RecycledScrollRect::AxisVelocity() const {
+  engine::ScrollRect* sr = scrollRect_.get();
+  const Vector2 v = sr ? sr->velocity() : Vector2();
   return Horizontal() ? v.x : v.y;
 }
 
@@ -352,8 +350,6 @@ float RecycledScrollRect::LayoutSpacing() const {
   engine::HorizontalOrVerticalLayoutGroup* g = layoutGroup_.get();
   return g ? g->spacing() : spacing;
 }
-float RecycledScrollRect::StartPadding() const { return static_cast<float>(Horizontal() ? padding.left : padding.top); }
-float RecycledScrollRect::EndPadding() const { return static_cast<float>(Horizontal() ? padding.right : padding.bottom); }
 
 void RecycledScrollRect::Refill(float normalizedPosition) {
   refillPending_ = false;
@@ -450,7 +446,9 @@ void RecycledScrollRect::ComputeCellOffsets() {
 // ---------------------------------------------------------------------------------------------
 // Positions.
 
-float RecycledScrollRect::GetCellPosition(int cellIndex, CellEdge edge) const {
+float RecycledScrollRect::GetCellPosition(int cellIndex, CellEdge edge) const { return CellPosition(cellIndex, edge); }
+
+inline float RecycledScrollRect::CellPosition(int cellIndex, CellEdge edge) const {
   if (CellCount() == 0 || (cellIndex <= 0 && edge == CellEdge::Start)) return 0;
   int i = std::max(cellIndex, 0);
   const int n = cellOffsets_.size;
@@ -481,7 +479,7 @@ int RecycledScrollRect::GetCellIndexAt(float position) const {
   return low;
 }
 
-int RecycledScrollRect::CellIndexNear(float position, int near) const {
+inline int RecycledScrollRect::CellIndexNear(float position, int near) const {
   // Over ascending offsets the search finds the first cell whose end (plus padding) is at or after
   // the position: a cell is that one when the position lies after the end of the cell before it
   // and not after its own end (the last cell takes every position past the others). `near` and
@@ -501,11 +499,11 @@ int RecycledScrollRect::CellIndexNear(float position, int near) const {
   return GetCellIndexAt(position);
 }
 
-void RecycledScrollRect::ComputeShownRange(int& first, int& last) const {
+inline void RecycledScrollRect::ComputeShownRange(int& first, int& last) const {
   // The range moves by a cell at a time while the list scrolls: the cells shown now (and their
   // neighbours) are tried first.
   first = CellIndexNear(scrollPosition_, firstShownIndex_);
-  last = CellIndexNear(scrollPosition_ + ViewportSize(), lastShownIndex_);
+  last = CellIndexNear(scrollPosition_ + ViewLength(), lastShownIndex_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -539,10 +537,9 @@ void RecycledScrollRect::RebuildShownCells(int first, int last) {
   if (kept == 0) {
     for (int j = first; j <= last; ++j) ShowCell(j, CellInsertPosition::Back);
   } else {
-    for (int j = last; j >= first; --j)
-      if (j < keptFirst) ShowCell(j, CellInsertPosition::Front);
-    for (int j = first; j <= last; ++j)
-      if (j > keptLast) ShowCell(j, CellInsertPosition::Back);
+    // The cells before the kept ones, nearest first, then those after them.
+    for (int j = std::min(last, keptFirst - 1); j >= first; --j) ShowCell(j, CellInsertPosition::Front);
+    for (int j = std::max(first, keptLast + 1); j <= last; ++j) ShowCell(j, CellInsertPosition::Back);
   }
   firstShownIndex_ = first;
   lastShownIndex_ = last;
@@ -650,7 +647,7 @@ void RecycledScrollRect::UpdatePadders() {
   SetPadderLength(lastPadder_.get(), cellOffsets_.Last() - cellOffsets_[last]);
 }
 
-void RecycledScrollRect::SetPadderLength(engine::LayoutElement* padder, float length) {
+inline void RecycledScrollRect::SetPadderLength(engine::LayoutElement* padder, float length) {
   if (!padder) return;
   if (Horizontal())
     padder->setMinWidth(length);
@@ -684,10 +681,9 @@ void RecycledScrollRect::ClearCells() {
   ClearPooledCells();
 }
 
-void RecycledScrollRect::DropDestroyedCells() {
-  // Nothing was destroyed since both lists were last found whole (cells join them alive).
+void RecycledScrollRect::DropDestroyedCellsNow() {
+  // (Something was destroyed since both lists were last found whole: cells join them alive.)
   const std::uint64_t epoch = engine::detail::ComponentsEpoch();
-  if (epoch == cellsWholeAt_) return;
   auto drop = [](GrowList<engine::Ref<RecycledCell>>& cells) {
     bool dropped = false;
     for (int i = 0; i < cells.size;) {
@@ -712,14 +708,16 @@ void RecycledScrollRect::DropDestroyedCells() {
 // Scroll events.
 
 void RecycledScrollRect::OnScrollRectValueChanged(Vector2 value) {
-  float position = (Horizontal() ? value.x : 1 - value.y) * ScrollSize();
+  float position = (Horizontal() ? value.x : 1 - value.y) * ScrollLength();
   scrollPosition_ =
-      std::clamp(position, 0.0f, std::max(0.0f, GetCellPosition(cellSizes_.size - 1, CellEdge::Start)));
+      std::clamp(position, 0.0f, std::max(0.0f, CellPosition(cellSizes_.size - 1, CellEdge::Start)));
   scrolled(this, value, scrollPosition_);
-  float v = LinearVelocity();
-  engine::ScrollRect* sr = scrollRect_.get();
-  if (snapEnabled && !isSnapping_ && sr && !sr->isDragging() && std::fabs(v) <= snapVelocityThreshold && v != 0)
-    Snap();
+  // (The velocity is read for a snap alone.)
+  if (snapEnabled && !isSnapping_) {
+    float v = AxisVelocity();
+    engine::ScrollRect* sr = scrollRect_.get();
+    if (sr && !sr->isDragging() && std::fabs(v) <= snapVelocityThreshold && v != 0) Snap();
+  }
   UpdateShownRange();
 }
 

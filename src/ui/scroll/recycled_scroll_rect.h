@@ -115,7 +115,9 @@ class RecycledScrollRect : public engine::MonoBehaviour,
   luakit::Event<RecycledScrollRect*, bool> tweeningChanged;
 
   // --- properties ---
-  IRecycledScrollDataSource* DataSource() const;
+  IRecycledScrollDataSource* DataSource() const {
+    return dataSourceIsObject_ && !dataSourceObject_ ? nullptr : dataSource_;
+  }
   // Stores the source and marks a refill (the next update refills at position 0).
   void SetDataSource(IRecycledScrollDataSource* source);
   float ScrollPosition() const { return scrollPosition_; }
@@ -137,7 +139,12 @@ class RecycledScrollRect : public engine::MonoBehaviour,
   int LastShownIndex() const { return lastShownIndex_; }
   int FirstShownDataIndex() const { return DataIndexOf(firstShownIndex_); }
   int LastShownDataIndex() const { return DataIndexOf(lastShownIndex_); }
-  int CellCount() const;
+  int CellCount() const {
+    IRecycledScrollDataSource* ds = DataSource();
+    if (!ds) return 0;
+    const int count = ds->GetCellCount(const_cast<RecycledScrollRect*>(this));
+    return count > 0 ? count : 0;
+  }
   engine::ScrollRect* HostScrollRect() const;
   float ViewportSize() const;
 
@@ -207,7 +214,7 @@ class RecycledScrollRect : public engine::MonoBehaviour,
   const GrowList<float>& CellOffsets() const { return cellOffsets_; }
   const GrowList<engine::Ref<RecycledCell>>& ShownCells() const { return shownCells_; }
   const GrowList<engine::Ref<RecycledCell>>& PooledCells() const { return pooledCells_; }
-  engine::RectTransform* Content() const;
+  engine::RectTransform* Content() const { return content_.get(); }
   engine::RectTransform* Viewport() const;
   engine::LayoutElement* FirstPadder() const;
   engine::LayoutElement* LastPadder() const;
@@ -252,8 +259,8 @@ class RecycledScrollRect : public engine::MonoBehaviour,
   void RepeatCellSizes(int times, int n);
   void ComputeCellOffsets();
   float LayoutSpacing() const;
-  float StartPadding() const;
-  float EndPadding() const;
+  float StartPadding() const { return static_cast<float>(Horizontal() ? padding.left : padding.top); }
+  float EndPadding() const { return static_cast<float>(Horizontal() ? padding.right : padding.bottom); }
   bool Horizontal() const { return direction == ScrollDirection::Horizontal; }
   int DataIndexOf(int cellIndex) const;
   void ComputeShownRange(int& first, int& last) const;
@@ -272,7 +279,17 @@ class RecycledScrollRect : public engine::MonoBehaviour,
   void UpdateShownRange();
   void ApplyScrollbarVisibility();
   bool ScrollbarShouldShow() const;
-  void DropDestroyedCells();
+  // (Inline: asked at every update and for every cell handed out; mostly nothing was destroyed.)
+  void DropDestroyedCells() {
+    if (engine::detail::ComponentsEpoch() != cellsWholeAt_) DropDestroyedCellsNow();
+  }
+  void DropDestroyedCellsNow();
+  // ViewportSize, ScrollSize, GetCellPosition and LinearVelocity, inline where the list asks
+  // for them every frame.
+  float ViewLength() const;
+  float AxisVelocity() const;
+  float ScrollLength() const;
+  float CellPosition(int cellIndex, CellEdge edge) const;
   // The rect's length along the list's axis.
   float RectLength(const engine::RectTransform* rect) const;
   void DestroyCells(GrowList<engine::Ref<RecycledCell>>& cells);

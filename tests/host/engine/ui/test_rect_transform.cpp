@@ -236,6 +236,18 @@ TEST_F(RectTransformTest, RectsFollowChangesAboveThem) {
   middle->SetParent(other, false);
   EXPECT_EQ(leaf->rect().size(), Vector2(40, 20));
 
+  // Moved under a rect of the same size and corner, it stays as it was placed; its rect (and
+  // those below) still follow the new parent's changes.
+  RectTransform* twin = Rect("twin", nullptr, {60, 40});
+  middle->SetParent(twin, false);
+  EXPECT_EQ(middle->rect().size(), Vector2(50, 30));
+  EXPECT_EQ(leaf->rect().size(), Vector2(40, 20));
+  twin->setSizeDelta({80, 60});
+  EXPECT_EQ(middle->rect().size(), Vector2(70, 50));
+  EXPECT_EQ(leaf->rect().size(), Vector2(60, 40));
+  middle->SetParent(other, false);
+  EXPECT_EQ(leaf->rect().size(), Vector2(40, 20));
+
   // Under a plain transform a rect has no parent size; a rect put in its place gives it one.
   GameObject* plain = GameObject::Create("plain");
   middle->SetParent(plain->transform(), false);
