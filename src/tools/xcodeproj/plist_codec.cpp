@@ -425,7 +425,10 @@ DictPtr XcodeProjectCodec::DecodeText(std::string_view text, size_t size) {
   // The containers go into an arena of their own; about as large as the text for a file as
   // Xcode writes it (address space only until used).
   arena_ = new NodeArena(size + size / 2);
+  // The pages of the file that the reading has passed become the containers' pages.
+  if (source_) arena_->TakePagesFrom(source_->PagesGivenBack());
   auto done = [&] {
+    arena_->TakePagesFrom(nullptr);
     arena_->Seal();
     NodeArena::Release(arena_);
     arena_ = nullptr;
