@@ -287,7 +287,7 @@ void XcodeProjectCodec::FailAtEnd() const {
 
 namespace {
 // A file's pages are given back a stretch at a time as the reading passes them.
-constexpr size_t kReleaseStep = size_t{256} << 10;
+constexpr size_t kReleaseStep = size_t{128} << 10;
 // Where a value starts, this much of the file after it is read (unless the file ends first).
 constexpr size_t kLookahead = size_t{1} << 20;
 }  // namespace

@@ -108,7 +108,7 @@ void NodeArena::AddRegion(size_t atLeast) {
 }
 
 void NodeArena::PrepareMore() {
-  constexpr size_t kStretch = size_t{256} << 10;
+  constexpr size_t kStretch = size_t{128} << 10;
   char* from = prepared_;
   while (prepared_ < next_) prepared_ += kStretch;
   if (prepared_ > end_) prepared_ = end_;

@@ -73,7 +73,7 @@ class ReleasableTextFile {
   size_t skip_ = 0;       // a byte-order mark's length
   size_t released_ = 0;   // bytes from base_ given back
   PageRecycler givenBack_{kPagesKeptUpTo};
-  static constexpr size_t kPagesKeptUpTo = size_t{256} << 10;
+  static constexpr size_t kPagesKeptUpTo = size_t{128} << 10;
   std::string read_;      // the text of a file that is not a regular one, or that grew
   std::string_view text_;
   // The reading thread and what it shares: bytes read from base_, bytes from base_ asked for,
