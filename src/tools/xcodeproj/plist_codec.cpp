@@ -480,7 +480,14 @@ DictPtr XcodeProjectCodec::DecodeBuffer() {
   return dict;
 }
 
-void XcodeProjectCodec::SkipWhitespace() {
+inline void XcodeProjectCodec::SkipWhitespace() {
+  // Values and separators often follow one another straight away: nothing to skip then.
+  if (pos_ >= n_) return;
+  const char c = s_[pos_];
+  if (IsSpace(c) || c == '/') SkipBlanksAndComments();
+}
+
+void XcodeProjectCodec::SkipBlanksAndComments() {
   const char* const end = s_ + n_;
   while (true) {
     const char* p = s_ + pos_;

@@ -82,6 +82,7 @@ class XcodeProjectCodec {
   Value ParseToken();
   Text ParseKeyToken();  // keys stay texts, numbers or not
   void SkipWhitespace();
+  void SkipBlanksAndComments();
   // A text of the text being read, its characters kept in the store, its reference counted in
   // advance while any are left.
   Text ViewOf(size_t offset, size_t size) {
