@@ -44,7 +44,6 @@ class PageRecycler {
   size_t Place(char* to, size_t bytes);
   // Gives back every page held.
   void DropAll();
-  size_t held() const { return held_; }
 
  private:
   struct Range {

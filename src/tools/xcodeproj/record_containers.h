@@ -23,9 +23,9 @@
 
 namespace shell::xcodeproj {
 
-// Raised for input that an operation cannot go on with.
 class PageRecycler;
 
+// Raised for input that an operation cannot go on with.
 class XcodeProjectError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

@@ -72,8 +72,9 @@ class ReleasableTextFile {
   size_t expected_ = 0;   // the file's size when it was opened
   size_t skip_ = 0;       // a byte-order mark's length
   size_t released_ = 0;   // bytes from base_ given back
-  PageRecycler givenBack_{kPagesKeptUpTo};
+  // The pages given back and not yet taken: a release step's worth at most.
   static constexpr size_t kPagesKeptUpTo = size_t{128} << 10;
+  PageRecycler givenBack_{kPagesKeptUpTo};
   std::string read_;      // the text of a file that is not a regular one, or that grew
   std::string_view text_;
   // The reading thread and what it shares: bytes read from base_, bytes from base_ asked for,
