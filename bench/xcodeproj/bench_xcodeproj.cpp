@@ -264,14 +264,17 @@ void BM_FormatBesideNpm(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatBesideNpm)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
 
+// The size the growth lines start from.
+constexpr int kGrowthBase = 10000;
+
 // The tool beside the floor at each size: throughput, time per file and peak memory. Growth is
 // judged on the tool's CPU time: its wall time also holds the wait for the disk to take the output
 // (the tool syncs the file before it renames it over the old one), which on a shared disk varies
-// far more than the work.
+// far more than the work; and on 10k files run in turn with the larger size's runs.
 void BM_FormatGrowth(benchmark::State& state) {
   World& w = TheWorld();
   const int files = static_cast<int>(state.range(0));
-  std::vector<double> times, cpu, floorTimes, floorCpu;
+  std::vector<double> times, cpu, floorTimes, floorCpu, pairedCpu;
   long peak = 0;
   bool oursFirst = true;
   for (auto _ : state) {
@@ -285,6 +288,13 @@ void BM_FormatGrowth(benchmark::State& state) {
     one(oursFirst);
     one(!oursFirst);
     oursFirst = !oursFirst;
+    // The growth lines set a larger project beside 10k files: a 10k run beside each run of it,
+    // so that both see the same machine load.
+    if (files != kGrowthBase) {
+      Run r = Spawn(w.Ours(kGrowthBase, w.dir / "paired.out"));
+      if (r.status != 0) state.SkipWithError("xcproj-edit failed");
+      pairedCpu.push_back(r.cpuSeconds);
+    }
   }
   const std::string key = std::to_string(files);
   w.figures["alone" + key] = Median(times);
@@ -292,6 +302,7 @@ void BM_FormatGrowth(benchmark::State& state) {
   w.figures["floor" + key] = Median(floorTimes);
   w.figures["floorcpu" + key] = Median(floorCpu);
   w.figures["peak" + key] = static_cast<double>(peak) * 1024.0;
+  if (!pairedCpu.empty()) w.figures["pairedcpu" + key] = Median(pairedCpu);
   const double mb = static_cast<double>(w.sizes.at(files)) / 1e6;
   state.counters["MB_per_s"] = mb / Median(times);
   state.counters["floor_MB_per_s"] = mb / Median(floorTimes);
@@ -369,7 +380,9 @@ void Summary(World& w) {
   for (int files : {100000, 300000}) {
     const std::string k = std::to_string(files);
     if (!f.count("alonecpu10000") || !f.count("alonecpu" + k)) continue;
-    const double mid = f["alonecpu10000"] / 10000, large = f["alonecpu" + k] / files;
+    // 10k files as measured beside this size's runs (the same load), else in their own runs.
+    const double base = f.count("pairedcpu" + k) ? f["pairedcpu" + k] : f["alonecpu10000"];
+    const double mid = base / 10000, large = f["alonecpu" + k] / files;
     // Linear within the noise of a shared machine and the caches a larger tree outgrows.
     Line("format CPU time per file, " + std::to_string(files / 1000) + "k vs 10k files (linear)", large * 1e6, "10k files",
          mid * 1e6, "us", 1.10);

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace shell::xcodeproj {
@@ -43,6 +44,72 @@ void PreparePagesForWriting(void* data, size_t bytes) {
   (void)data;
   (void)bytes;
 #endif
+}
+
+void PageRecycler::Take(char* pages, size_t bytes) {
+  if (!bytes) return;
+#ifdef MREMAP_DONTUNMAP
+  if (!unable_) {
+    if (!ranges_.empty() && first_ < ranges_.size() && ranges_.back().pages + ranges_.back().bytes == pages)
+      ranges_.back().bytes += bytes;
+    else
+      ranges_.push_back(Range{pages, bytes});
+    held_ += bytes;
+    // The oldest beyond the bound go back to the system.
+    while (held_ > most_ && first_ < ranges_.size()) {
+      Range& r = ranges_[first_];
+      const size_t drop = std::min(r.bytes, held_ - most_);
+      DropPages(r.pages, drop);
+      r.pages += drop;
+      r.bytes -= drop;
+      held_ -= drop;
+      if (!r.bytes) ++first_;
+    }
+    if (first_ == ranges_.size()) {
+      ranges_.clear();
+      first_ = 0;
+    }
+    return;
+  }
+#endif
+  DropPages(pages, bytes);
+}
+
+size_t PageRecycler::Place(char* to, size_t bytes) {
+  size_t placed = 0;
+#ifdef MREMAP_DONTUNMAP
+  while (placed < bytes && first_ < ranges_.size() && !unable_) {
+    Range& r = ranges_[first_];
+    const size_t n = std::min(r.bytes, bytes - placed);
+    // The pages leave their old place mapped and empty (it reads as zeros), as given back.
+    void* moved = mremap(r.pages, n, n, MREMAP_MAYMOVE | MREMAP_FIXED | MREMAP_DONTUNMAP, to + placed);
+    if (moved == MAP_FAILED) {
+      unable_ = true;
+      break;
+    }
+    placed += n;
+    r.pages += n;
+    r.bytes -= n;
+    held_ -= n;
+    if (!r.bytes) ++first_;
+  }
+  if (first_ == ranges_.size()) {
+    ranges_.clear();
+    first_ = 0;
+  }
+  if (unable_) DropAll();
+#else
+  (void)to;
+  (void)bytes;
+#endif
+  return placed;
+}
+
+void PageRecycler::DropAll() {
+  for (size_t i = first_; i < ranges_.size(); ++i) DropPages(ranges_[i].pages, ranges_[i].bytes);
+  ranges_.clear();
+  first_ = 0;
+  held_ = 0;
 }
 
 }  // namespace shell::xcodeproj

@@ -4,6 +4,7 @@
 // is touched, advice on how to back it, and its pages given back.
 
 #include <cstddef>
+#include <vector>
 
 namespace shell::xcodeproj {
 
@@ -22,5 +23,38 @@ void AdviseLargePages(const void* data, size_t bytes);
 // Makes the pages of a buffer that is about to be written whole ready in one call instead of a
 // fault each (only advice: where the system cannot, they fault in as they are written).
 void PreparePagesForWriting(void* data, size_t bytes);
+
+// Pages one buffer is done with, kept for another buffer that would otherwise take fresh ones:
+// they are moved to their new place with what they hold (no clearing, no page faults), and read
+// as zeros where they were, as pages given back do. Both sides are fresh private pages (of
+// MapFreshPages). It holds at most a given number of bytes: beyond it the oldest are given back
+// to the system.
+class PageRecycler {
+ public:
+  explicit PageRecycler(size_t most) : most_(most) {}
+  PageRecycler(const PageRecycler&) = delete;
+  PageRecycler& operator=(const PageRecycler&) = delete;
+  ~PageRecycler() { DropAll(); }
+
+  // Takes the whole pages of [pages, pages + bytes); they are dropped at once where the system
+  // cannot move pages.
+  void Take(char* pages, size_t bytes);
+  // Moves pages taken to [to, to + bytes) (whole pages, none of them in use yet), from `to` on,
+  // as many as it holds; the bytes placed.
+  size_t Place(char* to, size_t bytes);
+  // Gives back every page held.
+  void DropAll();
+
+ private:
+  struct Range {
+    char* pages;
+    size_t bytes;
+  };
+  std::vector<Range> ranges_;  // oldest first, from first_
+  size_t first_ = 0;
+  size_t held_ = 0;
+  const size_t most_;
+  bool unable_ = false;  // the system cannot move pages
+};
 
 }  // namespace shell::xcodeproj

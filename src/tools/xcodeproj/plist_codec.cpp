@@ -287,7 +287,7 @@ void XcodeProjectCodec::FailAtEnd() const {
 
 namespace {
 // A file's pages are given back a stretch at a time as the reading passes them.
-constexpr size_t kReleaseStep = size_t{256} << 10;
+constexpr size_t kReleaseStep = size_t{128} << 10;
 // Where a value starts, this much of the file after it is read (unless the file ends first).
 constexpr size_t kLookahead = size_t{1} << 20;
 }  // namespace
@@ -353,25 +353,32 @@ size_t XcodeProjectCodec::KeepIdentifier(const char* from) {
   }
   size_t mask = identifiers_.size() - 1;
   size_t i = static_cast<size_t>(IdentifierHash(from)) & mask;
-  for (; identifiers_[i]; i = (i + 1) & mask) {
-    if (SameShortText(chars + identifiers_[i] - 1, from, kIdentifierSize)) {
-      const size_t at = identifiers_[i] - 1;
-      guess_ = at + (at - lastFound_);
-      lastFound_ = at;
-      return at;
+  // An identifier read for the first time mostly finds its slot empty: the map of the slots in
+  // use tells so without a look at the table itself.
+  if (identifierSlotsUsed_[i >> 6] >> (i & 63) & 1) {
+    for (; identifiers_[i]; i = (i + 1) & mask) {
+      if (SameShortText(chars + identifiers_[i] - 1, from, kIdentifierSize)) {
+        const size_t at = identifiers_[i] - 1;
+        guess_ = at + (at - lastFound_);
+        lastFound_ = at;
+        return at;
+      }
     }
   }
   const size_t at = store_->Append(from, kIdentifierSize);
   identifiers_[i] = static_cast<uint32_t>(at + 1);
+  identifierSlotsUsed_[i >> 6] |= uint64_t{1} << (i & 63);
   if (++identifierCount_ * 2 > identifiers_.size()) {
     std::vector<uint32_t> old(identifiers_.size() * 2, 0);
     old.swap(identifiers_);
+    identifierSlotsUsed_.assign(identifiers_.size() / 64, 0);
     mask = identifiers_.size() - 1;
     for (uint32_t kept : old) {
       if (!kept) continue;
       size_t j = static_cast<size_t>(IdentifierHash(chars + kept - 1)) & mask;
       while (identifiers_[j]) j = (j + 1) & mask;
       identifiers_[j] = kept;
+      identifierSlotsUsed_[j >> 6] |= uint64_t{1} << (j & 63);
     }
   }
   return at;
@@ -404,6 +411,7 @@ DictPtr XcodeProjectCodec::DecodeText(std::string_view text, size_t size) {
   // Room for about one identifier in every hundred and fifty characters (a project file as
   // Xcode writes it has fewer), so that the table need not grow.
   identifiers_.assign(std::bit_ceil(std::max<size_t>(64, size / 75)), 0);
+  identifierSlotsUsed_.assign(identifiers_.size() / 64, 0);
   identifierCount_ = 0;
   lastFound_ = 0;
   guess_ = SIZE_MAX;
@@ -418,6 +426,7 @@ DictPtr XcodeProjectCodec::DecodeText(std::string_view text, size_t size) {
     store_ = nullptr;
     shared_ = {};
     identifiers_ = {};
+    identifierSlotsUsed_ = {};
     s_ = nullptr;
     n_ = 0;
     size_ = 0;
@@ -425,7 +434,10 @@ DictPtr XcodeProjectCodec::DecodeText(std::string_view text, size_t size) {
   // The containers go into an arena of their own; about as large as the text for a file as
   // Xcode writes it (address space only until used).
   arena_ = new NodeArena(size + size / 2);
+  // The pages of the file that the reading has passed become the containers' pages.
+  if (source_) arena_->TakePagesFrom(source_->PagesGivenBack());
   auto done = [&] {
+    arena_->TakePagesFrom(nullptr);
     arena_->Seal();
     NodeArena::Release(arena_);
     arena_ = nullptr;
@@ -468,7 +480,14 @@ DictPtr XcodeProjectCodec::DecodeBuffer() {
   return dict;
 }
 
-void XcodeProjectCodec::SkipWhitespace() {
+inline void XcodeProjectCodec::SkipWhitespace() {
+  // Values and separators often follow one another straight away: nothing to skip then.
+  if (pos_ >= n_) return;
+  const char c = s_[pos_];
+  if (IsSpace(c) || c == '/') SkipBlanksAndComments();
+}
+
+void XcodeProjectCodec::SkipBlanksAndComments() {
   const char* const end = s_ + n_;
   while (true) {
     const char* p = s_ + pos_;

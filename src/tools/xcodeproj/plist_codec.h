@@ -82,6 +82,7 @@ class XcodeProjectCodec {
   Value ParseToken();
   Text ParseKeyToken();  // keys stay texts, numbers or not
   void SkipWhitespace();
+  void SkipBlanksAndComments();
   // A text of the text being read, its characters kept in the store, its reference counted in
   // advance while any are left.
   Text ViewOf(size_t offset, size_t size) {
@@ -158,6 +159,9 @@ class XcodeProjectCodec {
   int sharedShift_ = 64;
   // Open addressing over the identifiers kept: store offset + 1, 0 = empty.
   std::vector<uint32_t> identifiers_;
+  // A bit per slot of the table, set when the slot is in use (a map small enough to stay in the
+  // cache while the table does not).
+  std::vector<uint64_t> identifierSlotsUsed_;
   size_t identifierCount_ = 0;
   // The store offset of the last identifier found again, and where the next one is looked for
   // first (SIZE_MAX: nowhere).

@@ -98,7 +98,8 @@ void NodeArena::AddRegion(size_t atLeast) {
   // must look through it as it looks through the heap.
   __lsan_register_root_region(p, size);
 #endif
-  AdviseLargePages(p, size);
+  // Pages taken from another buffer are small ones: a large page here would only be split.
+  if (!recycler_) AdviseLargePages(p, size);
   next_ = p;
   end_ = next_ + size;
   prepared_ = next_;
@@ -107,11 +108,13 @@ void NodeArena::AddRegion(size_t atLeast) {
 }
 
 void NodeArena::PrepareMore() {
-  constexpr size_t kStretch = size_t{256} << 10;
+  constexpr size_t kStretch = size_t{128} << 10;
   char* from = prepared_;
   while (prepared_ < next_) prepared_ += kStretch;
   if (prepared_ > end_) prepared_ = end_;
-  PreparePagesForWriting(from, static_cast<size_t>(prepared_ - from));
+  const size_t bytes = static_cast<size_t>(prepared_ - from);
+  const size_t placed = recycler_ ? recycler_->Place(from, bytes & ~(kPageSize - 1)) : 0;
+  PreparePagesForWriting(from + placed, bytes - placed);
 }
 
 bool NodeArena::Owns(const void* p) const {

@@ -23,6 +23,8 @@
 
 namespace shell::xcodeproj {
 
+class PageRecycler;
+
 // Raised for input that an operation cannot go on with.
 class XcodeProjectError : public std::runtime_error {
  public:
@@ -200,6 +202,9 @@ class NodeArena {
   bool Owns(const void* p) const;
   // Ends the filling; the maker does so before anything it made reaches another thread.
   void Seal() { sealed_ = true; }
+  // Pages another buffer is done with, taken in place of fresh ones while they last (the maker's
+  // own, like the filling; null: none).
+  void TakePagesFrom(PageRecycler* pages) { recycler_ = pages; }
 
  private:
   ~NodeArena();
@@ -216,6 +221,7 @@ class NodeArena {
   char* next_ = nullptr;
   char* end_ = nullptr;
   char* prepared_ = nullptr;
+  PageRecycler* recycler_ = nullptr;
   size_t nextRegion_;
   std::vector<Region> regions_;
 };

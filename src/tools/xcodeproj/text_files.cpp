@@ -313,6 +313,7 @@ ReleasableTextFile::~ReleasableTextFile() {
     Want(SIZE_MAX);
     reader_.join();
   }
+  givenBack_.DropAll();
   FreePages(base_, mapped_);
   if (fd_ >= 0) close(fd_);
   base_ = nullptr;
@@ -359,6 +360,7 @@ void ReleasableTextFile::EndReading() {
     text_ = std::string_view(base_ + skip_, got_ - skip_);
     return;
   }
+  givenBack_.DropAll();
   FreePages(base_, mapped_);
   base_ = nullptr;
   mapped_ = 0;
@@ -401,12 +403,13 @@ void ReleasableTextFile::ReleaseBefore(size_t offset) {
   }
   const size_t to = std::min(skip_ + std::min(offset, ready), mapped_) & ~(kPageSize - 1);
   if (to <= released_) return;
-  DropPages(base_ + released_, to - released_);
+  givenBack_.Take(base_ + released_, to - released_);
   released_ = to;
 }
 
 bool ReleasableTextFile::Restore() {
   Ready(SIZE_MAX);
+  givenBack_.DropAll();
   size_t got = 0;
   if (!ReadUpTo(fd_, base_, released_, got, 0) || got < released_) return false;
   released_ = 0;

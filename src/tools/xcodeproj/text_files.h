@@ -10,6 +10,8 @@
 #include <string_view>
 #include <thread>
 
+#include "src/tools/xcodeproj/page_memory.h"
+
 namespace shell::xcodeproj {
 
 // Raises XcodeProjectError when the file cannot be read.
@@ -49,6 +51,9 @@ class ReleasableTextFile {
   // Reads the pages given back again from the file, once it is read whole; false when it cannot
   // (they then stay zero).
   bool Restore();
+  // The pages given back, kept a while for a buffer of the reader's that would otherwise take
+  // fresh ones (the reader's own, like ReleaseBefore).
+  PageRecycler* PagesGivenBack() { return &givenBack_; }
 
  private:
   // The rest of the file after the first stretch, a stretch at a time (on the reading thread).
@@ -67,6 +72,9 @@ class ReleasableTextFile {
   size_t expected_ = 0;   // the file's size when it was opened
   size_t skip_ = 0;       // a byte-order mark's length
   size_t released_ = 0;   // bytes from base_ given back
+  // The pages given back and not yet taken: a release step's worth at most.
+  static constexpr size_t kPagesKeptUpTo = size_t{128} << 10;
+  PageRecycler givenBack_{kPagesKeptUpTo};
   std::string read_;      // the text of a file that is not a regular one, or that grew
   std::string_view text_;
   // The reading thread and what it shares: bytes read from base_, bytes from base_ asked for,
