@@ -60,14 +60,7 @@ void PageRecycler::Take(char* pages, size_t bytes) {
       Range& r = ranges_[first_];
       const size_t drop = std::min(r.bytes, held_ - most_);
       DropPages(r.pages, drop);
-      r.pages += drop;
-      r.bytes -= drop;
-      held_ -= drop;
-      if (!r.bytes) ++first_;
-    }
-    if (first_ == ranges_.size()) {
-      ranges_.clear();
-      first_ = 0;
+      TakeFromOldest(drop);
     }
     return;
   }
@@ -88,14 +81,7 @@ size_t PageRecycler::Place(char* to, size_t bytes) {
       break;
     }
     placed += n;
-    r.pages += n;
-    r.bytes -= n;
-    held_ -= n;
-    if (!r.bytes) ++first_;
-  }
-  if (first_ == ranges_.size()) {
-    ranges_.clear();
-    first_ = 0;
+    TakeFromOldest(n);
   }
   if (unable_) DropAll();
 #else
@@ -103,6 +89,18 @@ size_t PageRecycler::Place(char* to, size_t bytes) {
   (void)bytes;
 #endif
   return placed;
+}
+
+void PageRecycler::TakeFromOldest(size_t bytes) {
+  Range& r = ranges_[first_];
+  r.pages += bytes;
+  r.bytes -= bytes;
+  held_ -= bytes;
+  if (r.bytes) return;
+  if (++first_ == ranges_.size()) {
+    ranges_.clear();
+    first_ = 0;
+  }
 }
 
 void PageRecycler::DropAll() {

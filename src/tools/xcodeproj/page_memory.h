@@ -50,6 +50,10 @@ class PageRecycler {
     char* pages;
     size_t bytes;
   };
+  // Takes that many bytes off the front of the oldest range (the held ones are forgotten once
+  // none is left).
+  void TakeFromOldest(size_t bytes);
+
   std::vector<Range> ranges_;  // oldest first, from first_
   size_t first_ = 0;
   size_t held_ = 0;
