@@ -266,11 +266,11 @@ template <class Reading>
 
 }  // namespace
 
-inline void HorizontalOrVerticalLayoutGroup::SizesOf(const ChildReading& r, int axis, float& min, float& preferred,
-                                                     float& flexible) {
+inline void HorizontalOrVerticalLayoutGroup::SizesOf(const ChildReading& r, int axis, bool forceExpand, float& min,
+                                                     float& preferred, float& flexible) {
   min = r.min[axis];
   preferred = r.preferred[axis];
-  flexible = r.flexible[axis];
+  flexible = forceExpand ? std::max(r.flexible[axis], 1.0f) : r.flexible[axis];
 }
 
 // (Inline, as PlacedChildSizes: asked for every child twice per axis and pass, and only here.)
@@ -285,10 +285,10 @@ inline void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child,
     ChildReading local;
     ChildReading& read = reading ? *reading : local;
     if (PlainElementReading(child, read)) {
-      SizesOf(read, axis, min, preferred, flexible);
-    } else {
-      LayoutUtility::GetSizes(child, axis, min, preferred, flexible);
+      SizesOf(read, axis, forceExpand, min, preferred, flexible);
+      return;
     }
+    LayoutUtility::GetSizes(child, axis, min, preferred, flexible);
   }
   if (forceExpand) flexible = std::max(flexible, 1.0f);
 }
@@ -310,8 +310,7 @@ inline void HorizontalOrVerticalLayoutGroup::PlacedChildSizes(size_t index, Rect
     const ChildReading& r = readings_[index];
     // (The epochs first: while they read the same, the element read lives.)
     if (ReadingsCurrent() && ReadingHolds(r, child)) {
-      SizesOf(r, axis, min, preferred, flexible);
-      if (forceExpand) flexible = std::max(flexible, 1.0f);
+      SizesOf(r, axis, forceExpand, min, preferred, flexible);
       return;
     }
   }
@@ -347,8 +346,7 @@ void HorizontalOrVerticalLayoutGroup::CalcChildrenAlongAxis() {
     any = true;
     float min, preferred, flexible;
     if (reuse && controlSize && ReadingHolds(*r, child)) {
-      SizesOf(*r, axis, min, preferred, flexible);
-      if (forceExpand) flexible = std::max(flexible, 1.0f);
+      SizesOf(*r, axis, forceExpand, min, preferred, flexible);
     } else {
       r->element = nullptr;
       GetChildSizes(child, axis, controlSize, forceExpand, min, preferred, flexible, r);

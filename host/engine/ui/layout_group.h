@@ -208,8 +208,8 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
   // element as much in force as it was.
   void PlacedChildSizes(size_t index, RectTransform* child, int axis, bool controlSize, bool forceExpand, float& min,
                         float& preferred, float& flexible) const;
-  // The sizes along the axis that a reading keeps.
-  static void SizesOf(const ChildReading& r, int axis, float& min, float& preferred, float& flexible);
+  // The sizes along the axis that a reading keeps (the flexible size raised to 1 for forceExpand).
+  static void SizesOf(const ChildReading& r, int axis, bool forceExpand, float& min, float& preferred, float& flexible);
   // Whether the reading holds for the child as PlacedChildSizes tells, the readings' epochs
   // checked before (ReadingsCurrent: the element it read lives while they hold).
   static bool ReadingHolds(const ChildReading& r, const RectTransform* child);

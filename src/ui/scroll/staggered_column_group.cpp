@@ -102,6 +102,13 @@ inline void StaggeredColumnGroup::SetPlainEdges(const StaggeredGridItem::Read& r
   SetEdges(kept, low, high);
 }
 
+inline void StaggeredColumnGroup::KeepPlainEdges(StaggeredGridItem* item, engine::Vector2 parent,
+                                                 engine::Vector2 view, Edges& kept) const {
+  kept.item = item;
+  kept.epoch = engine::Transform::PlacementEpoch();
+  SetPlainEdges(item->read_, parent, view, kept);
+}
+
 [[gnu::hot]] void StaggeredColumnGroup::Measure(StaggeredGridItem* item, Edges& kept) {
   // Mostly the item's rect was read as it stands and it sits right under the content: the edges
   // come out of the content's offsets (kept while the content and the viewport stay put).
@@ -112,24 +119,16 @@ inline void StaggeredColumnGroup::SetPlainEdges(const StaggeredGridItem::Read& r
   if (rt && content && view && item->ReadIsCurrent(rt) && read.plain && read.parent == content) [[likely]] {
     if (!view_->OffsetsKept(content, view)) [[unlikely]]
       return MeasureReadingOffsets(item, content, view, kept);
-    if (const StaggeredGridView::Offsets* offsets = view_->KeptOffsets()) [[likely]] {
-      kept.item = item;
-      kept.epoch = engine::Transform::PlacementEpoch();
-      SetPlainEdges(read, offsets->parent, offsets->view, kept);
-      return;
-    }
+    if (const StaggeredGridView::Offsets* offsets = view_->KeptOffsets()) [[likely]]
+      return KeepPlainEdges(item, offsets->parent, offsets->view, kept);
   }
   MeasureAfresh(item, kept);
 }
 
 [[gnu::hot]] void StaggeredColumnGroup::MeasureReadingOffsets(StaggeredGridItem* item, const engine::RectTransform* content,
                                                  const engine::RectTransform* view, Edges& kept) {
-  if (const StaggeredGridView::Offsets* offsets = view_->ReadPlainOffsets(content, view)) {
-    kept.item = item;
-    kept.epoch = engine::Transform::PlacementEpoch();
-    SetPlainEdges(item->read_, offsets->parent, offsets->view, kept);
-    return;
-  }
+  if (const StaggeredGridView::Offsets* offsets = view_->ReadPlainOffsets(content, view))
+    return KeepPlainEdges(item, offsets->parent, offsets->view, kept);
   MeasureAfresh(item, kept);
 }
 
@@ -514,15 +513,6 @@ inline float StaggeredColumnGroup::EndDistanceIn(const StaggeredGridItem::Read& 
   if (shown_.empty()) return 0;
   StaggeredGridItem* last = shown_.back().get();
   if (!last) return 0;
-  // Mostly the last item's rect was read as it stands, and the item is this lane's view's.
-  const engine::RectTransform* rt = last->rect_.get();
-  const StaggeredGridView* owner = last->OwnerView.get();
-  if (rt && owner == view_ && owner && owner->Arrangement == arrangement_ && last->ReadIsCurrent(rt)) [[likely]]
-    return EndDistanceIn(last->read_);
-  return EndDistanceReading(last);
-}
-
-float StaggeredColumnGroup::EndDistanceReading(StaggeredGridItem* last) {
   if (const StaggeredGridItem::Read* read = ReadAsItStands(last)) return EndDistanceIn(*read);
   return EndDistanceThroughItem(last);
 }
@@ -545,8 +535,7 @@ float StaggeredColumnGroup::FillLength() {
   int best = 0;
   float shortest = std::numeric_limits<float>::max();
   for (size_t i = 0; i < lanes.size(); ++i) {
-    StaggeredColumnGroup& lane = *lanes[i];
-    const float length = lane.shown_.empty() ? lane.GetContentLength() : lane.ShownEndDistance();
+    const float length = lanes[i]->FillLength();
     if (length < shortest) {
       shortest = length;
       best = static_cast<int>(i);

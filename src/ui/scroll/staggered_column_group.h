@@ -163,9 +163,6 @@ class StaggeredColumnGroup {
   [[gnu::cold, gnu::noinline]] float StartOfThroughItem(StaggeredGridItem* item);
   [[gnu::cold, gnu::noinline]] float EndOfThroughItem(StaggeredGridItem* item);
   [[gnu::cold, gnu::noinline]] float EndDistanceThroughItem(StaggeredGridItem* last);
-  // ShownEndDistance where the last item's rect is to be read again (or its edge properties
-  // asked).
-  [[gnu::noinline]] float EndDistanceReading(StaggeredGridItem* last);
   // The distance of the back edge of an item read as it stands from the content's front edge.
   float EndDistanceIn(const StaggeredGridItem::Read& read) const;
   float EndOf(StaggeredGridItem* item);
@@ -199,6 +196,8 @@ class StaggeredColumnGroup {
   // PlainEdges), from the item's rect as last read and the offsets of the content and the
   // viewport: the same operations on the same values.
   void SetPlainEdges(const StaggeredGridItem::Read& read, engine::Vector2 parent, engine::Vector2 view, Edges& kept) const;
+  // SetPlainEdges for the item as last read, with the content's offsets, kept for it as of now.
+  void KeepPlainEdges(StaggeredGridItem* item, engine::Vector2 parent, engine::Vector2 view, Edges& kept) const;
   // Measures the edges through the view's batch (or the lane's mapper) into `kept`.
   [[gnu::noinline]] void MeasureThroughCorners(engine::RectTransform* rt, engine::RectTransform* view,
                                                engine::RectTransform* content, Edges& kept);
