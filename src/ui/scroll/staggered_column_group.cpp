@@ -318,6 +318,7 @@ void StaggeredColumnGroup::PruneDestroyed() {
   passStamp_ = view_->UpdateCounter();
   // A refusal holds only for the pass it happened in.
   checkBeforeFirst_ = checkAfterLast_ = true;
+  endedPastCreateLine_ = false;
   if (const engine::RectTransform* v = viewport_.get();
       v && !(viewportCornersOf_ == v && viewportCornersStamp_ == v->LocalStamp())) [[unlikely]]
     RefreshViewport();
@@ -380,7 +381,10 @@ bool StaggeredColumnGroup::StepFrom(StaggeredGridItem* first, StaggeredGridItem*
     }
   }
   // Mostly the last item ends beyond the create distance: nothing to add, as AddAfterLast finds.
-  if (last && !(DBack(EdgesOf(last, lastEdges_).back) < d.cb)) return false;
+  if (last && !(DBack(EdgesOf(last, lastEdges_).back) < d.cb)) {
+    endedPastCreateLine_ = true;
+    return false;
+  }
   return AddAfterLast(d.cb, false);
 }
 

@@ -106,6 +106,8 @@ class StaggeredColumnGroup {
   int ReadyMaxIndex() const { return readyMax_; }
   bool CheckBeforeFirst() const { return checkBeforeFirst_; }
   bool CheckAfterLast() const { return checkAfterLast_; }
+  // The last pass ended on the lane's last item, found ending beyond the create distance.
+  bool EndedPastCreateLine() const { return endedPastCreateLine_; }
   const ItemPositionIndex& PositionIndex() const { return positionIndex_; }
 
  private:
@@ -242,6 +244,7 @@ class StaggeredColumnGroup {
   int readyMax_ = 0;
   bool checkBeforeFirst_ = true;
   bool checkAfterLast_ = true;
+  bool endedPastCreateLine_ = false;
   ItemPositionIndex positionIndex_;
   int lastSizedIndex_ = 0;
   float lastSizedPadding_ = 0;

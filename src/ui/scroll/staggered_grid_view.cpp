@@ -203,7 +203,16 @@ void StaggeredGridView::Refresh() {
 [[gnu::hot]] void StaggeredGridView::RefillGroups(float rf, float rb, float cf, float cb) {
   if (!initialized_ || !content_ || groups_.empty()) return;
   ++updateCounter_;
+  const unsigned served = requestSerial_;
   for (size_t i = 0; i < groups_.size(); ++i) groups_[i]->UpdatePass(rf, rb, cf, cb);
+  // Mostly every lane's pass ended on a last item beyond the create distance and no item was asked
+  // for (no callback ran, so no lane changed after its pass): the shortest lane's extension would
+  // find its last item there and add nothing.
+  if (requestSerial_ == served) {
+    bool settled = true;
+    for (const auto& g : groups_) settled = settled && g->EndedPastCreateLine();
+    if (settled) return;
+  }
   // While every lane shows items, none is skipped (the shortest lane is one of them).
   // (A plain walk: the lanes are few.)
   for (const auto& g : groups_)
@@ -304,6 +313,7 @@ void StaggeredGridView::AssignSkippedItems(float recycleFront) {
 }
 
 [[gnu::hot]] StaggeredGridItem* StaggeredGridView::RequestItemForGroup(int g, int k) {
+  ++requestSerial_;
   if (k < 0 || itemCount_ <= 0 || g < 0 || g >= static_cast<int>(groups_.size())) return nullptr;
   if (!itemCallback_) return nullptr;
   StaggeredColumnGroup& group = *groups_[static_cast<size_t>(g)];

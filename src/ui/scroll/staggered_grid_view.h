@@ -202,6 +202,8 @@ class StaggeredGridView : public engine::MonoBehaviour,
   bool isDragging_ = false;
   bool initialized_ = false;
   int updateCounter_ = 0;
+  // Counts the lanes' requests for items (each may run the item callback).
+  unsigned requestSerial_ = 0;
   double measuredLengthSum_ = 0;
   long long measuredLengthCount_ = 0;
   std::shared_ptr<StaggeredLayoutParams> layoutParams_;

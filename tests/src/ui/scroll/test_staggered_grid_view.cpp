@@ -190,6 +190,44 @@ TEST_F(StaggeredTest, ShortLanesWithNothingShownAreExtendedInsteadOfStallingTheF
   EXPECT_TRUE(errors.empty());
 }
 
+// The item callback may change a lane whose pass is over: the same refill still extends it.
+TEST_F(StaggeredTest, ALaneShortenedByTheCallbackAfterItsPassIsExtendedInTheSameRefill) {
+  Init(300, 3);
+  Step();
+  ScrollDownToLowestShown(1500);
+  for (float y = 1400; y >= 600; y -= 100) {
+    SetScrolled(y);
+    Step();
+  }
+  // The lanes end at 1400. Scrolled to 850, each lane's pass takes its next assigned item (1400 to
+  // 1500); on lane 2's request, lane 0's last item (taken in lane 0's pass) shrinks to 1.
+  bool shrunk = false;
+  exists = [&](int index) {
+    const auto& placements = grid->Placements();
+    if (!shrunk && index < static_cast<int>(placements.size()) &&
+        placements[static_cast<size_t>(index)].GroupIndex == 2) {
+      const auto& run = grid->GetColumnGroup(0)->ShownItems();
+      if (!run.empty() && run.back().get()) {
+        run.back()->RectTransform()->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical, 1);
+        shrunk = true;
+      }
+    }
+    return true;
+  };
+  SetScrolled(850);
+  Step();
+  ASSERT_TRUE(shrunk);
+  const float line = Scrolled() + grid->ViewLength() + grid->CreateDistanceBack;
+  for (const auto& lane : grid->ColumnGroups()) {
+    SCOPED_TRACE("lane " + std::to_string(lane->GroupIndex()));
+    ASSERT_FALSE(lane->ShownItems().empty());
+    StaggeredGridItem* last = lane->ShownItems().back().get();
+    ASSERT_NE(last, nullptr);
+    EXPECT_GE(Start(last) + last->ItemSize(), line);
+  }
+  ExpectViewSound();
+}
+
 TEST_F(StaggeredTest, ARefusedItemIsAskedForAgainOnTheNextFrame) {
   int refusals = 1;
   exists = [&](int i) { return i != 7 || refusals-- <= 0; };
