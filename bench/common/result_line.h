@@ -41,11 +41,25 @@ inline std::string GoalText(double goal) {
   return goal < 0 ? std::string("goal none (attribution)") : "goal <= " + Figure(goal);
 }
 
+// Set in a copy of a program run by InProcesses (in_processes.h): the lines are written as
+// tab-separated records with every digit, for the parent to take the medians of.
+inline bool& RawLines() {
+  static bool raw = false;
+  return raw;
+}
+
 // One result line. `reference` names what the figure is measured beside (may be empty); `ratio`
 // defaults to ours / theirs (paired runs pass the median of their per-round ratios).
 inline void ResultLine(std::string_view measure, double ours, std::string_view reference, double theirs,
                        std::string_view unit, double goal, double ratio = NAN) {
   if (std::isnan(ratio)) ratio = theirs > 0 ? ours / theirs : NAN;
+  if (RawLines()) {
+    std::printf("line\t%.*s\t%.17g\t%.*s\t%.17g\t%.*s\t%.17g\t%.17g\n", static_cast<int>(measure.size()), measure.data(),
+                ours, static_cast<int>(reference.size()), reference.data(), theirs, static_cast<int>(unit.size()),
+                unit.data(), goal, ratio);
+    std::fflush(stdout);
+    return;
+  }
   const std::string u = unit.empty() ? std::string() : " " + std::string(unit);
   const std::string ref = reference.empty() ? std::string("reference") : "reference (" + std::string(reference) + ")";
   std::string verdict;
@@ -58,6 +72,12 @@ inline void ResultLine(std::string_view measure, double ours, std::string_view r
 
 // The line of a measure whose run failed or was skipped.
 inline void NotMeasured(std::string_view measure, std::string_view why, double goal) {
+  if (RawLines()) {
+    std::printf("unmeasured\t%.*s\t%.*s\t%.17g\n", static_cast<int>(measure.size()), measure.data(),
+                static_cast<int>(why.size()), why.data(), goal);
+    std::fflush(stdout);
+    return;
+  }
   std::printf("%.*s | not measured (%.*s) | %s\n", static_cast<int>(measure.size()), measure.data(),
               static_cast<int>(why.size()), why.data(), GoalText(goal).c_str());
   std::fflush(stdout);

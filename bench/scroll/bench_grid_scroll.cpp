@@ -81,9 +81,11 @@ BENCHMARK(BM_GridScrollFrame)->Apply(ListSizes);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  RunKind({"grid", "cells", &MakeGrid, {{"its floor", "the same rows moved by hand", &GridFloor, 1.3}},
-           kSpeed / kRow * kColumns, {}});
+  if (!bench::InCopy()) benchmark::RunSpecifiedBenchmarks();
+  const int status = bench::InProcesses(kCopies, [] {
+    RunKind({"grid", "cells", &MakeGrid, {{"its floor", "the same rows moved by hand", &GridFloor, 1.3}},
+             kSpeed / kRow * kColumns, {}});
+  });
   benchmark::Shutdown();
-  return 0;
+  return status;
 }

@@ -174,7 +174,8 @@ BENCHMARK(BM_ScrollRectFrame)->Apply(ListSizes);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  if (!bench::InCopy()) benchmark::RunSpecifiedBenchmarks();
+  const int status = bench::InProcesses(kCopies, [] {
   Kind list{"list", "items", &MakeList,
             {{"its floor", "the same rows moved by hand",
               [](engine::RectTransform* c, int n) { return ListFloor(c, n, -1, true); }, 1.3}},
@@ -191,6 +192,7 @@ int main(int argc, char** argv) {
               bench::kNoGoal}},
             kSpeed / kMean, {}};
   RunKind(core);
+  });
   benchmark::Shutdown();
-  return 0;
+  return status;
 }

@@ -97,13 +97,15 @@ BENCHMARK(BM_StaggeredFrame)->Apply(ListSizes);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  // Items entering the view per second: the scrolled distance over the mean item length (115
-  // plus the padding of 4), for each of the lanes.
-  RunKind({"staggered", "items", &MakeStaggered,
-           {{"its floor", "the same items moved by hand", &StaggeredFloor, 1.3}},
-           kLanes * kSpeed / (kLow + kSpread / 2 + kPadding),
-           "the grid places items in order as it scrolls: a jump reaches only items placed before"});
+  if (!bench::InCopy()) benchmark::RunSpecifiedBenchmarks();
+  const int status = bench::InProcesses(kCopies, [] {
+    // Items entering the view per second: the scrolled distance over the mean item length (115
+    // plus the padding of 4), for each of the lanes.
+    RunKind({"staggered", "items", &MakeStaggered,
+             {{"its floor", "the same items moved by hand", &StaggeredFloor, 1.3}},
+             kLanes * kSpeed / (kLow + kSpread / 2 + kPadding),
+             "the grid places items in order as it scrolls: a jump reaches only items placed before"});
+  });
   benchmark::Shutdown();
-  return 0;
+  return status;
 }

@@ -12,7 +12,8 @@
 // sizes every frame. After a warm-up, rounds of 200 frames alternate between the views (the
 // others switched off), timed on the thread's CPU clock; each ratio is the median over rounds.
 // Then jumps to random items in the second half of the list (the jump and the frame after it),
-// 1M against 1k in turns, and the building of a view (set-up and its first frame).
+// 1M against 1k in turns, and the building of a view (set-up and its first frame). The whole run
+// is made in kCopies fresh processes and each line gives the medians over them (in_processes.h).
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/in_processes.h"
 #include "bench/common/paired.h"
 #include "bench/common/result_line.h"
 #include "host/engine/core/engine.h"
@@ -46,6 +48,9 @@ constexpr float kSpeed = 1500;
 constexpr float kStretch = 4000;
 // The view sizes.
 constexpr int kCounts[3] = {1000, 100000, 1000000};
+// The processes a paired run is made in: a frame of a microsecond or two moves by a few per cent
+// with where the process's code and data land, more than between the rounds of one process.
+constexpr int kCopies = 5;
 
 inline engine::RectTransform* Rect(const std::string& name, engine::Transform* parent) {
   auto* rt = engine::GameObject::Create(name)->AddComponent<engine::RectTransform>();

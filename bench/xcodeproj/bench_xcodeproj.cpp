@@ -158,7 +158,9 @@ struct World {
   Peer xcode{"npm xcode", {}};
   Peer dom{"npm pbxproj-dom", {}};
   std::string peersMissing;
-  long startupKb = 0;  // the tool's own peak RSS when it reads no project
+  // The tool's own peak RSS when it reads no project: the highest of nine runs, as a size's peak is
+  // the highest of its runs (the start-up's share wobbles by a few hundred KB from run to run).
+  long startupKb = 0;
   std::map<std::string, double> figures;
 
   World() {
@@ -175,7 +177,8 @@ struct World {
       sizes[files] = text.size();
     }
     InstallPeers();
-    startupKb = Spawn(std::string("'") + XCPROJ_EDIT_PATH + "' --version >/dev/null").peakKb;
+    for (int i = 0; i < 9; ++i)
+      startupKb = std::max(startupKb, Spawn(std::string("'") + XCPROJ_EDIT_PATH + "' --version >/dev/null").peakKb);
   }
   ~World() {
     std::error_code ec;
