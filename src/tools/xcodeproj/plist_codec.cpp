@@ -748,6 +748,12 @@ size_t XcodeProjectCodec::ScanToken() {
   const size_t start = pos_;
   const char* p = s_ + pos_;
   const char* const end = s_ + n_;
+  // Most tokens are object identifiers: their 24 digits are checked a word at a time.
+  if (end - p > static_cast<long>(kIdentifierSize) && IsTokenEnd(p[kIdentifierSize]) &&
+      IsObjectIdentifier(std::string_view(p, kIdentifierSize))) {
+    pos_ += kIdentifierSize;
+    return start;
+  }
   p = SkipBare(p, end);  // no bare character ends a token
   while (p < end && !IsTokenEnd(*p)) ++p;
   pos_ = static_cast<size_t>(p - s_);
@@ -777,6 +783,7 @@ bool XcodeProjectCodec::EncodeRoot(const RecordDictionary& root, bool readable) 
   failed_ = false;
   inSection_ = false;
   section_.clear();
+  sectionSeen_ = {};
   out_.clear();
   out_ += names::kHeader;
   out_ += kLineBreakText;
@@ -1006,8 +1013,13 @@ void XcodeProjectCodec::WriteBreak(bool readable) {
 
 namespace {
 // A text inside a comment: "*/" (which would close the comment early) is written "* /".
-// Comment texts are short (names): a plain walk beats a search call.
+// Comment texts are short (names) and mostly hold no star at all: one search tells so, and they
+// are then copied as they stand.
 void AppendCommentText(OutputText& out, std::string_view s) {
+  if (s.empty() || !std::memchr(s.data(), '*', s.size())) {
+    out += s;
+    return;
+  }
   size_t from = 0;
   for (size_t i = 0; i + 1 < s.size(); ++i) {
     if (s[i] == '*' && s[i + 1] == '/') {
@@ -1029,15 +1041,20 @@ void XcodeProjectCodec::WriteSectionMarker(std::string_view name, bool close) {
     out_ += f.substr(pos + 2);
   };
   // An object of the section being written (most are) writes and changes nothing.
-  if (inSection_ && !close && name == section_) return;
+  if (inSection_ && !close && (SameView(name, sectionSeen_) || name == section_)) {
+    sectionSeen_ = name;
+    return;
+  }
   if (inSection_) format(names::kEndSection, section_);
   if (!close) format(names::kBeginSection, name);
   if (close) {
     inSection_ = false;
     section_.clear();
+    sectionSeen_ = {};
   } else {
     inSection_ = true;
     section_.assign(name);
+    sectionSeen_ = name;
   }
 }
 

@@ -240,6 +240,8 @@ class NodeAllocator {
   NodeAllocator() noexcept = default;
   explicit NodeAllocator(NodeArena* arena) noexcept : arena_(arena) { NodeArena::Retain(arena_); }
   NodeAllocator(const NodeAllocator& o) noexcept : arena_(o.arena_) { NodeArena::Retain(arena_); }
+  // A move hands the reference over (containers move their allocator along with their storage).
+  NodeAllocator(NodeAllocator&& o) noexcept : arena_(o.arena_) { o.arena_ = nullptr; }
   template <class U>
   NodeAllocator(const NodeAllocator<U>& o) noexcept : arena_(o.arena()) {  // NOLINT: rebinding
     NodeArena::Retain(arena_);
@@ -248,6 +250,14 @@ class NodeAllocator {
     NodeArena::Retain(o.arena_);
     NodeArena::Release(arena_);
     arena_ = o.arena_;
+    return *this;
+  }
+  NodeAllocator& operator=(NodeAllocator&& o) noexcept {
+    if (this != &o) {
+      NodeArena::Release(arena_);
+      arena_ = o.arena_;
+      o.arena_ = nullptr;
+    }
     return *this;
   }
   ~NodeAllocator() { NodeArena::Release(arena_); }
