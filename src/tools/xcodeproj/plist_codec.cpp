@@ -275,6 +275,11 @@ void XcodeProjectCodec::Fail(const std::string& what, size_t at) const {
   throw XcodeProjectError("project file: " + what + " at " + Position(std::string_view(s_, n_), at));
 }
 
+// The failures of the reading are out of its way: their messages are made only when raised.
+void XcodeProjectCodec::Fail(const char* what, size_t at) const { Fail(std::string(what), at); }
+
+void XcodeProjectCodec::FailUnexpected(size_t at) const { Fail(std::string("unexpected '") + s_[at] + "'", at); }
+
 void XcodeProjectCodec::FailAtEnd() const {
   if (!whole_) throw ReadAgain{};
   if (source_) source_->Restore();
@@ -484,7 +489,16 @@ inline void XcodeProjectCodec::SkipWhitespace() {
   // Values and separators often follow one another straight away: nothing to skip then.
   if (pos_ >= n_) return;
   const char c = s_[pos_];
-  if (IsSpace(c) || c == '/') SkipBlanksAndComments();
+  if (!IsSpace(c) && c != '/') return;
+  // Else mostly a single blank between two tokens (" = ", "; "): stepped over here.
+  if (c == ' ' && pos_ + 1 < n_) {
+    const char next = s_[pos_ + 1];
+    if (!IsSpace(next) && next != '/') {
+      ++pos_;
+      return;
+    }
+  }
+  SkipBlanksAndComments();
 }
 
 void XcodeProjectCodec::SkipBlanksAndComments() {
@@ -531,6 +545,10 @@ bool XcodeProjectCodec::SkipTrailing() {
   }
 }
 
+void XcodeProjectCodec::FailTooDeep(size_t at) const {
+  Fail("values nested deeper than " + std::to_string(kMaxDepth) + " levels", at);
+}
+
 Value XcodeProjectCodec::ParseValue() {
   if (pos_ >= readOnAt_) ReadOn(pos_ + 2 * kLookahead);
   SkipWhitespace();
@@ -553,7 +571,7 @@ Value XcodeProjectCodec::ParseValue() {
     return ParseData(start);
   }
   if (c == '(' || c == '{') {
-    if (++depth_ > kMaxDepth) Fail("values nested deeper than " + std::to_string(kMaxDepth) + " levels", start);
+    if (++depth_ > kMaxDepth) FailTooDeep(start);
     ++pos_;
     open_.push_back(start);
     Value v = c == '(' ? Value(ParseArray(start)) : Value(ParseDictionary(start));
@@ -758,7 +776,7 @@ size_t XcodeProjectCodec::ScanToken() {
   while (p < end && !IsTokenEnd(*p)) ++p;
   pos_ = static_cast<size_t>(p - s_);
   if (pos_ >= n_) Fail("the text ends inside a token", start);
-  if (pos_ == start) Fail(std::string("unexpected '") + s_[start] + "'", start);
+  if (pos_ == start) FailUnexpected(start);
   return start;
 }
 

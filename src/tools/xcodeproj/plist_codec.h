@@ -122,6 +122,10 @@ class XcodeProjectCodec {
   void Note(const std::string& text);
   bool SkipTrailing();
   [[noreturn]] void Fail(const std::string& what, size_t at) const;
+  [[noreturn, gnu::cold, gnu::noinline]] void Fail(const char* what, size_t at) const;
+  // "unexpected 'c'" for the character at `at`.
+  [[noreturn, gnu::cold, gnu::noinline]] void FailUnexpected(size_t at) const;
+  [[noreturn, gnu::cold, gnu::noinline]] void FailTooDeep(size_t at) const;
   [[noreturn]] void FailAtEnd() const;
 
   // Encoder.
