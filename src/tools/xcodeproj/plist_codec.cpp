@@ -637,7 +637,7 @@ DictPtr XcodeProjectCodec::ParseDictionary(size_t start) {
       return finish();
     } else if (c == ';') {
       ++pos_;
-      key = Text();
+      if (!keyAdded) key = Text();  // (an added key has been moved into its entry)
       keyAdded = false;
     } else if (c == kEndMarker) {
       ++pos_;
@@ -783,7 +783,8 @@ size_t XcodeProjectCodec::ScanToken() {
 Value XcodeProjectCodec::ParseToken() {
   const size_t start = ScanToken();
   std::string_view token(s_ + start, pos_ - start);
-  if (token.size() != 24)
+  // Only a token that starts as a number can be one (most are names and identifiers).
+  if (token.size() != 24 && ((token[0] >= '0' && token[0] <= '9') || token[0] == '-'))
     if (auto i = ParseIntegerToken(token)) return *i;
   return ViewOf(start, token.size());
 }
