@@ -145,12 +145,15 @@ class Text {
     if (buffer_) buffer_->refs.fetch_add(1, std::memory_order_relaxed);
   }
   void RetainOther() const { Retain(); }
+  // Small enough to be inlined where texts are moved and dropped by the million (a moved-from
+  // text holds no buffer); the last reference frees the buffer out of line.
   void Release() {
     if (buffer_) {
-      if (buffer_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete buffer_;
+      if (buffer_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) Free(buffer_);
       buffer_ = nullptr;
     }
   }
+  [[gnu::noinline]] static void Free(TextBuffer* buffer);
 
   TextBuffer* buffer_ = nullptr;
   uint32_t offset_ = 0;
