@@ -898,6 +898,11 @@ void XcodeProjectCodec::WriteValue(const Value& value, bool readable, int level,
 }
 
 namespace {
+// A kind name compared a word at a time (with no call: the encoder asks for every object).
+inline bool IsKind(std::string_view kind, std::string_view name) {
+  return kind.size() == name.size() && SameShortText(kind.data(), name.data(), kind.size());
+}
+
 std::string_view ObjectKind(const Value& v) {
   const DictPtr* d = std::get_if<DictPtr>(&v);
   return d && *d ? ObjectKindOf(**d) : std::string_view();
@@ -935,7 +940,7 @@ void XcodeProjectCodec::WriteDictionary(const RecordDictionary& dict, bool reada
     if (record)
       compact = typeid(*record) == typeid(BuildFileRecord) || typeid(*record) == typeid(FileReferenceRecord);
     else if (objects)
-      compact = plainKind == names::kBuildFileKind || plainKind == names::kFileReferenceKind;
+      compact = IsKind(plainKind, names::kBuildFileKind) || IsKind(plainKind, names::kFileReferenceKind);
     // Values that name objects of other projects, and the project's attributes, get no comments.
     bool childComments = comments && key != names::kRemoteGlobalIdKey && key != names::kProjectAttributesKey;
     WriteValue(value, readable && !compact, level + 1, childComments);
