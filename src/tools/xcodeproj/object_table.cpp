@@ -150,16 +150,21 @@ void XcodeObjectTable::PackedIndex::Build(const RecordDictionary::Entries& entri
     if (keys[i].high == keys[i - 1].high && keys[i].low == keys[i - 1].low) duplicates = true;
   for (size_t& f : fingers) f = 0;
   nextFinger = 0;
+  lastFinger = 0;
 }
 
 long XcodeObjectTable::PackedIndex::Find(std::string_view id) const {
   const size_t n = keys.size();
   // Only identifiers are in the index, so a text equal to the key of one is one as well.
+  // The finger that served the last look-up is tried first: look-ups come in runs along one list.
   if (id.size() == 24) {
-    for (size_t& f : fingers) {
+    for (size_t k = 0; k < kFingers; ++k) {
+      const size_t which = (lastFinger + k) % kFingers;
+      size_t& f = fingers[which];
       for (size_t at = f; at < f + 2 && at < n; ++at) {
         if (SameShortText((*entries)[keys[at].position].first.data(), id.data(), 24)) {
           f = at;
+          lastFinger = which;
           return keys[at].position;
         }
       }
@@ -174,6 +179,7 @@ long XcodeObjectTable::PackedIndex::Find(std::string_view id) const {
   if (it == keys.end() || it->high != high || it->low != low) return -1;
   const size_t at = static_cast<size_t>(it - keys.begin());
   fingers[nextFinger] = at;
+  lastFinger = nextFinger;
   nextFinger = (nextFinger + 1) % kFingers;
   return it->position;
 }

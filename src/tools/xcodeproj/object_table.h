@@ -76,6 +76,7 @@ class XcodeObjectTable {
     static constexpr size_t kFingers = 4;
     mutable size_t fingers[kFingers] = {};
     mutable size_t nextFinger = 0;
+    mutable size_t lastFinger = 0;
     // Whether two objects share an identifier (the first one counts, as in the dictionary).
     bool duplicates = false;
     void Build(const RecordDictionary::Entries& entries);
