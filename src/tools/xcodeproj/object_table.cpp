@@ -268,9 +268,11 @@ void XcodeObjectTable::BuildMaps() {
   };
   // Members that name no object here are never asked for; a later container wins.
   auto contains = [&](const ListPtr& list, uint32_t position, const Text& container) {
+    const RecordDictionary* d = DictOf(entries[position].second);
+    const uint32_t phase = d && IsPhaseKind(ObjectKindOf(*d)) ? kPhaseContainer : 0;
     for (const Value& member : *list) {
       long at = PositionOf(check(member, container).view());
-      if (at >= 0) containerOf_[static_cast<size_t>(at)] = position + 1;
+      if (at >= 0) containerOf_[static_cast<size_t>(at)] = (position + 1) | phase;
     }
   };
   for (uint32_t i = 0; i < entries.size(); ++i) {
@@ -461,11 +463,10 @@ std::optional<std::string_view> XcodeObjectTable::ContainerCommentView(std::stri
 }
 
 std::optional<std::string_view> XcodeObjectTable::ContainerCommentAt(size_t position) {
+  // Only a build phase gives its members a container comment (a group gives none).
   const uint32_t at = containerOf_[position];
-  if (!at) return std::nullopt;
-  const RecordDictionary* d = DictOf(objects_->entries()[at - 1].second);
-  if (!d || !IsPhaseKind(ObjectKindOf(*d))) return std::nullopt;
-  return CommentAt(at - 1, 0);
+  if (!(at & kPhaseContainer)) return std::nullopt;
+  return CommentAt((at & ~kPhaseContainer) - 1, 0);
 }
 
 void XcodeObjectTable::CommentsAt(size_t position, std::optional<std::string_view>* comment,

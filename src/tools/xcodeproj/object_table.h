@@ -98,7 +98,9 @@ class XcodeObjectTable {
   std::string projectName_;
   bool projectNameKnown_ = false;
   PackedIndex index_;
-  // Object position -> position + 1 of the phase or group that lists it (0: none).
+  // Object position -> position + 1 of the phase or group that lists it (0: none), with
+  // kPhaseContainer set for a build phase.
+  static constexpr uint32_t kPhaseContainer = uint32_t{1} << 31;
   std::vector<uint32_t> containerOf_;
   // Configuration list -> position of the object that names it.
   IdMap listOwners_;
