@@ -150,16 +150,21 @@ void XcodeObjectTable::PackedIndex::Build(const RecordDictionary::Entries& entri
     if (keys[i].high == keys[i - 1].high && keys[i].low == keys[i - 1].low) duplicates = true;
   for (size_t& f : fingers) f = 0;
   nextFinger = 0;
+  lastFinger = 0;
 }
 
 long XcodeObjectTable::PackedIndex::Find(std::string_view id) const {
   const size_t n = keys.size();
   // Only identifiers are in the index, so a text equal to the key of one is one as well.
+  // The finger that served the last look-up is tried first: look-ups come in runs along one list.
   if (id.size() == 24) {
-    for (size_t& f : fingers) {
+    for (size_t k = 0; k < kFingers; ++k) {
+      const size_t which = (lastFinger + k) % kFingers;
+      size_t& f = fingers[which];
       for (size_t at = f; at < f + 2 && at < n; ++at) {
         if (SameShortText((*entries)[keys[at].position].first.data(), id.data(), 24)) {
           f = at;
+          lastFinger = which;
           return keys[at].position;
         }
       }
@@ -174,6 +179,7 @@ long XcodeObjectTable::PackedIndex::Find(std::string_view id) const {
   if (it == keys.end() || it->high != high || it->low != low) return -1;
   const size_t at = static_cast<size_t>(it - keys.begin());
   fingers[nextFinger] = at;
+  lastFinger = nextFinger;
   nextFinger = (nextFinger + 1) % kFingers;
   return it->position;
 }
@@ -262,9 +268,11 @@ void XcodeObjectTable::BuildMaps() {
   };
   // Members that name no object here are never asked for; a later container wins.
   auto contains = [&](const ListPtr& list, uint32_t position, const Text& container) {
+    const RecordDictionary* d = DictOf(entries[position].second);
+    const uint32_t phase = d && IsPhaseKind(ObjectKindOf(*d)) ? kPhaseContainer : 0;
     for (const Value& member : *list) {
       long at = PositionOf(check(member, container).view());
-      if (at >= 0) containerOf_[static_cast<size_t>(at)] = position + 1;
+      if (at >= 0) containerOf_[static_cast<size_t>(at)] = (position + 1) | phase;
     }
   };
   for (uint32_t i = 0; i < entries.size(); ++i) {
@@ -455,11 +463,10 @@ std::optional<std::string_view> XcodeObjectTable::ContainerCommentView(std::stri
 }
 
 std::optional<std::string_view> XcodeObjectTable::ContainerCommentAt(size_t position) {
+  // Only a build phase gives its members a container comment (a group gives none).
   const uint32_t at = containerOf_[position];
-  if (!at) return std::nullopt;
-  const RecordDictionary* d = DictOf(objects_->entries()[at - 1].second);
-  if (!d || !IsPhaseKind(ObjectKindOf(*d))) return std::nullopt;
-  return CommentAt(at - 1, 0);
+  if (!(at & kPhaseContainer)) return std::nullopt;
+  return CommentAt((at & ~kPhaseContainer) - 1, 0);
 }
 
 void XcodeObjectTable::CommentsAt(size_t position, std::optional<std::string_view>* comment,

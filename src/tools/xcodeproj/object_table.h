@@ -76,6 +76,7 @@ class XcodeObjectTable {
     static constexpr size_t kFingers = 4;
     mutable size_t fingers[kFingers] = {};
     mutable size_t nextFinger = 0;
+    mutable size_t lastFinger = 0;
     // Whether two objects share an identifier (the first one counts, as in the dictionary).
     bool duplicates = false;
     void Build(const RecordDictionary::Entries& entries);
@@ -97,7 +98,9 @@ class XcodeObjectTable {
   std::string projectName_;
   bool projectNameKnown_ = false;
   PackedIndex index_;
-  // Object position -> position + 1 of the phase or group that lists it (0: none).
+  // Object position -> position + 1 of the phase or group that lists it (0: none), with
+  // kPhaseContainer set for a build phase.
+  static constexpr uint32_t kPhaseContainer = uint32_t{1} << 31;
   std::vector<uint32_t> containerOf_;
   // Configuration list -> position of the object that names it.
   IdMap listOwners_;

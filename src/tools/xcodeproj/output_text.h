@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -20,16 +21,22 @@ class OutputText {
     if (next_ == end_) Grow(1);
     *next_++ = c;
   }
-  void operator+=(std::string_view s) {
+  [[gnu::always_inline]] void operator+=(std::string_view s) {
     if (static_cast<size_t>(end_ - next_) < s.size()) Grow(s.size());
-    if (!s.empty()) std::memcpy(next_, s.data(), s.size());
+    Copy(next_, s.data(), s.size());
     next_ += s.size();
   }
   void append(const char* from, const char* to) { *this += std::string_view(from, static_cast<size_t>(to - from)); }
   void append(const char* from, size_t n) { *this += std::string_view(from, n); }
+  // An indent mostly: up to eight are put with one word (the room after them is free).
   void append(size_t n, char c) {
-    if (static_cast<size_t>(end_ - next_) < n) Grow(n);
-    std::memset(next_, c, n);
+    if (static_cast<size_t>(end_ - next_) < n + 8) Grow(n + 8);
+    if (n <= 8) {
+      const uint64_t word = 0x0101010101010101ull * static_cast<unsigned char>(c);
+      std::memcpy(next_, &word, 8);
+    } else {
+      std::memset(next_, c, n);
+    }
     next_ += n;
   }
   size_t size() const { return static_cast<size_t>(next_ - storage_.data()); }
@@ -53,7 +60,27 @@ class OutputText {
   }
 
  private:
-  void Grow(size_t n) { Resize(std::max(storage_.size() * 2, size() + n + 4096)); }
+  // The pieces are mostly short (a key, an identifier, a name): up to 32 characters are copied as
+  // two words that may overlap, without a call.
+  [[gnu::always_inline]] static void Copy(char* to, const char* from, size_t n) {
+    if (n > 32) {
+      std::memcpy(to, from, n);
+    } else if (n >= 16) {
+      std::memcpy(to, from, 16);
+      std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n) {
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    }
+  }
+  [[gnu::noinline]] void Grow(size_t n) { Resize(std::max(storage_.size() * 2, size() + n + 4096)); }
   void Resize(size_t n) {
     const size_t used = size();
     storage_.resize(n);

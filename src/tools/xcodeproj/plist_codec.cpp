@@ -275,6 +275,11 @@ void XcodeProjectCodec::Fail(const std::string& what, size_t at) const {
   throw XcodeProjectError("project file: " + what + " at " + Position(std::string_view(s_, n_), at));
 }
 
+// The failures of the reading are out of its way: their messages are made only when raised.
+void XcodeProjectCodec::Fail(const char* what, size_t at) const { Fail(std::string(what), at); }
+
+void XcodeProjectCodec::FailUnexpected(size_t at) const { Fail(std::string("unexpected '") + s_[at] + "'", at); }
+
 void XcodeProjectCodec::FailAtEnd() const {
   if (!whole_) throw ReadAgain{};
   if (source_) source_->Restore();
@@ -484,7 +489,16 @@ inline void XcodeProjectCodec::SkipWhitespace() {
   // Values and separators often follow one another straight away: nothing to skip then.
   if (pos_ >= n_) return;
   const char c = s_[pos_];
-  if (IsSpace(c) || c == '/') SkipBlanksAndComments();
+  if (!IsSpace(c) && c != '/') return;
+  // Else mostly a single blank between two tokens (" = ", "; "): stepped over here.
+  if (c == ' ' && pos_ + 1 < n_) {
+    const char next = s_[pos_ + 1];
+    if (!IsSpace(next) && next != '/') {
+      ++pos_;
+      return;
+    }
+  }
+  SkipBlanksAndComments();
 }
 
 void XcodeProjectCodec::SkipBlanksAndComments() {
@@ -531,6 +545,10 @@ bool XcodeProjectCodec::SkipTrailing() {
   }
 }
 
+void XcodeProjectCodec::FailTooDeep(size_t at) const {
+  Fail("values nested deeper than " + std::to_string(kMaxDepth) + " levels", at);
+}
+
 Value XcodeProjectCodec::ParseValue() {
   if (pos_ >= readOnAt_) ReadOn(pos_ + 2 * kLookahead);
   SkipWhitespace();
@@ -553,7 +571,7 @@ Value XcodeProjectCodec::ParseValue() {
     return ParseData(start);
   }
   if (c == '(' || c == '{') {
-    if (++depth_ > kMaxDepth) Fail("values nested deeper than " + std::to_string(kMaxDepth) + " levels", start);
+    if (++depth_ > kMaxDepth) FailTooDeep(start);
     ++pos_;
     open_.push_back(start);
     Value v = c == '(' ? Value(ParseArray(start)) : Value(ParseDictionary(start));
@@ -619,7 +637,7 @@ DictPtr XcodeProjectCodec::ParseDictionary(size_t start) {
       return finish();
     } else if (c == ';') {
       ++pos_;
-      key = Text();
+      if (!keyAdded) key = Text();  // (an added key has been moved into its entry)
       keyAdded = false;
     } else if (c == kEndMarker) {
       ++pos_;
@@ -748,18 +766,25 @@ size_t XcodeProjectCodec::ScanToken() {
   const size_t start = pos_;
   const char* p = s_ + pos_;
   const char* const end = s_ + n_;
+  // Most tokens are object identifiers: their 24 digits are checked a word at a time.
+  if (end - p > static_cast<long>(kIdentifierSize) && IsTokenEnd(p[kIdentifierSize]) &&
+      IsObjectIdentifier(std::string_view(p, kIdentifierSize))) {
+    pos_ += kIdentifierSize;
+    return start;
+  }
   p = SkipBare(p, end);  // no bare character ends a token
   while (p < end && !IsTokenEnd(*p)) ++p;
   pos_ = static_cast<size_t>(p - s_);
   if (pos_ >= n_) Fail("the text ends inside a token", start);
-  if (pos_ == start) Fail(std::string("unexpected '") + s_[start] + "'", start);
+  if (pos_ == start) FailUnexpected(start);
   return start;
 }
 
 Value XcodeProjectCodec::ParseToken() {
   const size_t start = ScanToken();
   std::string_view token(s_ + start, pos_ - start);
-  if (token.size() != 24)
+  // Only a token that starts as a number can be one (most are names and identifiers).
+  if (token.size() != 24 && ((token[0] >= '0' && token[0] <= '9') || token[0] == '-'))
     if (auto i = ParseIntegerToken(token)) return *i;
   return ViewOf(start, token.size());
 }
@@ -777,6 +802,7 @@ bool XcodeProjectCodec::EncodeRoot(const RecordDictionary& root, bool readable) 
   failed_ = false;
   inSection_ = false;
   section_.clear();
+  sectionSeen_ = {};
   out_.clear();
   out_ += names::kHeader;
   out_ += kLineBreakText;
@@ -872,6 +898,11 @@ void XcodeProjectCodec::WriteValue(const Value& value, bool readable, int level,
 }
 
 namespace {
+// A kind name compared a word at a time (with no call: the encoder asks for every object).
+inline bool IsKind(std::string_view kind, std::string_view name) {
+  return kind.size() == name.size() && SameShortText(kind.data(), name.data(), kind.size());
+}
+
 std::string_view ObjectKind(const Value& v) {
   const DictPtr* d = std::get_if<DictPtr>(&v);
   return d && *d ? ObjectKindOf(**d) : std::string_view();
@@ -909,7 +940,7 @@ void XcodeProjectCodec::WriteDictionary(const RecordDictionary& dict, bool reada
     if (record)
       compact = typeid(*record) == typeid(BuildFileRecord) || typeid(*record) == typeid(FileReferenceRecord);
     else if (objects)
-      compact = plainKind == names::kBuildFileKind || plainKind == names::kFileReferenceKind;
+      compact = IsKind(plainKind, names::kBuildFileKind) || IsKind(plainKind, names::kFileReferenceKind);
     // Values that name objects of other projects, and the project's attributes, get no comments.
     bool childComments = comments && key != names::kRemoteGlobalIdKey && key != names::kProjectAttributesKey;
     WriteValue(value, readable && !compact, level + 1, childComments);
@@ -1006,8 +1037,13 @@ void XcodeProjectCodec::WriteBreak(bool readable) {
 
 namespace {
 // A text inside a comment: "*/" (which would close the comment early) is written "* /".
-// Comment texts are short (names): a plain walk beats a search call.
+// Comment texts are short (names) and mostly hold no star at all: one search tells so, and they
+// are then copied as they stand.
 void AppendCommentText(OutputText& out, std::string_view s) {
+  if (s.empty() || !std::memchr(s.data(), '*', s.size())) {
+    out += s;
+    return;
+  }
   size_t from = 0;
   for (size_t i = 0; i + 1 < s.size(); ++i) {
     if (s[i] == '*' && s[i + 1] == '/') {
@@ -1029,15 +1065,20 @@ void XcodeProjectCodec::WriteSectionMarker(std::string_view name, bool close) {
     out_ += f.substr(pos + 2);
   };
   // An object of the section being written (most are) writes and changes nothing.
-  if (inSection_ && !close && name == section_) return;
+  if (inSection_ && !close && (SameView(name, sectionSeen_) || name == section_)) {
+    sectionSeen_ = name;
+    return;
+  }
   if (inSection_) format(names::kEndSection, section_);
   if (!close) format(names::kBeginSection, name);
   if (close) {
     inSection_ = false;
     section_.clear();
+    sectionSeen_ = {};
   } else {
     inSection_ = true;
     section_.assign(name);
+    sectionSeen_ = name;
   }
 }
 

@@ -122,6 +122,10 @@ class XcodeProjectCodec {
   void Note(const std::string& text);
   bool SkipTrailing();
   [[noreturn]] void Fail(const std::string& what, size_t at) const;
+  [[noreturn, gnu::cold, gnu::noinline]] void Fail(const char* what, size_t at) const;
+  // "unexpected 'c'" for the character at `at`.
+  [[noreturn, gnu::cold, gnu::noinline]] void FailUnexpected(size_t at) const;
+  [[noreturn, gnu::cold, gnu::noinline]] void FailTooDeep(size_t at) const;
   [[noreturn]] void FailAtEnd() const;
 
   // Encoder.
@@ -193,6 +197,10 @@ class XcodeProjectCodec {
 
   std::unique_ptr<XcodeObjectTable> table_;
   std::string section_;
+  // The kind text last found to name the section being written: the objects of a kind mostly
+  // share the characters of its first reading, so that the next one is told by where they are.
+  std::string_view sectionSeen_;
+  static bool SameView(std::string_view a, std::string_view b) { return a.data() == b.data() && a.size() == b.size(); }
   bool inSection_ = false;
   std::string projectName_;
   size_t sizeHint_ = 0;

@@ -15,6 +15,7 @@
 #include "src/tools/xcodeproj/plist_codec.h"
 #include "src/tools/xcodeproj/project_mods.h"
 #include "src/tools/xcodeproj/text_files.h"
+#include "src/tools/xcodeproj/text_hash.h"
 
 namespace shell::xcodeproj {
 
@@ -469,9 +470,9 @@ void XcodeProjectEditor::ApplyMod(const ProjectModSpec& spec) {
 namespace {
 
 // Two texts of the same characters, quickly where they share them (a text read again shares
-// the characters of its first reading).
+// the characters of its first reading); else a word at a time (kinds and identifiers are short).
 inline bool SameText(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && (a.data() == b.data() || a == b);
+  return a.size() == b.size() && (a.data() == b.data() || SameShortText(a.data(), b.data(), a.size()));
 }
 
 // Identifier order of two identifiers (24 characters each) as three words each.

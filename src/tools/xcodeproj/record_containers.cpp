@@ -24,6 +24,8 @@ void Text::Own(std::string_view s) {
   size_ = static_cast<uint32_t>(s.size());
 }
 
+void Text::Free(TextBuffer* buffer) { delete buffer; }
+
 Text::Text(std::string&& s) {
   if (s.empty()) return;
   size_ = static_cast<uint32_t>(s.size());

@@ -145,12 +145,15 @@ class Text {
     if (buffer_) buffer_->refs.fetch_add(1, std::memory_order_relaxed);
   }
   void RetainOther() const { Retain(); }
+  // Small enough to be inlined where texts are moved and dropped by the million (a moved-from
+  // text holds no buffer); the last reference frees the buffer out of line.
   void Release() {
     if (buffer_) {
-      if (buffer_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete buffer_;
+      if (buffer_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) Free(buffer_);
       buffer_ = nullptr;
     }
   }
+  [[gnu::noinline]] static void Free(TextBuffer* buffer);
 
   TextBuffer* buffer_ = nullptr;
   uint32_t offset_ = 0;
@@ -240,6 +243,8 @@ class NodeAllocator {
   NodeAllocator() noexcept = default;
   explicit NodeAllocator(NodeArena* arena) noexcept : arena_(arena) { NodeArena::Retain(arena_); }
   NodeAllocator(const NodeAllocator& o) noexcept : arena_(o.arena_) { NodeArena::Retain(arena_); }
+  // A move hands the reference over (containers move their allocator along with their storage).
+  NodeAllocator(NodeAllocator&& o) noexcept : arena_(o.arena_) { o.arena_ = nullptr; }
   template <class U>
   NodeAllocator(const NodeAllocator<U>& o) noexcept : arena_(o.arena()) {  // NOLINT: rebinding
     NodeArena::Retain(arena_);
@@ -248,6 +253,14 @@ class NodeAllocator {
     NodeArena::Retain(o.arena_);
     NodeArena::Release(arena_);
     arena_ = o.arena_;
+    return *this;
+  }
+  NodeAllocator& operator=(NodeAllocator&& o) noexcept {
+    if (this != &o) {
+      NodeArena::Release(arena_);
+      arena_ = o.arena_;
+      o.arena_ = nullptr;
+    }
     return *this;
   }
   ~NodeAllocator() { NodeArena::Release(arena_); }

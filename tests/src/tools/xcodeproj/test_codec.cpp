@@ -14,6 +14,7 @@
 #include "fixture.h"
 #include "host/engine/core/log.h"
 #include "src/tools/xcodeproj/object_table.h"
+#include "src/tools/xcodeproj/output_text.h"
 #include "src/tools/xcodeproj/plist_codec.h"
 #include "src/tools/xcodeproj/project_records.h"
 #include "src/tools/xcodeproj/text_files.h"
@@ -802,4 +803,45 @@ TEST(XcodeProjectCodec, IdentifiersReadAgainInAnyOrderKeepTheirCharacters) {
   };
   EXPECT_EQ(texts("first"), ids);
   for (size_t k = 0; k < orders.size(); ++k) EXPECT_EQ(texts("again" + std::to_string(k)), orders[k]) << k;
+}
+
+TEST(XcodeProjectCodec, IdentifierSizedTokensEndWhereAnyTokenEnds) {
+  // Twenty-four hex digits make an identifier only when a token ends right after them.
+  struct Case {
+    const char* body;
+    const char* text;
+  } cases[] = {
+      {"{ a = 0123456789ABCDEF01234567; }", "0123456789ABCDEF01234567"},
+      {"{ a = 0123456789ABCDEF01234567/x.m; }", "0123456789ABCDEF01234567/x.m"},
+      {"{ a = 0123456789ABCDEF01234567-x; }", "0123456789ABCDEF01234567-x"},
+      {"{ a = 0123456789abcdef01234567; }", "0123456789abcdef01234567"},
+      {"{ a = 0123456789ABCDEF0123456G; }", "0123456789ABCDEF0123456G"},
+      {"{ a = 0123456789ABCDEF01234567}", "0123456789ABCDEF01234567"},
+      {"{ a=0123456789ABCDEF01234567 /*c*/; }", "0123456789ABCDEF01234567"},
+  };
+  for (const Case& c : cases) {
+    DictPtr d = DecodeBody(c.body);
+    ASSERT_TRUE(d) << c.body;
+    EXPECT_EQ(TextOf(d, "a"), c.text) << c.body;
+  }
+  // The text ending right after the digits ends inside the token.
+  EXPECT_THROW(DecodeBody("{ a = 0123456789ABCDEF01234567"), XcodeProjectError);
+}
+
+TEST(OutputText, PiecesOfEverySizeKeepTheirCharacters) {
+  // Short pieces are copied in words that may overlap, and an indent is put with one word: each
+  // size up to past the word sizes, from a fresh output (which grows as it goes).
+  std::string source;
+  for (int i = 0; i < 64; ++i) source += static_cast<char>('!' + i);
+  OutputText out;
+  std::string expected;
+  for (size_t n = 0; n <= 40; ++n) {
+    out += std::string_view(source).substr(n % 7, n);
+    expected.append(source, n % 7, n);
+    out.append(n % 12, '\t');
+    expected.append(n % 12, '\t');
+    out += ';';
+    expected += ';';
+  }
+  EXPECT_EQ(out.view(), expected);
 }
