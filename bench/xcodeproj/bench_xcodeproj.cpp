@@ -157,7 +157,10 @@ struct World {
   std::map<int, size_t> sizes;
   Peer xcode{"npm xcode", {}};
   Peer dom{"npm pbxproj-dom", {}};
-  std::string peersMissing;
+  // Why the npm packages' measures are missing; they are installed (once) only by the run that
+  // compares with them, so that the tool's own measures fetch nothing.
+  std::string peersMissing = "the comparison beside them was not run";
+  bool peersTried = false;
   // The tool's own peak RSS when it reads no project: the highest of nine runs, as a size's peak is
   // the highest of its runs (the start-up's share wobbles by a few hundred KB from run to run).
   long startupKb = 0;
@@ -176,7 +179,6 @@ struct World {
       projects[files] = folder;
       sizes[files] = text.size();
     }
-    InstallPeers();
     for (int i = 0; i < 9; ++i)
       startupKb = std::max(startupKb, Spawn(std::string("'") + XCPROJ_EDIT_PATH + "' --version >/dev/null").peakKb);
   }
@@ -185,6 +187,8 @@ struct World {
     fs::remove_all(dir, ec);
   }
   void InstallPeers() {
+    if (peersTried) return;
+    peersTried = true;
     if (Spawn("command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1").status != 0) {
       peersMissing = "node or npm is not installed";
       return;
@@ -235,6 +239,7 @@ World& TheWorld() {
 void BM_FormatBesideNpm(benchmark::State& state) {
   World& w = TheWorld();
   const int files = static_cast<int>(state.range(0));
+  w.InstallPeers();
   if (w.xcode.command.empty()) {
     state.SkipWithError(("npm peers skipped: " + w.peersMissing).c_str());
     return;
