@@ -469,23 +469,28 @@ std::optional<std::string_view> XcodeObjectTable::ContainerCommentAt(size_t posi
   return CommentAt((at & ~kPhaseContainer) - 1, 0);
 }
 
-void XcodeObjectTable::CommentsAt(size_t position, std::optional<std::string_view>* comment,
-                                  std::optional<std::string_view>* container) {
+std::optional<XcodeObjectTable::Comment> XcodeObjectTable::MakeMarkedCommentAt(size_t position) {
+  const std::optional<std::string_view> text = CommentAt(position, 0);
+  if (!text) return std::nullopt;
+  const Cached& cached = comments_[position];
+  return Comment{*text, cached.known() ? cached.closes() : HoldsCommentClose(*text)};
+}
+
+void XcodeObjectTable::CommentsAt(size_t position, std::optional<Comment>* comment, std::optional<Comment>* container) {
   // With an identifier given twice, the first object's comments stand for both.
   if (index_.duplicates) {
     const long first = PositionOf(objects_->entries()[position].first.view());
     if (first >= 0) position = static_cast<size_t>(first);
   }
-  *comment = CommentAt(position, 0);
-  *container = *comment ? ContainerCommentAt(position) : std::nullopt;
+  *comment = MarkedCommentAt(position);
+  *container = *comment ? MarkedContainerCommentAt(position) : std::nullopt;
 }
 
-bool XcodeObjectTable::CommentsOf(std::string_view id, std::optional<std::string_view>* comment,
-                                  std::optional<std::string_view>* container) {
+bool XcodeObjectTable::CommentsOf(std::string_view id, std::optional<Comment>* comment, std::optional<Comment>* container) {
   long position = PositionOf(id);
   if (position < 0) return false;
-  *comment = CommentAt(static_cast<size_t>(position), 0);
-  *container = *comment ? ContainerCommentAt(static_cast<size_t>(position)) : std::nullopt;
+  *comment = MarkedCommentAt(static_cast<size_t>(position));
+  *container = *comment ? MarkedContainerCommentAt(static_cast<size_t>(position)) : std::nullopt;
   return true;
 }
 

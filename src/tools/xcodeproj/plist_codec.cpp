@@ -1083,29 +1083,32 @@ void XcodeProjectCodec::WriteSectionMarker(std::string_view name, bool close) {
 }
 
 void XcodeProjectCodec::WriteObjectComment(std::string_view id) {
-  std::optional<std::string_view> comment, container;
+  std::optional<XcodeObjectTable::Comment> comment, container;
   // An identifier that names no object of this file gets no comment, not an empty one.
   if (!table_->CommentsOf(id, &comment, &container)) return;
   WriteComments(id, comment, container);
 }
 
 void XcodeProjectCodec::WriteObjectCommentAt(size_t position) {
-  std::optional<std::string_view> comment, container;
+  std::optional<XcodeObjectTable::Comment> comment, container;
   table_->CommentsAt(position, &comment, &container);
   WriteComments(table_->Objects()->entries()[position].first.view(), comment, container);
 }
 
-void XcodeProjectCodec::WriteComments(std::string_view id, const std::optional<std::string_view>& comment,
-                                      const std::optional<std::string_view>& container) {
+void XcodeProjectCodec::WriteComments(std::string_view id, const std::optional<XcodeObjectTable::Comment>& comment,
+                                      const std::optional<XcodeObjectTable::Comment>& container) {
   if (!comment) {
     Debug::Log("Xcode project: object " + std::string(id) + " is written without a comment");
     return;
   }
   out_ += std::string_view(" /* ");
-  AppendCommentText(out_, *comment);
+  // The table has told whether each comment holds "*/": the others are copied as they stand.
+  if (comment->closes) AppendCommentText(out_, comment->text);
+  else out_ += comment->text;
   if (container) {
     out_ += std::string_view(" in ");
-    AppendCommentText(out_, *container);
+    if (container->closes) AppendCommentText(out_, container->text);
+    else out_ += container->text;
   }
   out_ += std::string_view(" */");
 }
