@@ -372,9 +372,17 @@ std::optional<std::string_view> XcodeObjectTable::CommentAt(size_t position, int
     return std::nullopt;
   }
   const std::string_view kind = ObjectKindOf(*d);
+  // The name, else the path's last component: both looked for in one walk (a file mostly has a
+  // path and no name). The first entry of each key counts.
   auto nameOrPath = [&]() -> std::optional<std::string_view> {
-    if (auto n = TextAt(*d, names::kNameKey)) return n;
-    if (auto p = TextAt(*d, names::kPathKey)) return LastComponent(*p);
+    const Value* name = nullptr;
+    const Value* path = nullptr;
+    for (const auto& [key, v] : d->entries()) {
+      if (!name && key == names::kNameKey) name = &v;
+      else if (!path && key == names::kPathKey) path = &v;
+    }
+    if (const Text* n = name ? AsText(*name) : nullptr) return n->view();
+    if (const Text* p = path ? AsText(*path) : nullptr) return LastComponent(p->view());
     return std::nullopt;
   };
   if (kind == names::kBuildFileKind) {
