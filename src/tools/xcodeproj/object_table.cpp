@@ -21,6 +21,13 @@ const RecordDictionary* DictOf(const Value& v) {
   return nullptr;
 }
 
+// The value of the first entry with this key, found by a walk (an object has some entries only).
+const Value* ValueIn(const RecordDictionary& d, std::string_view key) {
+  for (const auto& [k, v] : d.entries())
+    if (k.size() == key.size() && k.view() == key) return &v;
+  return nullptr;
+}
+
 std::optional<std::string_view> TextAt(const RecordDictionary& d, const char* key) {
   if (const Value* v = d.Find(key))
     if (const Text* t = AsText(*v)) return t->view();
@@ -295,7 +302,8 @@ void XcodeObjectTable::BuildMaps() {
       if (const Value* v = d->Find(IsPhaseKind(kind) ? names::kFilesKey : names::kChildrenKey))
         if (ListPtr l = AsList(*v)) contains(l, i, id);
     }
-    if (const Value* v = d->Find(names::kConfigurationListKey))
+    // (Most objects have none: a walk of their few entries tells so without a call.)
+    if (const Value* v = ValueIn(*d, names::kConfigurationListKey))
       if (const Text* t = AsText(*v)) listOwners_.Put(*t, i);
     if (kind == names::kSyncRootGroupKind)
       if (const Value* v = d->Find(names::kExceptionsKey))
