@@ -36,12 +36,14 @@ constexpr uint8_t kSlashOrUnderscore = 2;
 
 struct CharClasses {
   bool space[256] = {};
+  bool spaceOrSlash[256] = {};  // what may start blanks or a comment
   bool tokenEnd[256] = {};
   uint8_t bare[256] = {};  // 0: needs quotes; else 1, with kSlashOrUnderscore for / and _
   bool escaped[256] = {};  // what a quoted text cannot hold as it stands
   constexpr CharClasses() {
     for (unsigned char c : {'\\', '"', '\n', '\r', '\t'}) escaped[c] = true;
-    for (unsigned char c : {' ', '\t', '\n', '\r', '\v', '\f'}) space[c] = tokenEnd[c] = true;
+    for (unsigned char c : {' ', '\t', '\n', '\r', '\v', '\f'}) space[c] = spaceOrSlash[c] = tokenEnd[c] = true;
+    spaceOrSlash[static_cast<unsigned char>('/')] = true;
     for (unsigned char c : {';', ',', '=', '(', ')', '{', '}', '"', static_cast<char>(kEndMarker)}) tokenEnd[c] = true;
     // Xcode writes a text bare when it holds only letters, digits and _ $ . /
     for (int c = 'a'; c <= 'z'; ++c) bare[c] = 1;
@@ -106,6 +108,7 @@ inline const char* FindCommentClose(const char* p, const char* end) {
 }
 
 inline bool IsSpace(char c) { return kClasses.space[static_cast<unsigned char>(c)]; }
+inline bool IsSpaceOrSlash(char c) { return kClasses.spaceOrSlash[static_cast<unsigned char>(c)]; }
 inline bool IsTokenEnd(char c) { return kClasses.tokenEnd[static_cast<unsigned char>(c)]; }
 inline bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 
@@ -489,11 +492,11 @@ inline void XcodeProjectCodec::SkipWhitespace() {
   // Values and separators often follow one another straight away: nothing to skip then.
   if (pos_ >= n_) return;
   const char c = s_[pos_];
-  if (!IsSpace(c) && c != '/') return;
+  if (!IsSpaceOrSlash(c)) return;
   // Else mostly a single blank between two tokens (" = ", "; "): stepped over here.
   if (c == ' ' && pos_ + 1 < n_) {
     const char next = s_[pos_ + 1];
-    if (!IsSpace(next) && next != '/') {
+    if (!IsSpaceOrSlash(next)) {
       ++pos_;
       return;
     }
