@@ -559,12 +559,7 @@ Value XcodeProjectCodec::ParseValue() {
   if (pos_ >= n_) FailAtEnd();
   const size_t start = pos_;
   const char c = s_[pos_];
-  if (c == kEndMarker) {
-    ++pos_;
-    endMarkerSeen_ = true;
-    Note("Xcode project: end marker where a value should stand");
-    return std::monostate{};
-  }
+  if (c == kEndMarker) return EndMarkerAsValue();
   if (c == '"') {
     ++pos_;
     return ParseString(start);
@@ -573,16 +568,27 @@ Value XcodeProjectCodec::ParseValue() {
     ++pos_;
     return ParseData(start);
   }
-  if (c == '(' || c == '{') {
-    if (++depth_ > kMaxDepth) FailTooDeep(start);
-    ++pos_;
-    open_.push_back(start);
-    Value v = c == '(' ? Value(ParseArray(start)) : Value(ParseDictionary(start));
-    open_.pop_back();
-    --depth_;
-    return v;
-  }
+  if (c == '(' || c == '{') return ParseContainer(start);
   return ParseToken();
+}
+
+Value XcodeProjectCodec::EndMarkerAsValue() {
+  ++pos_;
+  endMarkerSeen_ = true;
+  Note("Xcode project: end marker where a value should stand");
+  return std::monostate{};
+}
+
+// (Out of the way of the values read most, the tokens: its frame is made only for a container.)
+Value XcodeProjectCodec::ParseContainer(size_t start) {
+  const char c = s_[start];
+  if (++depth_ > kMaxDepth) FailTooDeep(start);
+  ++pos_;
+  open_.push_back(start);
+  Value v = c == '(' ? Value(ParseArray(start)) : Value(ParseDictionary(start));
+  open_.pop_back();
+  --depth_;
+  return v;
 }
 
 namespace {

@@ -73,6 +73,10 @@ class XcodeProjectCodec {
   DictPtr DecodeText(std::string_view text, size_t size);
   DictPtr DecodeBuffer();
   Value ParseValue();
+  // A dictionary or list, its opening character at `start`.
+  [[gnu::noinline]] Value ParseContainer(size_t start);
+  // The end marker where a value should stand: no value.
+  [[gnu::cold, gnu::noinline]] Value EndMarkerAsValue();
   DictPtr ParseDictionary(size_t start);
   ListPtr ParseArray(size_t start);
   Text ParseString(size_t start);
