@@ -21,6 +21,13 @@ const RecordDictionary* DictOf(const Value& v) {
   return nullptr;
 }
 
+// The value of the first entry with this key, found by a walk (an object has some entries only).
+const Value* ValueIn(const RecordDictionary& d, std::string_view key) {
+  for (const auto& [k, v] : d.entries())
+    if (k.size() == key.size() && k.view() == key) return &v;
+  return nullptr;
+}
+
 std::optional<std::string_view> TextAt(const RecordDictionary& d, const char* key) {
   if (const Value* v = d.Find(key))
     if (const Text* t = AsText(*v)) return t->view();
@@ -295,7 +302,8 @@ void XcodeObjectTable::BuildMaps() {
       if (const Value* v = d->Find(IsPhaseKind(kind) ? names::kFilesKey : names::kChildrenKey))
         if (ListPtr l = AsList(*v)) contains(l, i, id);
     }
-    if (const Value* v = d->Find(names::kConfigurationListKey))
+    // (Most objects have none: a walk of their few entries tells so without a call.)
+    if (const Value* v = ValueIn(*d, names::kConfigurationListKey))
       if (const Text* t = AsText(*v)) listOwners_.Put(*t, i);
     if (kind == names::kSyncRootGroupKind)
       if (const Value* v = d->Find(names::kExceptionsKey))
@@ -372,9 +380,17 @@ std::optional<std::string_view> XcodeObjectTable::CommentAt(size_t position, int
     return std::nullopt;
   }
   const std::string_view kind = ObjectKindOf(*d);
+  // The name, else the path's last component: both looked for in one walk (a file mostly has a
+  // path and no name). The first entry of each key counts.
   auto nameOrPath = [&]() -> std::optional<std::string_view> {
-    if (auto n = TextAt(*d, names::kNameKey)) return n;
-    if (auto p = TextAt(*d, names::kPathKey)) return LastComponent(*p);
+    const Value* name = nullptr;
+    const Value* path = nullptr;
+    for (const auto& [key, v] : d->entries()) {
+      if (!name && key == names::kNameKey) name = &v;
+      else if (!path && key == names::kPathKey) path = &v;
+    }
+    if (const Text* n = name ? AsText(*name) : nullptr) return n->view();
+    if (const Text* p = path ? AsText(*path) : nullptr) return LastComponent(p->view());
     return std::nullopt;
   };
   if (kind == names::kBuildFileKind) {
@@ -469,23 +485,28 @@ std::optional<std::string_view> XcodeObjectTable::ContainerCommentAt(size_t posi
   return CommentAt((at & ~kPhaseContainer) - 1, 0);
 }
 
-void XcodeObjectTable::CommentsAt(size_t position, std::optional<std::string_view>* comment,
-                                  std::optional<std::string_view>* container) {
+std::optional<XcodeObjectTable::Comment> XcodeObjectTable::MakeMarkedCommentAt(size_t position) {
+  const std::optional<std::string_view> text = CommentAt(position, 0);
+  if (!text) return std::nullopt;
+  const Cached& cached = comments_[position];
+  return Comment{*text, cached.known() ? cached.closes() : HoldsCommentClose(*text)};
+}
+
+void XcodeObjectTable::CommentsAt(size_t position, std::optional<Comment>* comment, std::optional<Comment>* container) {
   // With an identifier given twice, the first object's comments stand for both.
   if (index_.duplicates) {
     const long first = PositionOf(objects_->entries()[position].first.view());
     if (first >= 0) position = static_cast<size_t>(first);
   }
-  *comment = CommentAt(position, 0);
-  *container = *comment ? ContainerCommentAt(position) : std::nullopt;
+  *comment = MarkedCommentAt(position);
+  *container = *comment ? MarkedContainerCommentAt(position) : std::nullopt;
 }
 
-bool XcodeObjectTable::CommentsOf(std::string_view id, std::optional<std::string_view>* comment,
-                                  std::optional<std::string_view>* container) {
+bool XcodeObjectTable::CommentsOf(std::string_view id, std::optional<Comment>* comment, std::optional<Comment>* container) {
   long position = PositionOf(id);
   if (position < 0) return false;
-  *comment = CommentAt(static_cast<size_t>(position), 0);
-  *container = *comment ? ContainerCommentAt(static_cast<size_t>(position)) : std::nullopt;
+  *comment = MarkedCommentAt(static_cast<size_t>(position));
+  *container = *comment ? MarkedContainerCommentAt(static_cast<size_t>(position)) : std::nullopt;
   return true;
 }
 

@@ -5,6 +5,7 @@
 // and dependencies.
 
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <optional>
 #include <string>
@@ -32,12 +33,16 @@ class XcodeObjectTable {
   // object yields none or is not in the table.
   std::optional<std::string_view> CommentView(std::string_view id);
   std::optional<std::string_view> ContainerCommentView(std::string_view id);
+  // A comment with whether it holds "*/", which would end it early in the file (the writer then
+  // changes its text; most comments are names and are written as they stand).
+  struct Comment {
+    std::string_view text;
+    bool closes = false;
+  };
   // Both comments of an object in one look-up; false when the objects do not hold it.
-  bool CommentsOf(std::string_view id, std::optional<std::string_view>* comment,
-                  std::optional<std::string_view>* container);
+  bool CommentsOf(std::string_view id, std::optional<Comment>* comment, std::optional<Comment>* container);
   // The same for the object at a position of the objects dictionary.
-  void CommentsAt(size_t position, std::optional<std::string_view>* comment,
-                  std::optional<std::string_view>* container);
+  void CommentsAt(size_t position, std::optional<Comment>* comment, std::optional<Comment>* container);
   // Whether the objects dictionary holds the identifier.
   bool Holds(std::string_view id) const { return PositionOf(id) >= 0; }
   const RecordDictionary* Objects() const { return objects_.get(); }
@@ -90,6 +95,20 @@ class XcodeObjectTable {
   std::optional<std::string_view> CommentOf(std::string_view id, int depth);
   std::optional<std::string_view> CommentAt(size_t position, int depth);
   std::optional<std::string_view> ContainerCommentAt(size_t position);
+  // The comment of the object at a position, with whether it holds "*/" (told once per object,
+  // when its comment is made; a comment made before is taken as it is kept, without a call).
+  std::optional<Comment> MarkedCommentAt(size_t position) {
+    const Cached cached = comments_[position];
+    if (cached.known() && !cached.none()) return Comment{cached.text(), cached.closes()};
+    return MakeMarkedCommentAt(position);
+  }
+  std::optional<Comment> MakeMarkedCommentAt(size_t position);
+  std::optional<Comment> MarkedContainerCommentAt(size_t position) {
+    // Only a build phase gives its members a container comment (a group gives none).
+    const uint32_t at = containerOf_[position];
+    if (!(at & kPhaseContainer)) return std::nullopt;
+    return MarkedCommentAt((at & ~kPhaseContainer) - 1);
+  }
   std::string_view Keep(std::string text);
   std::string_view ProjectName();
 
@@ -109,26 +128,34 @@ class XcodeObjectTable {
   // Comments composed here (configuration lists, packages), kept for the table's life.
   std::deque<std::string> composed_;
   // Comments by position in the objects, made once each: unknown (0), none, or known, the
-  // comment's address and size packed into one word (a comment that does not fit is made
-  // again each time).
+  // comment's address and size packed into one word with whether it holds "*/" (a comment that
+  // does not fit is made again each time).
   struct Cached {
     static constexpr int kAddressBits = 47;
+    static constexpr int kSizeBits = 16;
+    static constexpr uint64_t kCloses = uint64_t{1} << 63;
     static constexpr uint64_t kNone = 1;
     uint64_t bits = 0;
     bool known() const { return bits != 0; }
     bool none() const { return bits == kNone; }
+    bool closes() const { return bits & kCloses; }
     std::string_view text() const {
       return {reinterpret_cast<const char*>(bits & ((uint64_t{1} << kAddressBits) - 1)),
-              static_cast<size_t>(bits >> kAddressBits)};
+              static_cast<size_t>((bits >> kAddressBits) & ((uint64_t{1} << kSizeBits) - 1))};
     }
     // False when the comment does not fit.
     bool Keep(std::string_view comment) {
       const auto address = reinterpret_cast<uintptr_t>(comment.data());
-      if (address >> kAddressBits || comment.size() >> (64 - kAddressBits) || !address) return false;
+      if (address >> kAddressBits || comment.size() >> kSizeBits || !address) return false;
       bits = (static_cast<uint64_t>(comment.size()) << kAddressBits) | address;
-      return bits != kNone;
+      if (bits == kNone) return false;
+      if (HoldsCommentClose(comment)) bits |= kCloses;
+      return true;
     }
   };
+  static bool HoldsCommentClose(std::string_view text) {
+    return std::memchr(text.data(), '*', text.size()) && text.find("*/") != std::string_view::npos;
+  }
   std::vector<Cached> comments_;
 };
 

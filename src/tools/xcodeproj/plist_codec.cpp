@@ -36,12 +36,14 @@ constexpr uint8_t kSlashOrUnderscore = 2;
 
 struct CharClasses {
   bool space[256] = {};
+  bool spaceOrSlash[256] = {};  // what may start blanks or a comment
   bool tokenEnd[256] = {};
   uint8_t bare[256] = {};  // 0: needs quotes; else 1, with kSlashOrUnderscore for / and _
   bool escaped[256] = {};  // what a quoted text cannot hold as it stands
   constexpr CharClasses() {
     for (unsigned char c : {'\\', '"', '\n', '\r', '\t'}) escaped[c] = true;
-    for (unsigned char c : {' ', '\t', '\n', '\r', '\v', '\f'}) space[c] = tokenEnd[c] = true;
+    for (unsigned char c : {' ', '\t', '\n', '\r', '\v', '\f'}) space[c] = spaceOrSlash[c] = tokenEnd[c] = true;
+    spaceOrSlash[static_cast<unsigned char>('/')] = true;
     for (unsigned char c : {';', ',', '=', '(', ')', '{', '}', '"', static_cast<char>(kEndMarker)}) tokenEnd[c] = true;
     // Xcode writes a text bare when it holds only letters, digits and _ $ . /
     for (int c = 'a'; c <= 'z'; ++c) bare[c] = 1;
@@ -106,6 +108,7 @@ inline const char* FindCommentClose(const char* p, const char* end) {
 }
 
 inline bool IsSpace(char c) { return kClasses.space[static_cast<unsigned char>(c)]; }
+inline bool IsSpaceOrSlash(char c) { return kClasses.spaceOrSlash[static_cast<unsigned char>(c)]; }
 inline bool IsTokenEnd(char c) { return kClasses.tokenEnd[static_cast<unsigned char>(c)]; }
 inline bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 
@@ -489,11 +492,11 @@ inline void XcodeProjectCodec::SkipWhitespace() {
   // Values and separators often follow one another straight away: nothing to skip then.
   if (pos_ >= n_) return;
   const char c = s_[pos_];
-  if (!IsSpace(c) && c != '/') return;
+  if (!IsSpaceOrSlash(c)) return;
   // Else mostly a single blank between two tokens (" = ", "; "): stepped over here.
   if (c == ' ' && pos_ + 1 < n_) {
     const char next = s_[pos_ + 1];
-    if (!IsSpace(next) && next != '/') {
+    if (!IsSpaceOrSlash(next)) {
       ++pos_;
       return;
     }
@@ -556,12 +559,7 @@ Value XcodeProjectCodec::ParseValue() {
   if (pos_ >= n_) FailAtEnd();
   const size_t start = pos_;
   const char c = s_[pos_];
-  if (c == kEndMarker) {
-    ++pos_;
-    endMarkerSeen_ = true;
-    Note("Xcode project: end marker where a value should stand");
-    return std::monostate{};
-  }
+  if (c == kEndMarker) return EndMarkerAsValue();
   if (c == '"') {
     ++pos_;
     return ParseString(start);
@@ -570,16 +568,27 @@ Value XcodeProjectCodec::ParseValue() {
     ++pos_;
     return ParseData(start);
   }
-  if (c == '(' || c == '{') {
-    if (++depth_ > kMaxDepth) FailTooDeep(start);
-    ++pos_;
-    open_.push_back(start);
-    Value v = c == '(' ? Value(ParseArray(start)) : Value(ParseDictionary(start));
-    open_.pop_back();
-    --depth_;
-    return v;
-  }
+  if (c == '(' || c == '{') return ParseContainer(start);
   return ParseToken();
+}
+
+Value XcodeProjectCodec::EndMarkerAsValue() {
+  ++pos_;
+  endMarkerSeen_ = true;
+  Note("Xcode project: end marker where a value should stand");
+  return std::monostate{};
+}
+
+// (Out of the way of the values read most, the tokens: its frame is made only for a container.)
+Value XcodeProjectCodec::ParseContainer(size_t start) {
+  const char c = s_[start];
+  if (++depth_ > kMaxDepth) FailTooDeep(start);
+  ++pos_;
+  open_.push_back(start);
+  Value v = c == '(' ? Value(ParseArray(start)) : Value(ParseDictionary(start));
+  open_.pop_back();
+  --depth_;
+  return v;
 }
 
 namespace {
@@ -1083,29 +1092,32 @@ void XcodeProjectCodec::WriteSectionMarker(std::string_view name, bool close) {
 }
 
 void XcodeProjectCodec::WriteObjectComment(std::string_view id) {
-  std::optional<std::string_view> comment, container;
+  std::optional<XcodeObjectTable::Comment> comment, container;
   // An identifier that names no object of this file gets no comment, not an empty one.
   if (!table_->CommentsOf(id, &comment, &container)) return;
   WriteComments(id, comment, container);
 }
 
 void XcodeProjectCodec::WriteObjectCommentAt(size_t position) {
-  std::optional<std::string_view> comment, container;
+  std::optional<XcodeObjectTable::Comment> comment, container;
   table_->CommentsAt(position, &comment, &container);
   WriteComments(table_->Objects()->entries()[position].first.view(), comment, container);
 }
 
-void XcodeProjectCodec::WriteComments(std::string_view id, const std::optional<std::string_view>& comment,
-                                      const std::optional<std::string_view>& container) {
+void XcodeProjectCodec::WriteComments(std::string_view id, const std::optional<XcodeObjectTable::Comment>& comment,
+                                      const std::optional<XcodeObjectTable::Comment>& container) {
   if (!comment) {
     Debug::Log("Xcode project: object " + std::string(id) + " is written without a comment");
     return;
   }
   out_ += std::string_view(" /* ");
-  AppendCommentText(out_, *comment);
+  // The table has told whether each comment holds "*/": the others are copied as they stand.
+  if (comment->closes) AppendCommentText(out_, comment->text);
+  else out_ += comment->text;
   if (container) {
     out_ += std::string_view(" in ");
-    AppendCommentText(out_, *container);
+    if (container->closes) AppendCommentText(out_, container->text);
+    else out_ += container->text;
   }
   out_ += std::string_view(" */");
 }

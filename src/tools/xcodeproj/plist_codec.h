@@ -14,13 +14,13 @@
 #include <string_view>
 #include <vector>
 
+#include "src/tools/xcodeproj/object_table.h"
 #include "src/tools/xcodeproj/output_text.h"
 #include "src/tools/xcodeproj/record_containers.h"
 #include "src/tools/xcodeproj/text_hash.h"
 
 namespace shell::xcodeproj {
 
-class XcodeObjectTable;
 class ReleasableTextFile;
 
 class XcodeProjectCodec {
@@ -73,6 +73,10 @@ class XcodeProjectCodec {
   DictPtr DecodeText(std::string_view text, size_t size);
   DictPtr DecodeBuffer();
   Value ParseValue();
+  // A dictionary or list, its opening character at `start`.
+  [[gnu::noinline]] Value ParseContainer(size_t start);
+  // The end marker where a value should stand: no value.
+  [[gnu::cold, gnu::noinline]] Value EndMarkerAsValue();
   DictPtr ParseDictionary(size_t start);
   ListPtr ParseArray(size_t start);
   Text ParseString(size_t start);
@@ -140,8 +144,8 @@ class XcodeProjectCodec {
   void WriteObjectComment(std::string_view id);
   // The comment of the object at a position of the objects dictionary, written after its key.
   void WriteObjectCommentAt(size_t position);
-  void WriteComments(std::string_view id, const std::optional<std::string_view>& comment,
-                     const std::optional<std::string_view>& container);
+  void WriteComments(std::string_view id, const std::optional<XcodeObjectTable::Comment>& comment,
+                     const std::optional<XcodeObjectTable::Comment>& container);
   bool EncodeRoot(const RecordDictionary& root, bool readable);
   // Hands the text made so far to the sink once it has grown past a piece's size.
   void MaybeFlush() {

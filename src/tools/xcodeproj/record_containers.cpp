@@ -237,7 +237,7 @@ long RecordDictionary::Locate(std::string_view key) const {
     const char last = key[n - 1];
     for (size_t i = 0; i < entries_.size(); ++i) {
       const Text& k = entries_[i].first;
-      if (k.size() == n && k[n - 1] == last && std::memcmp(k.data(), key.data(), n) == 0) return static_cast<long>(i);
+      if (k.size() == n && k[n - 1] == last && SameShortText(k.data(), key.data(), n)) return static_cast<long>(i);
     }
     return -1;
   }

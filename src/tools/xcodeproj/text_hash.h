@@ -32,8 +32,15 @@ inline uint64_t ShortTextHash(const char* p, size_t size) {
   if (size >= 8) {
     std::memcpy(&a, p, 8);
     std::memcpy(&b, p + size - 8, 8);
-  } else {
-    for (size_t i = 0; i < size; ++i) a = (a << 8) | static_cast<unsigned char>(p[i]);
+  } else if (size >= 4) {
+    // Two words of four that may overlap.
+    uint32_t x, y;
+    std::memcpy(&x, p, 4);
+    std::memcpy(&y, p + size - 4, 4);
+    a = (uint64_t{y} << 32) | x;
+  } else if (size) {
+    a = (uint64_t{static_cast<unsigned char>(p[0])} << 16) | (uint64_t{static_cast<unsigned char>(p[size / 2])} << 8) |
+        static_cast<unsigned char>(p[size - 1]);
   }
   return (a ^ (b * 0x9E3779B97F4A7C15ull) ^ size) * 0xC2B2AE3D27D4EB4Full;
 }
@@ -53,9 +60,16 @@ inline uint64_t IdentifierHash(const char* p) {
 // Whether two short runs of characters are equal (a call to memcmp costs more than this).
 inline bool SameShortText(const char* a, const char* b, size_t size) {
   if (size < 8) {
-    for (size_t i = 0; i < size; ++i)
-      if (a[i] != b[i]) return false;
-    return true;
+    // Two words of four that may overlap, or the first, middle and last characters.
+    if (size >= 4) {
+      uint32_t x, y, u, v;
+      std::memcpy(&x, a, 4);
+      std::memcpy(&y, b, 4);
+      std::memcpy(&u, a + size - 4, 4);
+      std::memcpy(&v, b + size - 4, 4);
+      return ((x ^ y) | (u ^ v)) == 0;
+    }
+    return size == 0 || (a[0] == b[0] && a[size / 2] == b[size / 2] && a[size - 1] == b[size - 1]);
   }
   uint64_t x, y;
   for (size_t i = 0; i + 8 < size; i += 8) {

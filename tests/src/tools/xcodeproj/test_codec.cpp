@@ -327,6 +327,37 @@ TEST(XcodeProjectCodec, CommentTextsNeverCloseTheirComment) {
   }
 }
 
+// A file's and its phase's names in the comments of a build file, at its key and where the phase
+// lists it: "*/" is written "* /" every time, any other star as it stands.
+TEST(XcodeProjectCodec, ObjectCommentsChangeOnlyTheirCommentClose) {
+  struct Case {
+    const char* name;
+    const char* written;
+  } cases[] = {{"plain.m", "plain.m"}, {"a*b.m", "a*b.m"}, {"a*/b.m", "a* /b.m"},
+               {"*/", "* /"},          {"x**/y", "x** /y"}, {"*/*/", "* /* /"}};
+  for (const Case& file : cases) {
+    for (const Case& phase : cases) {
+      const std::string body = std::string("{ objects = {\n") +
+                               "B00000000000000000000001 = {isa = PBXBuildFile; fileRef = F00000000000000000000001; };\n"
+                               "F00000000000000000000001 = {isa = PBXFileReference; name = \"" + file.name + "\"; };\n"
+                               "C00000000000000000000001 = {isa = PBXShellScriptBuildPhase; name = \"" + phase.name +
+                               "\"; files = (B00000000000000000000001, ); };\n"
+                               "A00000000000000000000001 = {isa = PBXProject; }; };\n"
+                               "rootObject = A00000000000000000000001; }\n";
+      DictPtr root = DecodeBody(body);
+      ASSERT_TRUE(root) << body;
+      auto out = XcodeProjectCodec().Encode(*root, true);
+      ASSERT_TRUE(out);
+      const std::string comment =
+          std::string("B00000000000000000000001 /* ") + file.written + " in " + phase.written + " */";
+      const size_t first = out->find(comment);
+      ASSERT_NE(first, std::string::npos) << *out;
+      EXPECT_NE(out->find(comment, first + 1), std::string::npos) << *out;
+      EXPECT_NE(out->find(std::string("F00000000000000000000001 /* ") + file.written + " */"), std::string::npos) << *out;
+    }
+  }
+}
+
 TEST(XcodeProjectCodec, PlainTreeRoundTripsAfterTheFirstWrite) {
   DictPtr first = XcodeProjectCodec().Decode(xcodeproj_test::FixtureProjectText());
   ASSERT_TRUE(first);
