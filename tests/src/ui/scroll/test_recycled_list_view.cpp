@@ -128,6 +128,32 @@ TEST_F(ListTest, ALongItemPartlyOutAtTheFrontIsKept) {
   }
 }
 
+// A shown item moved by someone else between ticks is measured where it is now: moved far past the
+// back, the last one is recycled and requested again at its place.
+TEST_F(ListTest, AShownItemMovedBySomeoneElseIsMeasuredWhereItIsNow) {
+  struct Case {
+    const char* how;
+    void (*move)(engine::RectTransform* rt);
+  };
+  for (const Case& c : std::vector<Case>{
+           {"anchored position", [](engine::RectTransform* rt) { rt->setAnchoredPosition({0, -5000}); }},
+           {"local position", [](engine::RectTransform* rt) { rt->setLocalPosition({0, -5000, 0}); }}}) {
+    SCOPED_TRACE(c.how);
+    MakeView();
+    view->Initialize(1000, Callback(), Sized(50));
+    Step();
+    ASSERT_EQ(ShownIndexes().back(), 11);
+    c.move(view->FindVisibleItem(11)->RectTransform());
+    requested.clear();
+    Step();
+    EXPECT_EQ(requested, std::vector<int>{11});
+    EXPECT_FLOAT_EQ(OffsetInView(view->FindVisibleItem(11)), 550);
+    ExpectEveryObjectOnce(*view);
+    EXPECT_TRUE(errors.empty());
+    engine::Object::DestroyImmediate(view->gameObject());
+  }
+}
+
 TEST_F(ListTest, NothingIsRecycledDuringADragAndTheNextTickAfterItRecycles) {
   MakeView();
   view->Initialize(1000, Callback(), Sized(50));
