@@ -479,10 +479,8 @@ std::optional<std::string_view> XcodeObjectTable::ContainerCommentView(std::stri
 }
 
 std::optional<std::string_view> XcodeObjectTable::ContainerCommentAt(size_t position) {
-  // Only a build phase gives its members a container comment (a group gives none).
-  const uint32_t at = containerOf_[position];
-  if (!(at & kPhaseContainer)) return std::nullopt;
-  return CommentAt((at & ~kPhaseContainer) - 1, 0);
+  if (const std::optional<Comment> c = MarkedContainerCommentAt(position)) return c->text;
+  return std::nullopt;
 }
 
 std::optional<XcodeObjectTable::Comment> XcodeObjectTable::MakeMarkedCommentAt(size_t position) {

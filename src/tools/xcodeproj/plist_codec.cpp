@@ -907,11 +907,6 @@ void XcodeProjectCodec::WriteValue(const Value& value, bool readable, int level,
 }
 
 namespace {
-// A kind name compared a word at a time (with no call: the encoder asks for every object).
-inline bool IsKind(std::string_view kind, std::string_view name) {
-  return kind.size() == name.size() && SameShortText(kind.data(), name.data(), kind.size());
-}
-
 std::string_view ObjectKind(const Value& v) {
   const DictPtr* d = std::get_if<DictPtr>(&v);
   return d && *d ? ObjectKindOf(**d) : std::string_view();
@@ -949,7 +944,7 @@ void XcodeProjectCodec::WriteDictionary(const RecordDictionary& dict, bool reada
     if (record)
       compact = typeid(*record) == typeid(BuildFileRecord) || typeid(*record) == typeid(FileReferenceRecord);
     else if (objects)
-      compact = IsKind(plainKind, names::kBuildFileKind) || IsKind(plainKind, names::kFileReferenceKind);
+      compact = SameText(plainKind, names::kBuildFileKind) || SameText(plainKind, names::kFileReferenceKind);
     // Values that name objects of other projects, and the project's attributes, get no comments.
     bool childComments = comments && key != names::kRemoteGlobalIdKey && key != names::kProjectAttributesKey;
     WriteValue(value, readable && !compact, level + 1, childComments);
@@ -1046,13 +1041,8 @@ void XcodeProjectCodec::WriteBreak(bool readable) {
 
 namespace {
 // A text inside a comment: "*/" (which would close the comment early) is written "* /".
-// Comment texts are short (names) and mostly hold no star at all: one search tells so, and they
-// are then copied as they stand.
+// Comment texts are short (names): a plain walk beats a search call.
 void AppendCommentText(OutputText& out, std::string_view s) {
-  if (s.empty() || !std::memchr(s.data(), '*', s.size())) {
-    out += s;
-    return;
-  }
   size_t from = 0;
   for (size_t i = 0; i + 1 < s.size(); ++i) {
     if (s[i] == '*' && s[i + 1] == '/') {
@@ -1062,6 +1052,15 @@ void AppendCommentText(OutputText& out, std::string_view s) {
     }
   }
   out.append(s.data() + from, s.size() - from);
+}
+
+// A comment of the object table: the table has told whether it holds "*/"; the others (most)
+// are copied as they stand.
+void AppendComment(OutputText& out, const XcodeObjectTable::Comment& comment) {
+  if (comment.closes)
+    AppendCommentText(out, comment.text);
+  else
+    out += comment.text;
 }
 }  // namespace
 
@@ -1111,13 +1110,10 @@ void XcodeProjectCodec::WriteComments(std::string_view id, const std::optional<X
     return;
   }
   out_ += std::string_view(" /* ");
-  // The table has told whether each comment holds "*/": the others are copied as they stand.
-  if (comment->closes) AppendCommentText(out_, comment->text);
-  else out_ += comment->text;
+  AppendComment(out_, *comment);
   if (container) {
     out_ += std::string_view(" in ");
-    if (container->closes) AppendCommentText(out_, container->text);
-    else out_ += container->text;
+    AppendComment(out_, *container);
   }
   out_ += std::string_view(" */");
 }

@@ -469,12 +469,6 @@ void XcodeProjectEditor::ApplyMod(const ProjectModSpec& spec) {
 
 namespace {
 
-// Two texts of the same characters, quickly where they share them (a text read again shares
-// the characters of its first reading); else a word at a time (kinds and identifiers are short).
-inline bool SameText(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && (a.data() == b.data() || SameShortText(a.data(), b.data(), a.size()));
-}
-
 // Identifier order of two identifiers (24 characters each) as three words each.
 inline bool IdentifierBefore(std::string_view a, std::string_view b) {
   for (size_t i = 0; i < 24; i += 8) {

@@ -82,4 +82,10 @@ inline bool SameShortText(const char* a, const char* b, size_t size) {
   return x == y;
 }
 
+// Two texts of the same characters, quickly where they share them (a text read again shares
+// the characters of its first reading); else a word at a time (kinds and identifiers are short).
+inline bool SameText(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && (a.data() == b.data() || SameShortText(a.data(), b.data(), a.size()));
+}
+
 }  // namespace shell::xcodeproj
