@@ -73,10 +73,11 @@ std::uint64_t PngRawSize(std::uint32_t width, std::uint32_t height, int bitsPerP
 // Why a PNG's image data is refused before it is decoded, or null: data that inflates to more
 // than its header's size holds (a small file that would unpack to gigabytes: the decoder keeps
 // growing its buffer for all of it), data that does not inflate, a data chunk longer than the
-// rest of the file (the decoder allocates its length before it reads it), an empty first data
-// chunk (which the decoder copies to a null buffer). Inflates into a scratch
-// buffer, counting, and stops as soon as the count passes the size. Anything else about the file
-// (not a PNG, other chunks cut short) is left to the decoder.
+// rest of the file (the decoder allocates its length before it reads it, also for data chunks
+// after the one that ended the stream: it gathers every one up to the end chunk), an empty first
+// data chunk (which the decoder copies to a null buffer). Inflates into a scratch buffer,
+// counting, and stops as soon as the count passes the size. Anything else about the file (not a
+// PNG, other chunks cut short) is left to the decoder.
 const char* PngDataProblem(std::string_view bytes) {
   static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
@@ -95,7 +96,7 @@ const char* PngDataProblem(std::string_view bytes) {
     }
   } closer{z, open};
   unsigned char scratch[16384];
-  for (std::size_t at = 8; at + 8 <= size && !overflow && !ended;) {
+  for (std::size_t at = 8; at + 8 <= size && !overflow;) {
     const std::uint32_t length = Be32(p + at);
     const std::uint8_t* type = p + at + 4;
     const std::uint8_t* data = p + at + 8;
@@ -111,7 +112,7 @@ const char* PngDataProblem(std::string_view bytes) {
       const int depth = data[8], colour = data[9];
       const int channels = colour == 2 ? 3 : colour == 4 ? 2 : colour == 6 ? 4 : 1;
       limit = PngRawSize(Be32(data), Be32(data + 4), channels * std::max(depth, 1), data[12] != 0);
-    } else if (std::memcmp(type, "IDAT", 4) == 0 && header) {
+    } else if (std::memcmp(type, "IDAT", 4) == 0 && header && !ended) {
       // An empty first data chunk the decoder copies into a buffer it has not made yet.
       if (!open && length == 0) return "the PNG's first image data chunk is empty";
       if (!open) {
@@ -142,15 +143,19 @@ const char* PngDataProblem(std::string_view bytes) {
 }
 
 // Why a JPEG is refused before the decoder reads it, or null: a Huffman table that declares more
-// than the 256 codes a table holds (the decoder would write them past its table). Walks the
-// markers as the decoder meets them (bytes between markers skipped, the entropy-coded data after
-// a scan header up to the next marker) and reads each table the way the decoder does, also where
-// a segment's length is too short for its tables. Anything else is left to the decoder.
+// than the 256 codes a table holds (the decoder would write them past its table), or a scan that
+// decodes with a table no segment before it defined (the decoder would read the table's
+// uninitialised memory, and index its arrays with what it finds there). Walks the markers as the
+// decoder meets them, up to the end marker (bytes between markers skipped, the entropy-coded data
+// after a scan header up to the next marker) and reads each table the way the decoder does, also
+// where a segment's length is too short for its tables. Anything else is left to the decoder.
 const char* JpegProblem(std::string_view bytes) {
   const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
   const std::size_t size = bytes.size();
   if (size < 2 || p[0] != 0xFF) return nullptr;  // the decoder takes fill bytes before the start marker
   auto byte = [&](std::size_t at) -> unsigned { return at < size ? p[at] : 0; };  // the decoder reads 0 past the end
+  bool defined[2][4] = {};  // DC, AC tables
+  bool frame = false, progressive = false;
   for (std::size_t at = 0; at + 1 < size;) {
     if (p[at] != 0xFF) {
       ++at;
@@ -161,8 +166,8 @@ const char* JpegProblem(std::string_view bytes) {
     if (m >= size) break;
     const unsigned marker = p[m];
     at = m + 1;
-    if (marker == 0x00 || marker == 0x01 || marker == 0xD8 || marker == 0xD9 || (marker >= 0xD0 && marker <= 0xD7))
-      continue;  // no segment
+    if (marker == 0xD9) break;  // the decoder reads nothing after the end
+    if (marker == 0x00 || marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no segment
     const std::size_t length = (byte(at) << 8) | byte(at + 1);
     if (marker == 0xC4) {
       std::size_t table = at + 2;
@@ -170,8 +175,26 @@ const char* JpegProblem(std::string_view bytes) {
         unsigned codes = 0;
         for (int i = 0; i < 16; ++i) codes += byte(table + 1 + i);
         if (codes > 256) return "a JPEG Huffman table with more than 256 codes";
+        const unsigned kind = byte(table) >> 4, slot = byte(table) & 15;
+        if (kind <= 1 && slot <= 3) defined[kind][slot] = true;  // the decoder refuses any other
         table += 17 + codes;
         left -= 17 + static_cast<long>(codes);
+      }
+    } else if (marker >= 0xC0 && marker <= 0xC2 && !frame) {
+      frame = true;
+      progressive = marker == 0xC2;
+    } else if (marker == 0xDA) {
+      // Which tables the scan decodes with: a sequential scan both of each of its components';
+      // a progressive one the DC table in a first DC scan, the AC table in any AC scan (a DC
+      // refinement reads bare bits).
+      const unsigned components = byte(at + 2);
+      const std::size_t spectrum = at + 3 + 2 * std::size_t{components};
+      const bool dc = !progressive || (byte(spectrum) == 0 && (byte(spectrum + 2) >> 4) == 0);
+      const bool ac = !progressive || byte(spectrum) != 0;
+      for (unsigned i = 0; i < components && i < 4; ++i) {
+        const unsigned tables = byte(at + 4 + 2 * i), dcSlot = tables >> 4, acSlot = tables & 15;
+        if ((dc && dcSlot <= 3 && !defined[0][dcSlot]) || (ac && acSlot <= 3 && !defined[1][acSlot]))
+          return "a JPEG scan that uses a Huffman table not defined before it";
       }
     }
     at += length;

@@ -92,6 +92,31 @@ std::string JpegWithOverfullHuffmanTable() {
   return jpeg;
 }
 
+// A baseline JPEG whose scan names Huffman tables `tables` (DC slot, AC slot) for each component.
+std::string JpegScanUsing(char tables) {
+  std::vector<std::uint8_t> rgba(16 * 16 * 4, 0x80);
+  std::string jpeg = image_codec::EncodeJPG(16, 16, rgba, 80);
+  const auto sos = jpeg.find("\xFF\xDA");
+  if (sos == std::string::npos) return {};
+  for (int i = 0; i < static_cast<unsigned char>(jpeg[sos + 4]); ++i) jpeg[sos + 6 + 2 * i] = tables;
+  return jpeg;
+}
+
+// A progressive grey JPEG of 8 x 8 pixels, all 128: a DC scan, then an AC scan whose table is
+// defined just before it, or (`acTableFirst` false) only after it.
+std::string ProgressiveJpeg(bool acTableFirst) {
+  const std::string soi("\xFF\xD8", 2), eoi("\xFF\xD9", 2);
+  const std::string dqt = std::string("\xFF\xDB\x00\x43\x00", 5) + std::string(64, '\x01');
+  const std::string sof("\xFF\xC2\x00\x0B\x08\x00\x08\x00\x08\x01\x01\x11\x00", 13);
+  // A table of one code of one bit (counts 1, 0 x 15) for symbol 0: the DC difference 0, the end
+  // of the block's AC bands.
+  const auto dht = [](char kind) { return std::string("\xFF\xC4\x00\x14", 4) + kind + '\x01' + std::string(15 + 1, '\0'); };
+  const std::string dcScan("\xFF\xDA\x00\x08\x01\x01\x00\x00\x00\x00\x7F", 11);
+  const std::string acScan("\xFF\xDA\x00\x08\x01\x01\x00\x01\x3F\x00\x7F", 11);
+  const std::string dcTable = dht('\x00'), acTable = dht('\x10');
+  return soi + dqt + sof + dcTable + dcScan + (acTableFirst ? acTable + acScan : acScan + acTable) + eoi;
+}
+
 }  // namespace
 
 TEST(ImageCodecTest, PngLayoutsWithExactDataDecode) {
@@ -139,10 +164,19 @@ TEST(ImageCodecTest, MalformedAndOversizedImagesAreRefused) {
        Png(1, 1, 8, 0, false, Raw(1, 1, 8, false)).substr(0, 33) + std::string("\0\0\0\x02IDAT\x78\x01\0\0\0\0", 14) +
            std::string("\x40\0\0\0IDAT", 8),
        "image decode failed: the PNG's image data is cut short"},
+      {"a data chunk declaring 1 GiB after the one that ended the stream",
+       [] {
+         std::string png = Png(1, 1, 8, 0, false, Raw(1, 1, 8, false));
+         return png.insert(png.find("IEND") - 4, std::string("\x40\0\0\0IDAT", 8));
+       }(),
+       "image decode failed: the PNG's image data is cut short"},
       {"an empty first data chunk", Png(1, 1, 8, 0, false, Raw(1, 1, 8, false)).insert(33, std::string("\0\0\0\0IDAT\x35\xaf\x06\x1e", 12)),
        "image decode failed: the PNG's first image data chunk is empty"},
       {"data that does not inflate", Png(1, 1, 8, 0, false, "").replace(41, 2, "\xFF\xFF"), "image decode failed"},
       {"a Huffman table of 272 codes", JpegWithOverfullHuffmanTable(), "image decode failed: a JPEG Huffman table"},
+      {"a scan on tables no segment defined", JpegScanUsing('\x33'), "image decode failed: a JPEG scan that uses"},
+      {"a scan on a defined DC and an undefined AC table", JpegScanUsing('\x02'), "image decode failed: a JPEG scan that uses"},
+      {"a progressive AC scan before its table", ProgressiveJpeg(false), "image decode failed: a JPEG scan that uses"},
       {"no data", "", "no image data"},
       {"not an image", "GIF89a", "not a PNG or JPEG image"},
   };
@@ -152,6 +186,12 @@ TEST(ImageCodecTest, MalformedAndOversizedImagesAreRefused) {
     EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.what << ": " << error;
   }
   EXPECT_TRUE(image_codec::Decode(JpegDeclaring(16, 16)));
+  std::string error;
+  const auto progressive = image_codec::Decode(ProgressiveJpeg(true), &error);
+  ASSERT_TRUE(progressive) << error;
+  EXPECT_EQ(progressive->width, 8);
+  EXPECT_EQ(progressive->rgba[0], 128);
+  EXPECT_EQ(progressive->rgba[4 * 63 + 2], 128);
 }
 
 TEST(ImageCodecTest, EncodingKeepsTheBounds) {
