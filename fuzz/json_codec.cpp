@@ -15,8 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data), size);
   try {
     const std::string indented = JsonIndenter::Indent(std::string_view(text));
-    // One line per member or element at most, each indented no deeper than the nesting limit.
-    if (indented.size() > text.size() * (IndexedJsonCodec::kMaxDepth + 3) + 64) {
+    // Each character gives at most two lines, each indented no deeper than the nesting limit (an
+    // opening bracket breaks the line before it and after it).
+    if (indented.size() > text.size() * (2 * IndexedJsonCodec::kMaxDepth + 3) + 64) {
       std::fprintf(stderr, "re-indented text of %zu bytes for %zu bytes in\n", indented.size(), text.size());
       std::abort();
     }
