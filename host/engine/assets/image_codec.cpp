@@ -142,20 +142,34 @@ const char* PngDataProblem(std::string_view bytes) {
   return nullptr;
 }
 
-// Why a JPEG is refused before the decoder reads it, or null: a Huffman table that declares more
-// than the 256 codes a table holds (the decoder would write them past its table), or a scan that
-// decodes with a table no segment before it defined (the decoder would read the table's
-// uninitialised memory, and index its arrays with what it finds there). Walks the markers as the
-// decoder meets them, up to the end marker (bytes between markers skipped, the entropy-coded data
-// after a scan header up to the next marker) and reads each table the way the decoder does, also
-// where a segment's length is too short for its tables. Anything else is left to the decoder.
+// Why a JPEG is refused before the decoder reads it, or null. The decoder makes its tables and
+// its planes of pixels (of coefficients, progressive) without clearing them, so what no segment
+// sets it reads as whatever memory held:
+// - a Huffman table that declares more than the 256 codes a table holds (it would write them past
+//   its table);
+// - a scan that decodes with a Huffman table no segment before it defined (it would index its
+//   arrays with what the table's memory holds);
+// - a quantization table no segment defined before the decoder uses it (at the scan, sequential;
+//   at the end, progressive);
+// - a component of the frame that no scan decodes (a progressive one: that no first DC scan, the
+//   one that clears its blocks, decodes), when the image ends: its pixels would be that memory.
+// Walks the markers as the decoder meets them, up to the end marker (bytes between markers
+// skipped, the entropy-coded data after a scan header up to the next marker) and reads each table
+// the way the decoder does, also where a segment's length is too short for its tables. Anything
+// else is left to the decoder (which also refuses a file without the end marker).
 const char* JpegProblem(std::string_view bytes) {
   const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
   const std::size_t size = bytes.size();
   if (size < 2 || p[0] != 0xFF) return nullptr;  // the decoder takes fill bytes before the start marker
   auto byte = [&](std::size_t at) -> unsigned { return at < size ? p[at] : 0; };  // the decoder reads 0 past the end
-  bool defined[2][4] = {};  // DC, AC tables
-  bool frame = false, progressive = false;
+  bool huffman[2][4] = {};  // DC, AC tables defined
+  bool quantization[4] = {};
+  struct Component {
+    unsigned id = 0, table = 0;  // its quantization table
+    bool decoded = false;
+  } components[4];
+  unsigned frameComponents = 0;
+  bool frame = false, progressive = false, ended = false;
   for (std::size_t at = 0; at + 1 < size;) {
     if (p[at] != 0xFF) {
       ++at;
@@ -166,7 +180,10 @@ const char* JpegProblem(std::string_view bytes) {
     if (m >= size) break;
     const unsigned marker = p[m];
     at = m + 1;
-    if (marker == 0xD9) break;  // the decoder reads nothing after the end
+    if (marker == 0xD9) {  // the decoder reads nothing after the end
+      ended = true;
+      break;
+    }
     if (marker == 0x00 || marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no segment
     const std::size_t length = (byte(at) << 8) | byte(at + 1);
     if (marker == 0xC4) {
@@ -176,25 +193,41 @@ const char* JpegProblem(std::string_view bytes) {
         for (int i = 0; i < 16; ++i) codes += byte(table + 1 + i);
         if (codes > 256) return "a JPEG Huffman table with more than 256 codes";
         const unsigned kind = byte(table) >> 4, slot = byte(table) & 15;
-        if (kind <= 1 && slot <= 3) defined[kind][slot] = true;  // the decoder refuses any other
+        if (kind <= 1 && slot <= 3) huffman[kind][slot] = true;  // the decoder refuses any other
         table += 17 + codes;
         left -= 17 + static_cast<long>(codes);
+      }
+    } else if (marker == 0xDB) {
+      std::size_t table = at + 2;
+      for (long left = static_cast<long>(length) - 2; left > 0;) {
+        const unsigned precision = byte(table) >> 4, slot = byte(table) & 15;
+        if (precision > 1 || slot > 3) break;  // the decoder refuses the segment
+        quantization[slot] = true;
+        table += precision ? 129 : 65;
+        left -= precision ? 129 : 65;
       }
     } else if (marker >= 0xC0 && marker <= 0xC2 && !frame) {
       frame = true;
       progressive = marker == 0xC2;
-    } else if (marker == 0xDA) {
-      // Which tables the scan decodes with: a sequential scan both of each of its components';
-      // a progressive one the DC table in a first DC scan, the AC table in any AC scan (a DC
-      // refinement reads bare bits).
-      const unsigned components = byte(at + 2);
-      const std::size_t spectrum = at + 3 + 2 * std::size_t{components};
-      const bool dc = !progressive || (byte(spectrum) == 0 && (byte(spectrum + 2) >> 4) == 0);
-      const bool ac = !progressive || byte(spectrum) != 0;
-      for (unsigned i = 0; i < components && i < 4; ++i) {
-        const unsigned tables = byte(at + 4 + 2 * i), dcSlot = tables >> 4, acSlot = tables & 15;
-        if ((dc && dcSlot <= 3 && !defined[0][dcSlot]) || (ac && acSlot <= 3 && !defined[1][acSlot]))
+      frameComponents = std::min(byte(at + 7), 4u);  // the decoder refuses more
+      for (unsigned i = 0; i < frameComponents; ++i) components[i] = {byte(at + 8 + 3 * i), byte(at + 10 + 3 * i), false};
+    } else if (marker == 0xDA && frame) {
+      // Which tables the scan decodes with: a sequential scan both Huffman tables of each of its
+      // components and their quantization tables; a progressive one the DC table in a first DC
+      // scan, the AC table in any AC scan (a DC refinement reads bare bits).
+      const unsigned count = byte(at + 2);
+      const std::size_t spectrum = at + 3 + 2 * std::size_t{count};
+      const bool firstDc = byte(spectrum) == 0 && (byte(spectrum + 2) >> 4) == 0;
+      const bool dc = !progressive || firstDc, ac = !progressive || byte(spectrum) != 0;
+      for (unsigned i = 0; i < count && i < 4; ++i) {
+        const unsigned id = byte(at + 3 + 2 * i), tables = byte(at + 4 + 2 * i), dcSlot = tables >> 4, acSlot = tables & 15;
+        if ((dc && dcSlot <= 3 && !huffman[0][dcSlot]) || (ac && acSlot <= 3 && !huffman[1][acSlot]))
           return "a JPEG scan that uses a Huffman table not defined before it";
+        Component* c = std::find_if(components, components + frameComponents, [&](const Component& k) { return k.id == id; });
+        if (c == components + frameComponents) continue;  // the decoder refuses the scan
+        if (!progressive && c->table <= 3 && !quantization[c->table])
+          return "a JPEG scan that uses a quantization table not defined before it";
+        if (!progressive || firstDc) c->decoded = true;
       }
     }
     at += length;
@@ -202,7 +235,23 @@ const char* JpegProblem(std::string_view bytes) {
       while (at + 1 < size && !(p[at] == 0xFF && p[at + 1] != 0x00 && (p[at + 1] < 0xD0 || p[at + 1] > 0xD7))) ++at;
     }
   }
+  if (!ended || !frame) return nullptr;
+  for (unsigned i = 0; i < frameComponents; ++i) {
+    if (!components[i].decoded) return "a JPEG image component that no scan decodes";
+    if (progressive && components[i].table <= 3 && !quantization[components[i].table])
+      return "a JPEG component whose quantization table no segment defined";
+  }
   return nullptr;
+}
+
+// The decoder's reason for its last failure, fit to show: it names an unknown chunk by the
+// file's own four bytes, which may be anything (a zero first byte ends the text there).
+std::string DecoderReason() {
+  const char* reason = stbi_failure_reason();
+  std::string text = reason ? reason : "";
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
+  return text.empty() ? "bad data" : text;
 }
 
 bool ValidInput(int width, int height, const std::vector<std::uint8_t>& rgba) {
@@ -238,7 +287,7 @@ std::optional<DecodedImage> Decode(std::string_view bytes, std::string* error, s
   }
   stbi_uc* pixels = stbi_load_from_memory(data, len, &w, &h, &n, 4);
   if (!pixels) {
-    if (error) *error = std::string("image decode failed: ") + (stbi_failure_reason() ? stbi_failure_reason() : "bad data");
+    if (error) *error = "image decode failed: " + DecoderReason();
     return std::nullopt;
   }
   DecodedImage image;

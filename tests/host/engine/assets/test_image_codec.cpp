@@ -102,19 +102,29 @@ std::string JpegScanUsing(char tables) {
   return jpeg;
 }
 
-// A progressive grey JPEG of 8 x 8 pixels, all 128: a DC scan, then an AC scan whose table is
-// defined just before it, or (`acTableFirst` false) only after it.
-std::string ProgressiveJpeg(bool acTableFirst) {
-  const std::string soi("\xFF\xD8", 2), eoi("\xFF\xD9", 2);
-  const std::string dqt = std::string("\xFF\xDB\x00\x43\x00", 5) + std::string(64, '\x01');
-  const std::string sof("\xFF\xC2\x00\x0B\x08\x00\x08\x00\x08\x01\x01\x11\x00", 13);
-  // A table of one code of one bit (counts 1, 0 x 15) for symbol 0: the DC difference 0, the end
-  // of the block's AC bands.
-  const auto dht = [](char kind) { return std::string("\xFF\xC4\x00\x14", 4) + kind + '\x01' + std::string(15 + 1, '\0'); };
-  const std::string dcScan("\xFF\xDA\x00\x08\x01\x01\x00\x00\x00\x00\x7F", 11);
-  const std::string acScan("\xFF\xDA\x00\x08\x01\x01\x00\x01\x3F\x00\x7F", 11);
-  const std::string dcTable = dht('\x00'), acTable = dht('\x10');
-  return soi + dqt + sof + dcTable + dcScan + (acTableFirst ? acTable + acScan : acScan + acTable) + eoi;
+// The pieces of a progressive grey JPEG of 8 x 8 pixels, all 128, in the order of a whole one:
+// the start, a quantization table, the frame, a DC table and a DC scan, an AC table and an AC
+// scan, the end. Each table has one code of one bit (counts 1, 0 x 15) for symbol 0: the DC
+// difference 0, the end of the block's AC bands.
+struct GreyJpeg {
+  std::string start{"\xFF\xD8", 2}, end{"\xFF\xD9", 2};
+  std::string dqt = std::string("\xFF\xDB\x00\x43\x00", 5) + std::string(64, '\x01');
+  std::string sof{"\xFF\xC2\x00\x0B\x08\x00\x08\x00\x08\x01\x01\x11\x00", 13};
+  std::string dcTable = std::string("\xFF\xC4\x00\x14\x00\x01", 6) + std::string(15 + 1, '\0');
+  std::string acTable = std::string("\xFF\xC4\x00\x14\x10\x01", 6) + std::string(15 + 1, '\0');
+  std::string dcScan{"\xFF\xDA\x00\x08\x01\x01\x00\x00\x00\x00\x7F", 11};
+  std::string acScan{"\xFF\xDA\x00\x08\x01\x01\x00\x01\x3F\x00\x7F", 11};
+  std::string Whole() const { return start + dqt + sof + dcTable + dcScan + acTable + acScan + end; }
+};
+
+// A baseline JPEG whose frame gives its first component quantization table 3, which it does not define.
+std::string JpegOnUndefinedQuantizationTable() {
+  std::vector<std::uint8_t> rgba(16 * 16 * 4, 0x80);
+  std::string jpeg = image_codec::EncodeJPG(16, 16, rgba, 80);
+  const auto sof = jpeg.find("\xFF\xC0");
+  if (sof == std::string::npos) return {};
+  jpeg[sof + 12] = 3;
+  return jpeg;
 }
 
 }  // namespace
@@ -172,11 +182,38 @@ TEST(ImageCodecTest, MalformedAndOversizedImagesAreRefused) {
        "image decode failed: the PNG's image data is cut short"},
       {"an empty first data chunk", Png(1, 1, 8, 0, false, Raw(1, 1, 8, false)).insert(33, std::string("\0\0\0\0IDAT\x35\xaf\x06\x1e", 12)),
        "image decode failed: the PNG's first image data chunk is empty"},
+      {"an unknown chunk named with a control character",
+       Png(1, 1, 8, 0, false, Raw(1, 1, 8, false)).insert(33, std::string("\0\0\0\0\x01" "BCD\0\0\0\0", 12)),
+       "image decode failed: ?BCD PNG chunk not known"},
+      {"an unknown chunk named from a zero byte",
+       Png(1, 1, 8, 0, false, Raw(1, 1, 8, false)).insert(33, std::string("\0\0\0\0\0BCD\0\0\0\0", 12)),
+       "image decode failed: bad data"},
       {"data that does not inflate", Png(1, 1, 8, 0, false, "").replace(41, 2, "\xFF\xFF"), "image decode failed"},
       {"a Huffman table of 272 codes", JpegWithOverfullHuffmanTable(), "image decode failed: a JPEG Huffman table"},
       {"a scan on tables no segment defined", JpegScanUsing('\x33'), "image decode failed: a JPEG scan that uses"},
       {"a scan on a defined DC and an undefined AC table", JpegScanUsing('\x02'), "image decode failed: a JPEG scan that uses"},
-      {"a progressive AC scan before its table", ProgressiveJpeg(false), "image decode failed: a JPEG scan that uses"},
+      {"a progressive AC scan before its table",
+       [] {
+         const GreyJpeg j;
+         return j.start + j.dqt + j.sof + j.dcTable + j.dcScan + j.acScan + j.acTable + j.end;
+       }(),
+       "image decode failed: a JPEG scan that uses a Huffman table"},
+      {"a sequential scan on a quantization table no segment defined", JpegOnUndefinedQuantizationTable(),
+       "image decode failed: a JPEG scan that uses a quantization table"},
+      {"a progressive image without a quantization table",
+       [] {
+         const GreyJpeg j;
+         return j.start + j.sof + j.dcTable + j.dcScan + j.acTable + j.acScan + j.end;
+       }(),
+       "image decode failed: a JPEG component whose quantization table"},
+      {"a frame and no scan", [] { const GreyJpeg j; return j.start + j.dqt + j.sof + j.end; }(),
+       "image decode failed: a JPEG image component that no scan decodes"},
+      {"a progressive image without its first DC scan",
+       [] {
+         const GreyJpeg j;
+         return j.start + j.dqt + j.sof + j.acTable + j.acScan + j.end;
+       }(),
+       "image decode failed: a JPEG image component that no scan decodes"},
       {"no data", "", "no image data"},
       {"not an image", "GIF89a", "not a PNG or JPEG image"},
   };
@@ -187,7 +224,7 @@ TEST(ImageCodecTest, MalformedAndOversizedImagesAreRefused) {
   }
   EXPECT_TRUE(image_codec::Decode(JpegDeclaring(16, 16)));
   std::string error;
-  const auto progressive = image_codec::Decode(ProgressiveJpeg(true), &error);
+  const auto progressive = image_codec::Decode(GreyJpeg().Whole(), &error);
   ASSERT_TRUE(progressive) << error;
   EXPECT_EQ(progressive->width, 8);
   EXPECT_EQ(progressive->rgba[0], 128);
