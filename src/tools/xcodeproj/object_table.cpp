@@ -191,11 +191,55 @@ long XcodeObjectTable::PackedIndex::Find(std::string_view id) const {
   return it->position;
 }
 
+bool XcodeObjectTable::SharedIdIndex::Build(const RecordDictionary::Entries& entries) {
+  const TextBuffer* store = nullptr;
+  size_t count = 0;
+  for (const auto& entry : entries) {
+    const Text& key = entry.first;
+    if (key.size() != 24) continue;
+    const TextBuffer* b = key.buffer();
+    if (!b || !b->identifiersKeptOnce || (store && b != store)) return false;
+    store = b;
+    ++count;
+  }
+  if (!store) return false;
+  const int bits = std::bit_width(std::max<size_t>(16, count * 2) - 1);
+  slots.assign(size_t{1} << bits, Slot{});
+  shift = 64 - bits;
+  const size_t mask = slots.size() - 1;
+  for (uint32_t position = 0; position < entries.size(); ++position) {
+    const Text& key = entries[position].first;
+    if (key.size() != 24) continue;
+    size_t i = SlotOf(key.data());
+    while (slots[i].at && slots[i].at != key.data()) i = (i + 1) & mask;
+    if (slots[i].at) {
+      // The first object keeps the identifier, as in the dictionary.
+      if (IsObjectIdentifier(key.view())) duplicates = true;
+      continue;
+    }
+    slots[i] = Slot{key.data(), position};
+  }
+  storeFrom = reinterpret_cast<uintptr_t>(store->data());
+  storeTo = storeFrom + store->size();
+  return true;
+}
+
+const XcodeObjectTable::PackedIndex& XcodeObjectTable::Packed() const {
+  if (!indexBuilt_) {
+    index_.Build(objects_->entries());
+    indexBuilt_ = true;
+  }
+  return index_;
+}
+
 long XcodeObjectTable::PositionOf(std::string_view id) const {
-  long p = index_.Find(id);
+  if (shared_.Covers(id)) return shared_.Find(id.data());
+  long p = Packed().Find(id);
   // Keys of another shape are looked up in the dictionary itself.
   return p == -2 ? objects_->IndexOf(id) : p;
 }
+
+bool XcodeObjectTable::Duplicates() const { return shared_.slots.empty() ? Packed().duplicates : shared_.duplicates; }
 
 void XcodeObjectTable::IdMap::Put(const Text& key, uint32_t value) {
   auto tagOf = [](uint64_t h) { return static_cast<uint8_t>(h >> 56); };
@@ -259,7 +303,7 @@ XcodeObjectTable::XcodeObjectTable(const RecordDictionary& root, std::string pro
   projectNameKnown_ = !projectName_.empty();
   comments_.resize(objects_->Count());
   containerOf_.assign(objects_->Count(), 0);
-  index_.Build(objects_->entries());
+  if (!shared_.Build(objects_->entries())) shared_ = SharedIdIndex{};
   BuildMaps();
 }
 
@@ -492,7 +536,7 @@ std::optional<XcodeObjectTable::Comment> XcodeObjectTable::MakeMarkedCommentAt(s
 
 void XcodeObjectTable::CommentsAt(size_t position, std::optional<Comment>* comment, std::optional<Comment>* container) {
   // With an identifier given twice, the first object's comments stand for both.
-  if (index_.duplicates) {
+  if (Duplicates()) {
     const long first = PositionOf(objects_->entries()[position].first.view());
     if (first >= 0) position = static_cast<size_t>(first);
   }

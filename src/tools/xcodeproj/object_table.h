@@ -89,9 +89,49 @@ class XcodeObjectTable {
     long Find(std::string_view id) const;
   };
 
+  // Identifier -> position by where the identifier's characters are, for objects read from one
+  // text by a decode that keeps each identifier's characters once (see TextBuffer): an object's
+  // key and every text of that decode naming it share them, so that a look-up reads no
+  // characters. Unused when an identifier-sized key lies anywhere else.
+  struct SharedIdIndex {
+    struct Slot {
+      const char* at = nullptr;
+      uint32_t position = 0;
+    };
+    std::vector<Slot> slots;  // empty: unused
+    int shift = 64;
+    // The characters of the store the keys are in.
+    uintptr_t storeFrom = 0;
+    uintptr_t storeTo = 0;
+    bool duplicates = false;
+    // False (and unused) when the keys are not all in one such store.
+    bool Build(const RecordDictionary::Entries& entries);
+    // Whether Find tells about this text: one of an identifier's size in the keys' store.
+    bool Covers(std::string_view id) const {
+      const auto at = reinterpret_cast<uintptr_t>(id.data());
+      return id.size() == 24 && at >= storeFrom && at < storeTo;
+    }
+    // The position of the first object keyed by the characters at `at`, -1 when none.
+    long Find(const char* at) const {
+      const size_t mask = slots.size() - 1;
+      for (size_t i = SlotOf(at);; i = (i + 1) & mask) {
+        const Slot& s = slots[i];
+        if (s.at == at) return s.position;
+        if (!s.at) return -1;
+      }
+    }
+    size_t SlotOf(const char* at) const {
+      return static_cast<size_t>((reinterpret_cast<uintptr_t>(at) * 0x9E3779B97F4A7C15ull) >> shift);
+    }
+  };
+
   void BuildMaps();
   // The position of the first object with this identifier, -1 when none.
   long PositionOf(std::string_view id) const;
+  // Whether two objects share an identifier.
+  bool Duplicates() const;
+  // The packed index, made at its first use (a tree of one decode mostly needs none).
+  const PackedIndex& Packed() const;
   std::optional<std::string_view> CommentOf(std::string_view id, int depth);
   std::optional<std::string_view> CommentAt(size_t position, int depth);
   std::optional<std::string_view> ContainerCommentAt(size_t position);
@@ -116,7 +156,9 @@ class XcodeObjectTable {
   Text rootId_;
   std::string projectName_;
   bool projectNameKnown_ = false;
-  PackedIndex index_;
+  SharedIdIndex shared_;
+  mutable PackedIndex index_;
+  mutable bool indexBuilt_ = false;
   // Object position -> position + 1 of the phase or group that lists it (0: none), with
   // kPhaseContainer set for a build phase.
   static constexpr uint32_t kPhaseContainer = uint32_t{1} << 31;

@@ -412,6 +412,7 @@ DictPtr XcodeProjectCodec::DecodeText(std::string_view text, size_t size) {
   // One store for every decoded text; it lives as long as a text refers to it. The texts take
   // no more room than the text read.
   store_ = TextBuffer::Store(size);
+  store_->identifiersKeptOnce = true;  // (see KeepIdentifier)
   const Text holder = Text::View(store_, 0, 0);
   const int sharedBits = std::clamp(static_cast<int>(std::bit_width(size / 64)), 4, kSharedBits);
   shared_.assign(size_t{1} << sharedBits, Shared{});
