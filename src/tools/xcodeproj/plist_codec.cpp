@@ -837,10 +837,22 @@ std::optional<std::string> XcodeProjectCodec::Encode(const RecordDictionary& roo
 
 bool XcodeProjectCodec::EncodeTo(const RecordDictionary& root, bool readable,
                                  const std::function<void(std::string_view)>& sink) {
+  class Shown final : public TextPieceSink {
+   public:
+    explicit Shown(const std::function<void(std::string_view)>& put) : put_(put) {}
+    void operator()(std::string_view piece) const override { put_(piece); }
+
+   private:
+    const std::function<void(std::string_view)>& put_;
+  };
+  return EncodeTo(root, readable, Shown(sink));
+}
+
+bool XcodeProjectCodec::EncodeTo(const RecordDictionary& root, bool readable, const TextPieceSink& sink) {
   sink_ = &sink;
   out_.clear();
   pieceSize_ = std::clamp(sizeHint_ / 64, kSmallestPiece, kLargestPiece);
-  out_.reserve(pieceSize_ + pieceSize_ / 2);
+  out_.reserve(PieceRoom());
   bool ok;
   try {
     ok = EncodeRoot(root, readable);
@@ -856,8 +868,7 @@ bool XcodeProjectCodec::EncodeTo(const RecordDictionary& root, bool readable,
 }
 
 void XcodeProjectCodec::Flush() {
-  if (!out_.empty()) (*sink_)(out_.view());
-  out_.clear();
+  if (!out_.empty()) out_.HandTo(*sink_, PieceRoom());
 }
 
 void XcodeProjectCodec::WriteValue(const Value& value, bool readable, int level, bool comments) {

@@ -51,6 +51,8 @@ class XcodeProjectCodec {
   // the whole text is never held at once; false when a value cannot be written (the pieces
   // handed out so far are then incomplete). Exceptions of the sink pass through.
   bool EncodeTo(const RecordDictionary& root, bool readable, const std::function<void(std::string_view)>& sink);
+  // The same for a sink that may take each piece with its storage (no copy of it is made).
+  bool EncodeTo(const RecordDictionary& root, bool readable, const TextPieceSink& sink);
 
   // The project's name for the comment of its configuration list (the bundle name without its
   // suffix); without one the first target's name stands in.
@@ -157,6 +159,8 @@ class XcodeProjectCodec {
   static constexpr size_t kSmallestPiece = 32 * 1024;
   static constexpr size_t kLargestPiece = 256 * 1024;
   size_t pieceSize_ = kSmallestPiece;
+  // The room a piece is made in: its size, and what the entry that ends it may add past that.
+  size_t PieceRoom() const { return pieceSize_ + pieceSize_ / 2; }
 
   TextBuffer* store_ = nullptr;
   struct Shared {
@@ -209,7 +213,7 @@ class XcodeProjectCodec {
   std::string projectName_;
   size_t sizeHint_ = 0;
   OutputText out_;
-  const std::function<void(std::string_view)>* sink_ = nullptr;
+  const TextPieceSink* sink_ = nullptr;
   bool failed_ = false;
   // Whether texts written lately are written bare, by where their characters are: a text that
   // comes again (a kind, a file type) shares the characters of its first reading, and the tree

@@ -773,6 +773,21 @@ TEST(TextFiles, PiecesAreWrittenInOrderAndFailuresLeaveTheOldFile) {
     for (size_t i = 0; i < sizes.size(); ++i) put(piece(i, sizes[i]));
   });
   EXPECT_EQ(xcodeproj_test::ReadFile(file), expected);
+  // The same pieces, every other one handed over in storage of more characters than it (what
+  // follows the piece in it is not written), filled again with a later one when given back.
+  WriteTextFileBy(file.string(), [&](const TextPieceWriter& put) {
+    std::string storage;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+      if (i % 2) {
+        put(piece(i, sizes[i]));
+        continue;
+      }
+      storage.resize(std::max(storage.size(), sizes[i] + 9), '#');
+      std::fill_n(storage.data(), sizes[i], static_cast<char>('a' + i % 26));
+      storage = put.Hand(std::move(storage), sizes[i]);
+    }
+  });
+  EXPECT_EQ(xcodeproj_test::ReadFile(file), expected);
 
   auto onlyTheFile = [&] {
     std::vector<std::string> names;
