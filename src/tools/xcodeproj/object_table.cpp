@@ -191,36 +191,31 @@ long XcodeObjectTable::PackedIndex::Find(std::string_view id) const {
   return it->position;
 }
 
-bool XcodeObjectTable::SharedIdIndex::Build(const RecordDictionary::Entries& entries) {
+bool XcodeObjectTable::SharedIdIndex::Build(const RecordDictionary::Entries& objects) {
   const TextBuffer* store = nullptr;
-  size_t count = 0;
-  for (const auto& entry : entries) {
+  for (const auto& entry : objects) {
     const Text& key = entry.first;
     if (key.size() != 24) continue;
     const TextBuffer* b = key.buffer();
     if (!b || !b->identifiersKeptOnce || (store && b != store)) return false;
     store = b;
-    ++count;
   }
   if (!store) return false;
-  const int bits = std::bit_width(std::max<size_t>(16, count * 2) - 1);
-  slots.assign(size_t{1} << bits, Slot{});
-  shift = 64 - bits;
-  const size_t mask = slots.size() - 1;
-  for (uint32_t position = 0; position < entries.size(); ++position) {
-    const Text& key = entries[position].first;
+  entries = &objects;
+  storeFrom = reinterpret_cast<uintptr_t>(store->data());
+  storeTo = storeFrom + store->size();
+  slots.assign(((storeTo - storeFrom) >> kSlotShift) + 1, 0);
+  for (uint32_t position = 0; position < objects.size(); ++position) {
+    const Text& key = objects[position].first;
     if (key.size() != 24) continue;
-    size_t i = SlotOf(key.data());
-    while (slots[i].at && slots[i].at != key.data()) i = (i + 1) & mask;
-    if (slots[i].at) {
+    uint32_t& slot = slots[(reinterpret_cast<uintptr_t>(key.data()) - storeFrom) >> kSlotShift];
+    if (slot) {
       // The first object keeps the identifier, as in the dictionary.
       if (IsObjectIdentifier(key.view())) duplicates = true;
       continue;
     }
-    slots[i] = Slot{key.data(), position};
+    slot = position + 1;
   }
-  storeFrom = reinterpret_cast<uintptr_t>(store->data());
-  storeTo = storeFrom + store->size();
   return true;
 }
 
@@ -233,7 +228,11 @@ const XcodeObjectTable::PackedIndex& XcodeObjectTable::Packed() const {
 }
 
 long XcodeObjectTable::PositionOf(std::string_view id) const {
-  if (shared_.Covers(id)) return shared_.Find(id.data());
+  if (shared_.Covers(id)) {
+    const long at = shared_.Find(id.data());
+    if (at >= 0) return at;
+    // Another text of the store: a part of a longer one may still spell an identifier.
+  }
   long p = Packed().Find(id);
   // Keys of another shape are looked up in the dictionary itself.
   return p == -2 ? objects_->IndexOf(id) : p;

@@ -92,36 +92,31 @@ class XcodeObjectTable {
   // Identifier -> position by where the identifier's characters are, for objects read from one
   // text by a decode that keeps each identifier's characters once (see TextBuffer): an object's
   // key and every text of that decode naming it share them, so that a look-up reads no
-  // characters. Unused when an identifier-sized key lies anywhere else.
+  // characters. The identifiers kept lie at least 24 characters apart in the store: a slot per
+  // 16 characters of it tells which object's key starts there, if any (and look-ups along a
+  // list, of identifiers mostly kept in the order read, walk the slots in order). Unused when an
+  // identifier-sized key lies anywhere else.
   struct SharedIdIndex {
-    struct Slot {
-      const char* at = nullptr;
-      uint32_t position = 0;
-    };
-    std::vector<Slot> slots;  // empty: unused
-    int shift = 64;
+    static constexpr int kSlotShift = 4;
+    std::vector<uint32_t> slots;  // position + 1 of the object whose key starts in the slot's 16
+                                  // characters, 0: none; empty: unused
+    const RecordDictionary::Entries* entries = nullptr;
     // The characters of the store the keys are in.
     uintptr_t storeFrom = 0;
     uintptr_t storeTo = 0;
     bool duplicates = false;
     // False (and unused) when the keys are not all in one such store.
-    bool Build(const RecordDictionary::Entries& entries);
-    // Whether Find tells about this text: one of an identifier's size in the keys' store.
+    bool Build(const RecordDictionary::Entries& objects);
+    // Whether Find may tell about this text: one of an identifier's size in the keys' store.
     bool Covers(std::string_view id) const {
       const auto at = reinterpret_cast<uintptr_t>(id.data());
       return id.size() == 24 && at >= storeFrom && at < storeTo;
     }
-    // The position of the first object keyed by the characters at `at`, -1 when none.
+    // The position of the first object keyed by the characters at `at`, -1 when no key starts
+    // there.
     long Find(const char* at) const {
-      const size_t mask = slots.size() - 1;
-      for (size_t i = SlotOf(at);; i = (i + 1) & mask) {
-        const Slot& s = slots[i];
-        if (s.at == at) return s.position;
-        if (!s.at) return -1;
-      }
-    }
-    size_t SlotOf(const char* at) const {
-      return static_cast<size_t>((reinterpret_cast<uintptr_t>(at) * 0x9E3779B97F4A7C15ull) >> shift);
+      const uint32_t p = slots[(reinterpret_cast<uintptr_t>(at) - storeFrom) >> kSlotShift];
+      return p && (*entries)[p - 1].first.data() == at ? static_cast<long>(p) - 1 : -1;
     }
   };
 
