@@ -772,7 +772,7 @@ DataValue XcodeProjectCodec::ParseData(size_t start) {
   return DataValue{Text(std::move(out))};
 }
 
-size_t XcodeProjectCodec::ScanToken() {
+inline size_t XcodeProjectCodec::ScanToken() {
   const size_t start = pos_;
   const char* p = s_ + pos_;
   const char* const end = s_ + n_;

@@ -83,8 +83,9 @@ class XcodeProjectCodec {
   ListPtr ParseArray(size_t start);
   Text ParseString(size_t start);
   DataValue ParseData(size_t start);
-  // A bare token: its start (the reading position is past it).
-  size_t ScanToken();
+  // A bare token: its start (the reading position is past it). Made in place in its two callers,
+  // a call per token costs more than the walk over most.
+  [[gnu::always_inline]] size_t ScanToken();
   Value ParseToken();
   Text ParseKeyToken();  // keys stay texts, numbers or not
   void SkipWhitespace();
