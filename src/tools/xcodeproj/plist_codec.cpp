@@ -983,7 +983,7 @@ void XcodeProjectCodec::WriteArray(const RecordList& list, bool readable, int le
   out_ += ')';
 }
 
-void XcodeProjectCodec::WriteString(std::string_view text, bool comment) {
+inline void XcodeProjectCodec::WriteString(std::string_view text, bool comment) {
   if (IsObjectIdentifier(text)) {
     out_ += text;
     if (comment) WriteObjectComment(text);

@@ -139,7 +139,9 @@ class XcodeProjectCodec {
   void WriteValue(const Value& value, bool readable, int level, bool comments);
   void WriteDictionary(const RecordDictionary& dict, bool readable, int level, bool comments);
   void WriteArray(const RecordList& list, bool readable, int level, bool comments);
-  void WriteString(std::string_view text, bool comment);
+  // A text, a key or a value (made in place where they are written: most are short, and a call
+  // for each would cost more than the copy).
+  [[gnu::always_inline]] void WriteString(std::string_view text, bool comment);
   void WriteQuoted(std::string_view text);
   void WriteIndent(int n);
   void WriteBreak(bool readable);
