@@ -1054,7 +1054,7 @@ void XcodeProjectCodec::WriteBreak(bool readable) {
 namespace {
 // A text inside a comment: "*/" (which would close the comment early) is written "* /".
 // Comment texts are short (names): a plain walk beats a search call.
-void AppendCommentText(OutputText& out, std::string_view s) {
+[[gnu::noinline]] void AppendCommentText(OutputText& out, std::string_view s) {
   size_t from = 0;
   for (size_t i = 0; i + 1 < s.size(); ++i) {
     if (s[i] == '*' && s[i + 1] == '/') {
@@ -1068,7 +1068,7 @@ void AppendCommentText(OutputText& out, std::string_view s) {
 
 // A comment of the object table: the table has told whether it holds "*/"; the others (most)
 // are copied as they stand.
-void AppendComment(OutputText& out, const XcodeObjectTable::Comment& comment) {
+[[gnu::always_inline]] inline void AppendComment(OutputText& out, const XcodeObjectTable::Comment& comment) {
   if (comment.closes)
     AppendCommentText(out, comment.text);
   else
