@@ -191,11 +191,54 @@ long XcodeObjectTable::PackedIndex::Find(std::string_view id) const {
   return it->position;
 }
 
+bool XcodeObjectTable::SharedIdIndex::Build(const RecordDictionary::Entries& objects) {
+  const TextBuffer* store = nullptr;
+  for (const auto& entry : objects) {
+    const Text& key = entry.first;
+    if (key.size() != 24) continue;
+    const TextBuffer* b = key.buffer();
+    if (!b || !b->identifiersKeptOnce || (store && b != store)) return false;
+    store = b;
+  }
+  if (!store) return false;
+  entries = &objects;
+  storeFrom = reinterpret_cast<uintptr_t>(store->data());
+  storeTo = storeFrom + store->size();
+  slots.assign(((storeTo - storeFrom) >> kSlotShift) + 1, 0);
+  for (uint32_t position = 0; position < objects.size(); ++position) {
+    const Text& key = objects[position].first;
+    if (key.size() != 24) continue;
+    uint32_t& slot = slots[(reinterpret_cast<uintptr_t>(key.data()) - storeFrom) >> kSlotShift];
+    if (slot) {
+      // The first object keeps the identifier, as in the dictionary.
+      if (IsObjectIdentifier(key.view())) duplicates = true;
+      continue;
+    }
+    slot = position + 1;
+  }
+  return true;
+}
+
+const XcodeObjectTable::PackedIndex& XcodeObjectTable::Packed() const {
+  if (!indexBuilt_) {
+    index_.Build(objects_->entries());
+    indexBuilt_ = true;
+  }
+  return index_;
+}
+
 long XcodeObjectTable::PositionOf(std::string_view id) const {
-  long p = index_.Find(id);
+  if (shared_.Covers(id)) {
+    const long at = shared_.Find(id.data());
+    if (at >= 0) return at;
+    // Another text of the store: a part of a longer one may still spell an identifier.
+  }
+  long p = Packed().Find(id);
   // Keys of another shape are looked up in the dictionary itself.
   return p == -2 ? objects_->IndexOf(id) : p;
 }
+
+bool XcodeObjectTable::Duplicates() const { return shared_.slots.empty() ? Packed().duplicates : shared_.duplicates; }
 
 void XcodeObjectTable::IdMap::Put(const Text& key, uint32_t value) {
   auto tagOf = [](uint64_t h) { return static_cast<uint8_t>(h >> 56); };
@@ -259,7 +302,7 @@ XcodeObjectTable::XcodeObjectTable(const RecordDictionary& root, std::string pro
   projectNameKnown_ = !projectName_.empty();
   comments_.resize(objects_->Count());
   containerOf_.assign(objects_->Count(), 0);
-  index_.Build(objects_->entries());
+  if (!shared_.Build(objects_->entries())) shared_ = SharedIdIndex{};
   BuildMaps();
 }
 
@@ -492,7 +535,7 @@ std::optional<XcodeObjectTable::Comment> XcodeObjectTable::MakeMarkedCommentAt(s
 
 void XcodeObjectTable::CommentsAt(size_t position, std::optional<Comment>* comment, std::optional<Comment>* container) {
   // With an identifier given twice, the first object's comments stand for both.
-  if (index_.duplicates) {
+  if (Duplicates()) {
     const long first = PositionOf(objects_->entries()[position].first.view());
     if (first >= 0) position = static_cast<size_t>(first);
   }

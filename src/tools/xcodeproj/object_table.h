@@ -89,9 +89,44 @@ class XcodeObjectTable {
     long Find(std::string_view id) const;
   };
 
+  // Identifier -> position by where the identifier's characters are, for objects read from one
+  // text by a decode that keeps each identifier's characters once (see TextBuffer): an object's
+  // key and every text of that decode naming it share them, so that a look-up reads no
+  // characters. The identifiers kept lie at least 24 characters apart in the store: a slot per
+  // 16 characters of it tells which object's key starts there, if any (and look-ups along a
+  // list, of identifiers mostly kept in the order read, walk the slots in order). Unused when an
+  // identifier-sized key lies anywhere else.
+  struct SharedIdIndex {
+    static constexpr int kSlotShift = 4;
+    std::vector<uint32_t> slots;  // position + 1 of the object whose key starts in the slot's 16
+                                  // characters, 0: none; empty: unused
+    const RecordDictionary::Entries* entries = nullptr;
+    // The characters of the store the keys are in.
+    uintptr_t storeFrom = 0;
+    uintptr_t storeTo = 0;
+    bool duplicates = false;
+    // False (and unused) when the keys are not all in one such store.
+    bool Build(const RecordDictionary::Entries& objects);
+    // Whether Find may tell about this text: one of an identifier's size in the keys' store.
+    bool Covers(std::string_view id) const {
+      const auto at = reinterpret_cast<uintptr_t>(id.data());
+      return id.size() == 24 && at >= storeFrom && at < storeTo;
+    }
+    // The position of the first object keyed by the characters at `at`, -1 when no key starts
+    // there.
+    long Find(const char* at) const {
+      const uint32_t p = slots[(reinterpret_cast<uintptr_t>(at) - storeFrom) >> kSlotShift];
+      return p && (*entries)[p - 1].first.data() == at ? static_cast<long>(p) - 1 : -1;
+    }
+  };
+
   void BuildMaps();
   // The position of the first object with this identifier, -1 when none.
   long PositionOf(std::string_view id) const;
+  // Whether two objects share an identifier.
+  bool Duplicates() const;
+  // The packed index, made at its first use (a tree of one decode mostly needs none).
+  const PackedIndex& Packed() const;
   std::optional<std::string_view> CommentOf(std::string_view id, int depth);
   std::optional<std::string_view> CommentAt(size_t position, int depth);
   std::optional<std::string_view> ContainerCommentAt(size_t position);
@@ -116,7 +151,9 @@ class XcodeObjectTable {
   Text rootId_;
   std::string projectName_;
   bool projectNameKnown_ = false;
-  PackedIndex index_;
+  SharedIdIndex shared_;
+  mutable PackedIndex index_;
+  mutable bool indexBuilt_ = false;
   // Object position -> position + 1 of the phase or group that lists it (0: none), with
   // kPhaseContainer set for a build phase.
   static constexpr uint32_t kPhaseContainer = uint32_t{1} << 31;

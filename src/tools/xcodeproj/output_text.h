@@ -10,6 +10,23 @@
 
 namespace shell::xcodeproj {
 
+// Where a text made piece by piece goes, the pieces in order.
+class TextPieceSink {
+ public:
+  // A piece its maker keeps (what is kept of it is copied).
+  virtual void operator()(std::string_view piece) const = 0;
+  // A piece handed over with its storage: the first `size` characters of it. The storage given
+  // back (all of it room; it may have none) is the maker's to fill with the next piece. Unless
+  // the sink takes storage, the piece is put as above and the same storage given back.
+  virtual std::string Hand(std::string storage, size_t size) const {
+    (*this)(std::string_view(storage.data(), size));
+    return storage;
+  }
+
+ protected:
+  ~TextPieceSink() = default;
+};
+
 // The encoder's output: characters put straight into storage made ready in advance, with a
 // check for room per piece and no call (a project writes millions of small pieces).
 class OutputText {
@@ -53,6 +70,15 @@ class OutputText {
     storage_ = std::string();
     next_ = end_ = storage_.data();
     return out;
+  }
+  // Hands the storage, the text made at its start, to `sink`, and goes on in the storage given
+  // back (with room for `room` characters at least); the output is then empty.
+  void HandTo(const TextPieceSink& sink, size_t room) {
+    const size_t used = size();
+    storage_ = sink.Hand(std::move(storage_), used);
+    next_ = storage_.data();
+    end_ = next_ + storage_.size();
+    if (storage_.size() < room) Resize(room);
   }
   void Release() {
     storage_ = std::string();

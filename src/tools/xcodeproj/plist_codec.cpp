@@ -412,6 +412,7 @@ DictPtr XcodeProjectCodec::DecodeText(std::string_view text, size_t size) {
   // One store for every decoded text; it lives as long as a text refers to it. The texts take
   // no more room than the text read.
   store_ = TextBuffer::Store(size);
+  store_->identifiersKeptOnce = true;  // (see KeepIdentifier)
   const Text holder = Text::View(store_, 0, 0);
   const int sharedBits = std::clamp(static_cast<int>(std::bit_width(size / 64)), 4, kSharedBits);
   shared_.assign(size_t{1} << sharedBits, Shared{});
@@ -771,7 +772,7 @@ DataValue XcodeProjectCodec::ParseData(size_t start) {
   return DataValue{Text(std::move(out))};
 }
 
-size_t XcodeProjectCodec::ScanToken() {
+inline size_t XcodeProjectCodec::ScanToken() {
   const size_t start = pos_;
   const char* p = s_ + pos_;
   const char* const end = s_ + n_;
@@ -836,10 +837,22 @@ std::optional<std::string> XcodeProjectCodec::Encode(const RecordDictionary& roo
 
 bool XcodeProjectCodec::EncodeTo(const RecordDictionary& root, bool readable,
                                  const std::function<void(std::string_view)>& sink) {
+  class Shown final : public TextPieceSink {
+   public:
+    explicit Shown(const std::function<void(std::string_view)>& put) : put_(put) {}
+    void operator()(std::string_view piece) const override { put_(piece); }
+
+   private:
+    const std::function<void(std::string_view)>& put_;
+  };
+  return EncodeTo(root, readable, Shown(sink));
+}
+
+bool XcodeProjectCodec::EncodeTo(const RecordDictionary& root, bool readable, const TextPieceSink& sink) {
   sink_ = &sink;
   out_.clear();
   pieceSize_ = std::clamp(sizeHint_ / 64, kSmallestPiece, kLargestPiece);
-  out_.reserve(pieceSize_ + pieceSize_ / 2);
+  out_.reserve(PieceRoom());
   bool ok;
   try {
     ok = EncodeRoot(root, readable);
@@ -855,8 +868,7 @@ bool XcodeProjectCodec::EncodeTo(const RecordDictionary& root, bool readable,
 }
 
 void XcodeProjectCodec::Flush() {
-  if (!out_.empty()) (*sink_)(out_.view());
-  out_.clear();
+  if (!out_.empty()) out_.HandTo(*sink_, PieceRoom());
 }
 
 void XcodeProjectCodec::WriteValue(const Value& value, bool readable, int level, bool comments) {
@@ -971,7 +983,7 @@ void XcodeProjectCodec::WriteArray(const RecordList& list, bool readable, int le
   out_ += ')';
 }
 
-void XcodeProjectCodec::WriteString(std::string_view text, bool comment) {
+inline void XcodeProjectCodec::WriteString(std::string_view text, bool comment) {
   if (IsObjectIdentifier(text)) {
     out_ += text;
     if (comment) WriteObjectComment(text);
@@ -1042,7 +1054,7 @@ void XcodeProjectCodec::WriteBreak(bool readable) {
 namespace {
 // A text inside a comment: "*/" (which would close the comment early) is written "* /".
 // Comment texts are short (names): a plain walk beats a search call.
-void AppendCommentText(OutputText& out, std::string_view s) {
+[[gnu::noinline]] void AppendCommentText(OutputText& out, std::string_view s) {
   size_t from = 0;
   for (size_t i = 0; i + 1 < s.size(); ++i) {
     if (s[i] == '*' && s[i + 1] == '/') {
@@ -1056,7 +1068,7 @@ void AppendCommentText(OutputText& out, std::string_view s) {
 
 // A comment of the object table: the table has told whether it holds "*/"; the others (most)
 // are copied as they stand.
-void AppendComment(OutputText& out, const XcodeObjectTable::Comment& comment) {
+[[gnu::always_inline]] inline void AppendComment(OutputText& out, const XcodeObjectTable::Comment& comment) {
   if (comment.closes)
     AppendCommentText(out, comment.text);
   else

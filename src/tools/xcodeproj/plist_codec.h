@@ -51,6 +51,8 @@ class XcodeProjectCodec {
   // the whole text is never held at once; false when a value cannot be written (the pieces
   // handed out so far are then incomplete). Exceptions of the sink pass through.
   bool EncodeTo(const RecordDictionary& root, bool readable, const std::function<void(std::string_view)>& sink);
+  // The same for a sink that may take each piece with its storage (no copy of it is made).
+  bool EncodeTo(const RecordDictionary& root, bool readable, const TextPieceSink& sink);
 
   // The project's name for the comment of its configuration list (the bundle name without its
   // suffix); without one the first target's name stands in.
@@ -81,8 +83,9 @@ class XcodeProjectCodec {
   ListPtr ParseArray(size_t start);
   Text ParseString(size_t start);
   DataValue ParseData(size_t start);
-  // A bare token: its start (the reading position is past it).
-  size_t ScanToken();
+  // A bare token: its start (the reading position is past it). Made in place in its two callers,
+  // a call per token costs more than the walk over most.
+  [[gnu::always_inline]] size_t ScanToken();
   Value ParseToken();
   Text ParseKeyToken();  // keys stay texts, numbers or not
   void SkipWhitespace();
@@ -136,7 +139,9 @@ class XcodeProjectCodec {
   void WriteValue(const Value& value, bool readable, int level, bool comments);
   void WriteDictionary(const RecordDictionary& dict, bool readable, int level, bool comments);
   void WriteArray(const RecordList& list, bool readable, int level, bool comments);
-  void WriteString(std::string_view text, bool comment);
+  // A text, a key or a value (made in place where they are written: most are short, and a call
+  // for each would cost more than the copy).
+  [[gnu::always_inline]] void WriteString(std::string_view text, bool comment);
   void WriteQuoted(std::string_view text);
   void WriteIndent(int n);
   void WriteBreak(bool readable);
@@ -157,6 +162,8 @@ class XcodeProjectCodec {
   static constexpr size_t kSmallestPiece = 32 * 1024;
   static constexpr size_t kLargestPiece = 256 * 1024;
   size_t pieceSize_ = kSmallestPiece;
+  // The room a piece is made in: its size, and what the entry that ends it may add past that.
+  size_t PieceRoom() const { return pieceSize_ + pieceSize_ / 2; }
 
   TextBuffer* store_ = nullptr;
   struct Shared {
@@ -209,7 +216,7 @@ class XcodeProjectCodec {
   std::string projectName_;
   size_t sizeHint_ = 0;
   OutputText out_;
-  const std::function<void(std::string_view)>* sink_ = nullptr;
+  const TextPieceSink* sink_ = nullptr;
   bool failed_ = false;
   // Whether texts written lately are written bare, by where their characters are: a text that
   // comes again (a kind, a file type) shares the characters of its first reading, and the tree

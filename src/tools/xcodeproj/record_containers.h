@@ -58,6 +58,9 @@ struct TextBuffer {
   char* chars;
   size_t used;
   size_t mapped = 0;  // the bytes mapped for a large store, else 0
+  // Set by a decoder that keeps the characters of each identifier-sized text (24 characters) it
+  // reads once: two such texts of the store are equal exactly when they are at one place.
+  bool identifiersKeptOnce = false;
 };
 
 // An immutable text: a view into a shared buffer (16 bytes, no allocation when copied).

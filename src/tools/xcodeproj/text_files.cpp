@@ -69,8 +69,9 @@ size_t ByteOrderMarkLength(std::string_view text) {
 
 // The pieces of a file being written, in order; from the second piece on, on a thread of its
 // own, so that the maker of the text goes on while the system copies a piece and starts it on
-// its way to the disk. A piece is copied to be handed over (pieces are some tens of kilobytes);
-// a large one is written where it is handed over, once those before it are.
+// its way to the disk. A piece handed over with its storage is written from there; one that is
+// only shown is copied to be handed over (pieces are some tens of kilobytes). A large one is
+// written where it is shown, once those before it are.
 class PieceWriter {
  public:
   explicit PieceWriter(int fd) : fd_(fd) {}
@@ -80,39 +81,34 @@ class PieceWriter {
 
   // False once a write has failed (errno tells why).
   bool Put(std::string_view piece) {
-    if (!thread_.joinable()) {
-      if (!written_ || piece.size() > kHandedOverUpTo || alone_) return Write(piece);
-      // Room for every copy at once: the thread allocates nothing.
-      spare_.reserve(kMostPending + 1);
-      try {
-        thread_ = std::thread([this] { Run(); });
-      } catch (const std::system_error&) {
-        // No thread to be had (the system is out of them): every piece is written here, as
-        // the first one was.
-        alone_ = true;
-        return Write(piece);
-      }
-    }
+    if (!Started(piece.size())) return Write(piece);
     std::unique_lock<std::mutex> lock(mutex_);
-    if (piece.size() > kHandedOverUpTo) {
-      changed_.wait(lock, [&] { return error_ || (!pendingCount_ && !busy_); });
-      if (error_) return Failed();
-      return Write(piece);  // the thread waits for the next piece meanwhile
-    }
-    changed_.wait(lock, [&] { return error_ || pendingCount_ < kMostPending; });
-    if (error_) return Failed();
-    std::string copy;
-    if (!spare_.empty()) {
-      copy = std::move(spare_.back());
-      spare_.pop_back();
-    }
+    if (piece.size() > kHandedOverUpTo) return WriteAfterThePending(lock, piece);
+    if (!WaitForRoom(lock)) return Failed();
+    std::string copy = TakeSpare();
     lock.unlock();
     copy.assign(piece);
-    lock.lock();
-    pending_[(firstPending_ + pendingCount_++) % kMostPending] = std::move(copy);
-    lock.unlock();
-    changed_.notify_all();
-    return true;
+    const size_t size = copy.size();
+    return Pend(lock, std::move(copy), size);
+  }
+  // The same for the first `size` characters of `storage`, handed over with it; `back` gets the
+  // storage to fill next (all of it room; none may be left).
+  bool Hand(std::string storage, size_t size, std::string* back) {
+    const std::string_view piece(storage.data(), size);
+    if (!Started(size)) {
+      const bool ok = Write(piece);
+      *back = std::move(storage);
+      return ok;
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (size > kHandedOverUpTo) {
+      const bool ok = WriteAfterThePending(lock, piece);
+      *back = std::move(storage);
+      return ok;
+    }
+    if (!WaitForRoom(lock)) return Failed();
+    *back = TakeSpare();
+    return Pend(lock, std::move(storage), size);
   }
   // Waits until every piece handed over is written; false when a write failed (errno tells why).
   bool Finish() {
@@ -144,9 +140,61 @@ class PieceWriter {
   static constexpr size_t kHandedOverUpTo = size_t{1} << 20;
   static constexpr size_t kMostPending = 2;
 
+  struct Piece {
+    std::string storage;
+    size_t size = 0;  // the piece: the first characters of its storage
+  };
+
   bool Failed() {
     errno = error_;
     return false;
+  }
+  // Whether a piece of this size goes to the thread, started now if need be; false when the
+  // piece is to be written where it is given (the first, one of a large size before the thread
+  // runs, or any when no thread could be started).
+  bool Started(size_t size) {
+    if (thread_.joinable()) return true;
+    if (!written_ || size > kHandedOverUpTo || alone_) return false;
+    // Room for every piece's storage at once (the encoder's, those pending and the one being
+    // written): the thread allocates nothing.
+    spare_.reserve(kMostPending + 2);
+    try {
+      thread_ = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+      // No thread to be had (the system is out of them): every piece is written here, as
+      // the first one was.
+      alone_ = true;
+      return false;
+    }
+    return true;
+  }
+  // A large piece, written here once those before it are (the thread waits for the next piece
+  // meanwhile).
+  bool WriteAfterThePending(std::unique_lock<std::mutex>& lock, std::string_view piece) {
+    changed_.wait(lock, [&] { return error_ || (!pendingCount_ && !busy_); });
+    if (error_) return Failed();
+    return Write(piece);
+  }
+  bool WaitForRoom(std::unique_lock<std::mutex>& lock) {
+    changed_.wait(lock, [&] { return error_ || pendingCount_ < kMostPending; });
+    return !error_;
+  }
+  // Storage a written piece has left (none when all are in use), under the lock.
+  std::string TakeSpare() {
+    std::string spare;
+    if (!spare_.empty()) {
+      spare = std::move(spare_.back());
+      spare_.pop_back();
+    }
+    return spare;
+  }
+  // Hands a piece to the thread; the lock is taken if not held, and left unlocked.
+  bool Pend(std::unique_lock<std::mutex>& lock, std::string storage, size_t size) {
+    if (!lock.owns_lock()) lock.lock();
+    pending_[(firstPending_ + pendingCount_++) % kMostPending] = Piece{std::move(storage), size};
+    lock.unlock();
+    changed_.notify_all();
+    return true;
   }
   // Writes a piece whole; false on failure (errno tells why).
   bool Write(std::string_view piece) {
@@ -176,12 +224,12 @@ class PieceWriter {
     while (true) {
       changed_.wait(lock, [&] { return stop_ || pendingCount_; });
       if (stop_) return;
-      std::string piece = std::move(pending_[firstPending_]);
+      Piece piece = std::move(pending_[firstPending_]);
       firstPending_ = (firstPending_ + 1) % kMostPending;
       --pendingCount_;
       busy_ = true;
       lock.unlock();
-      const bool ok = Write(piece);
+      const bool ok = Write(std::string_view(piece.storage.data(), piece.size));
       const int why = errno;
       lock.lock();
       busy_ = false;
@@ -189,8 +237,7 @@ class PieceWriter {
         error_ = why ? why : EIO;
         pendingCount_ = 0;
       }
-      piece.clear();
-      spare_.push_back(std::move(piece));
+      spare_.push_back(std::move(piece.storage));
       changed_.notify_all();
     }
   }
@@ -201,9 +248,9 @@ class PieceWriter {
   off_t started_ = 0;
   std::mutex mutex_;
   std::condition_variable changed_;
-  // The pieces handed over and not yet taken, in order from firstPending_; the copies written
-  // and free to fill again.
-  std::string pending_[kMostPending];
+  // The pieces handed over and not yet taken, in order from firstPending_; the storage of those
+  // written, free to fill again.
+  Piece pending_[kMostPending];
   size_t firstPending_ = 0;
   size_t pendingCount_ = 0;
   std::vector<std::string> spare_;
@@ -212,6 +259,24 @@ class PieceWriter {
   bool stop_ = false;
   bool alone_ = false;  // no thread could be started: pieces are written where handed over
   std::thread thread_;
+};
+
+// The writer that a maker of the pieces is given: a failed write raises (its file removed).
+class FileWriterFor final : public TextPieceWriter {
+ public:
+  FileWriterFor(PieceWriter& writer, const std::function<void()>& failed) : writer_(writer), failed_(failed) {}
+  void operator()(std::string_view piece) const override {
+    if (!writer_.Put(piece)) failed_();
+  }
+  std::string Hand(std::string storage, size_t size) const override {
+    std::string back;
+    if (!writer_.Hand(std::move(storage), size, &back)) failed_();
+    return back;
+  }
+
+ private:
+  PieceWriter& writer_;
+  const std::function<void()>& failed_;
 };
 
 }  // namespace
@@ -446,9 +511,8 @@ void WriteTextFileBy(const std::string& path, const std::function<void(const Tex
     mode = 0666 & ~mask;
   }
   if (fchmod(fd, mode) != 0) fail("cannot set the mode of " + tmp);
-  auto put = [&](std::string_view text) {
-    if (!writer.Put(text)) fail("cannot write " + tmp);
-  };
+  const std::function<void()> failedWrite = [&] { fail("cannot write " + tmp); };
+  const FileWriterFor put(writer, failedWrite);
   try {
     produce(put);
   } catch (const XcodeProjectError&) {

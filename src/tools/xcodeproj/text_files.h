@@ -10,6 +10,7 @@
 #include <string_view>
 #include <thread>
 
+#include "src/tools/xcodeproj/output_text.h"
 #include "src/tools/xcodeproj/page_memory.h"
 
 namespace shell::xcodeproj {
@@ -95,7 +96,7 @@ void WriteTextFile(const std::string& path, const std::string& text);
 // The same, with the text made piece by piece: `produce` hands each piece to the writer it is
 // given, in order. An exception from `produce` removes the temporary file (the target stays as
 // it was) and passes on.
-using TextPieceWriter = std::function<void(std::string_view)>;
+using TextPieceWriter = TextPieceSink;
 void WriteTextFileBy(const std::string& path, const std::function<void(const TextPieceWriter&)>& produce);
 // Strips a leading UTF-8 byte-order mark.
 std::string StripByteOrderMark(std::string text);

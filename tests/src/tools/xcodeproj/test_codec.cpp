@@ -571,6 +571,18 @@ TEST(XcodeProjectCodec, CommentsWhateverTheOrderOfTheObjects) {
   EXPECT_NE(out->find(id(2, 5) + " /* f5.m */ = {isa = PBXFileReference; path = twin.m; };"), std::string::npos);
   EXPECT_NE(out->find("notAnIdentifier = {isa = PBXFileReference; path = other.m; };"), std::string::npos);
   EXPECT_NE(out->find(id(10, 0) + " /* Project object */ = {"), std::string::npos);
+  // The same objects read back (the decoder keeps the first of the twins): the same text but the
+  // twin's section.
+  std::string expected = *out;
+  const std::string twinSection = "\n/* Begin PBXFileReference section */\n\t\t" + id(2, 5) +
+                                  " /* f5.m */ = {isa = PBXFileReference; path = twin.m; };\n"
+                                  "/* End PBXFileReference section */\n";
+  ASSERT_NE(expected.find(twinSection), std::string::npos);
+  expected.erase(expected.find(twinSection), twinSection.size());
+  XcodeProjectCodec again;
+  DictPtr read = again.Decode(*out);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(again.Encode(*read, true).value_or(""), expected);
 }
 
 // Data values are read whole, blanks and line breaks included, and written back in one form
@@ -759,6 +771,21 @@ TEST(TextFiles, PiecesAreWrittenInOrderAndFailuresLeaveTheOldFile) {
   for (size_t i = 0; i < sizes.size(); ++i) expected += piece(i, sizes[i]);
   WriteTextFileBy(file.string(), [&](const TextPieceWriter& put) {
     for (size_t i = 0; i < sizes.size(); ++i) put(piece(i, sizes[i]));
+  });
+  EXPECT_EQ(xcodeproj_test::ReadFile(file), expected);
+  // The same pieces, every other one handed over in storage of more characters than it (what
+  // follows the piece in it is not written), filled again with a later one when given back.
+  WriteTextFileBy(file.string(), [&](const TextPieceWriter& put) {
+    std::string storage;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+      if (i % 2) {
+        put(piece(i, sizes[i]));
+        continue;
+      }
+      storage.resize(std::max(storage.size(), sizes[i] + 9), '#');
+      std::fill_n(storage.data(), sizes[i], static_cast<char>('a' + i % 26));
+      storage = put.Hand(std::move(storage), sizes[i]);
+    }
   });
   EXPECT_EQ(xcodeproj_test::ReadFile(file), expected);
 
