@@ -245,10 +245,13 @@ const char* JpegProblem(std::string_view bytes) {
 }
 
 // The decoder's reason for its last failure, fit to show: it names an unknown chunk by the
-// file's own four bytes, which may be anything (a zero first byte ends the text there).
-std::string DecoderReason() {
+// file's own four bytes, which may be anything (a zero first byte ends the text there). It asks
+// whether a file is a PNG before it reads a JPEG, and a few of its JPEG failures give no reason
+// of their own: the PNG's then stands, which is none for a file that is no PNG.
+std::string DecoderReason(std::string_view bytes) {
   const char* reason = stbi_failure_reason();
   std::string text = reason ? reason : "";
+  if (text == "bad png sig" && !bytes.starts_with("\x89PNG")) text.clear();
   for (char& c : text)
     if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
   return text.empty() ? "bad data" : text;
@@ -287,7 +290,7 @@ std::optional<DecodedImage> Decode(std::string_view bytes, std::string* error, s
   }
   stbi_uc* pixels = stbi_load_from_memory(data, len, &w, &h, &n, 4);
   if (!pixels) {
-    if (error) *error = "image decode failed: " + DecoderReason();
+    if (error) *error = "image decode failed: " + DecoderReason(bytes);
     return std::nullopt;
   }
   DecodedImage image;

@@ -224,6 +224,12 @@ TEST(ImageCodecTest, MalformedAndOversizedImagesAreRefused) {
   }
   EXPECT_TRUE(image_codec::Decode(JpegDeclaring(16, 16)));
   std::string error;
+  // A JPEG failure the decoder gives no reason of its own for (a scan naming a component the
+  // frame does not have).
+  const GreyJpeg grey;
+  const std::string strayScan("\xFF\xDA\x00\x08\x01\x09\x00\x00\x00\x00\x7F", 11);
+  EXPECT_FALSE(image_codec::Decode(grey.Whole().insert(grey.Whole().size() - 2, strayScan), &error));
+  EXPECT_EQ(error, "image decode failed: bad data");
   const auto progressive = image_codec::Decode(GreyJpeg().Whole(), &error);
   ASSERT_TRUE(progressive) << error;
   EXPECT_EQ(progressive->width, 8);
