@@ -69,10 +69,15 @@ std::string Raw(std::uint32_t w, std::uint32_t h, int bits, bool interlaced) {
   return raw;
 }
 
+// A baseline JPEG of 16 x 16 grey pixels, as the encoder writes it.
+std::string GreyBaselineJpeg() {
+  const std::vector<std::uint8_t> rgba(16 * 16 * 4, 0x80);
+  return image_codec::EncodeJPG(16, 16, rgba, 80);
+}
+
 // A baseline JPEG of 16 x 16 pixels with its frame header's size replaced.
 std::string JpegDeclaring(int w, int h) {
-  std::vector<std::uint8_t> rgba(16 * 16 * 4, 0x80);
-  std::string jpeg = image_codec::EncodeJPG(16, 16, rgba, 80);
+  std::string jpeg = GreyBaselineJpeg();
   const auto sof = jpeg.find("\xFF\xC0");
   if (sof == std::string::npos) return {};
   jpeg[sof + 5] = static_cast<char>(h >> 8);
@@ -84,8 +89,7 @@ std::string JpegDeclaring(int w, int h) {
 
 // A baseline JPEG whose first Huffman table declares more codes than a table holds.
 std::string JpegWithOverfullHuffmanTable() {
-  std::vector<std::uint8_t> rgba(16 * 16 * 4, 0x80);
-  std::string jpeg = image_codec::EncodeJPG(16, 16, rgba, 80);
+  std::string jpeg = GreyBaselineJpeg();
   const auto dht = jpeg.find("\xFF\xC4");
   if (dht == std::string::npos) return {};
   for (int i = 0; i < 16; ++i) jpeg[dht + 5 + i] = 17;  // 272 codes
@@ -94,8 +98,7 @@ std::string JpegWithOverfullHuffmanTable() {
 
 // A baseline JPEG whose scan names Huffman tables `tables` (DC slot, AC slot) for each component.
 std::string JpegScanUsing(char tables) {
-  std::vector<std::uint8_t> rgba(16 * 16 * 4, 0x80);
-  std::string jpeg = image_codec::EncodeJPG(16, 16, rgba, 80);
+  std::string jpeg = GreyBaselineJpeg();
   const auto sos = jpeg.find("\xFF\xDA");
   if (sos == std::string::npos) return {};
   for (int i = 0; i < static_cast<unsigned char>(jpeg[sos + 4]); ++i) jpeg[sos + 6 + 2 * i] = tables;
@@ -119,8 +122,7 @@ struct GreyJpeg {
 
 // A baseline JPEG whose frame gives its first component quantization table 3, which it does not define.
 std::string JpegOnUndefinedQuantizationTable() {
-  std::vector<std::uint8_t> rgba(16 * 16 * 4, 0x80);
-  std::string jpeg = image_codec::EncodeJPG(16, 16, rgba, 80);
+  std::string jpeg = GreyBaselineJpeg();
   const auto sof = jpeg.find("\xFF\xC0");
   if (sof == std::string::npos) return {};
   jpeg[sof + 12] = 3;
@@ -228,7 +230,9 @@ TEST(ImageCodecTest, MalformedAndOversizedImagesAreRefused) {
   // frame does not have).
   const GreyJpeg grey;
   const std::string strayScan("\xFF\xDA\x00\x08\x01\x09\x00\x00\x00\x00\x7F", 11);
-  EXPECT_FALSE(image_codec::Decode(grey.Whole().insert(grey.Whole().size() - 2, strayScan), &error));
+  std::string stray = grey.Whole();
+  stray.insert(stray.size() - grey.end.size(), strayScan);
+  EXPECT_FALSE(image_codec::Decode(stray, &error));
   EXPECT_EQ(error, "image decode failed: bad data");
   const auto progressive = image_codec::Decode(GreyJpeg().Whole(), &error);
   ASSERT_TRUE(progressive) << error;
