@@ -67,6 +67,8 @@ struct Session::Impl {
   luakit::LuaFunctionRef sweep, one;
 
   void Boot() {
+    // What the last state's calls registered goes with it (a destroyed host's entry included).
+    for (const auto& key : shell::ComponentHub::RegisteredKeys()) shell::ComponentHub::UnregisterComponent(key);
     engine::Engine::Reset();
     engine::Logger::Instance().SetMainThread();
     engine::Application::setPersistentDataPath(base.string());
@@ -77,6 +79,9 @@ struct Session::Impl {
       luakit::ApiCatalog catalog;
       host = engine::GameObject::Create(shell::names::kHostObject);
       auto* scriptHost = host->AddComponent<shell::ScriptHost>();
+      // Registered under its key as the player's boot registers it: the exports that reach the
+      // script host through the hub find it, and a call that destroys it is told by its absence.
+      shell::ComponentHub::RegisterComponent(shell::names::kScriptHostKey, scriptHost);
       state = scriptHost->luaState();
       if (exports.empty()) Collect(catalog);
     }
