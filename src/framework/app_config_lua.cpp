@@ -127,7 +127,7 @@ std::shared_ptr<engine::WWW> PostText(const std::string& address, const std::str
 }
 // The desktop player's run controls: ends the run after this frame, and reads the player's
 // --set Key=Value settings.
-void Quit(std::optional<double> code) { engine::Application::Quit(static_cast<int>(code.value_or(0))); }
+void Quit(std::optional<int> code) { engine::Application::Quit(code.value_or(0)); }
 std::string GetSetting(const std::string& key, std::optional<std::string> fallback) {
   return engine::Settings::Get(key, fallback.value_or(""));
 }
