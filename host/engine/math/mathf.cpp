@@ -31,9 +31,9 @@ float Mathf::Round(float f) {
   return r;
 }
 
-int Mathf::FloorToInt(float f) { return static_cast<int>(std::floor(f)); }
-int Mathf::CeilToInt(float f) { return static_cast<int>(std::ceil(f)); }
-int Mathf::RoundToInt(float f) { return static_cast<int>(Round(f)); }
+int Mathf::FloorToInt(float f) { return SaturatingToInt(std::floor(f)); }
+int Mathf::CeilToInt(float f) { return SaturatingToInt(std::ceil(f)); }
+int Mathf::RoundToInt(float f) { return SaturatingToInt(Round(f)); }
 
 float Mathf::Clamp(float value, float min, float max) {
   if (value < min) return min;

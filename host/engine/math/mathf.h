@@ -6,6 +6,15 @@
 
 namespace engine {
 
+// A number's integer part (toward zero) as an int, as the phone's processors convert it: NaN is 0
+// and a value past either end of the range is that end (a plain cast of those is undefined).
+constexpr int SaturatingToInt(double v) {
+  if (!(v == v)) return 0;
+  if (v <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  if (v >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+  return static_cast<int>(v);
+}
+
 struct Mathf {
   static constexpr float PI = 3.14159274f;  // 3.1415927f
   static constexpr float Infinity = std::numeric_limits<float>::infinity();

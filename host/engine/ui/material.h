@@ -10,6 +10,7 @@
 #include "host/engine/assets/asset.h"
 #include "host/engine/assets/texture2d.h"
 #include "host/engine/math/color.h"
+#include "host/engine/math/mathf.h"
 #include "host/engine/math/vector4.h"
 
 namespace engine {
@@ -48,7 +49,7 @@ class Material : public Asset {
   void SetFloat(std::string_view name, float v) { floats_[std::string(name)] = v; }
   float GetFloat(std::string_view name) const;
   void SetInt(std::string_view name, int v) { SetFloat(name, static_cast<float>(v)); }
-  int GetInt(std::string_view name) const { return static_cast<int>(GetFloat(name)); }
+  int GetInt(std::string_view name) const { return SaturatingToInt(GetFloat(name)); }
   void SetColor(std::string_view name, Color c) { colors_[std::string(name)] = c; }
   Color GetColor(std::string_view name) const;
   void SetVector(std::string_view name, Vector4 v) { vectors_[std::string(name)] = v; }

@@ -42,6 +42,10 @@ TEST(Mathf, ScalarTable) {
       {"CeilToInt 1.01", (float)Mathf::CeilToInt(1.01f), 2.0f},
       {"CeilToInt -1.5", (float)Mathf::CeilToInt(-1.5f), -1.0f},
       {"FloorToInt -1.5", (float)Mathf::FloorToInt(-1.5f), -2.0f},
+      // Past int's range: its end; NaN: 0 (a plain cast of these is undefined).
+      {"FloorToInt -inf", (float)Mathf::FloorToInt(Mathf::NegativeInfinity), -2147483648.0f},
+      {"CeilToInt 1e20", (float)Mathf::CeilToInt(1e20f), 2147483647.0f},
+      {"RoundToInt NaN", (float)Mathf::RoundToInt(std::nanf("")), 0.0f},
       {"Clamp", Mathf::Clamp(5.0f, 0.0f, 3.0f), 3.0f},
       {"Clamp01 neg", Mathf::Clamp01(-1.0f), 0.0f},
       {"Lerp clamped", Mathf::Lerp(0.0f, 10.0f, 2.0f), 10.0f},

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 
 #include "host/engine/assets/scene_loader.h"
 #include "host/engine/assets/sprite.h"
@@ -81,6 +82,13 @@ TEST_F(CanvasImageTest, MaterialsAndShaders) {
   copy->SetFloat("_Amount", 0.75f);
   EXPECT_FLOAT_EQ(m->GetFloat("_Amount"), 0.25f);
   EXPECT_FLOAT_EQ(copy->GetFloat("_Amount"), 0.75f);
+  // An int read of a float that no int holds: the nearest end of the range, NaN as 0.
+  copy->SetFloat("_Far", -std::numeric_limits<float>::infinity());
+  copy->SetFloat("_NaN", std::numeric_limits<float>::quiet_NaN());
+  copy->SetFloat("_Whole", -2.75f);
+  EXPECT_EQ(copy->GetInt("_Far"), std::numeric_limits<int>::min());
+  EXPECT_EQ(copy->GetInt("_NaN"), 0);
+  EXPECT_EQ(copy->GetInt("_Whole"), -2);
   EXPECT_EQ(copy->shader(), s);
   EXPECT_EQ(copy->name(), "base (Instance)");
 
