@@ -228,23 +228,27 @@ Session::Outcome Session::Sweep(std::size_t index) {
 }
 
 Session::Outcome Session::FuzzOne(const std::uint8_t* data, std::size_t size) {
-  if (!impl_->HostAlive()) {  // a call destroyed the host: its state closes, and a fresh one starts
-    Step();
-    impl_->Boot();
-  }
   if (size < 3 || impl_->exports.empty()) return {};
   const std::size_t index = ((static_cast<std::size_t>(data[0]) << 8) | data[1]) % impl_->exports.size();
   const int selfKind = data[2] % 4;
   std::vector<luakit::LuaValue> picks;
   for (std::size_t k = 3; k < size && picks.size() < 6; ++k) picks.emplace_back(static_cast<double>(data[k]));
+  Outcome o;
   try {
-    return impl_->Take(impl_->one.Call<std::tuple<double, double, std::string>>(
+    o = impl_->Take(impl_->one.Call<std::tuple<double, double, std::string>>(
         static_cast<double>(index + 1), static_cast<double>(selfKind), picks));
   } catch (const std::exception& e) {
-    Outcome o;
     o.faults.push_back(ExportName(index) + ": the call itself failed: " + e.what());
-    return o;
   }
+  // A frame after every call, as the player runs them: what a call leaves for later (destroys,
+  // posted work, coroutines, the ends of its requests) happens before the next one, and none of
+  // it piles up.
+  Step();
+  if (!impl_->HostAlive()) {  // the call destroyed the host: its state closes, and a fresh one starts
+    Step();
+    impl_->Boot();
+  }
+  return o;
 }
 
 bool Session::StateWorks() {

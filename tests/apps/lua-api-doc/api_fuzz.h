@@ -41,7 +41,7 @@ class Session {
   };
   // Every call of the sweep for one export.
   Outcome Sweep(std::size_t index);
-  // One call chosen by the bytes (the fuzzer harness).
+  // One call chosen by the bytes (the fuzzer harness), then a frame.
   Outcome FuzzOne(const std::uint8_t* data, std::size_t size);
   // True while the state is usable (a plain chunk still runs, the stack is empty).
   bool StateWorks();
