@@ -1,3 +1,5 @@
+#include <stdexcept>
+
 #include "host/engine/core/behaviour.h"
 #include "host/luakit/luakit.h"
 #include "src/platform/local_notification_scheduler.h"
@@ -9,6 +11,9 @@ namespace {
 // The fire date as local wall-clock ticks (100 ns since year 1), the form AppUtil.FromUnixSeconds
 // gives the scripts.
 void Schedule(LocalNotificationScheduler& s, const std::string& message, double fireDateTicks, bool daily) {
+  // NaN, the infinities and the numbers past the calendar's ends name no date.
+  if (!(fireDateTicks >= 0 && fireDateTicks < static_cast<double>(engine::kMaxDateTimeTicks)))
+    throw std::invalid_argument("LocalNotificationScheduler.Schedule: fireDate must be ticks of a date from year 1 to 9999");
   s.Schedule(message, engine::DateTime(static_cast<std::int64_t>(fireDateTicks), engine::DateTimeKind::Local), daily);
 }
 std::optional<std::string> DeviceToken(LocalNotificationScheduler& s) { return s.DeviceToken(); }
