@@ -10,6 +10,7 @@
 #include "host/engine/core/main_thread_queue.h"
 #include "host/engine/core/time.h"
 #include "host/engine/core/world.h"
+#include "host/engine/math/mathf.h"
 
 namespace engine {
 
@@ -172,7 +173,7 @@ void Engine::Step(float dt) {
     // 4. fixed steps
     RunStarts();
     ts.fixedAccumulator += ts.deltaTime;
-    int maxSteps = std::max(1, static_cast<int>(std::ceil(ts.maximumDeltaTime / ts.fixedDeltaTime)));
+    const int maxSteps = std::max(1, SaturatingToInt(std::ceil(static_cast<double>(ts.maximumDeltaTime) / ts.fixedDeltaTime)));
     for (int i = 0; i < maxSteps && ts.fixedAccumulator + 1e-9 >= ts.fixedDeltaTime; ++i) {
       ts.fixedAccumulator -= ts.fixedDeltaTime;
       ts.fixedTime += ts.fixedDeltaTime;

@@ -1,5 +1,6 @@
 #include "host/engine/core/time.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -65,7 +66,8 @@ void Time::setFixedDeltaTime(float seconds) {
     Debug::LogError("Time.fixedDeltaTime must be positive");
     return;
   }
-  GetTimeState().fixedDeltaTime = seconds;
+  // The engine's shortest fixed step: a shorter one would make a frame of countless fixed steps.
+  GetTimeState().fixedDeltaTime = std::max(seconds, Time::kMinimumFixedDeltaTime);
 }
 float Time::fixedUnscaledDeltaTime() {
   auto& s = GetTimeState();
@@ -81,8 +83,8 @@ void Time::setMaximumDeltaTime(float seconds) {
 }
 float Time::timeScale() { return GetTimeState().timeScale; }
 void Time::setTimeScale(float scale) {
-  if (!(scale >= 0.0f) || !std::isfinite(scale)) {
-    Debug::LogError("Time.timeScale must be a finite value >= 0");
+  if (!(scale >= 0.0f) || !(scale <= Time::kMaximumTimeScale)) {
+    Debug::LogError("Time.timeScale is out of range. Needs to be between 0 and 100.");
     return;
   }
   GetTimeState().timeScale = scale;

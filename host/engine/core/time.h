@@ -21,14 +21,16 @@ class Time {
   static float unscaledDeltaTime();
   static float fixedTime();
   static float fixedDeltaTime();
-  // Values <= 0 are refused (error log).
+  // Values <= 0 are refused (error log); shorter steps than the shortest are that.
+  static constexpr float kMinimumFixedDeltaTime = 0.0001f;
   static void setFixedDeltaTime(float seconds);
   static float fixedUnscaledDeltaTime();
   // Upper bound of a frame's dt (default 1/3 s); also bounds the fixed steps of one frame.
   static float maximumDeltaTime();
   static void setMaximumDeltaTime(float seconds);
   static float timeScale();
-  // Negative values are refused (error log).
+  // Values outside 0 to 100 are refused (error log).
+  static constexpr float kMaximumTimeScale = 100.0f;
   static void setTimeScale(float scale);
   // Frames started so far (1 during the first Step).
   static int frameCount();

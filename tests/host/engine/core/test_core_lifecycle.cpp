@@ -3,6 +3,7 @@
 // and the per-frame messages each behaviour's class defines.
 
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -233,6 +234,28 @@ TEST_F(LifecycleTest, TimeAdvancesWithSimulatedDtAndFixedSteps) {
   EXPECT_GT(Time::unscaledDeltaTime(), 0.0f);
   Engine::Step(5.0f);
   EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), Time::maximumDeltaTime());
+}
+
+TEST_F(LifecycleTest, TimeSettingsPastTheEngineRangeKeepFramesBounded) {
+  struct Counter : MonoBehaviour {
+    int fixed = 0;
+    void FixedUpdate() override { ++fixed; }
+  };
+  auto* c = GameObject::Create("c")->AddComponent<Counter>();
+  // A fixed step shorter than the shortest is the shortest: a frame of 0.01 s makes 100 steps,
+  // not some billions; nor does a long longest frame make the step count overflow.
+  Time::setFixedDeltaTime(1e-12f);
+  EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), Time::kMinimumFixedDeltaTime);
+  Time::setMaximumDeltaTime(3e38f);
+  Engine::Step(0.01f);
+  EXPECT_NEAR(c->fixed, 100, 1);
+  // A time scale past 100 is refused and the last one kept.
+  Time::setTimeScale(2.0f);
+  Time::setTimeScale(1e30f);
+  Time::setTimeScale(std::numeric_limits<float>::infinity());
+  EXPECT_FLOAT_EQ(Time::timeScale(), 2.0f);
+  Time::setTimeScale(100.0f);
+  EXPECT_FLOAT_EQ(Time::timeScale(), 100.0f);
 }
 
 TEST_F(LifecycleTest, ApplicationMessagesReachActiveBehaviours) {
