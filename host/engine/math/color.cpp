@@ -5,9 +5,12 @@
 namespace engine {
 
 namespace {
-std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(Mathf::Round(Mathf::Clamp01(v) * 255.0f)); }
+// A channel value from 0 to 255 as a byte; NaN (which the clamps let through) is 0, as the
+// phone converts it.
+std::uint8_t ByteOf(float v) { return v == v ? static_cast<std::uint8_t>(v) : 0; }
+std::uint8_t ToByte(float v) { return ByteOf(Mathf::Round(Mathf::Clamp01(v) * 255.0f)); }
 std::uint8_t LerpByte(std::uint8_t x, std::uint8_t y, float t) {
-  return static_cast<std::uint8_t>(static_cast<float>(x) + static_cast<float>(y - x) * t);
+  return ByteOf(static_cast<float>(x) + static_cast<float>(y - x) * t);
 }
 }  // namespace
 

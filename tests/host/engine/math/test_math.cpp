@@ -204,6 +204,9 @@ TEST(Matrix4x4, TransformsAndProjection) {
 TEST(ColorRect, Table) {
   Color32 c32 = Color(1.0f, 0.5f, 0.0f, 2.0f);
   EXPECT_EQ(c32, Color32(255, 128, 0, 255));  // 127.5 rounds to even: 128
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_EQ(Color32(Color(nan, -nan, 0.5f, 1.0f)), Color32(0, 0, 128, 255));  // NaN is 0
+  EXPECT_EQ(Color32::Lerp(Color32(0, 0, 0, 0), Color32(255, 255, 255, 255), nan), Color32(0, 0, 0, 0));
   Color back = Color32(255, 51, 0, 0);
   EXPECT_FLOAT_EQ(back.g, 0.2f);
   EXPECT_TRUE(Color::Lerp(Color::black(), Color::white(), 0.5f) == Color(0.5f, 0.5f, 0.5f, 1));
