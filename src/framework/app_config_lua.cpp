@@ -230,7 +230,7 @@ void BindFrameworkLua(lua_State* L, const char* moduleName) {
       .Static<&ClearRequestHeaders>("ClearRequestHeaders", "Forgets every header added for PostText.")
       .Static<&AddRequestHeader>("AddRequestHeader", {"Adds a header to the requests of PostText; raises an error when the name is already added.", {"name: the header's name", "value: its value"}})
       .Static<&PostText>("PostText", {"Posts a text's UTF-8 bytes to an address with the added headers.", {"address: the URL", "text: the body", "-> the WWW request"}})
-      .Static<&Quit>("Quit", {"Ends the run after this frame.", {"code?: the exit code (nil for 0)"}})
+      .Static<&Quit>("Quit", {"Ends the run after this frame.", {"code?: the exit code, a 32-bit integer (nil for 0)"}})
       .Static<&GetSetting>("GetSetting", {"Reads a Key=Value setting given to the player with --set.", {"key: the setting's name", "fallback?: the value when it is not set (nil for \"\")", "-> the value"}});
 }
 

@@ -30,7 +30,7 @@ void BindLocalNotificationLua(lua_State* L, const char* moduleName) {
                                                                       {"message: the text shown", "hour: 0 to 23", "minute: 0 to 59",
                                                                        "daily: repeat every day (a time already past moves to tomorrow)"}})
       .Method<&Schedule>("Schedule", {"Schedules a notification at a date; a date already past is dropped, or moved a day ahead when daily.",
-                                      {"message: the text shown", "fireDate: local wall-clock ticks (100 ns since year 1), as AppUtil gives them",
+                                      {"message: the text shown", "fireDate: local wall-clock ticks (100 ns since year 1), as AppUtil gives them; a number that names no date from year 1 to 9999 raises an error",
                                        "daily: repeat every day"}})
       .Method<&DeviceToken>("DeviceToken", {"The device's remote-notification token.",
                                             {"-> upper-case hex pairs joined by '-', or nil before the system has given it"}});

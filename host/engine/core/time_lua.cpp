@@ -12,9 +12,9 @@ void RegisterTime(lua_State* L) {
       .StaticProperty<&Time::unscaledTime>("unscaledTime", "Seconds since the start at the start of this frame, not scaled.")
       .StaticProperty<&Time::unscaledDeltaTime>("unscaledDeltaTime", "Seconds since the last frame, not scaled.")
       .StaticProperty<&Time::fixedTime>("fixedTime", "Game time of the latest fixed step.")
-      .StaticProperty<&Time::fixedDeltaTime, &Time::setFixedDeltaTime>("fixedDeltaTime", "Seconds between fixed steps.")
+      .StaticProperty<&Time::fixedDeltaTime, &Time::setFixedDeltaTime>("fixedDeltaTime", "Seconds between fixed steps (at least 0.0001; a shorter one is 0.0001).")
       .StaticProperty<&Time::maximumDeltaTime, &Time::setMaximumDeltaTime>("maximumDeltaTime", "The longest deltaTime a frame may report.")
-      .StaticProperty<&Time::timeScale, &Time::setTimeScale>("timeScale", "How fast game time runs: 1 normal, 0 paused.")
+      .StaticProperty<&Time::timeScale, &Time::setTimeScale>("timeScale", "How fast game time runs: 1 normal, 0 paused, at most 100 (a value outside 0 to 100 is refused with an error log).")
       .StaticProperty<&Time::frameCount>("frameCount", "The number of frames since the start.")
       .StaticProperty<&Time::realtimeSinceStartup>("realtimeSinceStartup", "Real seconds since the start, read now.");
 }
