@@ -173,7 +173,8 @@ void Engine::Step(float dt) {
     // 4. fixed steps
     RunStarts();
     ts.fixedAccumulator += ts.deltaTime;
-    const int maxSteps = std::max(1, SaturatingToInt(std::ceil(static_cast<double>(ts.maximumDeltaTime) / ts.fixedDeltaTime)));
+    const double stepsInLongestFrame = std::ceil(static_cast<double>(ts.maximumDeltaTime) / ts.fixedDeltaTime);
+    const int maxSteps = std::max(1, SaturatingToInt(stepsInLongestFrame));
     for (int i = 0; i < maxSteps && ts.fixedAccumulator + 1e-9 >= ts.fixedDeltaTime; ++i) {
       ts.fixedAccumulator -= ts.fixedDeltaTime;
       ts.fixedTime += ts.fixedDeltaTime;

@@ -21,7 +21,7 @@ class Time {
   static float unscaledDeltaTime();
   static float fixedTime();
   static float fixedDeltaTime();
-  // Values <= 0 are refused (error log); shorter steps than the shortest are that.
+  // Values <= 0 are refused (error log); a step shorter than the shortest below is the shortest.
   static constexpr float kMinimumFixedDeltaTime = 0.0001f;
   static void setFixedDeltaTime(float seconds);
   static float fixedUnscaledDeltaTime();
