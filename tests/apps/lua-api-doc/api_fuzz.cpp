@@ -66,9 +66,14 @@ struct Session::Impl {
   std::set<std::string> enums;
   luakit::LuaFunctionRef sweep, one;
 
+  // Empties the hub (the session's host's entry and what calls registered).
+  static void UnregisterAll() {
+    for (const auto& key : shell::ComponentHub::RegisteredKeys()) shell::ComponentHub::UnregisterComponent(key);
+  }
+
   void Boot() {
     // What the last state's calls registered goes with it (a destroyed host's entry included).
-    for (const auto& key : shell::ComponentHub::RegisteredKeys()) shell::ComponentHub::UnregisterComponent(key);
+    UnregisterAll();
     engine::Engine::Reset();
     engine::Logger::Instance().SetMainThread();
     engine::Application::setPersistentDataPath(base.string());
@@ -205,7 +210,7 @@ Session::Session() : impl_(std::make_unique<Impl>()) {
 Session::~Session() {
   impl_->sweep = {};
   impl_->one = {};
-  for (const auto& key : shell::ComponentHub::RegisteredKeys()) shell::ComponentHub::UnregisterComponent(key);
+  Impl::UnregisterAll();
   engine::Engine::Reset();
   engine::Application::Reset();
   shell::AppUtil::ResetCaches();
